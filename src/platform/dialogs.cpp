@@ -1,0 +1,103 @@
+#include "platform/dialogs.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zarbo {
+
+int HeadlessDialogs::mShow(const XBoxRequest& request) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mBoxes.push_back(request);
+  if (mAnswers.empty()) return XBoxAnswer_Ok;
+  int answer = mAnswers.front();
+  mAnswers.pop_front();
+  return answer;
+}
+
+void HeadlessDialogs::mQueueAnswer(int answer) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mAnswers.push_back(answer);
+}
+
+std::vector<XBoxRequest> HeadlessDialogs::mShown() const {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mBoxes;
+}
+
+void HeadlessDialogs::mClear() {
+  std::lock_guard<std::mutex> guard(mLock);
+  mBoxes.clear();
+  mAnswers.clear();
+}
+
+template <>
+Dialogs& XService<Dialogs>::mDefault() {
+  static HeadlessDialogs dialogs;
+  return dialogs;
+}
+
+int XMessageBox(const std::string& text, const std::string& caption, int icon, int buttons, bool systemModal) {
+  XBoxRequest request;
+  request.text = text;
+  request.caption = caption;
+  request.icon = icon;
+  request.buttons = buttons;
+  request.systemModal = systemModal;
+  return XDialogs().mShow(request);
+}
+
+namespace {
+
+std::mutex gCaptureLock;
+std::vector<XTraceCapture*> gCaptures;
+
+bool traceToStderr() {
+  static const bool enabled = std::getenv("ZARBO_TRACE") != nullptr;
+  return enabled;
+}
+
+}  // namespace
+
+void XTrace(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  std::string line(buffer);
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  if (traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+  std::lock_guard<std::mutex> guard(gCaptureLock);
+  for (XTraceCapture* capture : gCaptures) capture->mAdd(line);
+}
+
+XTraceCapture::XTraceCapture() {
+  std::lock_guard<std::mutex> guard(gCaptureLock);
+  gCaptures.push_back(this);
+}
+
+XTraceCapture::~XTraceCapture() {
+  std::lock_guard<std::mutex> guard(gCaptureLock);
+  gCaptures.erase(std::remove(gCaptures.begin(), gCaptures.end(), this), gCaptures.end());
+}
+
+void XTraceCapture::mAdd(const std::string& line) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mCollected.push_back(line);
+}
+
+std::vector<std::string> XTraceCapture::mLines() const {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mCollected;
+}
+
+bool XTraceCapture::mContains(const std::string& fragment) const {
+  std::lock_guard<std::mutex> guard(mLock);
+  for (const auto& line : mCollected)
+    if (line.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace zarbo

@@ -1,0 +1,72 @@
+// Message boxes and the trace sink.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/service.h"
+
+namespace zarbo {
+
+enum XBoxIcon { XBoxIcon_None = 0, XBoxIcon_Error = 1, XBoxIcon_Warning = 2, XBoxIcon_Information = 3, XBoxIcon_Question = 4 };
+enum XBoxButtons { XBoxButtons_Ok = 0, XBoxButtons_OkCancel = 1 };
+enum XBoxAnswer { XBoxAnswer_Ok = 1, XBoxAnswer_Cancel = 2 };
+
+struct XBoxRequest {
+  std::string text;
+  std::string caption;
+  int icon = XBoxIcon_None;
+  int buttons = XBoxButtons_Ok;
+  bool systemModal = false;  // no effect here; kept so tests can see what was asked
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Shows a box and returns the button the user chose (an XBoxAnswer).
+  virtual int mShow(const XBoxRequest& request) = 0;
+};
+
+// Records every box and answers from a script (OK when the script is empty).
+class HeadlessDialogs final : public Dialogs {
+ public:
+  int mShow(const XBoxRequest& request) override;
+  void mQueueAnswer(int answer);
+  std::vector<XBoxRequest> mShown() const;
+  void mClear();
+
+ private:
+  mutable std::mutex mLock;
+  std::vector<XBoxRequest> mBoxes;
+  std::deque<int> mAnswers;
+};
+
+inline Dialogs& XDialogs() { return XService<Dialogs>::mGet(); }
+
+// Shows a message box through the dialog service.
+int XMessageBox(const std::string& text, const std::string& caption, int icon = XBoxIcon_None,
+                int buttons = XBoxButtons_Ok, bool systemModal = false);
+
+// The trace function: a printf-style diagnostic line. It reaches stderr only
+// when ZARBO_TRACE is set, and every active XTraceCapture. Processing goes on.
+void XTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Collects the trace lines written while it lives (tests).
+class XTraceCapture {
+ public:
+  XTraceCapture();
+  ~XTraceCapture();
+  XTraceCapture(const XTraceCapture&) = delete;
+  XTraceCapture& operator=(const XTraceCapture&) = delete;
+  std::vector<std::string> mLines() const;
+  bool mContains(const std::string& fragment) const;
+  void mAdd(const std::string& line);
+
+ private:
+  mutable std::mutex mLock;
+  std::vector<std::string> mCollected;
+};
+
+}  // namespace zarbo

@@ -1,0 +1,32 @@
+// The files service: the content root and the path resolver.
+//
+// The game names its files the Windows way ("Levels\Desert\1_Desert.lvl"),
+// with backslashes and in any case. Every such path goes through
+// XResolvePath: backslashes become slashes, each component is matched
+// case-insensitively against its folder, and relative paths start at the
+// content root.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zarbo {
+
+// The folder relative paths start from: ZARBO_CONTENT when set, else the
+// working directory. Tests may set another.
+std::string XContentRoot();
+void XSetContentRoot(const std::string& root);  // empty: back to the default
+
+// The path on this machine for a game path. A component that does not exist
+// (a file about to be written) is kept as given.
+std::string XResolvePath(std::string_view gamePath);
+
+// fopen on the resolved path.
+FILE* XOpenFile(std::string_view gamePath, const char* mode);
+bool XFileExists(std::string_view gamePath);
+// True when the file exists and cannot be written.
+bool XFileIsReadOnly(std::string_view gamePath);
+bool XDeleteFile(std::string_view gamePath);
+
+}  // namespace zarbo

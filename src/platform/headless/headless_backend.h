@@ -1,0 +1,24 @@
+// The headless backend: deterministic, in memory, scriptable by tests.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/service.h"
+
+namespace zarbo {
+
+class HeadlessBackend final : public Backend {
+ public:
+  HeadlessBackend();
+  XBackendKind mKind() const override { return XBackendKind::Headless; }
+
+  VirtualClock mClock;
+  HeadlessDialogs mDialogs;
+
+ private:
+  XServiceScope<Clock> mClockScope{&mClock};
+  XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+};
+
+}  // namespace zarbo

@@ -1,0 +1,35 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace zarbo {
+
+int SdlDialogs::mShow(const XBoxRequest& request) {
+  std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+  Uint32 flags = request.icon == XBoxIcon_Error     ? SDL_MESSAGEBOX_ERROR
+                 : request.icon == XBoxIcon_Warning ? SDL_MESSAGEBOX_WARNING
+                                                    : SDL_MESSAGEBOX_INFORMATION;
+  SDL_MessageBoxButtonData buttons[2] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, XBoxAnswer_Ok, "OK"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, XBoxAnswer_Cancel, "Cancel"},
+  };
+  SDL_MessageBoxData data = {};
+  data.flags = flags;
+  data.title = request.caption.c_str();
+  data.message = request.text.c_str();
+  data.numbuttons = request.buttons == XBoxButtons_OkCancel ? 2 : 1;
+  data.buttons = buttons;
+  int chosen = XBoxAnswer_Ok;
+  if (SDL_ShowMessageBox(&data, &chosen) != 0) return XBoxAnswer_Ok;
+  return chosen < 0 ? XBoxAnswer_Cancel : chosen;
+}
+
+SdlBackend::SdlBackend() { mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+SdlBackend::~SdlBackend() {
+  if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace zarbo

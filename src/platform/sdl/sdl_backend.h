@@ -1,0 +1,33 @@
+// The SDL2 backend: a real window, keyboard, mouse and sound on a desktop.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/service.h"
+
+namespace zarbo {
+
+// Shows the box with SDL and echoes it to stderr.
+class SdlDialogs final : public Dialogs {
+ public:
+  int mShow(const XBoxRequest& request) override;
+};
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  XBackendKind mKind() const override { return XBackendKind::Sdl; }
+  bool mStarted() const { return mVideoStarted; }
+
+  SystemClock mClock;
+  SdlDialogs mDialogs;
+
+ private:
+  bool mVideoStarted = false;
+  XServiceScope<Clock> mClockScope{&mClock};
+  XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+};
+
+}  // namespace zarbo
