@@ -288,6 +288,7 @@ bool CompoundFile::mOpenStream(std::u16string_view name, CompoundStream& stream)
   result.mu64Size = found->size;
   if (found->size < kMiniStreamCutoff) {
     result.mMini = true;
+    if (found->size > mu64MiniStreamSize) return refuse("small stream larger than the mini stream");
     uint64_t miniSectors = unitsFor(mu64MiniStreamSize, kMiniSectorSize);
     if (!mChain(found->startSector, mMiniFat, static_cast<uint32_t>(std::min<uint64_t>(miniSectors, kMaxRegularSector)),
                 unitsFor(found->size, kMiniSectorSize), result.mSectors, "small stream"))
