@@ -32,7 +32,8 @@ inline void XWalkChunks(FILE* file, const XChunk* parent, int depth, uint64_t fi
         char text[16];
         std::memset(text, 'x', sizeof text);
         int32_t n = c.mReadString(text, sizeof text);
-        if (n > 0 && (std::memchr(text, 0, sizeof text) == nullptr || std::strlen(text) > static_cast<size_t>(n)))
+        if (n > 0 &&
+            (std::memchr(text, 0, sizeof text) == nullptr || std::strlen(text) > static_cast<size_t>(n)))
           std::abort();
         break;
       }

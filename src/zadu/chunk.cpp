@@ -41,7 +41,9 @@ const char* headerFault(FILE* file, uint64_t start, uint32_t length, const XChun
 
 }  // namespace
 
-XChunk::XChunk() { mClear(); }
+XChunk::XChunk() {
+  mClear();
+}
 
 int32_t XChunk::mClear() {
   mpFile = nullptr;
@@ -205,7 +207,9 @@ int32_t XChunk::mWriteString(const char* text) {
   return written;
 }
 
-int32_t XChunk::mWriteU8(uint8_t value) { return mWrite(&value, 1, 1); }
+int32_t XChunk::mWriteU8(uint8_t value) {
+  return mWrite(&value, 1, 1);
+}
 
 int32_t XChunk::mWriteU16(uint16_t value) {
   uint8_t b[2];
