@@ -72,6 +72,11 @@ uint16_t XChunk::mBeginRead(FILE* file, const XChunk* parent) {
                parent->mu32End);
       return 0;
     }
+    if (static_cast<uint64_t>(start) + ChunkHeaderSize > parent->mu32End) {
+      XTrace("Chunk at %lld: header runs past the parent chunk's end %u; chunk refused",
+             static_cast<long long>(start), parent->mu32End);
+      return 0;
+    }
   }
   uint8_t header[ChunkHeaderSize];
   if (std::fread(header, 1, 2, file) != 2 || std::feof(file)) {

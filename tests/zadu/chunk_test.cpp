@@ -250,6 +250,7 @@ TEST(ChunkRead, DamagedHeadersAreRefused) {
       {"child ends past its parent", parentWith(6 + 6 + 4, header(5, 20), 20), true},
       {"child length below 6 in parent", parentWith(6 + 6 + 4, header(5, 2), 20), true},
       {"child wraps in parent", parentWith(6 + 6 + 4, header(5, 0xFFFFFFFFu), 20), true},
+      {"child header cut by the parent's end and the file's", parentWith(6 + 3, {5, 0, 9}, 0), true},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
