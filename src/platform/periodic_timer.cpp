@@ -20,7 +20,7 @@ void ThreadTimer::mBeginPeriod(uint32_t) { mPeriods.fetch_add(1, std::memory_ord
 
 void ThreadTimer::mEndPeriod(uint32_t) { mPeriods.fetch_sub(1, std::memory_order_acq_rel); }
 
-uint32_t ThreadTimer::mStart(uint32_t periodMs, XTimerTick tick, void* user) {
+uint32_t ThreadTimer::mStart(uint32_t periodMs, XPeriodicTickFn tick, void* user) {
   std::lock_guard<std::mutex> guard(mLock);
   if (mId != 0 || mThread.joinable()) return 0;
   if (periodMs == 0) periodMs = 1;
@@ -52,7 +52,7 @@ void ThreadTimer::mStop(uint32_t id) {
   if (finished.joinable()) finished.join();
 }
 
-void ThreadTimer::mRun(uint32_t periodMs, XTimerTick tick, void* user) {
+void ThreadTimer::mRun(uint32_t periodMs, XPeriodicTickFn tick, void* user) {
   using Steady = std::chrono::steady_clock;
   const auto period = std::chrono::milliseconds(periodMs);
   auto due = Steady::now() + period;

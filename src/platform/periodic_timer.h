@@ -12,7 +12,7 @@
 
 namespace zarbo {
 
-using XTimerTick = void (*)(void* user);
+using XPeriodicTickFn = void (*)(void* user);
 
 class PeriodicTimer {
  public:
@@ -27,7 +27,7 @@ class PeriodicTimer {
   virtual int32_t mOpenPeriods() = 0;
   // Starts calling tick(user) every periodMs (at least 1) -> a non-zero id;
   // 0 when a timer already runs or none can be made.
-  virtual uint32_t mStart(uint32_t periodMs, XTimerTick tick, void* user) = 0;
+  virtual uint32_t mStart(uint32_t periodMs, XPeriodicTickFn tick, void* user) = 0;
   // Stops the timer `id`. When it returns, no call is running and none will
   // start. Nothing for an unknown id.
   virtual void mStop(uint32_t id) = 0;
@@ -43,11 +43,11 @@ class ThreadTimer final : public PeriodicTimer {
   void mBeginPeriod(uint32_t milliseconds) override;
   void mEndPeriod(uint32_t milliseconds) override;
   int32_t mOpenPeriods() override { return mPeriods.load(std::memory_order_acquire); }
-  uint32_t mStart(uint32_t periodMs, XTimerTick tick, void* user) override;
+  uint32_t mStart(uint32_t periodMs, XPeriodicTickFn tick, void* user) override;
   void mStop(uint32_t id) override;
 
  private:
-  void mRun(uint32_t periodMs, XTimerTick tick, void* user);
+  void mRun(uint32_t periodMs, XPeriodicTickFn tick, void* user);
 
   std::mutex mLock;
   std::condition_variable mWake;

@@ -4,7 +4,7 @@
 
 namespace zarbo {
 
-uint32_t HeadlessTimer::mStart(uint32_t periodMs, XTimerTick tick, void* user) {
+uint32_t HeadlessTimer::mStart(uint32_t periodMs, XPeriodicTickFn tick, void* user) {
   if (mId != 0) return 0;
   mId = mNextId++;
   mPeriodMs = periodMs ? periodMs : 1;

@@ -15,7 +15,7 @@ class HeadlessTimer final : public PeriodicTimer {
   void mBeginPeriod(uint32_t) override { ++mPeriods; }
   void mEndPeriod(uint32_t) override { --mPeriods; }
   int32_t mOpenPeriods() override { return mPeriods; }
-  uint32_t mStart(uint32_t periodMs, XTimerTick tick, void* user) override;
+  uint32_t mStart(uint32_t periodMs, XPeriodicTickFn tick, void* user) override;
   void mStop(uint32_t id) override;
 
   // Runs `count` ticks now (nothing when stopped).
@@ -30,7 +30,7 @@ class HeadlessTimer final : public PeriodicTimer {
   uint32_t mId = 0;
   uint32_t mNextId = 1;
   uint32_t mPeriodMs = 0;
-  XTimerTick mTick = nullptr;
+  XPeriodicTickFn mTick = nullptr;
   void* mpUser = nullptr;
   uint64_t mStartMs = 0;
   uint64_t mDueRun = 0;
