@@ -36,22 +36,6 @@ void GlobalData::mReset() {
   for (auto& entry : maoMiscEntries) std::strcpy(entry.macText, "Unused");
 }
 
-int32_t GlobalData::mLoad() {
-  if (mIsLoaded()) return 1;
-  muFlags |= 1;
-  mLoadMiscStrings("MiscStrings.txt");
-  mLoadGlobalStrings("GlobalStrings.txt");
-  return mIsLoaded();
-}
-
-int32_t GlobalData::mUnload(int32_t save) {
-  if (mIsLoaded()) {
-    (void)save;
-    muFlags &= ~1u;
-  }
-  return mIsLoaded() ? 0 : 1;
-}
-
 // --- string tables ---
 
 bool GlobalData::mReadStringFile(const char* path, const StringTableTarget& target) {

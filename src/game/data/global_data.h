@@ -75,10 +75,20 @@ class GlobalData {
   void mSetSoundSwitch(bool on) { mbSoundOn = on; }
   void mSetVoiceOverDir(std::string folder) { msVoiceOverDir = std::move(folder); }
 
-  // Loading and saving.
-  int32_t mLoad();
+  // Loading and saving "Globals".
+  int32_t mLoad(const char* path = "Globals");
   int32_t mUnload(int32_t save);
   int32_t mIsLoaded() const { return muFlags & 1; }
+  int32_t mSave(const char* path);
+  int32_t mWrite(const char* path);
+  // The two bodies of the file: the chunk list from the stream's position to
+  // its end (version: the file's version, which chunk 1062 replaces), and the
+  // flat layout of older files through a reader of whole blocks.
+  void mReadGlobalsChunks(FILE* file, uint32_t& version);
+  using BlockReader = bool (*)(void* context, void* buffer, uint32_t size);
+  void mReadGlobalsFlat(BlockReader read, void* context);
+  // The chunk list as the writer lays it out, marker first.
+  void mWriteGlobalsChunks(FILE* file) const;
 
   // String tables.
   void mLoadMiscStrings(const char* path);
