@@ -88,7 +88,7 @@ class GlobalData {
   using BlockReader = bool (*)(void* context, void* buffer, uint32_t size);
   void mReadGlobalsFlat(BlockReader read, void* context);
   // The chunk list as the writer lays it out, marker first.
-  void mWriteGlobalsChunks(FILE* file) const;
+  void mWriteGlobalsChunks(FILE* file, bool withMarker = true) const;
 
   // String tables.
   void mLoadMiscStrings(const char* path);

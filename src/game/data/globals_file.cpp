@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "zadu/chunk.h"
+#include "zadu/storage_file.h"
 
 namespace zarbo {
 
@@ -276,10 +277,12 @@ void WriteTextChunk(uint16_t id, const char* text, std::size_t size, FILE* file)
 
 }  // namespace
 
-void GlobalData::mWriteGlobalsChunks(FILE* file) const {
+void GlobalData::mWriteGlobalsChunks(FILE* file, bool withMarker) const {
   XChunk chunk;
-  chunk.mBeginWrite(ChunkFormatMarker, file);
-  chunk.mEndWrite();
+  if (withMarker) {
+    chunk.mBeginWrite(ChunkFormatMarker, file);
+    chunk.mEndWrite();
+  }
   chunk.mBeginWrite(GlobalsChunk_Version, file);
   chunk.mWriteU32(GlobalsWriteVersion);
   chunk.mEndWrite();
@@ -331,6 +334,63 @@ void GlobalData::mWriteGlobalsChunks(FILE* file) const {
   chunk.mBeginWrite(GlobalsChunk_Shorts, file);
   for (int16_t value : mai16Values) chunk.mWriteS16(value);
   chunk.mEndWrite();
+}
+
+}  // namespace zarbo
+
+// --- the file ---
+
+namespace zarbo {
+
+namespace {
+
+bool ReadFileBlock(void* context, void* buffer, uint32_t size) {
+  return static_cast<XFile*>(context)->mRead(buffer, size) == 1;
+}
+
+}  // namespace
+
+int32_t GlobalData::mLoad(const char* path) {
+  if (mIsLoaded()) return 1;
+  XFile file;
+  if (XFileOpenForRead(file, path, 0)) {
+    if (file.mChunked) {
+      mReadGlobalsChunks(file.mpFile, file.mu32Version);
+    } else {
+      mReadGlobalsFlat(ReadFileBlock, &file);
+    }
+    file.mClose();
+  }
+  muFlags |= 1;
+  mLoadMiscStrings("MiscStrings.txt");
+  mLoadGlobalStrings("GlobalStrings.txt");
+  return mIsLoaded();
+}
+
+int32_t GlobalData::mUnload(int32_t save) {
+  if (mIsLoaded()) {
+    if (save) mSave("Globals");
+    muFlags &= ~1u;
+  }
+  return mIsLoaded() ? 0 : 1;
+}
+
+int32_t GlobalData::mWrite(const char* path) {
+  if (!mIsLoaded()) return 0;
+  XFile file;
+  if (!XFileOpenForChunkedWrite(file, path, GlobalsWriteVersion)) return 0;
+  mWriteGlobalsChunks(file.mpFile, false);
+  file.mClose();
+  return 1;
+}
+
+int32_t GlobalData::mSave(const char* path) {
+  std::string base = path;
+  XDeleteFile(base + "9");
+  for (int n = 8; n >= 1; --n)
+    std::rename(XResolvePath(base + std::to_string(n)).c_str(), XResolvePath(base + std::to_string(n + 1)).c_str());
+  std::rename(XResolvePath(base).c_str(), XResolvePath(base + "1").c_str());
+  return mWrite(path);
 }
 
 }  // namespace zarbo

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 using namespace zarbo;
 
 namespace {
+
+void WriteBytes(const std::string& path, const std::string& text) {
+  XWriteBytesToFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
 
 class GlobalsFileTest : public ::testing::Test {
  protected:
@@ -226,4 +231,89 @@ TEST_F(GlobalsFileTest, FlatLayoutKeepsTheCurrentLanguage) {
   cut->mReadGlobalsFlat(reader, &cursor);
   EXPECT_STREQ(cut->mGetGlobalString(2), "r2 l0");
   EXPECT_STREQ(cut->mGetGlobalString(3), "Unused");
+}
+
+namespace {
+
+class GlobalsStorageTest : public GlobalsFileTest {
+ protected:
+  TempDir dir;
+  ContentRootScope root{dir.mPath().string()};
+};
+
+std::string Contents(const std::string& path) {
+  auto bytes = XReadBytesOfFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST_F(GlobalsStorageTest, WriteAndLoadRoundTripAndLoadOnlyOnce) {
+  auto source = std::make_unique<GlobalData>();
+  Fill(*source);
+  EXPECT_EQ(source->mWrite("Globals"), 0);  // only once loaded
+  source->muFlags |= 1;
+  EXPECT_EQ(source->mWrite("Globals"), 1);
+  WriteBytes(dir.mFile("MiscStrings.txt"), "[StringName] PAUSED\n[StringText] Paused!\n");
+  WriteBytes(dir.mFile("GlobalStrings.txt"), "[StringText] Global zero\n");
+
+  EXPECT_EQ(data->mLoad(), 1);
+  EXPECT_EQ(data->mIsLoaded(), 1);
+  EXPECT_STREQ(data->mGetGlobalString(1023), "Last record");
+  EXPECT_EQ(data->mGetLock(255)->mi16Name, 17);
+  EXPECT_EQ(std::memcmp(data->maoCrewDefs[29].mau8Data, source->maoCrewDefs[29].mau8Data, 64), 0);
+  EXPECT_STREQ(data->mGetMiscText(400), "Paused!");
+  EXPECT_STREQ(data->mGetStringText(0x2000), "Global zero");
+  EXPECT_TRUE(dialogs.mShown().empty());
+
+  std::filesystem::remove(dir.mFile("Globals"));
+  data->maiValues[0] = 12345;
+  EXPECT_EQ(data->mLoad(), 1);
+  EXPECT_EQ(data->maiValues[0], 12345);
+  EXPECT_EQ(data->mUnload(0), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.mFile("Globals")));
+}
+
+TEST_F(GlobalsStorageTest, MissingFileKeepsStaticValuesAndStillLoadsStrings) {
+  WriteBytes(dir.mFile("GlobalStrings.txt"), "[StringText] Only strings\n");
+  EXPECT_EQ(data->mLoad(), 1);
+  EXPECT_STREQ(data->mGetGlobalString(0), "Unused");
+  EXPECT_EQ(data->mGetKeyDef(0)->mu8First, 255);
+  EXPECT_STREQ(data->mGetStringText(0x2000), "Only strings");
+}
+
+TEST_F(GlobalsStorageTest, FlatFileThroughTheStorageHeader) {
+  std::vector<uint8_t> bytes(8);
+  XWriteLE32(bytes.data(), 0xDEADBEEF);
+  XWriteLE32(bytes.data() + 4, 0);
+  for (int i = 0; i < 7; ++i) bytes.insert(bytes.end(), {static_cast<uint8_t>(i + 10), 0, 0, 0});
+  for (int language = 0; language < 6; ++language) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "lang %d", language);
+    bytes.insert(bytes.end(), text, text + 32);
+  }
+  XWriteBytesToFile(dir.mFile("Globals"), bytes);
+  data->mSetLanguage(StringLanguage_French);
+  EXPECT_EQ(data->mLoad(), 1);
+  EXPECT_EQ(data->maiValues[6], 16);
+  EXPECT_STREQ(data->mGetGlobalString(0), "lang 3");
+  EXPECT_STREQ(data->mGetGlobalString(1), "Unused");
+}
+
+TEST_F(GlobalsStorageTest, SaveKeepsNineBackups) {
+  WriteBytes(dir.mFile("Globals"), "current");
+  for (int n = 1; n <= 9; ++n) WriteBytes(dir.mFile("Globals" + std::to_string(n)), "backup " + std::to_string(n));
+  data->muFlags |= 1;
+  EXPECT_EQ(data->mSave("Globals"), 1);
+  EXPECT_EQ(Contents(dir.mFile("Globals1")), "current");
+  EXPECT_EQ(Contents(dir.mFile("Globals2")), "backup 1");
+  EXPECT_EQ(Contents(dir.mFile("Globals9")), "backup 8");
+  EXPECT_FALSE(std::filesystem::exists(dir.mFile("Globals10")));
+  auto written = std::make_unique<GlobalData>();
+  EXPECT_EQ(written->mLoad("Globals"), 1);
+  EXPECT_TRUE(dialogs.mShown().empty());
+
+  EXPECT_EQ(data->mUnload(1), 1);  // saves once more on the way out
+  EXPECT_EQ(Contents(dir.mFile("Globals9")), "backup 7");
+  EXPECT_EQ(data->mIsLoaded(), 0);
 }
