@@ -22,16 +22,24 @@ constexpr uint32_t kEntryBytes = 128;
 
 enum : uint8_t { kTypeEmpty = 0, kTypeStorage = 1, kTypeStream = 2, kTypeRoot = 5 };
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+uint16_t le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-uint64_t le64(const uint8_t* p) { return static_cast<uint64_t>(le32(p)) | (static_cast<uint64_t>(le32(p + 4)) << 32); }
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint64_t le64(const uint8_t* p) {
+  return static_cast<uint64_t>(le32(p)) | (static_cast<uint64_t>(le32(p + 4)) << 32);
+}
 
-uint64_t unitsFor(uint64_t bytes, uint32_t unit) { return (bytes + unit - 1) / unit; }
+uint64_t unitsFor(uint64_t bytes, uint32_t unit) {
+  return (bytes + unit - 1) / unit;
+}
 
-char16_t foldCase(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+char16_t foldCase(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
 
 bool sameName(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -75,7 +83,9 @@ bool CompoundStream::mSeek(int64_t offset, Origin origin) {
 
 // ---- file ---------------------------------------------------------------
 
-CompoundFile::~CompoundFile() { mClose(); }
+CompoundFile::~CompoundFile() {
+  mClose();
+}
 
 void CompoundFile::mClose() {
   if (mpFile) std::fclose(mpFile);
@@ -187,7 +197,8 @@ bool CompoundFile::mLoad() {
 
   // Where the allocation table lies: the header's slots, then the index sectors.
   std::vector<uint32_t> fatAt;
-  for (uint32_t i = 0; i < kHeaderFatSlots && fatAt.size() < fatSectors; ++i) fatAt.push_back(le32(h + 76 + 4 * i));
+  for (uint32_t i = 0; i < kHeaderFatSlots && fatAt.size() < fatSectors; ++i)
+    fatAt.push_back(le32(h + 76 + 4 * i));
   {
     const uint32_t perSector = mu32SectorSize / 4 - 1;
     std::vector<bool> seen(mu32SectorCount, false);
@@ -197,8 +208,10 @@ bool CompoundFile::mLoad() {
       if (sector >= mu32SectorCount) return refuse("allocation index sector out of range");
       if (seen[sector]) return refuse("allocation index chain loops");
       seen[sector] = true;
-      if (!mReadSector(sector, 0, buffer.data(), mu32SectorSize)) return refuse("allocation index unreadable");
-      for (uint32_t i = 0; i < perSector && fatAt.size() < fatSectors; ++i) fatAt.push_back(le32(&buffer[4 * i]));
+      if (!mReadSector(sector, 0, buffer.data(), mu32SectorSize))
+        return refuse("allocation index unreadable");
+      for (uint32_t i = 0; i < perSector && fatAt.size() < fatSectors; ++i)
+        fatAt.push_back(le32(&buffer[4 * i]));
       sector = le32(&buffer[4 * perSector]);
     }
   }
@@ -210,8 +223,10 @@ bool CompoundFile::mLoad() {
     std::vector<uint8_t> buffer(mu32SectorSize);
     for (uint32_t i = 0; i < fatSectors; ++i) {
       if (fatAt[i] >= mu32SectorCount) return refuse("allocation table sector out of range");
-      if (!mReadSector(fatAt[i], 0, buffer.data(), mu32SectorSize)) return refuse("allocation table unreadable");
-      for (uint32_t j = 0; j < perSector; ++j) mFat[static_cast<size_t>(i) * perSector + j] = le32(&buffer[4 * j]);
+      if (!mReadSector(fatAt[i], 0, buffer.data(), mu32SectorSize))
+        return refuse("allocation table unreadable");
+      for (uint32_t j = 0; j < perSector; ++j)
+        mFat[static_cast<size_t>(i) * perSector + j] = le32(&buffer[4 * j]);
     }
   }
 
@@ -233,7 +248,8 @@ bool CompoundFile::mLoad() {
       entry.name.push_back(ch);
     }
     entry.type = e[66];
-    if (entry.type != kTypeStorage && entry.type != kTypeStream && entry.type != kTypeRoot) entry.type = kTypeEmpty;
+    if (entry.type != kTypeStorage && entry.type != kTypeStream && entry.type != kTypeRoot)
+      entry.type = kTypeEmpty;
     entry.left = le32(e + 68);
     entry.right = le32(e + 72);
     entry.child = le32(e + 76);
@@ -248,8 +264,8 @@ bool CompoundFile::mLoad() {
   // The mini stream and its allocation table.
   if (root.size > mu64FileSize) return refuse("mini stream larger than the file");
   mu64MiniStreamSize = root.size;
-  if (root.size > 0 &&
-      !mChain(root.startSector, mFat, mu32SectorCount, unitsFor(root.size, mu32SectorSize), mMiniStream, "mini stream"))
+  if (root.size > 0 && !mChain(root.startSector, mFat, mu32SectorCount, unitsFor(root.size, mu32SectorSize),
+                               mMiniStream, "mini stream"))
     return false;
   if (firstMiniFat != kEndOfChain) {
     if (!mChain(firstMiniFat, mFat, mu32SectorCount, 0, chain, "mini allocation table")) return false;
@@ -288,14 +304,16 @@ bool CompoundFile::mOpenStream(std::u16string_view name, CompoundStream& stream)
   result.mu64Size = found->size;
   if (found->size < kMiniStreamCutoff) {
     result.mMini = true;
+    if (found->size > mu64MiniStreamSize) return refuse("small stream larger than the mini stream");
     uint64_t miniSectors = unitsFor(mu64MiniStreamSize, kMiniSectorSize);
-    if (!mChain(found->startSector, mMiniFat, static_cast<uint32_t>(std::min<uint64_t>(miniSectors, kMaxRegularSector)),
+    if (!mChain(found->startSector, mMiniFat,
+                static_cast<uint32_t>(std::min<uint64_t>(miniSectors, kMaxRegularSector)),
                 unitsFor(found->size, kMiniSectorSize), result.mSectors, "small stream"))
       return false;
   } else {
     if (found->size > mu64FileSize) return refuse("stream larger than the file");
-    if (!mChain(found->startSector, mFat, mu32SectorCount, unitsFor(found->size, mu32SectorSize), result.mSectors,
-                "stream"))
+    if (!mChain(found->startSector, mFat, mu32SectorCount, unitsFor(found->size, mu32SectorSize),
+                result.mSectors, "stream"))
       return false;
   }
   result.mpOwner = this;

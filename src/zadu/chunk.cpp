@@ -41,7 +41,9 @@ const char* headerFault(FILE* file, uint64_t start, uint32_t length, const XChun
 
 }  // namespace
 
-XChunk::XChunk() { mClear(); }
+XChunk::XChunk() {
+  mClear();
+}
 
 int32_t XChunk::mClear() {
   mpFile = nullptr;
@@ -68,6 +70,11 @@ uint16_t XChunk::mBeginRead(FILE* file, const XChunk* parent) {
       if (static_cast<uint64_t>(start) > parent->mu32End)
         XTrace("Chunk: begin at %lld past the parent chunk's end %u", static_cast<long long>(start),
                parent->mu32End);
+      return 0;
+    }
+    if (static_cast<uint64_t>(start) + ChunkHeaderSize > parent->mu32End) {
+      XTrace("Chunk at %lld: header runs past the parent chunk's end %u; chunk refused",
+             static_cast<long long>(start), parent->mu32End);
       return 0;
     }
   }
@@ -205,7 +212,9 @@ int32_t XChunk::mWriteString(const char* text) {
   return written;
 }
 
-int32_t XChunk::mWriteU8(uint8_t value) { return mWrite(&value, 1, 1); }
+int32_t XChunk::mWriteU8(uint8_t value) {
+  return mWrite(&value, 1, 1);
+}
 
 int32_t XChunk::mWriteU16(uint16_t value) {
   uint8_t b[2];

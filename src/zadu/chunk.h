@@ -98,10 +98,12 @@ int32_t XChunkReaderRead(XChunkReader* reader, void* buffer, uint32_t size, uint
 int32_t XChunkReaderEnd(XChunkReader* reader);
 
 // Little-endian helpers shared by the file readers.
-inline uint16_t XReadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t XReadLE16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t XReadLE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 inline void XWriteLE16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);

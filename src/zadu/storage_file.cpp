@@ -64,8 +64,8 @@ int32_t XFile::mOpen(const char* path, int32_t mode, uint32_t defaultVersion) {
   if (mode == XFileMode_Write || mode == XFileMode_ReadWrite) {
     if (XFileIsReadOnly(path)) {
       // Refused before the open, so that a privileged process cannot truncate it.
-      XMessageBox("ERROR - File " + std::string(path) + " is READONLY", "ERROR", XBoxIcon_Warning, XBoxButtons_Ok,
-                  true);
+      XMessageBox("ERROR - File " + std::string(path) + " is READONLY", "ERROR", XBoxIcon_Warning,
+                  XBoxButtons_Ok, true);
       return 0;
     }
     mpFile = XOpenFile(path, mode == XFileMode_Write ? "wb" : "w+b");

@@ -29,6 +29,8 @@ enum XFileFlag : uint8_t {
   XFileFlag_Open = 2,     // the file is open and its header handled: owners read only then
 };
 
+// Starts empty (every field zero) and closes itself when it goes out of scope,
+// so owners keep it on the stack. It owns handles: never memset it.
 class XFile {
  public:
   XFile() = default;

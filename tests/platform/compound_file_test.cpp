@@ -1,8 +1,9 @@
+#include "platform/compound_file.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/compound_file.h"
 #include "platform/dialogs.h"
 #include "support/chunk_builder.h"
 #include "support/compound_writer.h"
@@ -25,7 +26,8 @@ bool adopt(CompoundFile& file, const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> readAll(CompoundStream& s, uint32_t step) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> buf(step);
-  for (uint32_t got; (got = s.mRead(buf.data(), step)) > 0;) out.insert(out.end(), buf.begin(), buf.begin() + got);
+  for (uint32_t got; (got = s.mRead(buf.data(), step)) > 0;)
+    out.insert(out.end(), buf.begin(), buf.begin() + got);
   return out;
 }
 
@@ -33,11 +35,12 @@ std::vector<uint8_t> readAll(CompoundStream& s, uint32_t step) {
 
 TEST(CompoundFile, ReadsSmallAndLargeStreamsInBothSectorSizes) {
   for (int version : {3, 4}) {
-    for (size_t size : {size_t(0), size_t(10), size_t(100), size_t(4095), size_t(4096), size_t(5000), size_t(70000)}) {
+    for (size_t size :
+         {size_t(0), size_t(10), size_t(100), size_t(4095), size_t(4096), size_t(5000), size_t(70000)}) {
       SCOPED_TRACE(testing::Message() << "version " << version << " size " << size);
       auto data = pattern(size, static_cast<uint8_t>(size));
-      auto image = XBuildCompoundFile({{u"other", pattern(300, 1)}, {u"stream", data}, {u"big", pattern(9000, 2)}},
-                                      {version});
+      auto image = XBuildCompoundFile(
+          {{u"other", pattern(300, 1)}, {u"stream", data}, {u"big", pattern(9000, 2)}}, {version});
       CompoundFile file;
       ASSERT_TRUE(adopt(file, image.bytes));
       EXPECT_EQ(file.mSectorSize(), version == 4 ? 4096u : 512u);
@@ -136,22 +139,28 @@ TEST(CompoundFile, DamagedFilesAreNotOpenable) {
       {"table sector out of range", [](CompoundImage& i) { i.mPatch32(76, 5000); }, false},
       {"index sector count beyond the file", [](CompoundImage& i) { i.mPatch32(72, 100000); }, false},
       {"directory start out of range", [](CompoundImage& i) { i.mPatch32(48, 0xFFFFFFF9u); }, false},
-      {"directory chain loops", [](CompoundImage& i) { i.mPatch32(i.mFatEntryOffset(i.directorySector), i.directorySector); }, false},
+      {"directory chain loops",
+       [](CompoundImage& i) { i.mPatch32(i.mFatEntryOffset(i.directorySector), i.directorySector); }, false},
       {"root entry missing", [](CompoundImage& i) { i.bytes[i.mEntryOffset(0) + 66] = 1; }, false},
-      {"mini stream larger than the file", [](CompoundImage& i) { i.mPatch32(i.mEntryOffset(0) + 120, 0x7FFFFFF0u); }, false},
+      {"mini stream larger than the file",
+       [](CompoundImage& i) { i.mPatch32(i.mEntryOffset(0) + 120, 0x7FFFFFF0u); }, false},
       {"stream chain loops",
-       [](CompoundImage& i) { i.mPatch32(i.mFatEntryOffset(i.streamSector[1] + 1), i.streamSector[1]); }, true},
+       [](CompoundImage& i) { i.mPatch32(i.mFatEntryOffset(i.streamSector[1] + 1), i.streamSector[1]); },
+       true},
       {"stream chain leaves the table",
        [](CompoundImage& i) { i.mPatch32(i.mFatEntryOffset(i.streamSector[1]), 0x00FFFFFFu); }, true},
       {"stream chain ends early",
        [](CompoundImage& i) { i.mPatch32(i.mFatEntryOffset(i.streamSector[1]), 0xFFFFFFFEu); }, true},
-      {"stream larger than the file", [](CompoundImage& i) { i.mPatch32(i.mEntryOffset(2) + 120, 0x7FFFFFF0u); }, true},
+      {"stream larger than the file",
+       [](CompoundImage& i) { i.mPatch32(i.mEntryOffset(2) + 120, 0x7FFFFFF0u); }, true},
       {"small stream chain loops",
-       [](CompoundImage& i) { i.mPatch32(i.mMiniFatEntryOffset(i.streamSector[0]), i.streamSector[0]); }, true},
+       [](CompoundImage& i) { i.mPatch32(i.mMiniFatEntryOffset(i.streamSector[0]), i.streamSector[0]); },
+       true},
       {"small stream beyond the mini stream",
        [](CompoundImage& i) { i.mPatch32(i.mMiniFatEntryOffset(i.streamSector[0]), 5000); }, true},
       {"directory links loop", [](CompoundImage& i) { i.mPatch32(i.mEntryOffset(2) + 72, 1); }, true},
-      {"directory link out of range", [](CompoundImage& i) { i.mPatch32(i.mEntryOffset(2) + 68, 999); }, true},
+      {"directory link out of range", [](CompoundImage& i) { i.mPatch32(i.mEntryOffset(2) + 68, 999); },
+       true},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);

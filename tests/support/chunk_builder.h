@@ -69,11 +69,21 @@ class ChunkBuilder {
   }
   ChunkBuilder& mEmpty(uint16_t id) { return mBegin(id).mEnd(); }
 
-  ChunkBuilder& mU8(uint8_t v) { return mRawCall([&](XChunk& c) { c.mWriteU8(v); }); }
-  ChunkBuilder& mU16(uint16_t v) { return mRawCall([&](XChunk& c) { c.mWriteU16(v); }); }
-  ChunkBuilder& mU32(uint32_t v) { return mRawCall([&](XChunk& c) { c.mWriteU32(v); }); }
-  ChunkBuilder& mS32(int32_t v) { return mRawCall([&](XChunk& c) { c.mWriteS32(v); }); }
-  ChunkBuilder& mString(const char* text) { return mRawCall([&](XChunk& c) { c.mWriteString(text); }); }
+  ChunkBuilder& mU8(uint8_t v) {
+    return mRawCall([&](XChunk& c) { c.mWriteU8(v); });
+  }
+  ChunkBuilder& mU16(uint16_t v) {
+    return mRawCall([&](XChunk& c) { c.mWriteU16(v); });
+  }
+  ChunkBuilder& mU32(uint32_t v) {
+    return mRawCall([&](XChunk& c) { c.mWriteU32(v); });
+  }
+  ChunkBuilder& mS32(int32_t v) {
+    return mRawCall([&](XChunk& c) { c.mWriteS32(v); });
+  }
+  ChunkBuilder& mString(const char* text) {
+    return mRawCall([&](XChunk& c) { c.mWriteString(text); });
+  }
   ChunkBuilder& mBytes(const std::vector<uint8_t>& bytes) {
     return mRawCall([&](XChunk& c) { c.mWrite(bytes.data(), 1, static_cast<uint32_t>(bytes.size())); });
   }

@@ -15,7 +15,9 @@ constexpr uint32_t kCutoff = 4096;
 constexpr uint32_t kMini = 64;
 constexpr uint32_t kHeaderSlots = 109;
 
-uint32_t unitsFor(size_t bytes, uint32_t unit) { return static_cast<uint32_t>((bytes + unit - 1) / unit); }
+uint32_t unitsFor(size_t bytes, uint32_t unit) {
+  return static_cast<uint32_t>((bytes + unit - 1) / unit);
+}
 
 void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
   b[at] = static_cast<uint8_t>(v);
@@ -27,10 +29,15 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
-void CompoundImage::mPatch16(size_t offset, uint16_t value) { put16(bytes, offset, value); }
-void CompoundImage::mPatch32(size_t offset, uint32_t value) { put32(bytes, offset, value); }
+void CompoundImage::mPatch16(size_t offset, uint16_t value) {
+  put16(bytes, offset, value);
+}
+void CompoundImage::mPatch32(size_t offset, uint32_t value) {
+  put32(bytes, offset, value);
+}
 
-CompoundImage XBuildCompoundFile(const std::vector<CompoundStreamSpec>& streams, const CompoundOptions& options) {
+CompoundImage XBuildCompoundFile(const std::vector<CompoundStreamData>& streams,
+                                 const CompoundOptions& options) {
   CompoundImage image;
   const bool v4 = options.majorVersion == 4;
   const uint32_t S = v4 ? 4096 : 512;
@@ -94,7 +101,8 @@ CompoundImage XBuildCompoundFile(const std::vector<CompoundStreamSpec>& streams,
     if (data.size() < kCutoff) {
       uint32_t count = unitsFor(data.size(), kMini);
       image.streamSector[i] = miniFirst[i];
-      for (uint32_t k = 0; k < count; ++k) miniTable[miniFirst[i] + k] = (k + 1 == count) ? kEnd : miniFirst[i] + k + 1;
+      for (uint32_t k = 0; k < count; ++k)
+        miniTable[miniFirst[i] + k] = (k + 1 == count) ? kEnd : miniFirst[i] + k + 1;
       size_t at = image.mSectorOffset(miniStreamStart) + static_cast<size_t>(miniFirst[i]) * kMini;
       std::copy(data.begin(), data.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
     } else {
@@ -131,7 +139,8 @@ CompoundImage XBuildCompoundFile(const std::vector<CompoundStreamSpec>& streams,
     put32(b, at + 4 * (perSector - 1), d + 1 < difat ? image.difatSector + d + 1 : kEnd);
   }
   for (size_t i = 0; i < table.size(); ++i) put32(b, image.mSectorOffset(0) + 4 * i, table[i]);
-  for (size_t i = 0; i < miniTable.size(); ++i) put32(b, image.mSectorOffset(image.miniFatSector) + 4 * i, miniTable[i]);
+  for (size_t i = 0; i < miniTable.size(); ++i)
+    put32(b, image.mSectorOffset(image.miniFatSector) + 4 * i, miniTable[i]);
 
   // Directory: the root, then every stream linked as a chain of right siblings.
   auto entry = [&](uint32_t id, const std::u16string& name, uint8_t type, uint32_t right, uint32_t child,

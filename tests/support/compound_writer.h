@@ -12,7 +12,7 @@
 
 namespace zarbo {
 
-struct CompoundStreamSpec {
+struct CompoundStreamData {
   std::u16string name;
   std::vector<uint8_t> data;
 };
@@ -24,9 +24,9 @@ struct CompoundOptions {
 struct CompoundImage {
   std::vector<uint8_t> bytes;
   uint32_t sectorSize = 0;
-  uint32_t fatSector = 0;        // first allocation-table sector
+  uint32_t fatSector = 0;  // first allocation-table sector
   uint32_t fatSectors = 0;
-  uint32_t difatSector = 0;      // first index sector (when there are any)
+  uint32_t difatSector = 0;  // first index sector (when there are any)
   uint32_t difatSectors = 0;
   uint32_t directorySector = 0;  // the directory's sectors are consecutive
   uint32_t miniFatSector = 0;
@@ -35,11 +35,14 @@ struct CompoundImage {
   size_t mSectorOffset(uint32_t sector) const { return (static_cast<size_t>(sector) + 1) * sectorSize; }
   size_t mEntryOffset(uint32_t entry) const { return mSectorOffset(directorySector) + entry * 128u; }
   size_t mFatEntryOffset(uint32_t sector) const { return mSectorOffset(fatSector) + sector * 4u; }
-  size_t mMiniFatEntryOffset(uint32_t miniSector) const { return mSectorOffset(miniFatSector) + miniSector * 4u; }
+  size_t mMiniFatEntryOffset(uint32_t miniSector) const {
+    return mSectorOffset(miniFatSector) + miniSector * 4u;
+  }
   void mPatch16(size_t offset, uint16_t value);
   void mPatch32(size_t offset, uint32_t value);
 };
 
-CompoundImage XBuildCompoundFile(const std::vector<CompoundStreamSpec>& streams, const CompoundOptions& options = {});
+CompoundImage XBuildCompoundFile(const std::vector<CompoundStreamData>& streams,
+                                 const CompoundOptions& options = {});
 
 }  // namespace zarbo

@@ -1,3 +1,5 @@
+#include "zadu/chunk.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,13 +7,14 @@
 #include "platform/dialogs.h"
 #include "support/chunk_builder.h"
 #include "support/temp_dir.h"
-#include "zadu/chunk.h"
 
 using namespace zarbo;
 
 namespace {
 
-long positionOf(const StreamPtr& s) { return std::ftell(s.get()); }
+long positionOf(const StreamPtr& s) {
+  return std::ftell(s.get());
+}
 
 }  // namespace
 
@@ -24,7 +27,8 @@ TEST(ChunkWrite, ParentLengthCountsHeadersFieldsAndChildren) {
   EXPECT_EQ(b.mLastLength(), 6u);
   b.mEnd();
   EXPECT_EQ(b.mLastLength(), 6u + 4u + 8u + 6u);
-  std::vector<uint8_t> expected = {10, 0, 24, 0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1, 11, 0, 8, 0, 0, 0, 7, 0, 12, 0, 6, 0, 0, 0};
+  std::vector<uint8_t> expected = {10, 0, 24, 0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1, 11, 0,
+                                   8,  0, 0,  0, 7, 0, 12,   0,    6,    0,    0,  0};
   EXPECT_EQ(b.mData(), expected);
 }
 
@@ -39,7 +43,7 @@ TEST(ChunkRead, WalksNestedChunksAndLandsOnTheNextSibling) {
   ChunkBuilder b;
   b.mBegin(10).mU32(99);
   b.mBegin(11).mU16(0x1234).mU16(0x5678).mEnd();  // second field left unread
-  b.mBegin(500).mU32(1).mEnd();                    // id the reader does not handle
+  b.mBegin(500).mU32(1).mEnd();                   // id the reader does not handle
   b.mEmpty(ChunkEndOfList);
   b.mEnd();
   b.mBegin(20).mString("after").mEnd();
@@ -209,7 +213,8 @@ TEST(ChunkWriteString, StoresLengthCharactersAndTerminator) {
   b.mBegin(1);
   b.mString("xyz").mString("").mString(nullptr);
   b.mEnd();
-  std::vector<uint8_t> expected = {1, 0, 24, 0, 0, 0, 3, 0, 0, 0, 'x', 'y', 'z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> expected = {1,   0, 24, 0, 0, 0, 3, 0, 0, 0, 'x', 'y',
+                                   'z', 0, 0,  0, 0, 0, 0, 0, 0, 0, 0,   0};
   EXPECT_EQ(b.mData(), expected);
 }
 
@@ -245,6 +250,7 @@ TEST(ChunkRead, DamagedHeadersAreRefused) {
       {"child ends past its parent", parentWith(6 + 6 + 4, header(5, 20), 20), true},
       {"child length below 6 in parent", parentWith(6 + 6 + 4, header(5, 2), 20), true},
       {"child wraps in parent", parentWith(6 + 6 + 4, header(5, 0xFFFFFFFFu), 20), true},
+      {"child header cut by the parent's end and the file's", parentWith(6 + 3, {5, 0, 9}, 0), true},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);

@@ -1,3 +1,5 @@
+#include "zadu/storage_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 #include "support/compound_writer.h"
 #include "support/temp_dir.h"
 #include "zadu/chunk.h"
-#include "zadu/storage_file.h"
 
 using namespace zarbo;
 
@@ -26,7 +27,9 @@ class StorageFileTest : public testing::Test {
   ContentRootScope mRoot{mDir.mPath().string()};
   HeadlessBackend mBackend;
 
-  void mPut(const std::string& name, const std::vector<uint8_t>& bytes) { XWriteBytesToFile(mDir.mFile(name), bytes); }
+  void mPut(const std::string& name, const std::vector<uint8_t>& bytes) {
+    XWriteBytesToFile(mDir.mFile(name), bytes);
+  }
 };
 
 }  // namespace
@@ -39,7 +42,7 @@ TEST_F(StorageFileTest, WrittenVersionIsReadBackRightAfterTheHeader) {
     uint8_t payload[3] = {1, 2, 3};
     EXPECT_EQ(out.mWrite(payload, 3), 1);
     EXPECT_EQ(out.mRead(payload, 1), 0);  // mode 1 does not read
-  }  // the destructor closes and flushes
+  }                                       // the destructor closes and flushes
   EXPECT_EQ(XReadBytesOfFile(mDir.mFile("Globals")), withHeader(100, {1, 2, 3}));
   XFile in;
   ASSERT_EQ(in.mOpen("GLOBALS", XFileMode_Read, 7), 1);
@@ -86,7 +89,8 @@ TEST_F(StorageFileTest, FormatTestTellsTheLayouts) {
   const std::vector<LayoutCase> cases = {
       {"chunked", withHeader(5, chunked.mData()), 1, 5, 1, 40},
       {"flat", withHeader(6, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}), 1, 6, 0, 0x11},
-      {"flat whose first bytes read as a damaged marker", withHeader(6, {0x00, 0x04, 0x06, 0x00, 0x00, 0x01, 0x77}), 1, 6, 0, 0x00},
+      {"flat whose first bytes read as a damaged marker",
+       withHeader(6, {0x00, 0x04, 0x06, 0x00, 0x00, 0x01, 0x77}), 1, 6, 0, 0x00},
       {"flat of one byte", withHeader(6, {0x5A}), 1, 6, 0, 0x5A},
       {"header only", withHeader(9, {}), 1, 9, 0, -1},
       {"empty", {}, 1, 77, 0, -1},
@@ -189,7 +193,7 @@ TEST_F(StorageFileTest, CompoundFilesAreReadFlatThroughTheirStream) {
 TEST_F(StorageFileTest, CompoundFilesWithoutAUsableStreamDoNotOpen) {
   struct Case {
     const char* name;
-    std::vector<CompoundStreamSpec> streams;
+    std::vector<CompoundStreamData> streams;
     const char* trace;
   };
   const std::vector<Case> cases = {
