@@ -1,7 +1,7 @@
 // Stand-in for the sound engine until the real one is built: the engine's
-// interface for loading, playing and stopping sounds, kept in memory. A sound
-// loads when its wave file exists; a voice plays until it is stopped or its
-// sound is freed. Every call is logged so that tests can see what was asked.
+// interface for loading, playing and stopping sounds, kept in memory. A voice
+// plays until it is stopped or its sound is freed. Every call is logged so that
+// tests can see what was asked.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,8 @@ uint32_t SoundEnginePlaySound(SoundEngineSound* sound, int32_t priority, int32_t
                               int32_t pan, int32_t frequency);
 void SoundEngineStopVoice(uint32_t voiceId);
 bool SoundEngineIsVoicePlaying(uint32_t voiceId);
+void SoundEngineSetVoiceVolume(uint32_t voiceId, int32_t volume);
+void SoundEngineSetVoicePan(uint32_t voiceId, int32_t pan);
 
 // The stand-in's state: loaded sounds, playing voices and the call log.
 class SoundEngineStandIn {
@@ -34,16 +36,20 @@ class SoundEngineStandIn {
   struct Voice {
     uint32_t id;
     SoundEngineSound* sound;
+    int32_t volume = 255;
+    int32_t pan = 0;
   };
   void mReset();
   const std::vector<std::string>& mLog() const { return mCalls; }
   std::size_t mLoadedCount() const { return mSounds.size(); }
   std::size_t mPlayingCount() const { return mVoices.size(); }
+  const Voice* mFindVoice(uint32_t id) const;
 
   std::vector<std::unique_ptr<SoundEngineSound>> mSounds;
   std::vector<Voice> mVoices;
   std::vector<std::string> mCalls;
   uint32_t muNextVoice = 1;
+  bool mbOnlyExistingFiles = false;  // when set, a sound loads only when its file exists
 };
 
 SoundEngineStandIn& XSoundEngineStandIn();

@@ -21,7 +21,10 @@ void WriteText(const std::string& path, const std::string& text) {
 
 class StringTableTest : public ::testing::Test {
  protected:
-  void SetUp() override { XSoundEngineStandIn().mReset(); }
+  void SetUp() override {
+    XSoundEngineStandIn().mReset();
+    XSoundEngineStandIn().mbOnlyExistingFiles = true;
+  }
   void TearDown() override { XSoundEngineStandIn().mReset(); }
 
   void ReadGlobal(const std::string& text) {
