@@ -165,6 +165,25 @@ class Map {
   std::array<Script, MAP_SCRIPTS> scripts;
   std::array<Event, MAP_EVENTS> events;
 
+  // The level's per-tick work and set-up, as the world calls it.
+  int32_t mInit();
+  void mBuild();
+  void mUpdate();
+  void mSwitchOffRepeatingWindows();
+  void mCheckLevelEnd();
+  void mUpdatePathSearches();
+  // Hands the map to the grid path finder.
+  void mSetPathFinderMap();
+
+  int32_t miInitialised = 0;
+  int32_t miStartHour = 0;    // the level's start time, from the level file
+  int32_t miStartMinute = 0;
+  FixedVector3 moCrewStart;   // the first crew start position
+  // How often the world's calls reached the map (until the map is built).
+  struct TickCalls {
+    int32_t build = 0, update = 0, switchOff = 0, checkLevelEnd = 0, pathSearches = 0;
+  } moTickCalls;
+
  private:
   int32_t miPieceCount = 1;  // entry 0 is the empty piece
 };

@@ -16,6 +16,19 @@ class InGameInterface {
   // The crew members of the crew panel whose container is the object, written
   // to out (room for 10) when given; their number, 0 for a null object.
   int32_t mGetCrewMembersInside(const Object* object, Crew** out) const;
+
+  // The screen parts the game core drives (until the interface is built).
+  void mActivate();
+  int32_t mDeactivate();
+  void mUpdate();
+  void mDraw();
+  void mFlushDrawList();
+  void mLayOut();
+  int32_t mGetCursorId() const { return 1; }
+
+  int32_t miActive = 0;
+  int32_t miLayOuts = 0;
+  int32_t miDraws = 0;
 };
 
 inline InGameInterface& XInGameInterface() { return XService<InGameInterface>::mGet(); }

@@ -1,0 +1,225 @@
+#include "game/core/game_display.h"
+
+#include <cstdio>
+
+#include "game/core/game_app.h"
+#include "game/core/game_state.h"
+#include "game/render/graphics_manager.h"
+#include "game/sound/sound_engine_control.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "zadu/display_stand_in.h"
+#include "zadu/keyboard.h"
+#include "zadu/mouse.h"
+#include "zadu/timer.h"
+
+namespace zarbo {
+
+namespace {
+
+constexpr int32_t kSpriteCutMode = 35;
+constexpr int32_t kScreenshotLimit = 10000;  // "dump%04d.bmp" has room for 0000..9999
+
+}  // namespace
+
+std::array<MousePointerDef, MousePointer_Amount> MousePointerTableDefaults() {
+  return {{
+      {0, 0, 0, 0, 0},     // 0: never shown
+      {0, 1, 0, 0, 0},     {4, 1, 0, 22, 0},    {5, 1, 0, 23, 0},    {6, 1, 0, 4, 22},
+      {7, 1, 0, 24, 24},   {8, 1, 0, 22, 4},    {9, 1, 0, 0, 24},    {10, 1, 0, 0, 22},
+      {11, 1, 0, 0, 0},    {13, 1, 0, 15, 15},  {28, 4, 0, 15, 15},  {14, 3, 0, 15, 15},
+      {17, 3, 0, 15, 15},  {20, 1, 0, 15, 15},  {3, 1, 0, 7, 11},    {14, 3, 0, 15, 15},
+      {37, 1, 0, 15, 15},  {1, 1, 0, 5, 1},     {2, 1, 0, 9, 12},    {27, 1, 0, 15, 15},
+      {27, 1, 0, 15, 15},  {21, 3, 0, 3, 3},    {32, 3, 0, 3, 3},    {24, 3, 0, 3, 3},
+      {35, 3, 0, 3, 3},    {38, 3, 0, 3, 3},
+  }};
+}
+
+GameDisplay::GameDisplay() : maPointers(MousePointerTableDefaults()) {}
+
+GameDisplay::~GameDisplay() = default;
+
+int32_t GameDisplayTimerRedraw(XTimerCallback*) {
+  XGameApp().mDisplay().mRedraw();
+  return 0;
+}
+
+int32_t GameDisplay::mInit(int32_t fullScreen, int32_t timerFlag, int32_t memoryBackBuffer, int32_t width,
+                           int32_t height) {
+  XDSPSetVideoTestSwitch(0);
+  if (muFlags & GameDisplayFlag_Started) {
+    mSetSound(XGameApp().miSoundFlag);
+    return 0;
+  }
+  if (XDSPInit() != 0) {
+    XTrace("GameDisplay: the display library does not start");
+    return 0;
+  }
+  mbDisplayStarted = true;
+  const int32_t mode = XDSPFindDeviceMode(0, width, height, 16, 1);
+  if (mode == -1) {
+    XTrace("GameDisplay: no %d x %d 16-bit mode", width, height);
+    mUnwind();
+    return 0;
+  }
+  uint32_t flags = 8;
+  if (fullScreen) flags = memoryBackBuffer ? 4 : 0x40;
+  mpScreen = XDSPSetDisplayMode(0, mode, flags);
+  if (!mpScreen) {
+    mUnwind();
+    return 0;
+  }
+  XDSPFillRect(mpScreen, 0, 0, XDSPSurfaceWidth(mpScreen), XDSPSurfaceHeight(mpScreen), 0);
+  if (XInputStartKeyboard() != 0) {
+    XTrace("GameDisplay: no keyboard");
+    mUnwind();
+    return 0;
+  }
+  mbKeyboardStarted = true;
+  if (!mInitPointer()) {
+    mUnwind();
+    return 0;
+  }
+  XDSPInitText(10);
+  mbTextStarted = true;
+  XDSPLoadSystemFont(GameDisplayFontPath, mpScreen);
+  mpFont = XDSPLoadFont(GameDisplayFontPath, 3, 0, 0);
+  mSetMousePointer(MousePointer_Normal);
+  XDSPSetMousePos(XDSPSurfaceWidth(mpScreen) / 2, XDSPSurfaceHeight(mpScreen) / 2);
+  if (timerFlag) mpTimerEntry = XTimerAddCallback(GameDisplayTimerRedraw, 2, 0);
+  mpScreenView = XDSPCreateView(mpScreen, 0, 0, XDSPSurfaceWidth(mpScreen), XDSPSurfaceHeight(mpScreen), 0);
+  if (!mpScreenView) {
+    mUnwind();
+    return 0;
+  }
+  mSetSound(XGameApp().miSoundFlag);
+  muFlags |= GameDisplayFlag_Started;
+  for (int i = 0; i < 2; ++i) {
+    mSetMousePointer(MousePointer_Normal);
+    XDSPPresent(1);
+  }
+  return 1;
+}
+
+// Undoes what a failed start had started, in reverse order.
+void GameDisplay::mUnwind() {
+  if (mpTimerEntry) XTimerRemoveCallback(mpTimerEntry);
+  mpTimerEntry = nullptr;
+  if (mpFont) XDSPDestroyFont(mpFont);
+  mpFont = nullptr;
+  if (mbTextStarted) XDSPShutdownText();
+  mbTextStarted = false;
+  mShutdownPointer();
+  if (mbKeyboardStarted) XInputStopKeyboard();
+  mbKeyboardStarted = false;
+  mpScreenView = nullptr;
+  mpScreen = nullptr;
+  if (mbDisplayStarted) XDSPShutdown();
+  mbDisplayStarted = false;
+  mSetSound(0);
+}
+
+int32_t GameDisplay::mInitPointer() {
+  const char* paths[] = {GameDisplayPointerPath};
+  mpPointerSet = XDSPBuildSpriteSet(paths, 1, kSpriteCutMode, 1);
+  if (!mpPointerSet) XTrace("GameDisplay: no mouse pointers in %s", GameDisplayPointerPath);
+  mpPointerSurface = XDSPCreateSurface(MousePointer_SurfaceWidth, MousePointer_SurfaceHeight, 16, 0);
+  if (!mpPointerSurface) return 0;
+  XDSPSetColourKey(mpPointerSurface, 255, 0, 255);
+  if (XDSPInitPointer(MousePointer_SurfaceWidth, MousePointer_SurfaceHeight, 1) != 0) return 0;
+  XInputSetMouseDoubleClickTime(100);
+  XInputSetMouseHoldTime(200);
+  return 1;
+}
+
+void GameDisplay::mShutdownPointer() {
+  XDSPShutdownPointer();
+  if (mpPointerSurface) XDSPDestroySurface(mpPointerSurface);
+  mpPointerSurface = nullptr;
+  if (mpPointerSet) XDSPDestroySpriteSet(mpPointerSet);
+  mpPointerSet = nullptr;
+  miCurrentPointer = 0;
+}
+
+void GameDisplay::mDrawPointerFrame(const MousePointerDef& pointer) {
+  if (!mpPointerSurface) return;
+  XDSPFillRect(mpPointerSurface, 0, 0, MousePointer_SurfaceWidth, MousePointer_SurfaceHeight,
+               XDSPMakeColour(mpPointerSurface, 255, 0, 255));
+  const int32_t frame = pointer.firstFrame + pointer.currentFrame;
+  // A pointer sheet with fewer frames than the table names leaves the pointer blank.
+  if (frame >= XDSPSpriteSetCount(mpPointerSet)) {
+    XTrace("GameDisplay: pointer frame %d is not in the pointer sheet (%d frames)", frame,
+           XDSPSpriteSetCount(mpPointerSet));
+    return;
+  }
+  XDSPDrawSprite(mpPointerSurface, mpPointerSet, frame, 0, 0);
+}
+
+int32_t GameDisplay::mSetMousePointer(int32_t id) {
+  if (id < 1 || id >= MousePointer_Amount) return 0;
+  MousePointerDef& pointer = maPointers[static_cast<size_t>(id)];
+  if (id != miCurrentPointer) {
+    pointer.currentFrame = 0;
+    miCurrentPointer = id;
+    mDrawPointerFrame(pointer);
+    XDSPSetPointerImage(mpPointerSurface, 0);
+    XDSPSetPointerHotSpot(pointer.hotX, pointer.hotY);
+    return 1;
+  }
+  if (pointer.frameCount <= 1) return 0;
+  miAnimationCounter = (miAnimationCounter + 1) & 3;
+  if (miAnimationCounter == 0) {
+    pointer.currentFrame = (pointer.currentFrame + 1) % pointer.frameCount;
+    mDrawPointerFrame(pointer);
+  }
+  return 0;
+}
+
+int32_t GameDisplay::mSaveScreenshot() {
+  // Older screenshots are kept: the next number whose file does not exist yet.
+  char name[32];
+  while (miScreenshotCounter < kScreenshotLimit) {
+    std::snprintf(name, sizeof name, "dump%04d.bmp", miScreenshotCounter);
+    ++miScreenshotCounter;
+    if (!XFileExists(name)) return XDSPSaveImage(mpScreen, name);
+  }
+  XTrace("GameDisplay: every screenshot name up to dump9999.bmp is taken");
+  return 7;
+}
+
+void GameDisplay::mSetSound(int32_t on) {
+  const int32_t running = (muFlags & GameDisplayFlag_Sound) ? 1 : 0;
+  if (running == (on ? 1 : 0)) return;
+  if (running) {
+    SoundEngineShutdown();
+    muFlags &= ~GameDisplayFlag_Sound;
+  } else if (SoundEngineInit(1) & 1) {
+    muFlags |= GameDisplayFlag_Sound;
+  }
+}
+
+void GameDisplay::mRedraw() { XGameApp().mDraw(); }
+
+int32_t GameDisplay::mShutdown() {
+  if (!(muFlags & GameDisplayFlag_Started)) return 0;
+  // A second shutdown finds nothing left to stop.
+  if (!mbDisplayStarted) return 0;
+  if (mpTimerEntry) XTimerRemoveCallback(mpTimerEntry);
+  mpTimerEntry = nullptr;
+  if (mpFont) XDSPDestroyFont(mpFont);
+  mpFont = nullptr;
+  XDSPShutdownText();
+  mbTextStarted = false;
+  mShutdownPointer();
+  XGraphicsManager().mFreeAll();
+  XInputStopKeyboard();
+  mbKeyboardStarted = false;
+  mpScreenView = nullptr;
+  mpScreen = nullptr;
+  XDSPShutdown();
+  mbDisplayStarted = false;
+  mSetSound(0);
+  return 1;
+}
+
+}  // namespace zarbo

@@ -1,0 +1,46 @@
+#include "game/ui/front_end_interface.h"
+
+#include "game/core/game_app.h"
+#include "zadu/display_stand_in.h"
+#include "zadu/keyboard.h"
+
+namespace zarbo {
+
+template <>
+FrontEndInterface& XService<FrontEndInterface>::mDefault() {
+  static FrontEndInterface frontEnd;
+  return frontEnd;
+}
+
+void FrontEndInterface::mActivate(XDSPSurface* screen) {
+  miLoaded = 1;
+  mpScreen = screen;
+  miActive = 1;
+}
+
+void FrontEndInterface::mDeactivate() { miActive = 0; }
+
+int32_t FrontEndInterface::mDraw() {
+  if (!miActive) return 0;
+  if (mpScreen) {
+    // Title and debriefing differ by their backdrop.
+    const uint32_t colour = miScreen == 14 ? XDSPMakeColour(mpScreen, 0, 64, 0) : XDSPMakeColour(mpScreen, 0, 0, 96);
+    XDSPFillRect(mpScreen, 0, 0, XDSPSurfaceWidth(mpScreen), XDSPSurfaceHeight(mpScreen), colour);
+  }
+  return miActive;
+}
+
+int32_t FrontEndInterface::mUpdate() {
+  if (!miActive) return 0;
+  if (XInputCurrentKey == FrontEndKey_Exit) {
+    XInputCurrentKey = 0;
+    XGameApp().muExitFlags |= 1u;
+  } else if (XInputCurrentKey == FrontEndKey_Play) {
+    XInputCurrentKey = 0;
+    miScreen = 0;
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace zarbo

@@ -1,0 +1,19 @@
+// Stand-in for the in-game interface's screen work until the interface issue
+// builds it: activation, lay-out and drawing are kept as flags and counts.
+#include "game/ui/in_game_interface.h"
+
+namespace zarbo {
+
+void InGameInterface::mActivate() { miActive = 1; }
+
+int32_t InGameInterface::mDeactivate() {
+  miActive = 0;
+  return 1;
+}
+
+void InGameInterface::mUpdate() {}
+void InGameInterface::mDraw() { ++miDraws; }
+void InGameInterface::mFlushDrawList() {}
+void InGameInterface::mLayOut() { ++miLayOuts; }
+
+}  // namespace zarbo

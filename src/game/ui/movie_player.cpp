@@ -1,0 +1,41 @@
+#include "game/ui/movie_player.h"
+
+#include "game/core/game_app.h"
+#include "game/core/game_display.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "zadu/display_stand_in.h"
+
+namespace zarbo {
+
+template <>
+MoviePlayer& XService<MoviePlayer>::mDefault() {
+  static MoviePlayer player;
+  return player;
+}
+
+int32_t MoviePlayer::mPlay(const char* name) {
+  msLastPath = XGameApp().mGetMoviePath(name ? name : "");
+  miPlaying = 0;
+  if (!XFileExists(msLastPath)) {
+    XTrace("MoviePlayer: cannot open %s", msLastPath.c_str());
+    return 0;
+  }
+  miFramesLeft = miFramesPerMovie;
+  miPlaying = miFramesLeft > 0 ? 1 : 0;
+  return miPlaying;
+}
+
+int32_t MoviePlayer::mUpdate(int32_t) {
+  if (!miPlaying) return 0;
+  if (XDSPSurface* screen = XGameApp().mDisplay().mScreen()) {
+    XDSPFillRect(screen, 0, 0, XDSPSurfaceWidth(screen), XDSPSurfaceHeight(screen),
+                 XDSPMakeColour(screen, 40, 40, static_cast<uint8_t>(miFramesLeft * 4)));
+  }
+  XDSPPresent(0);
+  ++miFramesShown;
+  if (--miFramesLeft <= 0) miPlaying = 0;
+  return 0;
+}
+
+}  // namespace zarbo

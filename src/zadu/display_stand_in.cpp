@@ -1,0 +1,432 @@
+#include "zadu/display_stand_in.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/window.h"
+#include "zadu/app_shell.h"
+#include "zadu/mouse.h"
+#include "zadu/timer.h"
+
+namespace zarbo {
+
+struct XDSPSurface {
+  int32_t width = 0;
+  int32_t height = 0;
+  XDSPSurface* root = nullptr;  // views draw into their root
+  int32_t x = 0, y = 0;
+  std::vector<uint16_t> pixels;  // roots only
+  uint16_t key = 0;
+};
+
+struct XDSPFont {
+  std::string path;
+};
+
+struct XDSPSpriteSet {
+  int32_t frames = 0;
+};
+
+namespace {
+
+constexpr int32_t kCell = 32;         // sprite-set cells of the stand-in
+constexpr int32_t kMaxImageSide = 4096;
+
+struct Owned {
+  std::vector<std::unique_ptr<XDSPSurface>> surfaces;
+  std::vector<std::unique_ptr<XDSPFont>> fonts;
+  std::vector<std::unique_ptr<XDSPSpriteSet>> sets;
+};
+
+XDSPStandIn gState;
+Owned gOwned;
+XWindowHook* gCloseHook = nullptr;
+XTimerCallback* gPointerTick = nullptr;
+int32_t gMouseStarted = 0;
+
+// Closing the window ends the shell's loop.
+int32_t CloseHook(XWindowHook*, XWindowHandle, uint32_t message, XWParam, XLParam, int32_t result) {
+  if (message == XMsg_Close) XApp().quit = 1;
+  return result;
+}
+
+// The pointer's redraw on the timer also updates the mouse buttons.
+int32_t PointerTick(XTimerCallback*) {
+  XInputUpdateMouseButtons();
+  return 0;
+}
+
+uint16_t Pack(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+XDSPSurface* RootOf(XDSPSurface* s) { return s->root ? s->root : s; }
+
+uint32_t ReadLE(const uint8_t* p, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+void WriteLE(uint8_t* p, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+struct BmpInfo {
+  int32_t width = 0, height = 0;  // height > 0: rows bottom-up
+  int32_t bits = 0;
+  uint32_t offset = 0;
+  uint32_t compression = 0;
+};
+
+// Reads and checks a BMP header; false (traced) when the file is missing or
+// the header is not one we can use.
+bool ReadBmpHeader(FILE* file, const char* path, BmpInfo& info) {
+  uint8_t h[54];
+  if (std::fread(h, 1, sizeof h, file) != sizeof h || h[0] != 'B' || h[1] != 'M') {
+    XTrace("display: %s is not a BMP file", path);
+    return false;
+  }
+  info.offset = ReadLE(h + 10, 4);
+  info.width = static_cast<int32_t>(ReadLE(h + 18, 4));
+  info.height = static_cast<int32_t>(ReadLE(h + 22, 4));
+  info.bits = static_cast<int32_t>(ReadLE(h + 28, 2));
+  info.compression = ReadLE(h + 30, 4);
+  const int64_t absHeight = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
+  if (info.width <= 0 || info.width > kMaxImageSide || absHeight == 0 || absHeight > kMaxImageSide) {
+    XTrace("display: %s has a size of %d x %d", path, info.width, info.height);
+    return false;
+  }
+  return true;
+}
+
+FILE* OpenBmp(const char* path, BmpInfo& info) {
+  if (!path) return nullptr;
+  FILE* file = XOpenFile(path, "rb");
+  if (!file) {
+    XTrace("display: cannot open %s", path);
+    return nullptr;
+  }
+  if (!ReadBmpHeader(file, path, info)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+}  // namespace
+
+XDSPStandIn& XDSPGetStandIn() { return gState; }
+
+void XDSPResetStandIn() {
+  if (gState.pointerStarted) XDSPShutdownPointer();
+  if (gState.started) XDSPShutdown();
+  gOwned = Owned();
+  gState = XDSPStandIn();
+}
+
+int32_t XDSPInit() {
+  if (gState.started) return 6;
+  if (gState.failInit) return 7;
+  gState.started = 1;
+  if (XApp().mainWindow) gCloseHook = XAppAddWindowHook(CloseHook);
+  return 0;
+}
+
+int32_t XDSPShutdown() {
+  if (!gState.started) return 5;
+  gState.started = 0;
+  if (gCloseHook) XAppRemoveWindowHook(gCloseHook);
+  gCloseHook = nullptr;
+  if (gState.screen) XDSPDestroySurface(gState.screen);
+  gState.screen = nullptr;
+  return 0;
+}
+
+int32_t XDSPGetDesktopBits() { return gState.desktopBits; }
+
+int32_t XDSPFindDeviceMode(int32_t device, int32_t width, int32_t height, int32_t bits, int32_t) {
+  if (!gState.started || device != 0 || bits != 16 || width <= 0 || height <= 0) return -1;
+  return 0;
+}
+
+XDSPSurface* XDSPSetDisplayMode(int32_t, int32_t mode, uint32_t) {
+  if (!gState.started || mode < 0 || gState.failSetMode) return nullptr;
+  if (!gState.screen) gState.screen = XDSPCreateSurface(800, 600, 16, 0);
+  if (XApp().mainWindow) XWindows().mSetMode(XApp().mainWindow, XWindowMode_Windowed);
+  return gState.screen;
+}
+
+int32_t XDSPPresent(int32_t flags) {
+  if (!gState.started || !gState.screen) return 5;
+  ++gState.presents;
+  gState.frames.push_back(gState.screen->pixels);
+  if (gState.frames.size() > 8) gState.frames.erase(gState.frames.begin());
+  if (flags & 1) std::fill(gState.screen->pixels.begin(), gState.screen->pixels.end(), 0);
+  return 0;
+}
+
+bool XDSPIsInactive() { return gState.inactive != 0; }
+void XDSPSetVideoTestSwitch(int32_t) {}
+
+XDSPSurface* XDSPCreateSurface(int32_t width, int32_t height, int32_t, uint32_t) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+  auto surface = std::make_unique<XDSPSurface>();
+  surface->width = width;
+  surface->height = height;
+  surface->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  gOwned.surfaces.push_back(std::move(surface));
+  ++gState.liveSurfaces;
+  return gOwned.surfaces.back().get();
+}
+
+XDSPSurface* XDSPCreateView(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t) {
+  if (!surface || gState.failView) return nullptr;
+  XDSPSurface* root = RootOf(surface);
+  auto view = std::make_unique<XDSPSurface>();
+  view->root = root;
+  view->x = std::clamp(x, 0, root->width);
+  view->y = std::clamp(y, 0, root->height);
+  view->width = std::clamp(width, 0, root->width - view->x);
+  view->height = std::clamp(height, 0, root->height - view->y);
+  gOwned.surfaces.push_back(std::move(view));
+  ++gState.liveSurfaces;
+  return gOwned.surfaces.back().get();
+}
+
+int32_t XDSPDestroySurface(XDSPSurface* surface) {
+  if (!surface) return 3;
+  auto& list = gOwned.surfaces;
+  auto it = std::find_if(list.begin(), list.end(), [surface](const auto& s) { return s.get() == surface; });
+  if (it == list.end()) return 3;
+  // Views of a destroyed root go with it.
+  std::erase_if(list, [surface](const auto& s) { return s->root == surface; });
+  it = std::find_if(list.begin(), list.end(), [surface](const auto& s) { return s.get() == surface; });
+  list.erase(it);
+  gState.liveSurfaces = static_cast<int32_t>(list.size());
+  if (gState.pointerImage == surface) gState.pointerImage = nullptr;
+  return 0;
+}
+
+int32_t XDSPSurfaceWidth(const XDSPSurface* surface) { return surface ? surface->width : 0; }
+int32_t XDSPSurfaceHeight(const XDSPSurface* surface) { return surface ? surface->height : 0; }
+
+int32_t XDSPSetColourKey(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b) {
+  if (!surface) return 3;
+  surface->key = Pack(r, g, b);
+  return 0;
+}
+
+uint32_t XDSPMakeColour(XDSPSurface*, uint8_t r, uint8_t g, uint8_t b) { return Pack(r, g, b); }
+
+int32_t XDSPFillRect(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
+  if (!surface) return 3;
+  XDSPSurface* root = RootOf(surface);
+  const int32_t x0 = std::max(0, x) + surface->x, y0 = std::max(0, y) + surface->y;
+  const int32_t x1 = std::min(surface->width, x + width) + surface->x;
+  const int32_t y1 = std::min(surface->height, y + height) + surface->y;
+  for (int32_t row = y0; row < y1; ++row)
+    for (int32_t col = x0; col < x1; ++col)
+      root->pixels[static_cast<size_t>(row) * static_cast<size_t>(root->width) + static_cast<size_t>(col)] =
+          static_cast<uint16_t>(colour);
+  return 0;
+}
+
+uint16_t XDSPReadPixel(const XDSPSurface* surface, int32_t x, int32_t y) {
+  if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return 0;
+  const XDSPSurface* root = surface->root ? surface->root : surface;
+  return root->pixels[static_cast<size_t>(y + surface->y) * static_cast<size_t>(root->width) +
+                      static_cast<size_t>(x + surface->x)];
+}
+
+int32_t XDSPLoadImage(XDSPSurface* surface, const char* path) {
+  if (!surface) return 3;
+  BmpInfo info;
+  FILE* file = OpenBmp(path, info);
+  if (!file) return 7;
+  int32_t result = 0;
+  const int32_t rows = info.height < 0 ? -info.height : info.height;
+  if (info.bits == 24 && info.compression == 0) {
+    const size_t stride = (static_cast<size_t>(info.width) * 3 + 3) & ~static_cast<size_t>(3);
+    std::vector<uint8_t> row(stride);
+    if (std::fseek(file, static_cast<long>(info.offset), SEEK_SET) != 0) result = 7;
+    for (int32_t r = 0; r < rows && result == 0; ++r) {
+      if (std::fread(row.data(), 1, stride, file) != stride) {
+        XTrace("display: %s ends inside its pixels", path);
+        result = 7;
+        break;
+      }
+      const int32_t y = info.height > 0 ? rows - 1 - r : r;
+      for (int32_t x = 0; x < info.width; ++x) {
+        const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
+        if (x < surface->width && y < surface->height) XDSPFillRect(surface, x, y, 1, 1, Pack(p[2], p[1], p[0]));
+      }
+    }
+  } else {
+    // Other depths: the picture's place is marked in grey.
+    XDSPFillRect(surface, 0, 0, info.width, rows, Pack(128, 128, 128));
+  }
+  std::fclose(file);
+  return result;
+}
+
+int32_t XDSPSaveImage(XDSPSurface* surface, const char* path) {
+  if (!surface || !path) return 3;
+  const size_t stride = (static_cast<size_t>(surface->width) * 3 + 3) & ~static_cast<size_t>(3);
+  const size_t size = stride * static_cast<size_t>(surface->height);
+  std::vector<uint8_t> bytes(54 + size, 0);
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  WriteLE(&bytes[2], static_cast<uint32_t>(bytes.size()), 4);
+  WriteLE(&bytes[10], 54, 4);
+  WriteLE(&bytes[14], 40, 4);
+  WriteLE(&bytes[18], static_cast<uint32_t>(surface->width), 4);
+  WriteLE(&bytes[22], static_cast<uint32_t>(surface->height), 4);
+  WriteLE(&bytes[26], 1, 2);
+  WriteLE(&bytes[28], 24, 2);
+  WriteLE(&bytes[34], static_cast<uint32_t>(size), 4);
+  for (int32_t y = 0; y < surface->height; ++y) {
+    uint8_t* row = &bytes[54 + stride * static_cast<size_t>(surface->height - 1 - y)];
+    for (int32_t x = 0; x < surface->width; ++x) {
+      const uint16_t v = XDSPReadPixel(surface, x, y);
+      row[x * 3 + 0] = static_cast<uint8_t>((v & 0x1f) << 3);
+      row[x * 3 + 1] = static_cast<uint8_t>(((v >> 5) & 0x3f) << 2);
+      row[x * 3 + 2] = static_cast<uint8_t>(((v >> 11) & 0x1f) << 3);
+    }
+  }
+  FILE* file = XOpenFile(path, "wb");
+  if (!file) return 7;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!ok || !closed) return 7;
+  gState.saved.push_back(path);
+  return 0;
+}
+
+XDSPSpriteSet* XDSPBuildSpriteSet(const char* const* paths, int32_t count, int32_t, int32_t) {
+  if (!paths || count <= 0) return nullptr;
+  int32_t frames = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    BmpInfo info;
+    FILE* file = OpenBmp(paths[i], info);
+    if (!file) return nullptr;
+    std::fclose(file);
+    const int32_t rows = info.height < 0 ? -info.height : info.height;
+    frames += (info.width / kCell) * (rows / kCell);
+  }
+  gOwned.sets.push_back(std::make_unique<XDSPSpriteSet>());
+  gOwned.sets.back()->frames = frames;
+  return gOwned.sets.back().get();
+}
+
+void XDSPDestroySpriteSet(XDSPSpriteSet* set) {
+  std::erase_if(gOwned.sets, [set](const auto& s) { return s.get() == set; });
+}
+
+int32_t XDSPSpriteSetCount(const XDSPSpriteSet* set) { return set ? set->frames : 0; }
+
+int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteSet* set, int32_t frame, int32_t x, int32_t y) {
+  if (!surface || !set) return 3;
+  if (frame < 0 || frame >= set->frames) return 4;
+  gState.drawnFrames.push_back(frame);
+  return XDSPFillRect(surface, x, y, kCell, kCell, static_cast<uint32_t>(0x0841u * static_cast<uint32_t>(frame + 1)));
+}
+
+int32_t XDSPInitText(int32_t) {
+  gState.textStarted = 1;
+  return 0;
+}
+
+int32_t XDSPShutdownText() {
+  gState.textStarted = 0;
+  return 0;
+}
+
+int32_t XDSPLoadSystemFont(const char* path, XDSPSurface*) {
+  BmpInfo info;
+  FILE* file = OpenBmp(path, info);
+  if (!file) return 7;
+  std::fclose(file);
+  return 0;
+}
+
+XDSPFont* XDSPLoadFont(const char* path, int32_t, int32_t, int32_t) {
+  BmpInfo info;
+  FILE* file = OpenBmp(path, info);
+  if (!file) return nullptr;
+  std::fclose(file);
+  gOwned.fonts.push_back(std::make_unique<XDSPFont>());
+  gOwned.fonts.back()->path = path;
+  ++gState.liveFonts;
+  return gOwned.fonts.back().get();
+}
+
+XDSPFont* XDSPLoadFontEx(const char* path, int32_t kind, int32_t) { return XDSPLoadFont(path, kind, 0, 0); }
+
+void XDSPDestroyFont(XDSPFont* font) {
+  const size_t before = gOwned.fonts.size();
+  std::erase_if(gOwned.fonts, [font](const auto& f) { return f.get() == font; });
+  if (gOwned.fonts.size() != before) --gState.liveFonts;
+}
+
+int32_t XDSPGetTextWidth(XDSPFont* font, const char* text) {
+  if (!font || !text) return 0;
+  return static_cast<int32_t>(std::strlen(text)) * 8;
+}
+
+int32_t XDSPPrintTextEx(XDSPSurface* surface, XDSPFont* font, int32_t x, int32_t y, uint32_t colour, uint32_t,
+                        const char* text) {
+  if (!surface || !text) return 3;
+  if (!font) return 1003;
+  gState.printed.push_back(text);
+  return XDSPFillRect(surface, x, y, XDSPGetTextWidth(font, text), 8, colour);
+}
+
+int32_t XDSPInitPointer(int32_t, int32_t, int32_t) {
+  if (gState.failPointer) return 7;
+  gState.pointerStarted = 1;
+  if (XApp().mainWindow && XInputStartMouse(0) == 0) {
+    gMouseStarted = 1;
+    XInputEnableMouseButtonEvents(0, 1);
+    XInputEnableMouseButtonEvents(1, 1);
+    gPointerTick = XTimerAddCallback(PointerTick, 1, 0);
+  }
+  return 0;
+}
+
+int32_t XDSPShutdownPointer() {
+  gState.pointerStarted = 0;
+  gState.pointerImage = nullptr;
+  if (gPointerTick) XTimerRemoveCallback(gPointerTick);
+  gPointerTick = nullptr;
+  if (gMouseStarted) XInputStopMouse();
+  gMouseStarted = 0;
+  return 0;
+}
+
+int32_t XDSPSetPointerImage(XDSPSurface* surface, int32_t) {
+  gState.pointerImage = surface;
+  return 0;
+}
+
+int32_t XDSPSetPointerHotSpot(int32_t x, int32_t y) {
+  gState.hotX = x;
+  gState.hotY = y;
+  return 0;
+}
+
+void XDSPGetMousePos(XDSPSurface*, int32_t* x, int32_t* y) {
+  if (x) *x = gState.mouseX;
+  if (y) *y = gState.mouseY;
+}
+
+void XDSPSetMousePos(int32_t x, int32_t y) {
+  gState.mouseX = x;
+  gState.mouseY = y;
+}
+
+}  // namespace zarbo

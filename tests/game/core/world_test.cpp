@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "game/objects/crew.h"
+#include "support/game_scope.h"
+#include "support/game_world.h"
+#include "zadu/keyboard.h"
+
+namespace zarbo {
+namespace {
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world().mInit();
+    // One crew member in play, so that the crew test keeps the level running.
+    crew = static_cast<Crew*>(world().moObjectManager.mCreateObject(ObjectTypeCrew, 0, CellPoint(5, 5)));
+    ASSERT_NE(crew, nullptr);
+    crew->muCrewFlags = 1;
+  }
+  World& world() { return *game.world; }
+  void mStartAt(int32_t hours, int32_t minutes) {
+    world().moMap.miStartHour = hours;
+    world().moMap.miStartMinute = minutes;
+    world().mStartLevel(24);
+  }
+
+  GameScope game{false};
+  Crew* crew = nullptr;
+};
+
+TEST_F(WorldTest, ThirtyTicksMakeAGameMinute) {
+  mStartAt(10, 0);
+  EXPECT_EQ(world().miTicksPerDay, 43200);
+  EXPECT_EQ(world().miTicksPerMinute, 30);
+  for (int i = 0; i < 29; ++i) world().mTick();
+  EXPECT_EQ(world().miMinutes, 0);
+  EXPECT_EQ(world().miSeconds, 58);
+  world().mTick();
+  EXPECT_EQ(world().miMinutes, 1);
+  EXPECT_EQ(world().miSeconds, 0);
+}
+
+TEST_F(WorldTest, MidnightCountsADayAndSwitchesWindowsOff) {
+  mStartAt(23, 59);
+  world().miSeconds = 58;
+  world().mTick();
+  EXPECT_EQ(world().miHours, 0);
+  EXPECT_EQ(world().miMinutes, 0);
+  EXPECT_EQ(world().miSeconds, 0);
+  EXPECT_EQ(world().miDayCounter, 1);
+  EXPECT_EQ(world().moMap.moTickCalls.switchOff, 1);
+}
+
+TEST_F(WorldTest, AClockPastMidnightIsStillCaught) {
+  mStartAt(23, 0);
+  world().miHours = 25;  // a clock beyond the day, as a long step would leave it
+  world().mTick();
+  EXPECT_EQ(world().miDayCounter, 1);
+  EXPECT_EQ(world().miHours, 1);
+}
+
+TEST_F(WorldTest, PauseStopsOnlyTheClock) {
+  mStartAt(12, 30);
+  game.app->miPause = 2;
+  world().mTick();
+  world().mTick();
+  EXPECT_EQ(world().miMinutes, 30);
+  EXPECT_EQ(world().miSeconds, 0);
+  EXPECT_EQ(world().moPlayer.miOrdersApplied, 2);
+  EXPECT_EQ(world().moMap.moTickCalls.update, 2);
+  EXPECT_EQ(world().moMap.moTickCalls.checkLevelEnd, 2);
+  EXPECT_EQ(world().moMap.moTickCalls.pathSearches, 2);
+}
+
+TEST_F(WorldTest, DayPhasesByHour) {
+  const int32_t expected[24] = {4, 4, 4, 4, 4, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 4, 4};
+  for (int32_t hour = 0; hour < 24; ++hour) EXPECT_EQ(WorldDayPhaseOfHour(hour), expected[hour]) << hour;
+  EXPECT_TRUE(WorldPhaseIsDark(3) && WorldPhaseIsDark(4) && WorldPhaseIsDark(5));
+  EXPECT_FALSE(WorldPhaseIsDark(2) || WorldPhaseIsDark(6) || WorldPhaseIsDark(0));
+}
+
+TEST_F(WorldTest, PhaseChangeIsFlaggedOnTheHour) {
+  mStartAt(17, 59);
+  world().miSeconds = 58;
+  world().muFlags &= ~WorldFlag_PhaseChanged;
+  world().mTick();
+  EXPECT_EQ(world().miDayPhase, 1);
+  EXPECT_TRUE(world().muFlags & WorldFlag_PhaseChanged);
+}
+
+TEST_F(WorldTest, StartTimeFromTheLevelIsClamped) {
+  mStartAt(99, -5);
+  EXPECT_EQ(world().miHours, 23);
+  EXPECT_EQ(world().miMinutes, 0);
+  EXPECT_EQ(world().miDayPhase, 4);
+  mStartAt(-3, 75);
+  EXPECT_EQ(world().miHours, 0);
+  EXPECT_EQ(world().miMinutes, 59);
+}
+
+TEST_F(WorldTest, RandomGoldenValues) {
+  world().mReset();
+  EXPECT_EQ(world().mRandom(0), 0u);
+  EXPECT_EQ(world().muRandomSeed, 0u);
+  EXPECT_EQ(world().mRandom(100), 39u);  // 9439 mod 100
+  EXPECT_EQ(world().mRandom(1000), 942u);  // seed 9439 * 9377 + 9439 = 88518942
+  EXPECT_EQ(world().muRandomSeed, 88518942u);
+  // The next seed wraps: 88518942 * 9377 + 9439 mod 2^32 = 1113440445.
+  EXPECT_EQ(world().mRandom(0xFFFFFFFFu), 1113440445u);
+  world().mReset();
+  EXPECT_EQ(world().mRandom(100), 39u);
+}
+
+TEST_F(WorldTest, LevelWithoutCrewInPlayFailsWithTheArrestMovie) {
+  mStartAt(12, 0);
+  crew->muCrewFlags = 1u | 8u;  // in play but arrested
+  world().mTick();
+  EXPECT_EQ(world().miEndCode, WorldEnd_Failed);
+  EXPECT_EQ(world().miEndWait, 150);
+  EXPECT_EQ(world().msEndMovie, "Graphics\\Fmv\\arrest.mpg");
+  EXPECT_TRUE(world().muFlags & WorldFlag_Ending);
+}
+
+TEST_F(WorldTest, EndWaitRunsTheWorldThenEnds) {
+  game.app->miSoundFlag = 0;  // no end sound
+  mStartAt(12, 0);
+  world().mEndLevel(WorldEnd_Complete, 3, "");
+  world().mUpdate();
+  world().mUpdate();
+  EXPECT_FALSE(world().mHasEnded());
+  EXPECT_EQ(world().moMap.moTickCalls.update, 2);
+  world().mUpdate();
+  EXPECT_TRUE(world().mHasEnded());
+  EXPECT_EQ(world().moMap.moTickCalls.update, 2);  // the last step does not tick
+}
+
+TEST_F(WorldTest, EndWaitIsHeldWhileTheEndSoundPlays) {
+  mStartAt(12, 0);
+  world().mEndLevel(WorldEnd_Complete, 2, "");
+  ASSERT_NE(world().muEndVoice, 0u);
+  EXPECT_EQ(world().mpEndSound->path, "Data\\SFX\\IG.Level.Complete.wav");
+  for (int i = 0; i < 10; ++i) world().mUpdate();
+  EXPECT_FALSE(world().mHasEnded());
+  SoundEngineStopVoice(world().muEndVoice);  // the sound has finished
+  world().mUpdate();
+  EXPECT_EQ(world().mpEndSound, nullptr);
+  EXPECT_FALSE(world().mHasEnded());
+  world().mUpdate();
+  EXPECT_TRUE(world().mHasEnded());
+}
+
+TEST_F(WorldTest, EscapeDuringTheEndWaitKeepsTheFirstEnd) {
+  game.app->miSoundFlag = 0;
+  mStartAt(12, 0);
+  world().mEndLevel(WorldEnd_Complete, 15, "");
+  XInputKeyState[1] = 0x80;
+  world().mUpdate();
+  EXPECT_EQ(XInputKeyState[1], 0);
+  EXPECT_EQ(world().miEndCode, WorldEnd_Complete);
+  EXPECT_EQ(world().miEndWait, 14);
+}
+
+TEST_F(WorldTest, EscapeFailsARunningLevel) {
+  game.app->miSoundFlag = 0;
+  mStartAt(12, 0);
+  XInputKeyState[1] = 0x80;
+  world().mUpdate();
+  EXPECT_EQ(world().miEndCode, WorldEnd_Failed);
+  world().mUpdate();
+  EXPECT_TRUE(world().mHasEnded());
+}
+
+TEST_F(WorldTest, AmbienceFollowsDayAndNight) {
+  std::snprintf(game.app->macSoundDir, sizeof game.app->macSoundDir, "%s", "Snd");
+  mStartAt(12, 0);
+  world().mUpdate();
+  ASSERT_NE(world().mpAmbience, nullptr);
+  const std::string day = world().mpAmbience->path;
+  EXPECT_EQ(day.rfind("Snd\\", 0), 0u);
+  world().miDayPhase = 4;
+  world().mUpdate();
+  ASSERT_NE(world().mpAmbience, nullptr);
+  EXPECT_NE(world().mpAmbience->path, day);
+  EXPECT_TRUE(world().muFlags & WorldFlag_Dark);
+}
+
+TEST_F(WorldTest, EdgePointers) {
+  struct Case {
+    int32_t x, y, pointer;
+  } cases[] = {{4, 300, 1}, {3, 300, 8}, {0, 0, 9}, {400, 0, 2}, {799, 0, 3}, {796, 300, 4},
+               {795, 300, 1}, {799, 599, 5}, {400, 596, 6}, {0, 599, 7}};
+  for (const Case& c : cases) EXPECT_EQ(world().mGetEdgePointer(800, 600, c.x, c.y), c.pointer) << c.x << "," << c.y;
+  EXPECT_EQ(world().mGetEdgePointer(6, 6, 3, 3), 1);  // opposite edges together
+}
+
+}  // namespace
+}  // namespace zarbo

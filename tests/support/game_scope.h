@@ -1,0 +1,93 @@
+// A fresh game for one test: a headless backend, a content folder, and the
+// application object, world, views, interfaces, movie player and graphics
+// manager installed for the scope, with the display, sound and input
+// stand-ins starting clean.
+#pragma once
+
+#include <memory>
+
+#include "game/core/game_app.h"
+#include "game/core/game_display.h"
+#include "game/core/game_state.h"
+#include "game/core/world.h"
+#include "game/render/graphics_manager.h"
+#include "game/render/main_view.h"
+#include "game/sound/sound_effect.h"
+#include "game/sound/sound_engine_control.h"
+#include "game/sound/sound_engine_stand_in.h"
+#include "game/ui/front_end_interface.h"
+#include "game/ui/in_game_interface.h"
+#include "game/ui/movie_player.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/service.h"
+#include "support/game_content.h"
+#include "support/shell_fixture.h"
+#include "support/temp_dir.h"
+#include "zadu/display_stand_in.h"
+#include "zadu/registry.h"
+
+namespace zarbo {
+
+inline void XResetGameStandIns() {
+  XDSPResetStandIn();
+  XSoundEngineStandIn().mReset();
+  XSoundEffectRegistry().mReset();
+  XSoundEngineControl() = SoundEngineControl();
+  XRegGetState().mReset();
+  XResetFramework();
+}
+
+class GameScope {
+ public:
+  explicit GameScope(bool withContent = true)
+      : content(dir.mPath().string()),
+        app(std::make_unique<GameApp>()),
+        world(std::make_unique<World>()),
+        view(std::make_unique<MainView>()),
+        appScope(app.get()),
+        worldScope(world.get()),
+        viewScope(view.get()),
+        interfaceScope(&interface),
+        frontEndScope(&frontEnd),
+        movieScope(&movie),
+        graphicsScope(&graphics) {
+    XResetGameStandIns();
+    if (withContent) WriteGameContent(dir.mPath().string());
+  }
+  ~GameScope() {
+    app->mShutdown();
+    world->mShutdown();
+    XResetGameStandIns();
+  }
+
+  // Runs frames of the application until the state is current (at most n).
+  bool mRunUntil(int32_t state, int32_t n = 200) {
+    for (int32_t i = 0; i < n; ++i) {
+      if (app->mCurrentIndex() == state) return true;
+      app->mFrame();
+    }
+    return app->mCurrentIndex() == state;
+  }
+
+  HeadlessBackend backend;
+  TempDir dir;
+  ContentRootScope content;
+  std::unique_ptr<GameApp> app;
+  std::unique_ptr<World> world;
+  std::unique_ptr<MainView> view;
+  InGameInterface interface;
+  FrontEndInterface frontEnd;
+  MoviePlayer movie;
+  GraphicsManager graphics;
+
+ private:
+  XServiceScope<GameApp> appScope;
+  XServiceScope<World> worldScope;
+  XServiceScope<MainView> viewScope;
+  XServiceScope<InGameInterface> interfaceScope;
+  XServiceScope<FrontEndInterface> frontEndScope;
+  XServiceScope<MoviePlayer> movieScope;
+  XServiceScope<GraphicsManager> graphicsScope;
+};
+
+}  // namespace zarbo

@@ -1,0 +1,22 @@
+// Writes the small content set the game starts on into a content folder: the
+// font sheets, the mouse pointer sheet, the first loading screen, the misc
+// strings and an empty first level (files that exist already are kept).
+//
+//   make_game_content <content folder>
+#include <cstdio>
+
+#include "support/game_content.h"
+#include "zadu/display_stand_in.h"
+
+using namespace zarbo;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_game_content <content folder>\n");
+    return 2;
+  }
+  const bool ok = WriteGameContent(argv[1]);
+  XDSPResetStandIn();
+  if (!ok) std::fprintf(stderr, "make_game_content: could not write everything into %s\n", argv[1]);
+  return ok ? 0 : 1;
+}
