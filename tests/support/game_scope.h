@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "zadu/display_stand_in.h"
 #include "zadu/registry.h"
+#include "zadu/timing.h"
 
 namespace zarbo {
 
@@ -52,6 +53,7 @@ class GameScope {
         movieScope(&movie),
         graphicsScope(&graphics) {
     XResetGameStandIns();
+    XClockCalibrate();  // as the shell does at start
     if (withContent) WriteGameContent(dir.mPath().string());
   }
   ~GameScope() {

@@ -219,11 +219,13 @@ int32_t GameApp::mFrame() {
   } else {
     mpCurrentState->mUpdate();
     if (miRequestedIndex != miCurrentIndex) {
+      // The index switched to is taken before Enter, which may request the next one.
       const int32_t previous = miCurrentIndex;
-      mpCurrentState->mLeave(miRequestedIndex);
-      mpCurrentState = mStates[static_cast<size_t>(miRequestedIndex)].get();
+      const int32_t next = miRequestedIndex;
+      mpCurrentState->mLeave(next);
+      mpCurrentState = mStates[static_cast<size_t>(next)].get();
       mpCurrentState->mEnter(previous);
-      miCurrentIndex = miRequestedIndex;
+      miCurrentIndex = next;
     }
     mpDisplay->mRedraw();
     mHotKeys();

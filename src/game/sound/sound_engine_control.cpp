@@ -12,6 +12,8 @@ SoundEngineControl& XSoundEngineControl() {
 
 int32_t SoundEngineInit(int32_t) {
   XSoundEngineControl().miRunning = 1;
+  // A running engine loads only the sounds whose files exist.
+  XSoundEngineStandIn().mbOnlyExistingFiles = true;
   return 1;
 }
 

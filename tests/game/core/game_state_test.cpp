@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "game/objects/crew.h"
+#include "support/game_scope.h"
+#include "zadu/keyboard.h"
+
+namespace zarbo {
+namespace {
+
+class GameStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(app().mInit(0, ""), 1); }
+  GameApp& app() { return *game.app; }
+  // Runs frames and records every state that became current.
+  std::vector<int32_t> mRun(int32_t frames, int32_t untilState = -1) {
+    std::vector<int32_t> seen;
+    for (int32_t i = 0; i < frames; ++i) {
+      app().mFrame();
+      if (seen.empty() || seen.back() != app().mCurrentIndex()) seen.push_back(app().mCurrentIndex());
+      if (app().mCurrentIndex() == untilState) break;
+    }
+    return seen;
+  }
+  void mTouch(const std::filesystem::path& relative) {
+    std::filesystem::create_directories((game.dir.mPath() / relative).parent_path());
+    std::ofstream(game.dir.mPath() / relative) << "movie";
+  }
+
+  GameScope game;
+};
+
+using States = std::vector<int32_t>;
+
+TEST_F(GameStateTest, StartGoesThroughTheIntroToTheFrontEnd) {
+  EXPECT_EQ(mRun(3), (States{9, 2}));
+  EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Title);
+  EXPECT_EQ(game.frontEnd.miActive, 1);
+}
+
+TEST_F(GameStateTest, StartWithoutIntroGoesStraightToTheFrontEnd) {
+  app().miIntro = 0;
+  EXPECT_EQ(mRun(2), (States{2}));
+}
+
+TEST_F(GameStateTest, IntroPlaysAtTwentyFiveFramesPerSecond) {
+  mTouch("Data/Fmv/intro.mpg");
+  game.movie.miFramesPerMovie = 10;
+  const uint64_t start = game.backend.mClock.mCounter();
+  EXPECT_EQ(mRun(12), (States{9, 2}));
+  EXPECT_EQ(game.movie.miFramesShown, 10);
+  const uint64_t elapsed = game.backend.mClock.mCounter() - start;
+  EXPECT_GE(elapsed, game.backend.mClock.mRate() * 9 / 25);
+  EXPECT_LE(elapsed, game.backend.mClock.mRate() * 12 / 25);
+}
+
+TEST_F(GameStateTest, EscapeStopsTheMovieAndIsSwallowed) {
+  mTouch("Data/Fmv/intro.mpg");
+  mRun(3);
+  ASSERT_EQ(app().mCurrentIndex(), GameState_IntroMovie);
+  XInputKeyState[1] = 0x80;
+  app().mFrame();
+  EXPECT_EQ(app().mCurrentIndex(), GameState_FrontEnd);
+  EXPECT_EQ(XInputKeyState[1], 0);
+  EXPECT_EQ(game.movie.miPlaying, 0);
+}
+
+TEST_F(GameStateTest, FrontEndWaitsForTheFrameTick) {
+  app().miIntro = 0;
+  mRun(2);
+  const uint64_t start = game.backend.mClock.mCounter();
+  const int32_t presents = XDSPGetStandIn().presents;
+  mRun(20);
+  EXPECT_EQ(app().mCurrentIndex(), GameState_FrontEnd);
+  EXPECT_EQ(XDSPGetStandIn().presents - presents, 20);
+  EXPECT_GE(game.backend.mClock.mCounter() - start, game.backend.mClock.mRate() * 19 / 20);
+}
+
+TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
+  app().miIntro = 0;
+  mRun(2);
+  XInputCurrentKey = FrontEndKey_Play;
+  EXPECT_EQ(mRun(8, GameState_InGame), (States{2, 16, 7, 3, 17}));
+  EXPECT_EQ(game.frontEnd.miActive, 0);
+  // Away from the edges the pointer is the interface's.
+  EXPECT_EQ(app().mDisplay().mCurrentPointer(), 1);
+  // The loading screen showed its picture and the text right-aligned at 780.
+  ASSERT_FALSE(XDSPGetStandIn().printed.empty());
+  EXPECT_EQ(XDSPGetStandIn().printed.back(), "LOADING");
+  EXPECT_TRUE(app().mInGameFrame().mIsInitialised());
+  EXPECT_EQ(game.view->miHeight, 600 - 104);
+  EXPECT_EQ(game.interface.miActive, 1);
+  EXPECT_EQ(game.world->miTicksPerMinute, 30);
+}
+
+TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
+  app().miIntro = 0;
+  mRun(2);
+  XInputCurrentKey = FrontEndKey_Play;
+  mRun(8, GameState_InGame);
+  ASSERT_EQ(app().mCurrentIndex(), GameState_InGame);
+  // The empty level has no crew: it fails at its first tick and ends 150 ticks later.
+  const States seen = mRun(400, GameState_FrontEnd);
+  EXPECT_EQ(seen, (States{17, 13, 2}));
+  EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Debriefing);
+  EXPECT_EQ(game.world->miEndCode, WorldEnd_Failed);
+  EXPECT_EQ(game.world->muFlags & (WorldFlag_Ending | WorldFlag_Ended), 0u);
+  EXPECT_EQ(app().miShowOutro, 0);
+  EXPECT_GE(game.view->miPicturesDrawn, 150);
+}
+
+TEST_F(GameStateTest, CompletedFirstLevelPlaysTheOutroAndResetsThePlayer) {
+  app().miIntro = 0;
+  mRun(2);
+  XInputCurrentKey = FrontEndKey_Play;
+  mRun(8, GameState_LevelStart);
+  // A crew member in play keeps the level running until it is won.
+  auto* crew = static_cast<Crew*>(game.world->moObjectManager.mCreateObject(ObjectTypeCrew, 0, {}));
+  ASSERT_NE(crew, nullptr);
+  crew->muCrewFlags = 1;
+  mRun(3, GameState_InGame);
+  ASSERT_EQ(game.world->miEndCode, 0);
+  game.world->mEndLevel(WorldEnd_Complete, 1, "");
+  game.world->moPlayer.miCash = 5000;
+  EXPECT_EQ(mRun(10, GameState_FrontEnd), (States{17, 12, 2}));
+  EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Debriefing);
+  EXPECT_EQ(app().miShowOutro, 1);
+  XInputCurrentKey = FrontEndKey_Play;
+  EXPECT_EQ(mRun(3, GameState_OutroMovie), (States{2, 10}));
+  EXPECT_EQ(mRun(3, GameState_FrontEnd), (States{2}));
+  EXPECT_EQ(app().miShowOutro, 0);
+  EXPECT_EQ(game.world->moPlayer.miCash, 200);
+  EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Title);
+}
+
+TEST_F(GameStateTest, ExitButtonQuits) {
+  app().miIntro = 0;
+  mRun(2);
+  XInputCurrentKey = FrontEndKey_Exit;
+  EXPECT_EQ(app().mFrame(), 1);
+}
+
+TEST_F(GameStateTest, QuitStateSetsTheQuitBit) {
+  app().miIntro = 0;
+  mRun(2);
+  app().mRequestState(GameState_Quit);
+  EXPECT_EQ(app().mFrame(), 1);
+}
+
+TEST_F(GameStateTest, MissingLevelFileIsTracedAndTheLevelStillStarts) {
+  std::filesystem::remove(game.dir.mPath() / "Levels" / "Desert" / "1_Desert.lvl");
+  app().miIntro = 0;
+  mRun(2);
+  XTraceCapture trace;
+  XInputCurrentKey = FrontEndKey_Play;
+  EXPECT_EQ(mRun(8, GameState_InGame).back(), GameState_InGame);
+  EXPECT_TRUE(trace.mContains("cannot be opened"));
+}
+
+TEST_F(GameStateTest, MovieNames) {
+  MovieState state("a.mpg", 2);
+  state.mSetMovieName(nullptr);
+  EXPECT_EQ(state.mMovieName(), "ERROR");
+  state.mSetMovieName(std::string(254, 'n').c_str());
+  EXPECT_EQ(state.mMovieName().size(), 254u);
+  state.mSetMovieName(std::string(255, 'n').c_str());
+  EXPECT_EQ(state.mMovieName(), "ERROR");
+  EXPECT_EQ(static_cast<MovieState*>(app().mGetState(8))->mMovieName(), "lgo.mpg");
+  EXPECT_EQ(static_cast<MovieState*>(app().mGetState(8))->mNextState(), 9);
+}
+
+TEST_F(GameStateTest, DayPhaseChangeRelightsTheView) {
+  app().mInGameFrame().mInit();
+  game.world->miDayPhase = 4;
+  game.world->muFlags |= WorldFlag_PhaseChanged;
+  app().mRenderWorldFrame();
+  EXPECT_EQ(game.graphics.miAlphaPalette, 4);
+  EXPECT_EQ(game.view->miDayPhase, 4);
+  EXPECT_EQ(game.view->muNightFlags & 1u, 1u);
+  EXPECT_EQ(game.world->muFlags & WorldFlag_PhaseChanged, 0u);
+}
+
+}  // namespace
+}  // namespace zarbo
