@@ -55,6 +55,7 @@ class GameScope {
     XResetGameStandIns();
     XClockCalibrate();  // as the shell does at start
     if (withContent) WriteGameContent(dir.mPath().string());
+    XDSPGetStandIn().saved.clear();
   }
   ~GameScope() {
     app->mShutdown();
