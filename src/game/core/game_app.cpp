@@ -241,6 +241,7 @@ void GameApp::mDraw() {
 
 int32_t GameApp::mShutdown() {
   if (!(muFlags & GameAppFlag_Initialised)) return 0;
+  XTrace("GameApp: %d frames drawn, ending in state %d", miFrameCounter, miCurrentIndex);
   XWorld().mShutdown();
   mpGlobalData->mUnload(0);
   miNoDisplay = 0;

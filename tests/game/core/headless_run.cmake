@@ -1,0 +1,31 @@
+# Runs the zarbo program headless on freshly generated content, driven by
+# scripted keys: the front end starts a level (Return), the level fails and
+# ends on the debriefing, a screenshot is taken there (S) and the exit button
+# ends the game (Q). Checks the exit code, the trace and the screenshot.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the content tool failed: ${result}")
+endif()
+set(ENV{ZARBO_BACKEND} headless)
+set(ENV{ZARBO_CONTENT} "${WORK}")
+set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
+set(ENV{ZARBO_TRACE} 1)
+set(ENV{ZARBO_HEADLESS_MS} 60000)
+set(ENV{ZARBO_HEADLESS_KEYS} "1000:1c,11000:1f,12000:10")
+execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE trace TIMEOUT 120)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "zarbo ended with ${result}:\n${trace}")
+endif()
+if(NOT trace MATCHES "GameApp: [0-9]+ frames drawn, ending in state 2")
+  message(FATAL_ERROR "zarbo did not end in the front end:\n${trace}")
+endif()
+if(NOT EXISTS "${WORK}/dump0000.bmp")
+  message(FATAL_ERROR "no screenshot was written:\n${trace}")
+endif()
+file(READ "${WORK}/dump0000.bmp" header LIMIT 26 HEX)
+# "BM", then the width 800 (0x320) and height 600 (0x258) at bytes 18 and 22.
+if(NOT header MATCHES "^424d" OR NOT header MATCHES "2003000058020000$")
+  message(FATAL_ERROR "the screenshot is not an 800 x 600 BMP: ${header}")
+endif()
