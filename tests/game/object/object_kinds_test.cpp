@@ -69,3 +69,48 @@ TEST(ObjectKinds, PersonStatRangesDrawFromTheWorld) {
   EXPECT_EQ(ranges.mRandomRunSpeed(), 200 + 9439 % 10);
   EXPECT_EQ(ranges.mRandomHitPoints(), 50);
 }
+
+TEST(ObjectKinds, CrewInsideAContainerCarryAndSwapEquipment) {
+  GameWorldScope scope;
+  ObjectManager& m = scope.objects();
+  Object* car = m.mCreateObject(ObjectTypeCar, 1, CellPoint(4, 4));
+  auto* outside = static_cast<Crew*>(m.mCreateObject(ObjectTypeCrew, 0, CellPoint(4, 4)));
+  auto* inside = static_cast<Crew*>(m.mCreateObject(ObjectTypeCrew, 1, CellPoint(4, 4)));
+  outside->muCrewFlags = inside->muCrewFlags = 1;
+  Object* drill = m.mCreateObject(ObjectTypeEquipment, 12, FixedVector3());
+  Object* picks = m.mCreateObject(ObjectTypeEquipment, 13, FixedVector3());
+  outside->mAddToInventory(picks);
+  inside->mAddToInventory(drill);
+  inside->mSetContainer(car);
+  EXPECT_EQ(car->mCrewInsideCarries(12), 1);
+  EXPECT_EQ(car->mCrewInsideCarries(13), 0);  // the crew member outside does not count
+  static_cast<Equipment*>(drill)->miActiveValue = 1;
+  EXPECT_EQ(inside->mHasEquipment(12), 2);
+  EXPECT_EQ(car->mCrewInsideSwapEquipment(13, 40), 0);
+  EXPECT_EQ(car->mCrewInsideSwapEquipment(12, 40), 1);
+  EXPECT_EQ(inside->inventory[0].item->subtype, 40);
+  EXPECT_TRUE(drill->flags & ObjectFlag_FreeAfterUpdate);
+  EXPECT_EQ(scope.world->moPlayer.mAnyCrewCarriesEquipment(40), 1);
+  EXPECT_EQ(scope.world->moPlayer.mAnyCrewCarriesEquipment(12), 0);
+}
+
+TEST(ObjectKinds, OwnEventsAreThoseOfType24NamingTheObject) {
+  GameWorldScope scope;
+  Object* gate = scope.objects().mCreateObject(ObjectTypeGate, 3, FixedVector3());
+  const ObjectHandle handle = ObjectHandleOf(gate);
+  Event& mine = scope.map().events[1];
+  Event& other = scope.map().events[2];
+  Event& wrongType = scope.map().events[3];
+  mine.typeByte = 24;
+  mine.params[0] = static_cast<uint8_t>(handle & 0xff);
+  mine.params[1] = static_cast<uint8_t>(handle >> 8);
+  other.typeByte = 24;
+  other.params[0] = 1;
+  wrongType.typeByte = 17;
+  wrongType.params[0] = mine.params[0];
+  wrongType.params[1] = mine.params[1];
+  gate->mTriggerOwnEvents();
+  EXPECT_TRUE(mine.mIsOn());
+  EXPECT_FALSE(other.mIsOn());
+  EXPECT_FALSE(wrongType.mIsOn());
+}
