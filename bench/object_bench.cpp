@@ -13,21 +13,23 @@ using namespace zarbo;
 
 namespace {
 
-constexpr int32_t kTypes[] = {ObjectTypeBuilding, ObjectTypeCivilian, ObjectTypeCar,    ObjectTypeCrew,
-                              ObjectTypeEquipment, ObjectTypeLaw,     ObjectTypeEffect, ObjectTypeGuard,
-                              ObjectTypeGate,     ObjectTypeEmitter,  ObjectTypeDecor,  ObjectTypeDog,
-                              ObjectTypeWeapon,   ObjectTypeCriminal};
+constexpr int32_t kTypes[] = {ObjectTypeBuilding,  ObjectTypeCivilian, ObjectTypeCar,    ObjectTypeCrew,
+                              ObjectTypeEquipment, ObjectTypeLaw,      ObjectTypeEffect, ObjectTypeGuard,
+                              ObjectTypeGate,      ObjectTypeEmitter,  ObjectTypeDecor,  ObjectTypeDog,
+                              ObjectTypeWeapon,    ObjectTypeCriminal};
 
 // Time per iteration as a percentage of 50 ms.
 benchmark::Counter FramePercent() {
-  return benchmark::Counter(0.0005, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  return benchmark::Counter(0.0005,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Every pool full of objects spread over the map, placed in their cells.
 int32_t FillEveryPool(GameWorldScope& scope) {
   int32_t n = 0;
   for (int32_t type : kTypes) {
-    while (Object* o = scope.objects().mCreateObject(type, 1, CellPoint(n % 128, (n / 128) % 128, 0x8000, 0x8000))) {
+    while (Object* o =
+               scope.objects().mCreateObject(type, 1, CellPoint(n % 128, (n / 128) % 128, 0x8000, 0x8000))) {
       o->hitPoints = 10;
       o->mActivate();
       o->mPlace(n & 7, 1);
@@ -96,7 +98,8 @@ void AppendOrInsert(benchmark::State& state, bool append) {
   ObjectManager& manager = scope.objects();
   Object* building = manager.mCreateObject(ObjectTypeBuilding, 1, FixedVector3());
   std::vector<Object*> items;
-  for (int i = 0; i < 500; ++i) items.push_back(manager.mCreateObject(ObjectTypeEquipment, 1, FixedVector3()));
+  for (int i = 0; i < 500; ++i)
+    items.push_back(manager.mCreateObject(ObjectTypeEquipment, 1, FixedVector3()));
   for (auto _ : state) {
     for (Object* item : items) {
       if (append)
@@ -108,8 +111,12 @@ void AppendOrInsert(benchmark::State& state, bool append) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(items.size()));
 }
-void BM_Append500Children(benchmark::State& state) { AppendOrInsert(state, true); }
-void BM_Insert500ChildrenAtHead(benchmark::State& state) { AppendOrInsert(state, false); }
+void BM_Append500Children(benchmark::State& state) {
+  AppendOrInsert(state, true);
+}
+void BM_Insert500ChildrenAtHead(benchmark::State& state) {
+  AppendOrInsert(state, false);
+}
 BENCHMARK(BM_Append500Children);
 BENCHMARK(BM_Insert500ChildrenAtHead);
 

@@ -1,5 +1,5 @@
-// The application object, as far as the world's objects read it until the
-// application issue builds it in full: the pause word and the sound flag.
+// Stand-in for the application object: the pause word, the sound flag and the
+// crew speed that the world's objects read, until the application is built.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@ class GameApp {
 };
 
 // The installed application object (tests install their own for a scope).
-inline GameApp& XGameApp() { return XService<GameApp>::mGet(); }
+inline GameApp& XGameApp() {
+  return XService<GameApp>::mGet();
+}
 
 }  // namespace zarbo

@@ -1,6 +1,6 @@
-// The world of one level, as far as the object core needs it until the world
-// issue builds it in full: the map, the object manager, the player and the
-// kill statistics, and the world's random generator.
+// Stand-in for the world of one level, until the world is built in full: the
+// map, the object manager, the player, the kill statistics and the world's
+// random generator.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,8 @@ class World {
 };
 
 // The installed world (tests install their own for a scope).
-inline World& XWorld() { return XService<World>::mGet(); }
+inline World& XWorld() {
+  return XService<World>::mGet();
+}
 
 }  // namespace zarbo

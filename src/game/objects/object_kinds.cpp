@@ -22,19 +22,29 @@ int32_t Decor::mIsTargetable() {
 
 int32_t Decor::mCameraAlertLevel() {
   if (command == DecorCommand_CCTVAlerted || command == DecorCommand_ThermalCameraAlerted) return 1;
-  if (command == DecorCommand_CCTVSoundingAlarm || command == DecorCommand_ThermalCameraSoundingAlarm) return 2;
+  if (command == DecorCommand_CCTVSoundingAlarm || command == DecorCommand_ThermalCameraSoundingAlarm)
+    return 2;
   return 0;
 }
 
 int32_t Building::mIsShop() {
   switch (subtype) {
-    case 3: case 4: case 5: case 6: case 27: case 30: case 47: return 1;
-    default: return 0;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 27:
+    case 30:
+    case 47:
+      return 1;
+    default:
+      return 0;
   }
 }
 
 Object* Building::mGetCurrentRecruit() {
-  if (miCurrentRecruit < 1 || miCurrentRecruit > miRecruitCount || miCurrentRecruit > static_cast<int32_t>(recruits.size()))
+  if (miCurrentRecruit < 1 || miCurrentRecruit > miRecruitCount ||
+      miCurrentRecruit > static_cast<int32_t>(recruits.size()))
     return nullptr;
   return recruits[static_cast<std::size_t>(miCurrentRecruit - 1)];
 }
@@ -71,7 +81,9 @@ int32_t PersonStatRanges::mRandomHitPoints() const {
   return hitPointsBase + static_cast<int32_t>(XWorld().mRandom(static_cast<uint32_t>(hitPointsSpread)));
 }
 
-const EquipDef* GetEquipDef(int32_t /*subtype*/) { return nullptr; }
+const EquipDef* GetEquipDef(int32_t /*subtype*/) {
+  return nullptr;
+}
 
 int32_t Crew::mHasEquipment(int32_t equipmentSubtype) {
   for (const CrewInventorySlot& slot : inventory) {
@@ -84,7 +96,8 @@ int32_t Crew::mHasEquipment(int32_t equipmentSubtype) {
 
 void Crew::mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype) {
   for (CrewInventorySlot& slot : inventory) {
-    if (!slot.count || !slot.item || slot.item->type != ObjectTypeEquipment || slot.item->subtype != equipmentSubtype)
+    if (!slot.count || !slot.item || slot.item->type != ObjectTypeEquipment ||
+        slot.item->subtype != equipmentSubtype)
       continue;
     Object* item = XWorld().moObjectManager.mCreateObject(ObjectTypeEquipment, newSubtype, position);
     if (!item) return;

@@ -30,7 +30,9 @@ class Building : public PolygonalObject {
   Object* mFirstRecruit() override;
   Object* mNextRecruit() override;
   Object* mPreviousRecruit() override;
-  int32_t mHasNextRecruit() override { return miRecruitCount > 0 && miCurrentRecruit != miRecruitCount ? 1 : 0; }
+  int32_t mHasNextRecruit() override {
+    return miRecruitCount > 0 && miCurrentRecruit != miRecruitCount ? 1 : 0;
+  }
   int32_t mHasPreviousRecruit() override { return miRecruitCount > 0 && miCurrentRecruit > 1 ? 1 : 0; }
   void mSelectRecruit(int32_t n) override;
   Object* mGetCurrentRecruit() override;

@@ -1,6 +1,7 @@
+#include "game/core/kill_statistics.h"
+
 #include <gtest/gtest.h>
 
-#include "game/core/kill_statistics.h"
 #include "game/objects/object_kinds.h"
 #include "support/game_world.h"
 

@@ -1,8 +1,9 @@
+#include "game/core/world_math_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "game/core/world_math_tables.h"
 #include "support/game_world.h"
 
 using namespace zarbo;

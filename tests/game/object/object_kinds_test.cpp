@@ -1,6 +1,7 @@
+#include "game/objects/object_kinds.h"
+
 #include <gtest/gtest.h>
 
-#include "game/objects/object_kinds.h"
 #include "support/game_world.h"
 
 using namespace zarbo;

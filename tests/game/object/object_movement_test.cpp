@@ -44,7 +44,8 @@ TEST_F(MovementFixture, RelinksOnlyWhenTheWholeUnitsChange) {
 }
 
 TEST_F(MovementFixture, CoordinatesWrapWithoutOverflow) {
-  Object* o = Make(ObjectTypeCivilian, FixedVector3(XFixed(std::numeric_limits<int32_t>::max()), XFixed(0), XFixed(0)));
+  Object* o = Make(ObjectTypeCivilian,
+                   FixedVector3(XFixed(std::numeric_limits<int32_t>::max()), XFixed(0), XFixed(0)));
   EXPECT_EQ(o->mMoveBy(FixedVector3(XFixed(1), XFixed(0), XFixed(0))), 1);
   EXPECT_EQ(o->position.x.raw, std::numeric_limits<int32_t>::min());
   EXPECT_EQ(o->cell, scope.map().mGetCell(0, 0));  // cells wrap into the grid
@@ -61,7 +62,8 @@ TEST_F(MovementFixture, StepForwardMovesTheFullStepOnEachAxis) {
     Object* o = Make(ObjectTypeCivilian, CellPoint(20, 20, 0x8000, 0x8000));
     o->facing = c.facing;
     EXPECT_EQ(o->mStepForward(0x4000), 0) << int(c.facing);
-    EXPECT_EQ(o->position, CellPoint(20, 20, 0x8000 + c.dx * 0x4000, 0x8000 + c.dy * 0x4000)) << int(c.facing);
+    EXPECT_EQ(o->position, CellPoint(20, 20, 0x8000 + c.dx * 0x4000, 0x8000 + c.dy * 0x4000))
+        << int(c.facing);
     scope.objects().mFreeObject(o);
   }
   Object* o = Make(ObjectTypeCivilian, CellPoint(20, 20));

@@ -89,7 +89,8 @@ namespace {
 
 struct ContainerFixture : ::testing::Test {
   void SetUp() override {
-    car = static_cast<Car*>(scope.objects().mCreateObject(ObjectTypeCar, 1, CellPoint(10, 10, 0x3000, 0xE000)));
+    car =
+        static_cast<Car*>(scope.objects().mCreateObject(ObjectTypeCar, 1, CellPoint(10, 10, 0x3000, 0xE000)));
     person = scope.objects().mCreateObject(ObjectTypeCivilian, 1, CellPoint(12, 12));
     person->hitPoints = 10;
     car->mPlace(0, 1);
