@@ -48,6 +48,10 @@ TEST(ObjectManager, BuildsFourteenPoolsOfTheirClassesOnce) {
   EXPECT_EQ(XDefinitionTablesState().weaponDefs, runs);
   EXPECT_EQ(tables.linkedDefs, tables.weaponDefs);
   EXPECT_EQ(tables.schedules, tables.weaponDefs);
+  XTraceCapture trace;
+  manager.mFreeTypeArray(ObjectTypeSprite);
+  EXPECT_TRUE(trace.mContains(
+      "Attempt to free unknown object type array.  Type number 3, type name \"DO NOT USE - Sprite\"."));
 }
 
 TEST(ObjectManager, PoolsRunOutAndHandlesNameTypeAndIndex) {
