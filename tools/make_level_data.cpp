@@ -43,9 +43,9 @@ void FillGlobals(GlobalData& data) {
 
 LevelBuilder FirstLevel() {
   LevelBuilder level(106);
-  level.mKey(0) = {{-1, -1}, 10, 0, 1};
-  level.mLock(0) = {{1, -1}, 0, 20, 0};
-  level.mLock(1) = {{-1, -1}, -1, 40, 1};
+  level.mKey(0) = LevelKey(-1, -1, 10, 0, 1);
+  level.mLock(0) = LevelLock(1, -1, 0, 20, 0);
+  level.mLock(1) = LevelLock(-1, -1, -1, 40, 1);
   level.freeKey = 1;
   level.freeLock = 2;
   // A building with two locks, a car, a crew start, a civilian and a crowbar in the car.

@@ -42,8 +42,8 @@ class ObjectLoadingTest : public ::testing::Test {
 
 TEST_F(ObjectLoadingTest, KeysLocksAndObjectsOfACurrentFile) {
   LevelBuilder level(106);
-  level.mKey(0) = {{1, 4000}, 4, 5, -300};
-  level.mLock(2) = {{-1, 3}, 0, 20, 0x0803};
+  level.mKey(0) = LevelKey(1, 4000, 4, 5, -300);
+  level.mLock(2) = LevelLock(-1, 3, 0, 20, 0x0803);
   level.mLock(3).key = 2047;
   level.freeKey = 7;
   level.freeLock = 512;
