@@ -12,8 +12,8 @@
 // lets a test lay out the top level itself.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,7 +51,8 @@ inline LevelKeySpec LevelKey(int32_t link0, int32_t link1, uint8_t first, uint8_
   return key;
 }
 
-inline LevelLockSpec LevelLock(int32_t link0, int32_t link1, int32_t key, uint8_t workAmount, uint16_t definition) {
+inline LevelLockSpec LevelLock(int32_t link0, int32_t link1, int32_t key, uint8_t workAmount,
+                               uint16_t definition) {
   LevelLockSpec lock;
   lock.links[0] = link0;
   lock.links[1] = link1;

@@ -27,10 +27,12 @@ void FillGlobals(GlobalData& data) {
   data.maoLocks[0] = {2, 20, 100, 1, 0};
   data.maoLocks[1] = {1, 60, 400, 2, 1};
   data.maoKeyDefs[10] = {0, 1};
-  const char* names[][3] = {{"Eddie", "Malone", "Fingers"}, {"Rita", "Vance", "Sparks"}, {"Sam", "Cole", "Ghost"}};
+  const char* names[][3] = {
+      {"Eddie", "Malone", "Fingers"}, {"Rita", "Vance", "Sparks"}, {"Sam", "Cole", "Ghost"}};
   for (int i = 0; i < 3; ++i) {
     CrewDef& crew = data.maoCrewDefs[i];
-    for (int skill = 0; skill < 4; ++skill) crew.mau8Data[skill * 2] = static_cast<uint8_t>(20 + 15 * ((i + skill) % 4));
+    for (int skill = 0; skill < 4; ++skill)
+      crew.mau8Data[skill * 2] = static_cast<uint8_t>(20 + 15 * ((i + skill) % 4));
     crew.mau8Data[14] = static_cast<uint8_t>(i);
     std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::FirstNameAt), 16, "%s", names[i][0]);
     std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::SurnameAt), 16, "%s", names[i][1]);
@@ -66,12 +68,13 @@ bool WriteLevelDataContent(const std::string& folder) {
   FillGlobals(*data);
   data->muFlags |= 1;
   bool ok = data->mWrite((root / "Globals").string().c_str()) == 1;
-  ok &= WriteText(root / "MiscStrings.txt",
-                  "# Interface labels\n[StringLang] English\n[StringName] LOADING\n[StringText] LOADING\n"
-                  "[StringName] PAUSED\n[StringText] PAUSED\n[StringName] Level01Name\n[StringText] Desert Heat\n"
-                  "[StringName] Level01Objective1\n[StringText] Open the vault.\n"
-                  "[StringName] Level01Objective2\n[StringText] .\n"
-                  "[StringLang] German\n[StringName] LOADING\n[StringText] LADEN\n");
+  ok &= WriteText(
+      root / "MiscStrings.txt",
+      "# Interface labels\n[StringLang] English\n[StringName] LOADING\n[StringText] LOADING\n"
+      "[StringName] PAUSED\n[StringText] PAUSED\n[StringName] Level01Name\n[StringText] Desert Heat\n"
+      "[StringName] Level01Objective1\n[StringText] Open the vault.\n"
+      "[StringName] Level01Objective2\n[StringText] .\n"
+      "[StringLang] German\n[StringName] LOADING\n[StringText] LADEN\n");
   ok &= WriteText(root / "GlobalStrings.txt",
                   "[StringLang] English\n[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Ready.\n"
                   "[StringText] The police are coming!\n[StringLang] German\n[StringText] Bereit.\n"

@@ -15,12 +15,17 @@ namespace {
 
 constexpr uint32_t LockPlayStateBits = 0x1fff;  // state bits 0-12
 
-bool ReadS32(XChunk& chunk, int32_t& value) { return chunk.mReadS32(&value) == 4; }
+bool ReadS32(XChunk& chunk, int32_t& value) {
+  return chunk.mReadS32(&value) == 4;
+}
 
-void TraceUnknown(uint16_t id) { XTrace("Unknown chunk type encountered %d", id); }
+void TraceUnknown(uint16_t id) {
+  XTrace("Unknown chunk type encountered %d", id);
+}
 
 // Begins the next chunk inside parent and warns when it is not the expected one.
-uint16_t BeginExpected(XChunk& chunk, FILE* file, const XChunk* parent, uint16_t expected, const char* message) {
+uint16_t BeginExpected(XChunk& chunk, FILE* file, const XChunk* parent, uint16_t expected,
+                       const char* message) {
   uint16_t id = chunk.mBeginRead(file, parent);
   if (id != expected) XTrace("%s", message);
   return id;
@@ -115,7 +120,8 @@ void ObjectManager::mLoadKeys(XFile& file, const XChunk* block) {
   table.mEndRead();
   if (file.mu32Version >= ObjectLoad_FreeKeyVersion) {
     XChunk chunk;
-    BeginExpected(chunk, file.mpFile, block, ObjectChunk_FreeKeyOrIndex, "Free key bit not found where expected!");
+    BeginExpected(chunk, file.mpFile, block, ObjectChunk_FreeKeyOrIndex,
+                  "Free key bit not found where expected!");
     int32_t index = -1;
     chunk.mReadS32(&index);
     freeKey = mGetKey(index);
@@ -227,7 +233,8 @@ Object* ObjectManager::ChunkLoadObject(XFile& file, const XChunk& objectChunk, O
   FILE* stream = file.mpFile;
   XChunk chunk;
   uint8_t type = 0, subtype = 0;
-  BeginExpected(chunk, stream, &objectChunk, ObjectChunk_Type, "File format error! Type chunk not found at start!");
+  BeginExpected(chunk, stream, &objectChunk, ObjectChunk_Type,
+                "File format error! Type chunk not found at start!");
   chunk.mReadU8(&type);
   chunk.mEndRead();
   if (type == ObjectTypeSprite) XTrace("OBSOLETE object type ( Sprite ) in file! ");
@@ -260,9 +267,10 @@ Object* ObjectManager::ChunkLoadObject(XFile& file, const XChunk& objectChunk, O
     chunk.mEndRead();
   }
   if (type == ObjectTypeEmitter)
-    XTrace("Emmiter type on this level!  i recommend you remove it as it is effectively obsolete and will slow "
-           "your level down loads!\nIt appears to be at: %d, %d.\n",
-           object->position.x.mInteger(), object->position.y.mInteger());
+    XTrace(
+        "Emmiter type on this level!  i recommend you remove it as it is effectively obsolete and will slow "
+        "your level down loads!\nIt appears to be at: %d, %d.\n",
+        object->position.x.mInteger(), object->position.y.mInteger());
   return object;
 }
 
@@ -313,18 +321,19 @@ int32_t ObjectManager::mLoadLevelObjects(XFile& file, const XChunk* block) {
     Object* container = nullptr;
     if (links.hasContainer) {
       uint32_t h = links.container;
-      bool inRange = h <= 0xffff && static_cast<int32_t>(h & 0x3ff) < ObjectHandleCapacity(static_cast<int32_t>(h));
+      bool inRange =
+          h <= 0xffff && static_cast<int32_t>(h & 0x3ff) < ObjectHandleCapacity(static_cast<int32_t>(h));
       container = inRange ? ResolveLoaded(*this, h, object) : nullptr;
       if (!inRange)
-        XTrace("Attempting to put object %s %s (at %d,%d) inside out of range object", ObjectTypeName(object->type),
-               ObjectSubTypeName(object->type, object->subtype), object->position.x.mInteger(),
-               object->position.y.mInteger());
+        XTrace("Attempting to put object %s %s (at %d,%d) inside out of range object",
+               ObjectTypeName(object->type), ObjectSubTypeName(object->type, object->subtype),
+               object->position.x.mInteger(), object->position.y.mInteger());
       else if (!container)
-        XTrace("Container 0x%04x of object %s %s is not a loaded object, ignored", h, ObjectTypeName(object->type),
-               ObjectSubTypeName(object->type, object->subtype));
+        XTrace("Container 0x%04x of object %s %s is not a loaded object, ignored", h,
+               ObjectTypeName(object->type), ObjectSubTypeName(object->type, object->subtype));
       if (container && WouldContainItself(object, container)) {
-        XTrace("Container 0x%04x of object %s %s would contain itself, ignored", h, ObjectTypeName(object->type),
-               ObjectSubTypeName(object->type, object->subtype));
+        XTrace("Container 0x%04x of object %s %s would contain itself, ignored", h,
+               ObjectTypeName(object->type), ObjectSubTypeName(object->type, object->subtype));
         container = nullptr;
       }
     }

@@ -55,6 +55,8 @@ constexpr uint32_t ObjectLoad_FreeKeyVersion = 102;
 constexpr uint32_t ObjectLoad_NewHandleVersion = 104;  // container handles (type << 10) | index
 
 // An older container handle (type << 8) | index in the current form.
-constexpr uint32_t ObjectLoadConvertOldHandle(uint32_t v) { return ((v & ~0xffu) << 2) | (v & 0xffu); }
+constexpr uint32_t ObjectLoadConvertOldHandle(uint32_t v) {
+  return ((v & ~0xffu) << 2) | (v & 0xffu);
+}
 
 }  // namespace zarbo

@@ -1,6 +1,8 @@
 // The generated start-up and level data loads as the game loads it: the
 // global data with its string tables at start-up, the first campaign level
 // with its objects, keys, locks and strings at level start.
+#include "support/level_data_content.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 #include "game/data/global_data.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
-#include "support/level_data_content.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;

@@ -1,10 +1,11 @@
+#include "game/object/object_loading.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/core/world_level_readers.h"
-#include "game/object/object_loading.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 #include "support/level_builder.h"
@@ -14,7 +15,9 @@ using namespace zarbo;
 
 namespace {
 
-constexpr int32_t Handle(int32_t type, int32_t index) { return (type << 10) | index; }
+constexpr int32_t Handle(int32_t type, int32_t index) {
+  return (type << 10) | index;
+}
 
 class ObjectLoadingTest : public ::testing::Test {
  protected:
@@ -30,7 +33,9 @@ class ObjectLoadingTest : public ::testing::Test {
     Object* object = Get(type, index);
     return object && !objects().mGetPool(type)->mIsFree(object);
   }
-  bool InItsCell(Object* object) { return scope.map().mGetCellAt(object->position)->objects.mContains(object); }
+  bool InItsCell(Object* object) {
+    return scope.map().mGetCellAt(object->position)->objects.mContains(object);
+  }
 
   TempDir dir;
   ContentRootScope root{dir.mPath().string()};
@@ -52,7 +57,8 @@ TEST_F(ObjectLoadingTest, KeysLocksAndObjectsOfACurrentFile) {
   objects().locks[2].workTime = 9;
 
   level.mObject(ObjectTypeCar, 2).mPoolIndex(10).mPosition(20 << 16, 30 << 16, 0).mFacing(3).mHitPoints(250);
-  LevelObjectSpec& crew = level.mObject(ObjectTypeCrew, 1).mPoolIndex(4).mContainer(Handle(ObjectTypeCar, 10));
+  LevelObjectSpec& crew =
+      level.mObject(ObjectTypeCrew, 1).mPoolIndex(4).mContainer(Handle(ObjectTypeCar, 10));
   crew.size = {{1 << 16, 2 << 16, 3 << 16}};
   crew.levelByte = 7;
   crew.zone = 2;
@@ -63,8 +69,11 @@ TEST_F(ObjectLoadingTest, KeysLocksAndObjectsOfACurrentFile) {
     b.mBegin(2061).mU32(5).mEnd();
     b.mEmpty(2057);
   };
-  level.mObject(ObjectTypeEquipment, 3).mPoolIndex(7).mPosition(21 << 16, 30 << 16, 0)
-      .mAttachedTo(Handle(ObjectTypeCar, 10)).mLinkedObject(Handle(ObjectTypeCrew, 4))
+  level.mObject(ObjectTypeEquipment, 3)
+      .mPoolIndex(7)
+      .mPosition(21 << 16, 30 << 16, 0)
+      .mAttachedTo(Handle(ObjectTypeCar, 10))
+      .mLinkedObject(Handle(ObjectTypeCrew, 4))
       .mKind([](ChunkBuilder& b) { b.mEmpty(2999).mEmpty(2048).mBegin(2101).mU32(1).mEnd(); });
   level.mObject(ObjectTypeDecor, 0).mPoolIndex(1).mPosition(5 << 16, 5 << 16, 0);
   EXPECT_EQ(Load(level), 1);
@@ -164,7 +173,6 @@ TEST_F(ObjectLoadingTest, OlderVersions) {
   EXPECT_EQ(Load(v104), 1);
   EXPECT_EQ(Get(ObjectTypeEquipment, 2)->container, nullptr);
   EXPECT_TRUE(InItsCell(Get(ObjectTypeEquipment, 2)));
-
 }
 
 TEST_F(ObjectLoadingTest, ObjectsThatCannotBeHadAreSkipped) {
@@ -180,7 +188,8 @@ TEST_F(ObjectLoadingTest, ObjectsThatCannotBeHadAreSkipped) {
   EXPECT_EQ(Get(ObjectTypeCrew, 3)->subtype, 0);
   EXPECT_TRUE(trace.mContains("OBSOLETE object type ( Sprite ) in file!"));
   int skipped = 0;
-  for (const std::string& line : trace.mLines()) skipped += line.find("Couldn't create object") != std::string::npos;
+  for (const std::string& line : trace.mLines())
+    skipped += line.find("Couldn't create object") != std::string::npos;
   EXPECT_EQ(skipped, 4);
   // A facing outside the eight directions is not taken.
   EXPECT_TRUE(Loaded(ObjectTypeDog, 2));
@@ -193,10 +202,12 @@ TEST_F(ObjectLoadingTest, BadContainersAreTreatedAsNone) {
   level.mObject(ObjectTypeCrew, 0).mPoolIndex(1).mContainer(Handle(ObjectTypeCrew, 1));  // itself
   level.mObject(ObjectTypeCrew, 0).mPoolIndex(2).mContainer(Handle(ObjectTypeCrew, 3));  // a cycle of two
   level.mObject(ObjectTypeCrew, 0).mPoolIndex(3).mContainer(Handle(ObjectTypeCrew, 2));
-  level.mObject(ObjectTypeCrew, 0).mPoolIndex(4).mContainer(Handle(ObjectTypeCar, 8));   // never loaded
+  level.mObject(ObjectTypeCrew, 0).mPoolIndex(4).mContainer(Handle(ObjectTypeCar, 8));     // never loaded
   level.mObject(ObjectTypeCrew, 0).mPoolIndex(5).mContainer(Handle(ObjectTypeCrew, 900));  // out of range
   level.mObject(ObjectTypeCrew, 0).mPoolIndex(6).mContainer(0x12345);
-  level.mObject(ObjectTypeCrew, 0).mPoolIndex(7).mAttachedTo(Handle(ObjectTypeCrew, 7))
+  level.mObject(ObjectTypeCrew, 0)
+      .mPoolIndex(7)
+      .mAttachedTo(Handle(ObjectTypeCrew, 7))
       .mLinkedObject(Handle(ObjectTypeCar, 8));
   level.mObject(ObjectTypeCrew, 0).mPoolIndex(8).mAttachedTo(Handle(ObjectTypeGuard, 49));
   EXPECT_EQ(Load(level), 1);
@@ -224,7 +235,8 @@ TEST_F(ObjectLoadingTest, RecordsSkipUnknownSubChunksAndStopAtTheirParent) {
   level.mLock(0).extra = [](ChunkBuilder& b) { b.mBegin(2301).mU32(0).mEnd(); };
   level.mLock(0).workAmount = 3;
   level.mLock(1).workAmount = 4;
-  level.mObject(ObjectTypeCrew, 0).mPoolIndex(1).mHitPoints(5).noEnd = true;  // no end chunk: the parent ends it
+  level.mObject(ObjectTypeCrew, 0).mPoolIndex(1).mHitPoints(5).noEnd =
+      true;  // no end chunk: the parent ends it
   level.mObject(ObjectTypeCrew, 0).mPoolIndex(2).mHitPoints(6);
   EXPECT_EQ(Load(level), 1);
   EXPECT_EQ(objects().keys[1].value, 42);
