@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     global->mReadGlobalsFlat(ReadBlock, &cursor);
   }
   for (int i = 0; i < GlobalStringAmount; ++i)
-    if (strnlen(global->mGetGlobalString(i), GlobalString_RecordSize) == GlobalString_RecordSize) __builtin_trap();
+    if (strnlen(global->mGetGlobalString(i), GlobalString_RecordSize) == GlobalString_RecordSize)
+      __builtin_trap();
   for (const GlobalBrush& brush : global->maoBrushes)
     if (strnlen(brush.macText, sizeof brush.macText) == sizeof brush.macText) __builtin_trap();
   return 0;

@@ -1,6 +1,6 @@
 // Writes the small content set the game starts on into a content folder: the
-// font sheets, the mouse pointer sheet, the first loading screen, the misc
-// strings and an empty first level (files that exist already are kept).
+// start-up and level data, the font sheets, the mouse pointer sheet and the
+// first loading screen.
 //
 //   make_game_content <content folder>
 #include <cstdio>

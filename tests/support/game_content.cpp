@@ -1,10 +1,9 @@
 #include "support/game_content.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/files.h"
-#include "support/level_builder.h"
+#include "support/level_data_content.h"
 #include "zadu/display_stand_in.h"
 
 namespace zarbo {
@@ -26,36 +25,21 @@ bool WritePicture(const char* path, int32_t width, int32_t height, int32_t bands
   return ok;
 }
 
-bool WriteText(const std::filesystem::path& path, const char* text) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::fputs(text, file);
-  return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 bool WriteGameContent(const std::string& folder) {
+  bool ok = WriteLevelDataContent(folder);
   const std::filesystem::path root = folder;
   std::error_code error;
   std::filesystem::create_directories(root / "Graphics" / "Front End Interface" / "Loading Screens", error);
-  std::filesystem::create_directories(root / "Levels" / "Desert", error);
   const std::string previous = XContentRoot();
   XSetContentRoot(root.string());
-  bool ok = WritePicture("Graphics\\Front End Interface\\Font.bmp", 256, 64, 4);
+  ok &= WritePicture("Graphics\\Front End Interface\\Font.bmp", 256, 64, 4);
   ok &= WritePicture("Graphics\\Front End Interface\\Font A.bmp", 256, 64, 4);
   // 8 x 6 cells of 32 x 32: 48 pointer frames.
   ok &= WritePicture("Graphics\\Front End Interface\\Mouse Pointers.bmp", 256, 192, 6);
   ok &= WritePicture("Graphics\\Front End Interface\\Loading Screens\\1.bmp", 800, 600, 8);
   XSetContentRoot(previous);
-  if (!std::filesystem::exists(root / "MiscStrings.txt")) {
-    ok &= WriteText(root / "MiscStrings.txt", "[StringLang] English\n[StringName] LOADING\n[StringText] LOADING\n");
-  }
-  const std::filesystem::path level = root / "Levels" / "Desert" / "1_Desert.lvl";
-  if (!std::filesystem::exists(level)) {
-    LevelBuilder(106).mWriteFile(level.string());
-    ok &= std::filesystem::exists(level);
-  }
   return ok;
 }
 

@@ -1,6 +1,7 @@
-// Writes the small content set the game starts on: the font sheets, the mouse
-// pointer sheet, the first loading screen, the misc strings and an empty
-// first level. Used by the content tool and by the game's tests.
+// Writes the small content set the game starts on: the start-up and level
+// data (Globals, the string tables, the first level), the font sheets, the
+// mouse pointer sheet and the first loading screen. Used by the content tool
+// and by the game's tests.
 #pragma once
 
 #include <string>

@@ -12,8 +12,8 @@
 // lets a test lay out the top level itself.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +40,27 @@ struct LevelLockSpec {
   std::function<void(ChunkBuilder&)> extra;
   bool noEnd = false;
 };
+
+inline LevelKeySpec LevelKey(int32_t link0, int32_t link1, uint8_t first, uint8_t second, int16_t value) {
+  LevelKeySpec key;
+  key.links[0] = link0;
+  key.links[1] = link1;
+  key.first = first;
+  key.second = second;
+  key.value = value;
+  return key;
+}
+
+inline LevelLockSpec LevelLock(int32_t link0, int32_t link1, int32_t key, uint8_t workAmount,
+                               uint16_t definition) {
+  LevelLockSpec lock;
+  lock.links[0] = link0;
+  lock.links[1] = link1;
+  lock.key = key;
+  lock.workAmount = workAmount;
+  lock.definition = definition;
+  return lock;
+}
 
 struct LevelObjectSpec {
   uint8_t type = 0;

@@ -126,7 +126,9 @@ class GameApp {
 };
 
 // The installed application object (tests install their own for a scope).
-inline GameApp& XGameApp() { return XService<GameApp>::mGet(); }
+inline GameApp& XGameApp() {
+  return XService<GameApp>::mGet();
+}
 
 // The window caption for a language.
 const char* GameAppTitle(int32_t language);

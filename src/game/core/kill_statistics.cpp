@@ -8,8 +8,8 @@ namespace zarbo {
 
 namespace {
 
-constexpr std::array<int32_t, ObjectType_Count> kSubtypeCounts = {0,  64, 31, 1,  44,  77, 52, 11, 13,
-                                                                  4,  127, 5, 107, 2, 77, 0,  6};
+constexpr std::array<int32_t, ObjectType_Count> kSubtypeCounts = {0, 64,  31, 1,   44, 77, 52, 11, 13,
+                                                                  4, 127, 5,  107, 2,  77, 0,  6};
 
 int16_t Add(int16_t value, int32_t delta) {
   return static_cast<int16_t>(static_cast<uint16_t>(value) + static_cast<uint16_t>(delta));
@@ -23,8 +23,12 @@ int32_t KillStatisticsSubtypeCount(int32_t type) {
 
 bool IsPersonType(int32_t type) {
   switch (type) {
-    case ObjectTypeCrew: case ObjectTypeCivilian: case ObjectTypeLaw:
-    case ObjectTypeGuard: case ObjectTypeDog: case ObjectTypeCriminal:
+    case ObjectTypeCrew:
+    case ObjectTypeCivilian:
+    case ObjectTypeLaw:
+    case ObjectTypeGuard:
+    case ObjectTypeDog:
+    case ObjectTypeCriminal:
       return true;
     default:
       return false;
@@ -62,8 +66,8 @@ int16_t* KillStatistics::mCounter(std::array<std::vector<int16_t>, ObjectType_Co
 
 const int16_t* KillStatistics::mCounter(const std::array<std::vector<int16_t>, ObjectType_Count>& table,
                                         int32_t type, int32_t subtype) const {
-  return const_cast<KillStatistics*>(this)->mCounter(const_cast<std::array<std::vector<int16_t>, ObjectType_Count>&>(table),
-                                                     type, subtype);
+  return const_cast<KillStatistics*>(this)->mCounter(
+      const_cast<std::array<std::vector<int16_t>, ObjectType_Count>&>(table), type, subtype);
 }
 
 int16_t KillStatistics::mKilled(int32_t type, int32_t subtype) const {

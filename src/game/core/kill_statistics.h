@@ -32,8 +32,12 @@ class KillStatistics {
   // Counter reads; 0 for a type or subtype without a counter.
   int16_t mKilled(int32_t type, int32_t subtype) const;
   int16_t mAlive(int32_t type, int32_t subtype) const;
-  int16_t mKilledInGroup(int32_t group) const { return killedPerBuddyGroup[static_cast<std::size_t>(group & 0xff)]; }
-  int16_t mAliveInGroup(int32_t group) const { return alivePerBuddyGroup[static_cast<std::size_t>(group & 0xff)]; }
+  int16_t mKilledInGroup(int32_t group) const {
+    return killedPerBuddyGroup[static_cast<std::size_t>(group & 0xff)];
+  }
+  int16_t mAliveInGroup(int32_t group) const {
+    return alivePerBuddyGroup[static_cast<std::size_t>(group & 0xff)];
+  }
 
  private:
   int16_t* mCounter(std::array<std::vector<int16_t>, ObjectType_Count>& table, int32_t type, int32_t subtype);

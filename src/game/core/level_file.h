@@ -30,7 +30,9 @@ class LevelFileReaders {
  public:
   virtual ~LevelFileReaders() = default;
   virtual void mLoadLevelObjects(XFile& file, const XChunk& block) { (void)file, (void)block; }
-  virtual void mLoadMap(XFile& file, const XChunk& block, void* context) { (void)file, (void)block, (void)context; }
+  virtual void mLoadMap(XFile& file, const XChunk& block, void* context) {
+    (void)file, (void)block, (void)context;
+  }
   virtual void mReadGraphicsList(XFile& file, const XChunk& block, void* context) {
     (void)file, (void)block, (void)context;
   }

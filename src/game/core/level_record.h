@@ -26,7 +26,7 @@ struct LevelRecord {
   int32_t securityVariantBase;
   int32_t securityVariantRange;  // a random 0..range-1 is added when non-zero
   const char* alphaPage;
-  const int32_t* objectives;  // four misc string entries, or null
+  const int32_t* objectives;     // four misc string entries, or null
   LevelValuePair crewValues[5];  // per crew group: base and spread of a crew member's value
   LevelValuePair furtherValues[5];
   int32_t miniMapValues[2];

@@ -98,7 +98,9 @@ class World {
 };
 
 // The installed world (tests install their own for a scope).
-inline World& XWorld() { return XService<World>::mGet(); }
+inline World& XWorld() {
+  return XService<World>::mGet();
+}
 
 // "%s\%s.wav" in the application's sound folder, or "Data\SFX" when it is
 // empty.

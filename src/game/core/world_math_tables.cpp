@@ -9,7 +9,9 @@ namespace zarbo {
 
 namespace {
 
-FixedVector3 XY(int32_t x, int32_t y) { return FixedVector3(XFixed(x), XFixed(y), XFixed(0)); }
+FixedVector3 XY(int32_t x, int32_t y) {
+  return FixedVector3(XFixed(x), XFixed(y), XFixed(0));
+}
 
 uint32_t gRuntimeRandSeed = 1;
 
@@ -75,12 +77,14 @@ void WorldMathTables::mBuild() {
   }
   for (int32_t row = 0; row < BRAKING_ROWS; ++row)
     for (int32_t f = 0; f < BRAKING_COLUMNS; ++f)
-      brakingTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(f)] = BrakingEntry(255 + 256 * row, f);
+      brakingTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(f)] =
+          BrakingEntry(255 + 256 * row, f);
   for (auto& from : turnArcTable)
     for (auto& arc : from) arc.fill(TurnArcPoint{});
   for (const ArcSpec& spec : kArcs)
-    BuildTurnArc(turnArcTable[static_cast<std::size_t>(spec.from)][static_cast<std::size_t>(spec.to)], spec.from,
-                 spec.clockwise, XY(spec.pivotX << 16, spec.pivotY << 16), spec.startAngle, spec.angleClockwise);
+    BuildTurnArc(turnArcTable[static_cast<std::size_t>(spec.from)][static_cast<std::size_t>(spec.to)],
+                 spec.from, spec.clockwise, XY(spec.pivotX << 16, spec.pivotY << 16), spec.startAngle,
+                 spec.angleClockwise);
 }
 
 void BuildTurnArc(std::array<TurnArcPoint, TURN_ARC_POINTS>& arc, int32_t from, int32_t clockwise,
@@ -109,8 +113,12 @@ FixedVector3* RotateVector(const FixedVector3& vector, FixedVector3* out, int32_
   return out;
 }
 
-double FixedSin(int32_t angle) { return XMathSin(angle).raw / 65536.0; }
-double FixedCos(int32_t angle) { return XMathCos(angle).raw / 65536.0; }
+double FixedSin(int32_t angle) {
+  return XMathSin(angle).raw / 65536.0;
+}
+double FixedCos(int32_t angle) {
+  return XMathCos(angle).raw / 65536.0;
+}
 
 int32_t RandomDirectionBit(int32_t mask) {
   const auto m = static_cast<std::size_t>(mask & 0xff);
@@ -120,7 +128,9 @@ int32_t RandomDirectionBit(int32_t mask) {
   return tables.bitList[m][XWorld().mRandom(count)];
 }
 
-int32_t DirectionOfBit(int32_t bit) { return XWorldMathTables().bitDirection[static_cast<std::size_t>(bit & 0xff)]; }
+int32_t DirectionOfBit(int32_t bit) {
+  return XWorldMathTables().bitDirection[static_cast<std::size_t>(bit & 0xff)];
+}
 
 int32_t RandRange(int32_t n) {
   if (n <= 0) return 0;
@@ -134,8 +144,9 @@ FixedVector3* FormationOffset(const FixedVector3& position, FixedVector3* out, i
   }
   const FixedVector3& entry = FormationTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   const auto whole = [](int32_t v) { return static_cast<uint32_t>(v) & 0xffff0000u; };
-  out->mInitXY(XFixed(static_cast<int32_t>(whole(position.x.raw) | (static_cast<uint32_t>(entry.x.raw) & 0xffffu))),
-               XFixed(static_cast<int32_t>(whole(position.y.raw) | (static_cast<uint32_t>(entry.y.raw) & 0xffffu))));
+  out->mInitXY(
+      XFixed(static_cast<int32_t>(whole(position.x.raw) | (static_cast<uint32_t>(entry.x.raw) & 0xffffu))),
+      XFixed(static_cast<int32_t>(whole(position.y.raw) | (static_cast<uint32_t>(entry.y.raw) & 0xffffu))));
   return out;
 }
 
@@ -144,6 +155,8 @@ int32_t RuntimeRand() {
   return static_cast<int32_t>((gRuntimeRandSeed >> 16) & 0x7fff);
 }
 
-void RuntimeRandReset() { gRuntimeRandSeed = 1; }
+void RuntimeRandReset() {
+  gRuntimeRandSeed = 1;
+}
 
 }  // namespace zarbo

@@ -12,9 +12,9 @@
 namespace zarbo {
 
 struct TurnArcPoint {
-  uint16_t x = 0;        // position inside the cell (0xFFFF: beyond it)
+  uint16_t x = 0;  // position inside the cell (0xFFFF: beyond it)
   uint16_t y = 0;
-  int16_t heading = 0;   // whole degrees
+  int16_t heading = 0;  // whole degrees
 };
 
 constexpr int32_t TURN_ARC_POINTS = 32;

@@ -17,7 +17,9 @@ std::string_view CrewDef::mText(int at, int size) const {
   return std::string_view(text, strnlen(text, static_cast<std::size_t>(size)));
 }
 
-GlobalData::GlobalData() { mReset(); }
+GlobalData::GlobalData() {
+  mReset();
+}
 
 void GlobalData::mReset() {
   muFlags = 0;
@@ -89,20 +91,28 @@ void GlobalData::mLoadLevelStrings(const char* levelPath) {
 
 int32_t GlobalData::mGetStringTableSize(int32_t table) {
   switch (table) {
-    case StringTable_GlobalRecords: return GlobalStringAmount;
-    case StringTable_Global: return GlobalStringTable_Amount;
-    case StringTable_Level: return LevelStringTable_Amount;
-    case StringTable_Misc: return MiscString_Amount;
-    default: return 0;
+    case StringTable_GlobalRecords:
+      return GlobalStringAmount;
+    case StringTable_Global:
+      return GlobalStringTable_Amount;
+    case StringTable_Level:
+      return LevelStringTable_Amount;
+    case StringTable_Misc:
+      return MiscString_Amount;
+    default:
+      return 0;
   }
 }
 
 StringEntry* GlobalData::mGetStringEntry(uint32_t id) {
   uint32_t n = id & 0xfff;
   switch (id & ~0xfffu) {
-    case 0x2000: return n < GlobalStringTable_Amount ? &maoGlobalEntries[n] : nullptr;
-    case 0x3000: return n < LevelStringTable_Amount ? &maoLevelEntries[n] : nullptr;
-    default: return nullptr;
+    case 0x2000:
+      return n < GlobalStringTable_Amount ? &maoGlobalEntries[n] : nullptr;
+    case 0x3000:
+      return n < LevelStringTable_Amount ? &maoLevelEntries[n] : nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -115,7 +125,8 @@ const char* GlobalData::mGetMiscText(int32_t index) const {
   return index >= 0 && index < MiscString_Amount ? maoMiscEntries[index].mGetText() : nullptr;
 }
 
-int32_t GlobalData::mConcatStringGroup(char* buffer, std::size_t capacity, int32_t table, int32_t group) const {
+int32_t GlobalData::mConcatStringGroup(char* buffer, std::size_t capacity, int32_t table,
+                                       int32_t group) const {
   if (buffer && capacity > 0) buffer[0] = '\0';
   const StringEntry* entries = nullptr;
   int32_t count = 0;
@@ -176,7 +187,8 @@ int32_t GlobalData::mPlayEntryVoice(StringEntry* entry) {
 }
 
 bool GlobalData::mIsEntryVoicePlaying(const StringEntry* entry) const {
-  return entry && entry->mpoVoiceSound && entry->muVoiceId != 0 && SoundEngineIsVoicePlaying(entry->muVoiceId);
+  return entry && entry->mpoVoiceSound && entry->muVoiceId != 0 &&
+         SoundEngineIsVoicePlaying(entry->muVoiceId);
 }
 
 int32_t GlobalData::mStopEntryVoice(StringEntry* entry) {

@@ -60,7 +60,12 @@ struct CrewDef {
 };
 
 // The string tables a StringId names: its top digit.
-enum StringTable { StringTable_GlobalRecords = 0, StringTable_Global = 2, StringTable_Level = 3, StringTable_Misc = 4 };
+enum StringTable {
+  StringTable_GlobalRecords = 0,
+  StringTable_Global = 2,
+  StringTable_Level = 3,
+  StringTable_Misc = 4
+};
 
 class GlobalData {
  public:

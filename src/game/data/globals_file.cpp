@@ -41,7 +41,9 @@ enum GlobalsChunk : uint16_t {
 constexpr uint32_t GlobalsWriteVersion = 100;
 constexpr int FlatLanguageText = 32;
 
-void Warn(const char* text) { XMessageBox(text, "Warning"); }
+void Warn(const char* text) {
+  XMessageBox(text, "Warning");
+}
 
 // Crew definition sub-chunks: where each one's payload goes in the 64 bytes.
 struct CrewField {
@@ -64,7 +66,9 @@ const CrewField* FindCrewField(uint16_t id) {
 }
 
 // A text of a fixed field, cut so that it fits the field with its NUL.
-std::string FieldText(const char* text, std::size_t size) { return std::string(text, strnlen(text, size - 1)); }
+std::string FieldText(const char* text, std::size_t size) {
+  return std::string(text, strnlen(text, size - 1));
+}
 
 void ReadStringRecord(XChunk& parent, FILE* file, char* record) {
   XChunk sub;
@@ -249,7 +253,8 @@ void GlobalData::mReadGlobalsFlat(BlockReader read, void* context) {
   }
   uint8_t shorts[GlobalShort_Amount * 2];
   if (!read(context, shorts, sizeof shorts)) return;
-  for (int i = 0; i < GlobalShort_Amount; ++i) mai16Values[i] = static_cast<int16_t>(XReadLE16(shorts + i * 2));
+  for (int i = 0; i < GlobalShort_Amount; ++i)
+    mai16Values[i] = static_cast<int16_t>(XReadLE16(shorts + i * 2));
 }
 
 namespace {
@@ -388,7 +393,8 @@ int32_t GlobalData::mSave(const char* path) {
   std::string base = path;
   XDeleteFile(base + "9");
   for (int n = 8; n >= 1; --n)
-    std::rename(XResolvePath(base + std::to_string(n)).c_str(), XResolvePath(base + std::to_string(n + 1)).c_str());
+    std::rename(XResolvePath(base + std::to_string(n)).c_str(),
+                XResolvePath(base + std::to_string(n + 1)).c_str());
   std::rename(XResolvePath(base).c_str(), XResolvePath(base + "1").c_str());
   return mWrite(path);
 }

@@ -1,7 +1,8 @@
 #include "game/data/string_table.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
 
 #include "platform/dialogs.h"
 
@@ -420,7 +421,7 @@ const char* const gMiscStringNames[MiscString_Amount] = {
 namespace {
 
 const char* const kLanguageNames[StringLanguage_Amount] = {"English", "American", "German",
-                                                            "French",  "Spanish",  "Italian"};
+                                                           "French",  "Spanish",  "Italian"};
 
 bool EqualNoCase(std::string_view a, const char* b) {
   std::size_t n = std::strlen(b);
@@ -533,7 +534,8 @@ void StringTableReader::mHandleLine(char* line) {
     if (StringEntry* entry = mCounterEntry(miLanguage)) entry->miGroup = LeadingNumber(value);
   } else if (char* value = TagValue(line, "[StringFilename]")) {
     if (!numbered || !current) return;
-    if (StringEntry* entry = mCounterEntry(miLanguage)) CopyCut(entry->macFileName, STRING_FILENAME_SIZE, value);
+    if (StringEntry* entry = mCounterEntry(miLanguage))
+      CopyCut(entry->macFileName, STRING_FILENAME_SIZE, value);
   } else if (char* value = TagValue(line, "[StringText]")) {
     StringTableConvertEscapes(value);
     if (numbered) {

@@ -31,7 +31,7 @@ constexpr int STRING_FILENAME_SIZE = 64;
 constexpr int STRING_LINE_SIZE = 1024;  // a line is read in pieces of at most 1023 characters
 
 // A global or level string: text, group and voice-over.
-class StringEntry {
+struct StringEntry {
  public:
   virtual ~StringEntry() = default;
   virtual const char* mGetText() const { return macText; }

@@ -12,32 +12,40 @@ namespace zarbo {
 namespace {
 
 constexpr std::array<uint8_t, 109> kOperandSizes = {
-    0, 2, 1, 2, 1, 0, 1, 1, 0, 2, 1, 2, 1, 1, 2, 0, 1, 2, 1, 3, 0, 0, 0, 2, 0, 1, 1, 1,
-    2, 2, 2, 2, 1, 2, 0, 2, 2, 1, 0, 5, 6, 0, 5, 9, 5, 1, 2, 2, 4, 4, 2, 2, 0, 0, 0, 0,
+    0, 2, 1, 2, 1, 0, 1, 1, 0, 2, 1,  2, 1, 1, 2, 0, 1, 2, 1, 3, 0, 0, 0, 2, 0, 1, 1, 1,
+    2, 2, 2, 2, 1, 2, 0, 2, 2, 1, 0,  5, 6, 0, 5, 9, 5, 1, 2, 2, 4, 4, 2, 2, 0, 0, 0, 0,
     1, 0, 0, 1, 1, 2, 2, 0, 0, 0, 32, 0, 0, 2, 3, 1, 2, 2, 2, 3, 0, 0, 0, 0, 0, 0, 2, 2,
-    2, 7, 4, 1, 4, 5, 5, 2, 1, 3, 4, 4, 1, 1, 8, 9, 0, 1, 3, 2, 1, 4, 3, 2, 3};
+    2, 7, 4, 1, 4, 5, 5, 2, 1, 3, 4,  4, 1, 1, 8, 9, 0, 1, 3, 2, 1, 4, 3, 2, 3};
 
 }  // namespace
 
 int32_t ScriptOperandSize(int32_t code) {
-  return code >= 0 && code < static_cast<int32_t>(kOperandSizes.size()) ? kOperandSizes[static_cast<std::size_t>(code)]
-                                                                          : 0;
+  return code >= 0 && code < static_cast<int32_t>(kOperandSizes.size())
+             ? kOperandSizes[static_cast<std::size_t>(code)]
+             : 0;
 }
 
-MapPiece* MapCell::mGetPiece() const { return mpMap ? mpMap->mGetPiece(pieceIndex) : nullptr; }
+MapPiece* MapCell::mGetPiece() const {
+  return mpMap ? mpMap->mGetPiece(pieceIndex) : nullptr;
+}
 
 void Script::mClear() {
   name[0] = 0;
   count = 0;
 }
 
-int32_t Script::mGetCommand(int32_t i) const { return i >= 0 && i < count ? commands[i] : 0; }
+int32_t Script::mGetCommand(int32_t i) const {
+  return i >= 0 && i < count ? commands[i] : 0;
+}
 
-int32_t Script::mGetOperandSize(int32_t i) const { return ScriptOperandSize(mGetCommand(i)); }
+int32_t Script::mGetOperandSize(int32_t i) const {
+  return ScriptOperandSize(mGetCommand(i));
+}
 
 int32_t Event::mGetParam() const {
   return static_cast<int32_t>(static_cast<uint32_t>(params[0]) | static_cast<uint32_t>(params[1]) << 8 |
-                              static_cast<uint32_t>(params[2]) << 16 | static_cast<uint32_t>(params[3]) << 24);
+                              static_cast<uint32_t>(params[2]) << 16 |
+                              static_cast<uint32_t>(params[3]) << 24);
 }
 
 void Event::mSet(int32_t on) {
@@ -47,7 +55,9 @@ void Event::mSet(int32_t on) {
   if (on) flagsByte |= 0x20;
 }
 
-Map::Map() { mResetPools(); }
+Map::Map() {
+  mResetPools();
+}
 
 void Map::mResetPools() {
   for (MapCell& cell : cells) {
@@ -137,7 +147,8 @@ void Map::mSetObjectEvents(int32_t type, const Object* object, int32_t on) {
   }
 }
 
-HeatSource* Map::mCreateHeatSource(Object* owner, const FixedVector3& position, uint16_t level, int32_t flag) {
+HeatSource* Map::mCreateHeatSource(Object* owner, const FixedVector3& position, uint16_t level,
+                                   int32_t flag) {
   HeatSource* heat = nullptr;
   for (auto it = heatSources.rbegin(); it != heatSources.rend(); ++it)
     if (!it->inUse) {
@@ -166,8 +177,8 @@ HeatSource* Map::mCreateHeatSource(Object* owner, const FixedVector3& position, 
   return heat;
 }
 
-HeatSource* Map::mCreateHeatSourceEx(Object* owner, const FixedVector3& position, uint16_t level, int32_t flag,
-                                     uint8_t zone) {
+HeatSource* Map::mCreateHeatSourceEx(Object* owner, const FixedVector3& position, uint16_t level,
+                                     int32_t flag, uint8_t zone) {
   HeatSource* heat = mCreateHeatSource(owner, position, level, flag);
   if (heat) heat->zone = zone;
   return heat;

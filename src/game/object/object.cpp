@@ -44,7 +44,8 @@ void Object::mInit() {
   Unlink(heatLink);
   Unlink(siblingLink);
   Unlink(attachedLink);
-  for (Object* child = children.mGetFirst(); child; child = child->mGetNextSibling()) child->container = nullptr;
+  for (Object* child = children.mGetFirst(); child; child = child->mGetNextSibling())
+    child->container = nullptr;
   children.mClear();
   for (ObjectListNode* node = attached.head; node; node = node->next) node->owner->attachedTo = nullptr;
   attached.mClear();
@@ -154,7 +155,9 @@ void Object::mTakeAllOut() {
   while (Object* child = children.mGetFirst()) mTakeOut(child);
 }
 
-void Object::mTriggerOwnEvents() { XWorld().moMap.mSetObjectEvents(24, this, 1); }
+void Object::mTriggerOwnEvents() {
+  XWorld().moMap.mSetObjectEvents(24, this, 1);
+}
 
 int16_t Object::mHeatValue() {
   if (heatSource && heatSource->owner == this)
@@ -244,7 +247,8 @@ int32_t Object::mSetCommand(int32_t newCommand) {
   if (hitPoints <= 0 && !IsDeadStateCommand(newCommand)) return 1;
   previousCommand = command;
   command = newCommand;
-  if (newCommand < 0 || newCommand >= ObjectCommand_Count) XTrace("Out of range Command set %d\n", newCommand);
+  if (newCommand < 0 || newCommand >= ObjectCommand_Count)
+    XTrace("Out of range Command set %d\n", newCommand);
   return 1;
 }
 
@@ -278,7 +282,9 @@ int32_t Object::mListCrewByDistance(Object** out) {
   return static_cast<int32_t>(n);
 }
 
-int32_t Object::mIsSelectedObject() { return XWorld().moObjectManager.selected == this ? 1 : 0; }
+int32_t Object::mIsSelectedObject() {
+  return XWorld().moObjectManager.selected == this ? 1 : 0;
+}
 
 int32_t Object::mCrewInsideCarries(int32_t equipmentSubtype) {
   Crew* crew[10] = {};
@@ -299,8 +305,8 @@ int32_t Object::mCrewInsideSwapEquipment(int32_t equipmentSubtype, int32_t newSu
   return 0;
 }
 
-int32_t Object::mFindObjectsInRadius(const XFixed* radius, Object** out, int32_t capacity, int32_t matchSubtype,
-                                     int32_t movingOnly) {
+int32_t Object::mFindObjectsInRadius(const XFixed* radius, Object** out, int32_t capacity,
+                                     int32_t matchSubtype, int32_t movingOnly) {
   if (!radius) return 0;
   if (out && capacity <= 0) return 0;
   Map& map = XWorld().moMap;

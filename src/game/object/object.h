@@ -15,6 +15,8 @@
 namespace zarbo {
 
 class XChunk;
+class XFile;
+struct ObjectLoadLinks;
 struct MapCell;
 struct Path;
 struct HeatSource;
@@ -126,10 +128,12 @@ class Object {
   virtual int32_t mIsShop() { return 0; }
   virtual void mOnTakenOut() {}
   virtual void mSpareHook1(int32_t /*a*/) {}
-  // Counts (and writes to out, room for capacity) the objects of the cells
-  // whose corner lies within the radius; see the source for the filters.
-  virtual int32_t mFindObjectsInRadius(const XFixed* radius, Object** out, int32_t capacity, int32_t matchSubtype,
-                                       int32_t movingOnly);
+  // The objects on the cells whose corner lies within *radius of this object
+  // (subtype 0 matches any; movingOnly keeps those with a speed or motion).
+  // With out, at most capacity objects are written and their number returned;
+  // without, all are counted.
+  virtual int32_t mFindObjectsInRadius(const XFixed* radius, Object** out, int32_t capacity,
+                                       int32_t matchSubtype, int32_t movingOnly);
   virtual int32_t mIsPersonKind() { return 0; }
   virtual void mSetCrewFlag(int32_t /*on*/) {}
   virtual int32_t mGetCrewFlag() { return 0; }
@@ -183,6 +187,10 @@ class Object {
   // position (advance 0); see the script runner.
   int32_t mAdvanceScript(int32_t advance);
 
+  // Reads the common sub-chunks of an object chunk up to its end chunk
+  // (object_loading.cpp); references go to links, to be resolved later.
+  void mChunkLoadCommon(XFile& file, const XChunk& parent, ObjectLoadLinks& links);
+
   // Movement and cell links.
   void mLinkToMapCell();
   void mUnlinkFromMapCell();
@@ -206,7 +214,9 @@ class Object {
   int32_t mIsSoundPlaying();
   void mStopSound();
   void mUpdateSoundPosition(int32_t current);
-  int32_t mGenerateHeat(uint16_t level, int32_t flag, int32_t mark) { return mGenerateHeatEx(level, flag, mark, 1); }
+  int32_t mGenerateHeat(uint16_t level, int32_t flag, int32_t mark) {
+    return mGenerateHeatEx(level, flag, mark, 1);
+  }
   int32_t mGenerateHeatEx(uint16_t level, int32_t flag, int32_t mark, int32_t value);
 
   // ---- Fields ----------------------------------------------------------------

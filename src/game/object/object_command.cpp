@@ -163,9 +163,14 @@ char gCommandNameBuffer[64];
 
 bool IsDeadStateCommand(int32_t command) {
   switch (command) {
-    case CrewCommand_Dying: case CrewCommand_Death: case CrewCommand_Dead:
-    case DogCommand_Dying: case DogCommand_Dead:
-    case PersonCommand_Dying: case PersonCommand_Death: case PersonCommand_Dead:
+    case CrewCommand_Dying:
+    case CrewCommand_Death:
+    case CrewCommand_Dead:
+    case DogCommand_Dying:
+    case DogCommand_Dead:
+    case PersonCommand_Dying:
+    case PersonCommand_Death:
+    case PersonCommand_Dead:
       return true;
     default:
       return false;
@@ -174,8 +179,10 @@ bool IsDeadStateCommand(int32_t command) {
 
 const char* ObjectCommandName(int32_t command) {
   if (command >= 0 && command < ObjectCommand_Count) {
-    if (kCommandNames[static_cast<std::size_t>(command)]) return kCommandNames[static_cast<std::size_t>(command)];
-    std::snprintf(gCommandNameBuffer, sizeof gCommandNameBuffer, "Command ( %d ) does not have look-up entry!", command);
+    if (kCommandNames[static_cast<std::size_t>(command)])
+      return kCommandNames[static_cast<std::size_t>(command)];
+    std::snprintf(gCommandNameBuffer, sizeof gCommandNameBuffer,
+                  "Command ( %d ) does not have look-up entry!", command);
   } else {
     std::snprintf(gCommandNameBuffer, sizeof gCommandNameBuffer, "Command ( %d ) is out of range.", command);
   }

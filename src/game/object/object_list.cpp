@@ -22,7 +22,9 @@ void ObjectList::mResetHeader() {
   tail = nullptr;
 }
 
-Object* ObjectList::mGetFirst() const { return head ? head->owner : nullptr; }
+Object* ObjectList::mGetFirst() const {
+  return head ? head->owner : nullptr;
+}
 
 int32_t ObjectList::mContainsOwnerOf(const ObjectListNode* node) const {
   if (!node) return 0;

@@ -11,8 +11,8 @@ class Object;
 struct ObjectList;
 
 struct ObjectListNode {
-  Object* owner = nullptr;      // set once by Object::mBindListNodes
-  ObjectList* list = nullptr;   // the list the node is on, null when on none
+  Object* owner = nullptr;     // set once by Object::mBindListNodes
+  ObjectList* list = nullptr;  // the list the node is on, null when on none
   ObjectListNode* next = nullptr;
   ObjectListNode* prev = nullptr;
 };

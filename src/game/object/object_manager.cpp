@@ -44,21 +44,36 @@ std::shared_ptr<void> MakeArray(int32_t count, Object*& first, int32_t& elementS
 
 std::shared_ptr<void> MakeTypeArray(int32_t type, int32_t count, Object*& first, int32_t& elementSize) {
   switch (type) {
-    case ObjectTypeBuilding: return MakeArray<Building>(count, first, elementSize);
-    case ObjectTypeCivilian: return MakeArray<Civilian>(count, first, elementSize);
-    case ObjectTypeCar: return MakeArray<Car>(count, first, elementSize);
-    case ObjectTypeCrew: return MakeArray<Crew>(count, first, elementSize);
-    case ObjectTypeEquipment: return MakeArray<Equipment>(count, first, elementSize);
-    case ObjectTypeLaw: return MakeArray<Law>(count, first, elementSize);
-    case ObjectTypeEffect: return MakeArray<Effect>(count, first, elementSize);
-    case ObjectTypeGuard: return MakeArray<Guard>(count, first, elementSize);
-    case ObjectTypeGate: return MakeArray<Gate>(count, first, elementSize);
-    case ObjectTypeEmitter: return MakeArray<Emitter>(count, first, elementSize);
-    case ObjectTypeDecor: return MakeArray<Decor>(count, first, elementSize);
-    case ObjectTypeDog: return MakeArray<Dog>(count, first, elementSize);
-    case ObjectTypeWeapon: return MakeArray<Weapon>(count, first, elementSize);
-    case ObjectTypeCriminal: return MakeArray<Criminal>(count, first, elementSize);
-    default: return nullptr;
+    case ObjectTypeBuilding:
+      return MakeArray<Building>(count, first, elementSize);
+    case ObjectTypeCivilian:
+      return MakeArray<Civilian>(count, first, elementSize);
+    case ObjectTypeCar:
+      return MakeArray<Car>(count, first, elementSize);
+    case ObjectTypeCrew:
+      return MakeArray<Crew>(count, first, elementSize);
+    case ObjectTypeEquipment:
+      return MakeArray<Equipment>(count, first, elementSize);
+    case ObjectTypeLaw:
+      return MakeArray<Law>(count, first, elementSize);
+    case ObjectTypeEffect:
+      return MakeArray<Effect>(count, first, elementSize);
+    case ObjectTypeGuard:
+      return MakeArray<Guard>(count, first, elementSize);
+    case ObjectTypeGate:
+      return MakeArray<Gate>(count, first, elementSize);
+    case ObjectTypeEmitter:
+      return MakeArray<Emitter>(count, first, elementSize);
+    case ObjectTypeDecor:
+      return MakeArray<Decor>(count, first, elementSize);
+    case ObjectTypeDog:
+      return MakeArray<Dog>(count, first, elementSize);
+    case ObjectTypeWeapon:
+      return MakeArray<Weapon>(count, first, elementSize);
+    case ObjectTypeCriminal:
+      return MakeArray<Criminal>(count, first, elementSize);
+    default:
+      return nullptr;
   }
 }
 
@@ -72,7 +87,9 @@ int32_t ObjectPoolCapacityOf(int32_t type) {
 
 ObjectManager::ObjectManager() = default;
 
-ObjectManager::~ObjectManager() { mShutdown(); }
+ObjectManager::~ObjectManager() {
+  mShutdown();
+}
 
 ObjectManager::TypeSlot* ObjectManager::mSlot(int32_t type) {
   if (type < 0 || type >= ObjectType_Count || ObjectPoolCapacityOf(type) == 0) return nullptr;
@@ -172,7 +189,8 @@ Object* ObjectManager::mCreateObject(int32_t type, int32_t subtype, const FixedV
   return object;
 }
 
-Object* ObjectManager::mGetFreeObject(int32_t type, int32_t subtype, const FixedVector3& position, int32_t index) {
+Object* ObjectManager::mGetFreeObject(int32_t type, int32_t subtype, const FixedVector3& position,
+                                      int32_t index) {
   ObjectPool* pool = mGetPool(type);
   Object* object = mGetObject(type, index);
   if (!pool || !object || !pool->mIsFree(object)) {
@@ -203,8 +221,8 @@ void ObjectManager::mFreeObject(Object* object) {
   if (object->heatLink.list) object->heatLink.list->mRemoveFromList(&object->heatLink);
   // Objects still inside or attached to it would name a free object.
   if (object->children.count || object->attached.count) {
-    XTrace("ERROR : Freed object %s %d still holds %d children and %d attached objects\n", ObjectTypeName(object->type),
-           object->poolIndex, object->children.count, object->attached.count);
+    XTrace("ERROR : Freed object %s %d still holds %d children and %d attached objects\n",
+           ObjectTypeName(object->type), object->poolIndex, object->children.count, object->attached.count);
     while (Object* child = object->children.mGetFirst()) child->mSetContainer(nullptr);
     while (Object* other = object->attached.mGetFirst()) object->mDetach(other);
   }
@@ -234,7 +252,8 @@ void ObjectManager::mUpdateAll() {
   MainView& view = XMainView();
   DrawList& list = view.moDrawList;
   list.mBeginFrame();
-  if (DrawItem* item = list.mAllocItem(sizeof(MainViewCollectPass))) *item = MainViewCollectPass(view.moCamera);
+  if (DrawItem* item = list.mAllocItem(sizeof(MainViewCollectPass)))
+    *item = MainViewCollectPass(view.moCamera);
   const int32_t pause = XGameApp().miPause;
   Object* next = nullptr;
   for (Object* object = active.mGetFirst(); object; object = next) {
@@ -278,7 +297,8 @@ void ObjectManager::mRewindDailyScripts() {
 }
 
 void ObjectManager::mFreeRenderCaches() {
-  for (Object* object = active.mGetFirst(); object; object = object->mGetNextActive()) object->mFreeRenderCache();
+  for (Object* object = active.mGetFirst(); object; object = object->mGetNextActive())
+    object->mFreeRenderCache();
 }
 
 Lock* ObjectManager::mGetLock(int32_t index) {
@@ -297,13 +317,15 @@ Key* ObjectManager::mGetKey(int32_t index) {
 ObjectHandle ObjectHandleOf(const Object* object) {
   if (!object) return ObjectHandle_None;
   if (object->poolIndex >= 1024) XTrace("Maxed out total subtype indexes\n");
-  return static_cast<ObjectHandle>((static_cast<uint32_t>(object->type) << 10) + static_cast<uint32_t>(object->poolIndex));
+  return static_cast<ObjectHandle>((static_cast<uint32_t>(object->type) << 10) +
+                                   static_cast<uint32_t>(object->poolIndex));
 }
 
 Object* ObjectFromHandle(int32_t handle) {
   uint32_t h = static_cast<uint32_t>(handle) & 0xffff;
   if (h == ObjectHandle_None) return nullptr;
-  return XWorld().moObjectManager.mGetObject(static_cast<int32_t>((h >> 10) & 0x3f), static_cast<int32_t>(h & 0x3ff));
+  return XWorld().moObjectManager.mGetObject(static_cast<int32_t>((h >> 10) & 0x3f),
+                                             static_cast<int32_t>(h & 0x3ff));
 }
 
 int32_t ObjectHandleCapacity(int32_t handle) {

@@ -41,7 +41,8 @@ void Object::mUnlinkFromMapCell() {
 
 int32_t Object::mMoveBy(const FixedVector3& delta) {
   previousPosition = position;
-  const FixedVector3 next(XFixedAddRaw(position.x.raw, delta.x.raw), XFixedAddRaw(position.y.raw, delta.y.raw),
+  const FixedVector3 next(XFixedAddRaw(position.x.raw, delta.x.raw),
+                          XFixedAddRaw(position.y.raw, delta.y.raw),
                           XFixedAddRaw(position.z.raw, delta.z.raw));
   if (!SameWholeUnits(next.x.raw, position.x.raw) || !SameWholeUnits(next.y.raw, position.y.raw)) {
     mUnlinkFromMapCell();
@@ -55,7 +56,8 @@ int32_t Object::mMoveBy(const FixedVector3& delta) {
 }
 
 int32_t Object::mMoveTo(const FixedVector3& target) {
-  const FixedVector3 delta(XFixedSubRaw(target.x.raw, position.x.raw), XFixedSubRaw(target.y.raw, position.y.raw),
+  const FixedVector3 delta(XFixedSubRaw(target.x.raw, position.x.raw),
+                           XFixedSubRaw(target.y.raw, position.y.raw),
                            XFixedSubRaw(target.z.raw, position.z.raw));
   return mMoveBy(delta);
 }

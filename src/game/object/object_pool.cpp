@@ -9,7 +9,8 @@ int32_t ObjectPool::mBuild(Object* first, int32_t count, int32_t size) {
   used.mClear();
   auto* bytes = reinterpret_cast<unsigned char*>(first);
   for (int32_t i = 0; i < count; ++i) {
-    auto* object = reinterpret_cast<Object*>(bytes + static_cast<std::size_t>(i) * static_cast<std::size_t>(size));
+    auto* object =
+        reinterpret_cast<Object*>(bytes + static_cast<std::size_t>(i) * static_cast<std::size_t>(size));
     object->mBindListNodes(object);
     object->mSetPoolIndex(i);
     free.mInsertOnList(&object->poolLink);

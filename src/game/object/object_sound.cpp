@@ -11,7 +11,9 @@ namespace zarbo {
 
 namespace {
 
-bool SoundOn() { return XGameApp().miSoundFlag != 0; }
+bool SoundOn() {
+  return XGameApp().miSoundFlag != 0;
+}
 
 }  // namespace
 
@@ -42,13 +44,17 @@ uint32_t Object::mPlayPositional(SoundEffectSet* set, int32_t n, int32_t loop, i
   return voice;
 }
 
-uint32_t Object::mPlaySoundEx(int32_t n, int32_t loop) { return mPlayPositional(soundSet, n, loop, 1); }
+uint32_t Object::mPlaySoundEx(int32_t n, int32_t loop) {
+  return mPlayPositional(soundSet, n, loop, 1);
+}
 
 uint32_t Object::mPlayCommonSoundEx(int32_t n, int32_t loop) {
   return mPlayPositional(SoundEffectGetCommonSet(), n, loop, 1);
 }
 
-void Object::mPlayFlatSoundEx(int32_t n, int32_t loop) { mPlayPositional(soundSet, n, loop, 0); }
+void Object::mPlayFlatSoundEx(int32_t n, int32_t loop) {
+  mPlayPositional(soundSet, n, loop, 0);
+}
 
 int32_t Object::mIsSoundPlaying() {
   if (!SoundOn() || !voice) return 0;

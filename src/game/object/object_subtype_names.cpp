@@ -533,46 +533,77 @@ const char* FromTable(const NameTable& table, int32_t subtype) {
 
 const char* ObjectTypeName(int32_t type) {
   switch (type) {
-    case ObjectTypeCar: return "Car";
-    case ObjectTypeCrew: return "Crew";
-    case ObjectTypeSprite: return "DO NOT USE - Sprite";
-    case ObjectTypeCivilian: return "Civilian";
-    case ObjectTypeEquipment: return "Equipmnt";
-    case ObjectTypeBuilding: return "Building";
-    case ObjectTypeLaw: return "Law";
-    case ObjectTypeEffect: return "Effect";
-    case ObjectTypeGuard: return "Guard";
-    case ObjectTypeGate: return "Gate";
-    case ObjectTypeEmitter: return "Emitter";
-    case ObjectTypeDecor: return "Decor";
-    case ObjectTypeDog: return "Dog";
-    case ObjectTypeWeapon: return "DO NOT USE - Weapon";
-    case ObjectTypePolygonal: return "Polygonal";
-    case ObjectTypeCriminal: return "Criminal";
-    default: return "Undefined";
+    case ObjectTypeCar:
+      return "Car";
+    case ObjectTypeCrew:
+      return "Crew";
+    case ObjectTypeSprite:
+      return "DO NOT USE - Sprite";
+    case ObjectTypeCivilian:
+      return "Civilian";
+    case ObjectTypeEquipment:
+      return "Equipmnt";
+    case ObjectTypeBuilding:
+      return "Building";
+    case ObjectTypeLaw:
+      return "Law";
+    case ObjectTypeEffect:
+      return "Effect";
+    case ObjectTypeGuard:
+      return "Guard";
+    case ObjectTypeGate:
+      return "Gate";
+    case ObjectTypeEmitter:
+      return "Emitter";
+    case ObjectTypeDecor:
+      return "Decor";
+    case ObjectTypeDog:
+      return "Dog";
+    case ObjectTypeWeapon:
+      return "DO NOT USE - Weapon";
+    case ObjectTypePolygonal:
+      return "Polygonal";
+    case ObjectTypeCriminal:
+      return "Criminal";
+    default:
+      return "Undefined";
   }
 }
 
 const char* ObjectSubTypeName(int32_t type, int32_t subtype) {
   switch (type) {
-    case 1: return FromTable(kCarNames, subtype);
-    case 2: return FromTable(kCrewNames, subtype);
-    case 4: return FromTable(kCivilianNames, subtype);
-    case 6: return FromTable(kBuildingNames, subtype);
-    case 7: return FromTable(kLawNames, subtype);
-    case 8: return FromTable(kEffectNames, subtype);
-    case 9: return FromTable(kGuardNames, subtype);
-    case 10: return FromTable(kGateNames, subtype);
-    case 11: return FromTable(kEmitterNames, subtype);
-    case 12: return FromTable(kDecorNames, subtype);
-    case 13: return FromTable(kDogNames, subtype);
-    case 16: return FromTable(kCriminalNames, subtype);
-    case ObjectTypeSprite: return "DO NOT USE - SPRITE";
+    case 1:
+      return FromTable(kCarNames, subtype);
+    case 2:
+      return FromTable(kCrewNames, subtype);
+    case 4:
+      return FromTable(kCivilianNames, subtype);
+    case 6:
+      return FromTable(kBuildingNames, subtype);
+    case 7:
+      return FromTable(kLawNames, subtype);
+    case 8:
+      return FromTable(kEffectNames, subtype);
+    case 9:
+      return FromTable(kGuardNames, subtype);
+    case 10:
+      return FromTable(kGateNames, subtype);
+    case 11:
+      return FromTable(kEmitterNames, subtype);
+    case 12:
+      return FromTable(kDecorNames, subtype);
+    case 13:
+      return FromTable(kDogNames, subtype);
+    case 16:
+      return FromTable(kCriminalNames, subtype);
+    case ObjectTypeSprite:
+      return "DO NOT USE - SPRITE";
     case ObjectTypeEquipment: {
       const EquipDef* def = GetEquipDef(subtype);
       return def && def->name ? def->name : "UNKNOWN";
     }
-    default: return "Undefined";
+    default:
+      return "Undefined";
   }
 }
 

@@ -29,12 +29,12 @@ constexpr int32_t ObjectType_Count = 17;
 
 // Bits of Object::flags used by the object core; the others belong to the kinds.
 enum ObjectFlag : uint32_t {
-  ObjectFlag_MarkedChild = 1u << 0,     // a child has bit 0
+  ObjectFlag_MarkedChild = 1u << 0,  // a child has bit 0
   ObjectFlag_Bit4 = 1u << 4,
   ObjectFlag_FreeAfterUpdate = 1u << 5,
   ObjectFlag_ChangedCell = 1u << 8,
   ObjectFlag_SharedEquipment = 1u << 9,
-  ObjectFlag_NotInCells = 1u << 10,     // a building kept out of the map cells
+  ObjectFlag_NotInCells = 1u << 10,  // a building kept out of the map cells
   ObjectFlag_Bit16 = 1u << 16,
   ObjectFlag_DogHandler = 1u << 17,
   ObjectFlag_Answered = 1u << 18,

@@ -19,7 +19,7 @@ class Equipment : public SpriteObject {
   int32_t mIsTargetable() override { return 0; }
   void mOnTakenOut() override { ++miTakenOutCount; }
 
-  int32_t miActiveValue = 0;     // level chunk 2450
+  int32_t miActiveValue = 0;  // level chunk 2450
   int32_t miTakenOutCount = 0;
 };
 

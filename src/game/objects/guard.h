@@ -8,6 +8,7 @@ namespace zarbo {
 class Law : public Person {
  public:
   int32_t mIsLawEnforcer() override { return 1; }
+  int32_t mWeaponSkill() override { return 30; }
   int32_t mSearchValue() override { return 10; }
   Object* mGetChaseTarget() override { return mpoChaseTarget; }
   Object* mGetAlarmTarget() override { return mpoAlarmTarget; }
@@ -31,6 +32,7 @@ class Law : public Person {
 
 class Guard : public Law {
  public:
+  int32_t mWeaponSkill() override { return 15; }
   // Used for Guard and Law objects at level start with roll 0. With a non-zero
   // roll the object becomes a dog handler (flags bit 17) one time in four; a
   // dog handler gets a Dog (subtype 1) beside it that follows it. Returns the

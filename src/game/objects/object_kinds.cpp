@@ -1,5 +1,7 @@
 #include "game/objects/object_kinds.h"
 
+#include <algorithm>
+
 #include "game/core/world.h"
 #include "game/render/main_view.h"
 
@@ -20,18 +22,68 @@ int32_t Decor::mIsTargetable() {
 
 int32_t Decor::mCameraAlertLevel() {
   if (command == DecorCommand_CCTVAlerted || command == DecorCommand_ThermalCameraAlerted) return 1;
-  if (command == DecorCommand_CCTVSoundingAlarm || command == DecorCommand_ThermalCameraSoundingAlarm) return 2;
+  if (command == DecorCommand_CCTVSoundingAlarm || command == DecorCommand_ThermalCameraSoundingAlarm)
+    return 2;
   return 0;
 }
 
 int32_t Building::mIsShop() {
   switch (subtype) {
-    case 3: case 4: case 5: case 6: case 27: case 30: case 47: return 1;
-    default: return 0;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 27:
+    case 30:
+    case 47:
+      return 1;
+    default:
+      return 0;
   }
 }
 
-const EquipDef* GetEquipDef(int32_t /*subtype*/) { return nullptr; }
+Object* Building::mGetCurrentRecruit() {
+  if (miCurrentRecruit < 1 || miCurrentRecruit > miRecruitCount ||
+      miCurrentRecruit > static_cast<int32_t>(recruits.size()))
+    return nullptr;
+  return recruits[static_cast<std::size_t>(miCurrentRecruit - 1)];
+}
+
+void Building::mSelectRecruit(int32_t n) {
+  miCurrentRecruit = miRecruitCount <= 0 ? 0 : std::clamp(n, 1, miRecruitCount);
+}
+
+Object* Building::mFirstRecruit() {
+  if (miRecruitCount <= 0) return nullptr;
+  miCurrentRecruit = 1;
+  return mGetCurrentRecruit();
+}
+
+Object* Building::mNextRecruit() {
+  if (mHasNextRecruit()) ++miCurrentRecruit;
+  return mGetCurrentRecruit();
+}
+
+Object* Building::mPreviousRecruit() {
+  if (mHasPreviousRecruit()) --miCurrentRecruit;
+  return mGetCurrentRecruit();
+}
+
+int32_t PersonStatRanges::mRandomWalkSpeed() const {
+  return walkBase + static_cast<int32_t>(XWorld().mRandom(static_cast<uint32_t>(walkSpread)));
+}
+
+int32_t PersonStatRanges::mRandomRunSpeed() const {
+  return runBase + static_cast<int32_t>(XWorld().mRandom(static_cast<uint32_t>(runSpread)));
+}
+
+int32_t PersonStatRanges::mRandomHitPoints() const {
+  return hitPointsBase + static_cast<int32_t>(XWorld().mRandom(static_cast<uint32_t>(hitPointsSpread)));
+}
+
+const EquipDef* GetEquipDef(int32_t /*subtype*/) {
+  return nullptr;
+}
 
 int32_t Crew::mHasEquipment(int32_t equipmentSubtype) {
   for (const CrewInventorySlot& slot : inventory) {
@@ -44,7 +96,8 @@ int32_t Crew::mHasEquipment(int32_t equipmentSubtype) {
 
 void Crew::mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype) {
   for (CrewInventorySlot& slot : inventory) {
-    if (!slot.count || !slot.item || slot.item->type != ObjectTypeEquipment || slot.item->subtype != equipmentSubtype)
+    if (!slot.count || !slot.item || slot.item->type != ObjectTypeEquipment ||
+        slot.item->subtype != equipmentSubtype)
       continue;
     Object* item = XWorld().moObjectManager.mCreateObject(ObjectTypeEquipment, newSubtype, position);
     if (!item) return;

@@ -1,6 +1,8 @@
 // Buildings and cars: lockable things with a polygonal footprint.
 #pragma once
 
+#include <array>
+
 #include "game/object/object.h"
 
 namespace zarbo {
@@ -22,7 +24,23 @@ class Building : public PolygonalObject {
   int32_t mIsShop() override;
   int32_t mIsWorkable() override { return flags & ObjectFlag_NotInCells ? 0 : 1; }
 
+  // The persons the building offers for hire; the current one is 1-based, 0
+  // for none.
+  int32_t mHasRecruits() override { return miRecruitCount > 0 ? 1 : 0; }
+  Object* mFirstRecruit() override;
+  Object* mNextRecruit() override;
+  Object* mPreviousRecruit() override;
+  int32_t mHasNextRecruit() override {
+    return miRecruitCount > 0 && miCurrentRecruit != miRecruitCount ? 1 : 0;
+  }
+  int32_t mHasPreviousRecruit() override { return miRecruitCount > 0 && miCurrentRecruit > 1 ? 1 : 0; }
+  void mSelectRecruit(int32_t n) override;
+  Object* mGetCurrentRecruit() override;
+
   int32_t miRequiredItem = 0;  // the equipment subtype that lets crew choose the exit
+  std::array<Object*, 8> recruits{};
+  int32_t miRecruitCount = 0;
+  int32_t miCurrentRecruit = 0;
 };
 
 class Car : public PolygonalObject {

@@ -1,5 +1,5 @@
-// The player, as far as the object core asks it until the player issue builds
-// it in full.
+// Stand-in for the player: only what the object core asks of it, until the
+// player itself is built.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,9 @@
 
 namespace zarbo {
 
-void DrawList::mBeginFrame() { miOpenItems = 0; }
+void DrawList::mBeginFrame() {
+  miOpenItems = 0;
+}
 
 DrawItem* DrawList::mAllocItem(int32_t) {
   if (miOpenItems >= static_cast<int32_t>(mItems.size())) return nullptr;

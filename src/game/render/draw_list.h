@@ -1,6 +1,6 @@
 // A draw list: a ring of items taken during one frame and drawn, in order, when
 // the list runs in the next frame. This is the part the object core fills
-// until the rendering issue builds the drawing itself.
+// until the renderer builds the drawing itself.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,8 @@ struct DrawItem {
 };
 
 struct MainViewCollectPass : DrawItem {
-  explicit MainViewCollectPass(const MainViewCamera& view) : DrawItem{DrawItem_MainViewCollectPass, nullptr, view} {}
+  explicit MainViewCollectPass(const MainViewCamera& view)
+      : DrawItem{DrawItem_MainViewCollectPass, nullptr, view} {}
 };
 struct MainViewSortPass : DrawItem {
   MainViewSortPass() : DrawItem{DrawItem_MainViewSortPass, nullptr, {}} {}

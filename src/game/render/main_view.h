@@ -1,6 +1,6 @@
-// The isometric main view, as far as the object core needs it until the
-// rendering issue builds it: its camera records, the Main View Draw List, and
-// the pan and volume of an object's voice from its place on the screen.
+// Stand-in for the isometric main view, until the renderer is built: its
+// camera records, the Main View Draw List, and the pan and volume of an
+// object's voice from its place on the screen.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,8 @@ class MainView {
   DrawList moDrawList;            // the "Main View Draw List"
 };
 
-inline MainView& XMainView() { return XService<MainView>::mGet(); }
+inline MainView& XMainView() {
+  return XService<MainView>::mGet();
+}
 
 }  // namespace zarbo

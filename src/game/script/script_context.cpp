@@ -19,7 +19,9 @@ ScriptFrame* ScriptContext::mCurrent() {
   return frame.script ? &frame : nullptr;
 }
 
-const ScriptFrame* ScriptContext::mCurrent() const { return const_cast<ScriptContext*>(this)->mCurrent(); }
+const ScriptFrame* ScriptContext::mCurrent() const {
+  return const_cast<ScriptContext*>(this)->mCurrent();
+}
 
 void ScriptContext::mCallScript(Map& map, int32_t n) {
   const Script* script = map.mGetScript(n);
@@ -38,7 +40,8 @@ int32_t ScriptContext::mAdvance() {
   if (haltedFlag) return 5;
   ScriptFrame* frame = mCurrent();
   if (!frame || frame->instructionIndex >= frame->script->count) return 0;
-  frame->operandOffset = static_cast<uint16_t>(frame->operandOffset + frame->script->mGetOperandSize(frame->instructionIndex));
+  frame->operandOffset =
+      static_cast<uint16_t>(frame->operandOffset + frame->script->mGetOperandSize(frame->instructionIndex));
   ++frame->instructionIndex;
   return 1;
 }
@@ -48,7 +51,8 @@ void ScriptContext::mJumpTo(int32_t index) {
   if (!frame) return;
   frame->instructionIndex = static_cast<uint8_t>(index);
   uint16_t offset = 0;
-  for (int32_t i = 0; i < frame->instructionIndex; ++i) offset = static_cast<uint16_t>(offset + frame->script->mGetOperandSize(i));
+  for (int32_t i = 0; i < frame->instructionIndex; ++i)
+    offset = static_cast<uint16_t>(offset + frame->script->mGetOperandSize(i));
   frame->operandOffset = offset;
   newInstructionFlag = 1;
 }
@@ -64,7 +68,9 @@ int32_t ScriptContext::mGetInstructionIndex() const {
   return frame ? frame->instructionIndex : 0;
 }
 
-int32_t ScriptContext::mHasScript() const { return mCurrent() ? 1 : 0; }
+int32_t ScriptContext::mHasScript() const {
+  return mCurrent() ? 1 : 0;
+}
 
 int32_t ScriptContext::mIsRunning() {
   if (stackIndex < 0 || !mHasScript()) runningFlag = 0;

@@ -1,5 +1,5 @@
-// The game's registry of sound effects, as far as objects need it until the
-// sound issue builds it in full: per type and subtype an object's set of
+// Stand-in for the game's registry of sound effects, until the sound code is
+// built in full: per type and subtype an object's set of
 // effects, and the common set that persons share (death cries, voice lines).
 #pragma once
 
@@ -15,9 +15,9 @@ class Object;
 struct StringEntry;
 
 struct SoundEffect {
-  std::string name;                          // "%s\%s.wav" in the sound folder
-  const StringEntry* voiceLine = nullptr;    // set for voice lines
-  SoundEngineSound* sound = nullptr;         // loaded on first use
+  std::string name;                        // "%s\%s.wav" in the sound folder
+  const StringEntry* voiceLine = nullptr;  // set for voice lines
+  SoundEngineSound* sound = nullptr;       // loaded on first use
 
   // Loads the effect on first use and returns its sound (null when it cannot
   // be had); outText, when given, receives the voice line's entry.

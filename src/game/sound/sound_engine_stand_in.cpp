@@ -43,7 +43,8 @@ void SoundEngineFreeSound(SoundEngineSound* sound) {
   SoundEngineStandIn& engine = XSoundEngineStandIn();
   engine.mCalls.push_back("free " + sound->path);
   std::erase_if(engine.mVoices, [sound](const SoundEngineStandIn::Voice& v) { return v.sound == sound; });
-  std::erase_if(engine.mSounds, [sound](const std::unique_ptr<SoundEngineSound>& s) { return s.get() == sound; });
+  std::erase_if(engine.mSounds,
+                [sound](const std::unique_ptr<SoundEngineSound>& s) { return s.get() == sound; });
 }
 
 uint32_t SoundEnginePlaySound(SoundEngineSound* sound, int32_t priority, int32_t loop, int32_t volume,
@@ -51,9 +52,9 @@ uint32_t SoundEnginePlaySound(SoundEngineSound* sound, int32_t priority, int32_t
   if (!sound) return 0;
   SoundEngineStandIn& engine = XSoundEngineStandIn();
   uint32_t id = engine.muNextVoice++;
-  engine.mCalls.push_back("play " + sound->path + " " + std::to_string(priority) + " " + std::to_string(loop) +
-                          " " + std::to_string(volume) + " " + std::to_string(pan) + " " +
-                          std::to_string(frequency) + " -> " + std::to_string(id));
+  engine.mCalls.push_back("play " + sound->path + " " + std::to_string(priority) + " " +
+                          std::to_string(loop) + " " + std::to_string(volume) + " " + std::to_string(pan) +
+                          " " + std::to_string(frequency) + " -> " + std::to_string(id));
   engine.mVoices.push_back({id, sound, volume, pan});
   return id;
 }
@@ -64,7 +65,9 @@ void SoundEngineStopVoice(uint32_t voiceId) {
   std::erase_if(engine.mVoices, [voiceId](const SoundEngineStandIn::Voice& v) { return v.id == voiceId; });
 }
 
-bool SoundEngineIsVoicePlaying(uint32_t voiceId) { return XSoundEngineStandIn().mFindVoice(voiceId) != nullptr; }
+bool SoundEngineIsVoicePlaying(uint32_t voiceId) {
+  return XSoundEngineStandIn().mFindVoice(voiceId) != nullptr;
+}
 
 void SoundEngineSetVoiceVolume(uint32_t voiceId, int32_t volume) {
   SoundEngineStandIn& engine = XSoundEngineStandIn();

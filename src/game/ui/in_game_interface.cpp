@@ -14,7 +14,8 @@ InGameInterface& XService<InGameInterface>::mDefault() {
 int32_t InGameInterface::mGetCrewMembersInside(const Object* object, Crew** out) const {
   if (!object) return 0;
   int32_t n = 0;
-  for (Object* o = XWorld().moObjectManager.mGetFirstOfType(ObjectTypeCrew); o && n < 10; o = o->mGetNextOfType()) {
+  for (Object* o = XWorld().moObjectManager.mGetFirstOfType(ObjectTypeCrew); o && n < 10;
+       o = o->mGetNextOfType()) {
     if (!o->mIsInPlay() || o->container != object) continue;
     if (out) out[n] = static_cast<Crew*>(o);
     ++n;

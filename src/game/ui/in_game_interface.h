@@ -1,5 +1,5 @@
-// The in-game interface, as far as the object core asks it until the
-// interface issue builds it in full.
+// Stand-in for the in-game interface: only what the object core asks of it,
+// until the interface itself is built.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,8 @@ class InGameInterface {
   int32_t miDraws = 0;
 };
 
-inline InGameInterface& XInGameInterface() { return XService<InGameInterface>::mGet(); }
+inline InGameInterface& XInGameInterface() {
+  return XService<InGameInterface>::mGet();
+}
 
 }  // namespace zarbo

@@ -94,6 +94,8 @@ TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
   EXPECT_EQ(game.view->miHeight, 600 - 104);
   EXPECT_EQ(game.interface.miActive, 1);
   EXPECT_EQ(game.world->miTicksPerMinute, 30);
+  // The level's objects were loaded.
+  EXPECT_NE(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);
 }
 
 TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
@@ -158,6 +160,7 @@ TEST_F(GameStateTest, MissingLevelFileIsTracedAndTheLevelStillStarts) {
   XInputCurrentKey = FrontEndKey_Play;
   EXPECT_EQ(mRun(8, GameState_InGame).back(), GameState_InGame);
   EXPECT_TRUE(trace.mContains("cannot be opened"));
+  EXPECT_EQ(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);
 }
 
 TEST_F(GameStateTest, MovieNames) {

@@ -1,9 +1,10 @@
+#include "game/core/level_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/core/level_file.h"
 #include "game/core/level_record.h"
 #include "support/level_builder.h"
 #include "support/temp_dir.h"
@@ -33,7 +34,8 @@ class RecordingReaders : public LevelFileReaders {
   void mLoadAlphaPage(const char* name) override { calls.push_back(std::string("alpha ") + name); }
 
   void mSeen(const char* what, XFile& file) {
-    calls.push_back(std::string(what) + " " + std::to_string(file.mu32Version) + (file.mChunked ? " chunked" : ""));
+    calls.push_back(std::string(what) + " " + std::to_string(file.mu32Version) +
+                    (file.mChunked ? " chunked" : ""));
   }
   std::vector<std::string> calls;
   std::vector<void*> contexts;
@@ -62,9 +64,10 @@ TEST_F(LevelFileTest, VersionChunkReachesTheBlocksAfterIt) {
   level.mItems.clear();
   level.mAddChunk(1026).mAddVersion(1029, 105).mAddChunk(1026).mAddVersion(1030, 103).mAddChunk(1027);
   level.mAddVersion(1031, 101).mAddObjects();
-  EXPECT_EQ(Load(level), (std::vector<std::string>{"map 0 chunked", "map 105 chunked", "graphics 103 chunked",
-                                                   "objects 101 chunked", "link buildings", "strings level.lvl",
-                                                   "blocks level.lvl", "alpha Alpha.asp"}));
+  EXPECT_EQ(Load(level),
+            (std::vector<std::string>{"map 0 chunked", "map 105 chunked", "graphics 103 chunked",
+                                      "objects 101 chunked", "link buildings", "strings level.lvl",
+                                      "blocks level.lvl", "alpha Alpha.asp"}));
   EXPECT_EQ(result, 1);
   EXPECT_EQ(readers.contexts, (std::vector<void*>{&context, &context}));
 }
@@ -78,8 +81,8 @@ TEST_F(LevelFileTest, UnknownChunksAndMisbehavingReadersDoNotDisturbTheNext) {
   level.mAddVersion(1029, 104).mAddChunk(1026);
   readers.mapReadsBytes = 64;
   EXPECT_EQ(Load(level),
-            (std::vector<std::string>{"map 0 chunked", "map 104 chunked", "link buildings", "strings level.lvl",
-                                      "blocks level.lvl", "alpha Alpha.asp"}));
+            (std::vector<std::string>{"map 0 chunked", "map 104 chunked", "link buildings",
+                                      "strings level.lvl", "blocks level.lvl", "alpha Alpha.asp"}));
   EXPECT_GT(readers.bytesRead, 4u);  // the first map reader ran over into the next chunks
 }
 
@@ -94,7 +97,8 @@ TEST_F(LevelFileTest, FlatFileIsStillReadAsChunksWithoutTheFlag) {
 TEST_F(LevelFileTest, TruncatedFileEnds) {
   LevelBuilder level(106);
   level.mItems.clear();
-  level.mAddVersion(1029, 106).mAddChunk(1026, [](ChunkBuilder& b) { b.mBytes(std::vector<uint8_t>(40, 7)); });
+  level.mAddVersion(1029, 106).mAddChunk(1026,
+                                         [](ChunkBuilder& b) { b.mBytes(std::vector<uint8_t>(40, 7)); });
   std::vector<uint8_t> bytes = level.mBuild();
   for (std::size_t cut : {bytes.size() - 10, bytes.size() - 38, std::size_t{8 + 6 + 6 + 2}}) {
     readers.calls.clear();
@@ -106,8 +110,8 @@ TEST_F(LevelFileTest, TruncatedFileEnds) {
 
 TEST_F(LevelFileTest, MissingFileStillLoadsBlockGraphicsAndAlphaPage) {
   EXPECT_EQ(LevelFileLoad("Levels\\Nowhere.lvl", nullptr, "Graphics\\Sprites\\Alpha01.asp", readers), 0);
-  EXPECT_EQ(readers.calls, (std::vector<std::string>{"blocks Levels\\Nowhere.lvl",
-                                                     "alpha Graphics\\Sprites\\Alpha01.asp"}));
+  EXPECT_EQ(readers.calls,
+            (std::vector<std::string>{"blocks Levels\\Nowhere.lvl", "alpha Graphics\\Sprites\\Alpha01.asp"}));
 }
 
 TEST(LevelRecord, TableAndLevelPath) {

@@ -16,9 +16,9 @@ namespace {
 std::vector<std::pair<std::string, LevelBuilder>> SeedLevels() {
   std::vector<std::pair<std::string, LevelBuilder>> levels;
   LevelBuilder full(106);
-  full.mKey(0) = {{1, -1}, 4, 5, 300};
+  full.mKey(0) = LevelKey(1, -1, 4, 5, 300);
   full.mKey(1).first = 2;
-  full.mLock(0) = {{-1, 1}, 0, 20, 0x0803};
+  full.mLock(0) = LevelLock(-1, 1, 0, 20, 0x0803);
   full.mLock(1).key = 1;
   full.freeKey = 2;
   full.freeLock = 2;

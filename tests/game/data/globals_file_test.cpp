@@ -302,7 +302,8 @@ TEST_F(GlobalsStorageTest, FlatFileThroughTheStorageHeader) {
 
 TEST_F(GlobalsStorageTest, SaveKeepsNineBackups) {
   WriteBytes(dir.mFile("Globals"), "current");
-  for (int n = 1; n <= 9; ++n) WriteBytes(dir.mFile("Globals" + std::to_string(n)), "backup " + std::to_string(n));
+  for (int n = 1; n <= 9; ++n)
+    WriteBytes(dir.mFile("Globals" + std::to_string(n)), "backup " + std::to_string(n));
   data->muFlags |= 1;
   EXPECT_EQ(data->mSave("Globals"), 1);
   EXPECT_EQ(Contents(dir.mFile("Globals1")), "current");

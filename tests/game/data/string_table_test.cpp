@@ -96,8 +96,8 @@ TEST_F(StringTableTest, UnknownLanguageIsReportedAndKeepsTheLanguage) {
 TEST_F(StringTableTest, TextsPastTheTableAreDroppedWithTheirGroupAndFileName) {
   std::string text;
   for (int i = 0; i < 600; ++i)
-    text += "[StringGroup] " + std::to_string(i) + "\n[StringFilename] V" + std::to_string(i) + "\n[StringText] T" +
-            std::to_string(i) + "\n";
+    text += "[StringGroup] " + std::to_string(i) + "\n[StringFilename] V" + std::to_string(i) +
+            "\n[StringText] T" + std::to_string(i) + "\n";
   ReadGlobal(text);
   EXPECT_EQ(Global(511), "T511");
   EXPECT_EQ(data->maoGlobalEntries[511].miGroup, 511);
@@ -111,7 +111,8 @@ TEST_F(StringTableTest, TextsPastTheTableAreDroppedWithTheirGroupAndFileName) {
 
 TEST_F(StringTableTest, LongLinesAreCutAndReadInPieces) {
   std::string longText(1100, 'x');
-  ReadGlobal("[StringText] " + longText + "\n[StringFilename] " + std::string(100, 'f') + "\n[StringText] b\n");
+  ReadGlobal("[StringText] " + longText + "\n[StringFilename] " + std::string(100, 'f') +
+             "\n[StringText] b\n");
   EXPECT_EQ(Global(0), std::string(255, 'x'));
   EXPECT_EQ(Global(1), "b");
   EXPECT_EQ(std::string(data->maoGlobalEntries[1].macFileName), std::string(63, 'f'));
@@ -131,8 +132,9 @@ TEST_F(StringTableTest, LookupsByIdAndTableSizes) {
 }
 
 TEST_F(StringTableTest, ConcatStringGroupCutsAtTheCapacity) {
-  ReadGlobal("[StringText] zero\n[StringGroup] 5\n[StringText] Hello, \n[StringText] other\n"
-             "[StringGroup] 5\n[StringText] world\n");
+  ReadGlobal(
+      "[StringText] zero\n[StringGroup] 5\n[StringText] Hello, \n[StringText] other\n"
+      "[StringGroup] 5\n[StringText] world\n");
   char buffer[32] = "junk";
   EXPECT_EQ(data->mConcatStringGroup(buffer, sizeof buffer, StringTable_Global, 5), 1);
   EXPECT_STREQ(buffer, "Hello, world");
@@ -193,8 +195,9 @@ TEST_F(StringTableTest, LevelStringsFileNameAndFallback) {
 TEST_F(StringTableTest, VoiceOverPlaysThroughTheSoundEngine) {
   std::filesystem::create_directories(dir.mPath() / "Data" / "VO");
   WriteText(dir.mFile("Data/VO/Hello.wav"), "RIFF");
-  ReadGlobal("[StringFilename] Hello\n[StringText] hello\n[StringText] silent\n[StringFilename] Gone\n"
-             "[StringText] missing\n");
+  ReadGlobal(
+      "[StringFilename] Hello\n[StringText] hello\n[StringText] silent\n[StringFilename] Gone\n"
+      "[StringText] missing\n");
   SoundEngineStandIn& engine = XSoundEngineStandIn();
   StringEntry* entry = data->mGetStringEntry(0x2000);
   ASSERT_NE(entry, nullptr);

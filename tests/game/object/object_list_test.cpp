@@ -1,3 +1,5 @@
+#include "game/object/object_list.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "game/object/object.h"
-#include "game/object/object_list.h"
 #include "game/object/object_pool.h"
 
 using namespace zarbo;

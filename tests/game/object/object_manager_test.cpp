@@ -13,22 +13,22 @@ TEST(ObjectManager, BuildsFourteenPoolsOfTheirClassesOnce) {
   GameWorldScope scope;
   ObjectManager& manager = scope.objects();
   const std::array<std::pair<int32_t, int32_t>, 17> capacities = {{{0, 0},
-                                                                    {ObjectTypeCar, 500},
-                                                                    {ObjectTypeCrew, 16},
-                                                                    {ObjectTypeSprite, 0},
-                                                                    {ObjectTypeCivilian, 1000},
-                                                                    {ObjectTypeEquipment, 500},
-                                                                    {ObjectTypeBuilding, 250},
-                                                                    {ObjectTypeLaw, 100},
-                                                                    {ObjectTypeEffect, 200},
-                                                                    {ObjectTypeGuard, 50},
-                                                                    {ObjectTypeGate, 50},
-                                                                    {ObjectTypeEmitter, 1},
-                                                                    {ObjectTypeDecor, 400},
-                                                                    {ObjectTypeDog, 20},
-                                                                    {ObjectTypeWeapon, 200},
-                                                                    {ObjectTypePolygonal, 0},
-                                                                    {ObjectTypeCriminal, 200}}};
+                                                                   {ObjectTypeCar, 500},
+                                                                   {ObjectTypeCrew, 16},
+                                                                   {ObjectTypeSprite, 0},
+                                                                   {ObjectTypeCivilian, 1000},
+                                                                   {ObjectTypeEquipment, 500},
+                                                                   {ObjectTypeBuilding, 250},
+                                                                   {ObjectTypeLaw, 100},
+                                                                   {ObjectTypeEffect, 200},
+                                                                   {ObjectTypeGuard, 50},
+                                                                   {ObjectTypeGate, 50},
+                                                                   {ObjectTypeEmitter, 1},
+                                                                   {ObjectTypeDecor, 400},
+                                                                   {ObjectTypeDog, 20},
+                                                                   {ObjectTypeWeapon, 200},
+                                                                   {ObjectTypePolygonal, 0},
+                                                                   {ObjectTypeCriminal, 200}}};
   for (auto [type, capacity] : capacities) {
     EXPECT_EQ(manager.mGetPoolCapacity(type), capacity) << type;
     EXPECT_EQ(manager.mGetObject(type, 0) != nullptr, capacity > 0) << type;
@@ -48,6 +48,10 @@ TEST(ObjectManager, BuildsFourteenPoolsOfTheirClassesOnce) {
   EXPECT_EQ(XDefinitionTablesState().weaponDefs, runs);
   EXPECT_EQ(tables.linkedDefs, tables.weaponDefs);
   EXPECT_EQ(tables.schedules, tables.weaponDefs);
+  XTraceCapture trace;
+  manager.mFreeTypeArray(ObjectTypeSprite);
+  EXPECT_TRUE(trace.mContains(
+      "Attempt to free unknown object type array.  Type number 3, type name \"DO NOT USE - Sprite\"."));
 }
 
 TEST(ObjectManager, PoolsRunOutAndHandlesNameTypeAndIndex) {
@@ -62,7 +66,8 @@ TEST(ObjectManager, PoolsRunOutAndHandlesNameTypeAndIndex) {
   EXPECT_EQ(first->subtype, 3);
   EXPECT_EQ(first->position, CellPoint(1, 2));
   EXPECT_EQ(manager.mGetFirstActive(), first);
-  for (int i = 1; i < 500; ++i) ASSERT_NE(manager.mCreateObject(ObjectTypeCar, 0, FixedVector3()), nullptr) << i;
+  for (int i = 1; i < 500; ++i)
+    ASSERT_NE(manager.mCreateObject(ObjectTypeCar, 0, FixedVector3()), nullptr) << i;
   EXPECT_EQ(manager.mCreateObject(ObjectTypeCar, 0, FixedVector3()), nullptr);
   EXPECT_EQ(manager.mCreateObject(ObjectTypeSprite, 0, FixedVector3()), nullptr);
 
