@@ -15,6 +15,7 @@
 #include "game/ui/movie_player.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/window.h"
 #include "zadu/app_shell.h"
 #include "zadu/display_stand_in.h"
 #include "zadu/keyboard.h"
@@ -114,6 +115,7 @@ void LoadingScreenState::mUpdate() {
   std::snprintf(path, sizeof path, "Graphics\\Front End Interface\\Loading Screens\\%d.bmp",
                 XWorld().moPlayer.miLevelIndex + 1);
   XDSPFont* font = XDSPLoadFontEx("Graphics\\Front End Interface\\Font A.bmp", 35, 1);
+  XWindows().mShowCursor(false);
   const char* text = app.mGlobalData().mGetMiscText(MiscStringIndex("LOADING"));
   if (!text) text = "";
   XDSPSurface* screen = Screen();
