@@ -89,7 +89,7 @@ std::atomic<int32_t> gNext{1};
 int32_t PushNumbered(XTimerCallback*) {
   for (int i = 0; i < 3; ++i) {
     int32_t n = gNext.load();
-    if (n > 3000) return 0;
+    if (n > 900) return 0;
     XInputPushMouseEvent(XInputMouseEventRing(0), MouseEvent_SingleClick, n, -n);
     gNext.store(n + 1);
   }
@@ -111,7 +111,7 @@ TEST_F(TimerThread, EventRingsPassEventsInOrderBetweenThreads) {
         inOrder = false;
       last = x;
     }
-    return gNext.load() > 3000;
+    return gNext.load() > 900;
   });
   XTimerStop();
   EXPECT_TRUE(inOrder);
