@@ -13,6 +13,7 @@
 #include "platform/mouse.h"
 #include "platform/periodic_timer.h"
 #include "platform/service.h"
+#include "platform/settings_store.h"
 #include "platform/window.h"
 
 namespace zarbo {
@@ -31,6 +32,7 @@ class HeadlessBackend final : public Backend {
   HeadlessTimer mTimer;
   HeadlessKeyboard mKeyboard;
   HeadlessMouse mMouse;
+  HeadlessSettingsStore mSettings;
 
  private:
   void mRunDue();
@@ -41,6 +43,7 @@ class HeadlessBackend final : public Backend {
   XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
   XServiceScope<Mouse> mMouseScope{&mMouse};
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo

@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_mouse.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/service.h"
+#include "platform/settings_store.h"
 #include "platform/window.h"
 
 namespace zarbo {
@@ -36,6 +37,7 @@ class SdlBackend final : public Backend {
   SdlKeyboard mKeyboard;
   SdlMouse mMouse;
   SdlEventPump mPump{&mWindow, &mKeyboard, &mMouse};
+  FileSettingsStore mSettings{XSettingsFilePath()};
 
  private:
   bool mVideoStarted = false;
@@ -45,6 +47,7 @@ class SdlBackend final : public Backend {
   XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
   XServiceScope<Mouse> mMouseScope{&mMouse};
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo
