@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/dialogs.h"
 #include "platform/periodic_timer.h"
 #include "zadu/memory.h"
 
@@ -94,6 +95,7 @@ int32_t XTimerStart(uint32_t rate, int32_t) {
   // as fast as the timer goes.
   gTimer.periodMs = std::max<uint32_t>(1000 / rate, 1);
   gTimer.timerId = timer.mStart(gTimer.periodMs, XTimerTick, nullptr);
+  if (gTimer.timerId == 0) XTrace("XTimerStart: no periodic timer at %u ms; callbacks will not run", gTimer.periodMs);
   gTimer.running = 1;
   return 0;
 }

@@ -25,7 +25,6 @@ class HeadlessBackend final : public Backend {
 
   VirtualClock mClock;
   HeadlessDialogs mDialogs;
-  HeadlessSettingsStore mSettings;
   // Timed actions, run whenever the window or the keyboard is read; the
   // timer's due ticks run at the same moments.
   HeadlessScript mScript;
@@ -33,17 +32,18 @@ class HeadlessBackend final : public Backend {
   HeadlessTimer mTimer;
   HeadlessKeyboard mKeyboard;
   HeadlessMouse mMouse;
+  HeadlessSettingsStore mSettings;
 
  private:
   void mRunDue();
 
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
-  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
   XServiceScope<WindowSystem> mWindowScope{&mWindow};
   XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
   XServiceScope<Mouse> mMouseScope{&mMouse};
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo

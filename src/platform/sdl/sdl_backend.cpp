@@ -36,6 +36,8 @@ SdlBackend::~SdlBackend() {
   // The window goes before SDL does.
   mWindow.mShutdown();
   if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // With nothing else of SDL in use, let it close its system connections too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 }  // namespace zarbo

@@ -32,22 +32,22 @@ class SdlBackend final : public Backend {
 
   SystemClock mClock;
   SdlDialogs mDialogs;
-  FileSettingsStore mSettings{XSettingsFilePath()};
   SdlWindow mWindow;
   ThreadTimer mTimer;
   SdlKeyboard mKeyboard;
   SdlMouse mMouse;
   SdlEventPump mPump{&mWindow, &mKeyboard, &mMouse};
+  FileSettingsStore mSettings{XSettingsFilePath()};
 
  private:
   bool mVideoStarted = false;
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
-  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
   XServiceScope<WindowSystem> mWindowScope{&mWindow};
   XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
   XServiceScope<Mouse> mMouseScope{&mMouse};
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo

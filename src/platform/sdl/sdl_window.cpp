@@ -38,7 +38,6 @@ XWindowHandle SdlWindow::mCreate(const std::string& className, const std::string
   SDL_DisableScreenSaver();
   mHandle = mNextHandle++;
   mModeValue = XWindowMode_Hidden;
-  mClosePending = false;
   return mHandle;
 }
 
@@ -130,10 +129,7 @@ void SdlWindow::mPostQuit(int32_t exitCode) {
 }
 
 int32_t SdlWindow::mDefaultHandling(const XMessage& message) {
-  if (message.message == XMsg_Close) {
-    mClosePending = false;
-    mDestroy(message.window);
-  }
+  if (message.message == XMsg_Close) mDestroy(message.window);
   return 0;
 }
 
@@ -147,25 +143,25 @@ void SdlWindow::mQueue(uint32_t message, XWParam wParam, XLParam lParam) {
   mMessages.push_back({mHandle, message, wParam, lParam});
 }
 
+void SdlWindow::mQueueClose() {
+  for (const XMessage& waiting : mMessages)
+    if (waiting.message == XMsg_Close && waiting.window == mHandle) return;
+  mQueue(XMsg_Close);
+}
+
 void SdlWindow::mOnEvent(const SDL_Event& event, uint32_t mouseKeys) {
   if (!mpWindow) return;
   const Uint32 id = SDL_GetWindowID(mpWindow);
   switch (event.type) {
     case SDL_QUIT:
       // The last window's close button also ends up here; one close is enough.
-      if (!mClosePending) {
-        mClosePending = true;
-        mQueue(XMsg_Close);
-      }
+      mQueueClose();
       break;
     case SDL_WINDOWEVENT:
       if (event.window.windowID != id) break;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          if (!mClosePending) {
-            mClosePending = true;
-            mQueue(XMsg_Close);
-          }
+          mQueueClose();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           mQueue(XMsg_ActivateApp, 1);

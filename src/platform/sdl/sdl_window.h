@@ -46,13 +46,14 @@ class SdlWindow final : public WindowSystem {
 
  private:
   void mQueue(uint32_t message, XWParam wParam = 0, XLParam lParam = 0);
+  // Queues a close unless one is still waiting to be taken.
+  void mQueueClose();
 
   SdlEventPump* mpPump = nullptr;
   SDL_Window* mpWindow = nullptr;
   XWindowHandle mHandle = 0;
   XWindowHandle mNextHandle = 1;
   XWindowMode mModeValue = XWindowMode_Hidden;
-  bool mClosePending = false;
   int32_t mCursorCount = 0;
   std::map<std::string, uint16_t> mAtoms;
   std::deque<XMessage> mMessages;

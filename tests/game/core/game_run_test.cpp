@@ -15,7 +15,7 @@ void PressAt(HeadlessBackend& backend, uint64_t ms, uint8_t code) {
   backend.mScript.mAt(ms + 100, [keyboard, code] { keyboard->mSetKey(code, false); });
 }
 
-TEST(GameRun, FromStartThroughAFailedLevelToQuit) {
+TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   GameScope game;
   PressAt(game.backend, 1000, FrontEndKey_Play);
   PressAt(game.backend, 12000, FrontEndKey_Exit);
