@@ -33,7 +33,7 @@ struct XDSPSpriteSet {
 
 namespace {
 
-constexpr int32_t kCell = 32;         // sprite-set cells of the stand-in
+constexpr int32_t kCell = 32;  // sprite-set cells of the stand-in
 constexpr int32_t kMaxImageSide = 4096;
 
 struct Owned {
@@ -64,7 +64,9 @@ uint16_t Pack(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-XDSPSurface* RootOf(XDSPSurface* s) { return s->root ? s->root : s; }
+XDSPSurface* RootOf(XDSPSurface* s) {
+  return s->root ? s->root : s;
+}
 
 uint32_t ReadLE(const uint8_t* p, int n) {
   uint32_t v = 0;
@@ -120,7 +122,9 @@ FILE* OpenBmp(const char* path, BmpInfo& info) {
 
 }  // namespace
 
-XDSPStandIn& XDSPGetStandIn() { return gState; }
+XDSPStandIn& XDSPGetStandIn() {
+  return gState;
+}
 
 void XDSPResetStandIn() {
   if (gState.pointerStarted) XDSPShutdownPointer();
@@ -147,7 +151,9 @@ int32_t XDSPShutdown() {
   return 0;
 }
 
-int32_t XDSPGetDesktopBits() { return gState.desktopBits; }
+int32_t XDSPGetDesktopBits() {
+  return gState.desktopBits;
+}
 
 int32_t XDSPFindDeviceMode(int32_t device, int32_t width, int32_t height, int32_t bits, int32_t) {
   if (!gState.started || device != 0 || bits != 16 || width <= 0 || height <= 0) return -1;
@@ -170,7 +176,9 @@ int32_t XDSPPresent(int32_t flags) {
   return 0;
 }
 
-bool XDSPIsInactive() { return gState.inactive != 0; }
+bool XDSPIsInactive() {
+  return gState.inactive != 0;
+}
 void XDSPSetVideoTestSwitch(int32_t) {}
 
 XDSPSurface* XDSPCreateSurface(int32_t width, int32_t height, int32_t, uint32_t) {
@@ -184,7 +192,8 @@ XDSPSurface* XDSPCreateSurface(int32_t width, int32_t height, int32_t, uint32_t)
   return gOwned.surfaces.back().get();
 }
 
-XDSPSurface* XDSPCreateView(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t) {
+XDSPSurface* XDSPCreateView(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                            uint32_t) {
   if (!surface || gState.failView) return nullptr;
   XDSPSurface* root = RootOf(surface);
   auto view = std::make_unique<XDSPSurface>();
@@ -212,8 +221,12 @@ int32_t XDSPDestroySurface(XDSPSurface* surface) {
   return 0;
 }
 
-int32_t XDSPSurfaceWidth(const XDSPSurface* surface) { return surface ? surface->width : 0; }
-int32_t XDSPSurfaceHeight(const XDSPSurface* surface) { return surface ? surface->height : 0; }
+int32_t XDSPSurfaceWidth(const XDSPSurface* surface) {
+  return surface ? surface->width : 0;
+}
+int32_t XDSPSurfaceHeight(const XDSPSurface* surface) {
+  return surface ? surface->height : 0;
+}
 
 int32_t XDSPSetColourKey(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b) {
   if (!surface) return 3;
@@ -221,9 +234,12 @@ int32_t XDSPSetColourKey(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b) 
   return 0;
 }
 
-uint32_t XDSPMakeColour(XDSPSurface*, uint8_t r, uint8_t g, uint8_t b) { return Pack(r, g, b); }
+uint32_t XDSPMakeColour(XDSPSurface*, uint8_t r, uint8_t g, uint8_t b) {
+  return Pack(r, g, b);
+}
 
-int32_t XDSPFillRect(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
+int32_t XDSPFillRect(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                     uint32_t colour) {
   if (!surface) return 3;
   XDSPSurface* root = RootOf(surface);
   const int32_t x0 = std::max(0, x) + surface->x, y0 = std::max(0, y) + surface->y;
@@ -263,7 +279,8 @@ int32_t XDSPLoadImage(XDSPSurface* surface, const char* path) {
       const int32_t y = info.height > 0 ? rows - 1 - r : r;
       for (int32_t x = 0; x < info.width; ++x) {
         const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
-        if (x < surface->width && y < surface->height) XDSPFillRect(surface, x, y, 1, 1, Pack(p[2], p[1], p[0]));
+        if (x < surface->width && y < surface->height)
+          XDSPFillRect(surface, x, y, 1, 1, Pack(p[2], p[1], p[0]));
       }
     }
   } else {
@@ -327,13 +344,16 @@ void XDSPDestroySpriteSet(XDSPSpriteSet* set) {
   std::erase_if(gOwned.sets, [set](const auto& s) { return s.get() == set; });
 }
 
-int32_t XDSPSpriteSetCount(const XDSPSpriteSet* set) { return set ? set->frames : 0; }
+int32_t XDSPSpriteSetCount(const XDSPSpriteSet* set) {
+  return set ? set->frames : 0;
+}
 
 int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteSet* set, int32_t frame, int32_t x, int32_t y) {
   if (!surface || !set) return 3;
   if (frame < 0 || frame >= set->frames) return 4;
   gState.drawnFrames.push_back(frame);
-  return XDSPFillRect(surface, x, y, kCell, kCell, static_cast<uint32_t>(0x0841u * static_cast<uint32_t>(frame + 1)));
+  return XDSPFillRect(surface, x, y, kCell, kCell,
+                      static_cast<uint32_t>(0x0841u * static_cast<uint32_t>(frame + 1)));
 }
 
 int32_t XDSPInitText(int32_t) {
@@ -365,7 +385,9 @@ XDSPFont* XDSPLoadFont(const char* path, int32_t, int32_t, int32_t) {
   return gOwned.fonts.back().get();
 }
 
-XDSPFont* XDSPLoadFontEx(const char* path, int32_t kind, int32_t) { return XDSPLoadFont(path, kind, 0, 0); }
+XDSPFont* XDSPLoadFontEx(const char* path, int32_t kind, int32_t) {
+  return XDSPLoadFont(path, kind, 0, 0);
+}
 
 void XDSPDestroyFont(XDSPFont* font) {
   const size_t before = gOwned.fonts.size();

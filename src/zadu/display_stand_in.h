@@ -39,7 +39,8 @@ int32_t XDSPSurfaceWidth(const XDSPSurface* surface);
 int32_t XDSPSurfaceHeight(const XDSPSurface* surface);
 int32_t XDSPSetColourKey(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b);
 uint32_t XDSPMakeColour(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b);
-int32_t XDSPFillRect(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+int32_t XDSPFillRect(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
+                     uint32_t colour);
 uint16_t XDSPReadPixel(const XDSPSurface* surface, int32_t x, int32_t y);
 
 // Images: the whole surface is written or filled.
@@ -61,8 +62,8 @@ XDSPFont* XDSPLoadFont(const char* path, int32_t kind, int32_t a, int32_t b);
 XDSPFont* XDSPLoadFontEx(const char* path, int32_t kind, int32_t format);
 void XDSPDestroyFont(XDSPFont* font);
 int32_t XDSPGetTextWidth(XDSPFont* font, const char* text);
-int32_t XDSPPrintTextEx(XDSPSurface* surface, XDSPFont* font, int32_t x, int32_t y, uint32_t colour, uint32_t flags,
-                        const char* text);
+int32_t XDSPPrintTextEx(XDSPSurface* surface, XDSPFont* font, int32_t x, int32_t y, uint32_t colour,
+                        uint32_t flags, const char* text);
 
 // The software pointer.
 int32_t XDSPInitPointer(int32_t width, int32_t height, int32_t timerFlag);
@@ -75,10 +76,10 @@ void XDSPSetMousePos(int32_t x, int32_t y);
 // What the stand-in saw (tests).
 struct XDSPStandIn {
   int32_t started = 0;
-  int32_t failInit = 0;         // XDSPInit fails
-  int32_t failSetMode = 0;      // XDSPSetDisplayMode fails
-  int32_t failPointer = 0;      // XDSPInitPointer fails
-  int32_t failView = 0;         // XDSPCreateView fails
+  int32_t failInit = 0;     // XDSPInit fails
+  int32_t failSetMode = 0;  // XDSPSetDisplayMode fails
+  int32_t failPointer = 0;  // XDSPInitPointer fails
+  int32_t failView = 0;     // XDSPCreateView fails
   int32_t desktopBits = 16;
   int32_t inactive = 0;
   int32_t presents = 0;

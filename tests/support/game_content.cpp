@@ -17,8 +17,9 @@ bool WritePicture(const char* path, int32_t width, int32_t height, int32_t bands
   for (int32_t band = 0; band < bands; ++band) {
     const int32_t y = band * height / bands;
     const uint8_t level = static_cast<uint8_t>(40 + 200 * band / (bands > 1 ? bands - 1 : 1));
-    XDSPFillRect(surface, 0, y, width, height / bands + 1,
-                 XDSPMakeColour(surface, level, static_cast<uint8_t>(level / 2), static_cast<uint8_t>(255 - level)));
+    XDSPFillRect(
+        surface, 0, y, width, height / bands + 1,
+        XDSPMakeColour(surface, level, static_cast<uint8_t>(level / 2), static_cast<uint8_t>(255 - level)));
   }
   const bool ok = XDSPSaveImage(surface, path) == 0;
   XDSPDestroySurface(surface);

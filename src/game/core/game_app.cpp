@@ -25,7 +25,8 @@ GameApp& XService<GameApp>::mDefault() {
   return app;
 }
 
-const std::array<GameDisplayMode, 4> GameDisplayModes = {{{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}}};
+const std::array<GameDisplayMode, 4> GameDisplayModes = {
+    {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}}};
 
 namespace {
 
@@ -37,7 +38,9 @@ constexpr int32_t kScanRightCtrl = 0x9D;
 constexpr int32_t kScanLeftShift = 0x2A;
 constexpr int32_t kScanRightShift = 0x36;
 
-bool KeyDown(int32_t scan) { return (XInputKeyState[scan] & 0x80) != 0; }
+bool KeyDown(int32_t scan) {
+  return (XInputKeyState[scan] & 0x80) != 0;
+}
 
 XRegSetting Setting(const char* name, int32_t kind, int32_t size, void* destination) {
   XRegSetting setting{};
@@ -53,9 +56,12 @@ XRegSetting Setting(const char* name, int32_t kind, int32_t size, void* destinat
 
 const char* GameAppTitle(int32_t language) {
   switch (language) {
-    case GameLanguage_American: return "Zarbo (US)";
-    case GameLanguage_German: return "Zarbo (Deutsch)";
-    default: return "Zarbo";
+    case GameLanguage_American:
+      return "Zarbo (US)";
+    case GameLanguage_German:
+      return "Zarbo (Deutsch)";
+    default:
+      return "Zarbo";
   }
 }
 
@@ -109,8 +115,8 @@ void GameApp::mReadSettings() {
 
 void GameApp::mTakeEditorLevel() {
   XRegSetting run = Setting("RunEditorLevel", XRegKind_Dword, 4, &miRunEditorLevel);
-  XRegSetting name = Setting("RunEditorLevelName", XRegKind_String, sizeof macRunEditorLevelName,
-                             macRunEditorLevelName);
+  XRegSetting name =
+      Setting("RunEditorLevelName", XRegKind_String, sizeof macRunEditorLevelName, macRunEditorLevelName);
   XRegReadValue(&run, false);
   XRegReadValue(&name, true);
   if (!miRunEditorLevel) return;

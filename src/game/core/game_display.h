@@ -47,7 +47,8 @@ class GameDisplay {
   GameDisplay& operator=(const GameDisplay&) = delete;
 
   // 1 when started, 0 on any failure (what was started is undone).
-  int32_t mInit(int32_t fullScreen, int32_t timerFlag, int32_t memoryBackBuffer, int32_t width, int32_t height);
+  int32_t mInit(int32_t fullScreen, int32_t timerFlag, int32_t memoryBackBuffer, int32_t width,
+                int32_t height);
   // 1, or 0 when not started.
   int32_t mShutdown();
   // 1 when the pointer changed, else 0.

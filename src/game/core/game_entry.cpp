@@ -5,7 +5,9 @@
 
 namespace zarbo {
 
-XGameEntryPoints XGameEntries() { return {GameInit, GameFrame, GameShutdown}; }
+XGameEntryPoints XGameEntries() {
+  return {GameInit, GameFrame, GameShutdown};
+}
 
 int32_t GameInit(int32_t flag, const char* commandLine) {
   // Component start-up has no counterpart here; the window frame's result plays no part.
@@ -13,7 +15,9 @@ int32_t GameInit(int32_t flag, const char* commandLine) {
   return XGameApp().mInit(flag, commandLine);
 }
 
-int32_t GameFrame() { return XGameApp().mFrame(); }
+int32_t GameFrame() {
+  return XGameApp().mFrame();
+}
 
 void GameShutdown() {
   XGameApp().mShutdown();

@@ -29,7 +29,9 @@ constexpr int32_t kScanEscape = 0x01;
 constexpr int32_t kEscapePumpLimit = 500000;
 constexpr int32_t kControlPanelHeight = 104;
 
-XDSPSurface* Screen() { return XGameApp().mDisplay().mScreen(); }
+XDSPSurface* Screen() {
+  return XGameApp().mDisplay().mScreen();
+}
 
 void ClearBothBuffers() {
   for (int i = 0; i < 2; ++i) {
@@ -60,7 +62,9 @@ void StartState::mUpdate() {
   app.mRequestState(app.miIntro ? GameState_IntroMovie : GameState_FrontEnd);
 }
 
-void QuitState::mEnter(int32_t) { XGameApp().muExitFlags |= 1u; }
+void QuitState::mEnter(int32_t) {
+  XGameApp().muExitFlags |= 1u;
+}
 
 void FrontEndState::mEnter(int32_t previous) {
   FrontEndInterface& frontEnd = XFrontEndInterface();
@@ -86,7 +90,9 @@ void FrontEndState::mDraw() {
   XGameApp().mDisplay().mSetMousePointer(MousePointer_Normal);
 }
 
-void FrontEndState::mLeave(int32_t) { XFrontEndInterface().mDeactivate(); }
+void FrontEndState::mLeave(int32_t) {
+  XFrontEndInterface().mDeactivate();
+}
 
 void LevelStartState::mEnter(int32_t) {
   GameApp& app = XGameApp();
@@ -107,7 +113,9 @@ void LevelStartState::mEnter(int32_t) {
   XMainView().mInitMarkerAnims();
 }
 
-void LevelStartState::mDraw() { XAppPumpMessages(); }
+void LevelStartState::mDraw() {
+  XAppPumpMessages();
+}
 
 void LoadingScreenState::mUpdate() {
   GameApp& app = XGameApp();
@@ -132,7 +140,9 @@ void LoadingScreenState::mUpdate() {
   app.mRequestState(GameState_LevelStart);
 }
 
-MovieState::MovieState(const char* name, int32_t next) : miNextState(next) { mSetMovieName(name); }
+MovieState::MovieState(const char* name, int32_t next) : miNextState(next) {
+  mSetMovieName(name);
+}
 
 void MovieState::mSetMovieName(const char* name) {
   if (!name || std::strlen(name) > 254) {
@@ -185,7 +195,9 @@ void RestartState::mUpdate() {
   XGameApp().mRequestState(GameState_NewLevel);
 }
 
-void NewLevelState::mUpdate() { XGameApp().mRequestState(GameState_LoadingScreen); }
+void NewLevelState::mUpdate() {
+  XGameApp().mRequestState(GameState_LoadingScreen);
+}
 
 void InGameState::mUpdate() {
   GameApp& app = XGameApp();

@@ -6,9 +6,9 @@
 #include "game/core/level_record.h"
 #include "game/core/world_math_tables.h"
 #include "game/objects/crew.h"
+#include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
 #include "game/sound/sound_effect.h"
-#include "game/render/graphics_manager.h"
 #include "game/sound/sound_engine_control.h"
 #include "game/sound/sound_engine_stand_in.h"
 #include "game/ui/in_game_interface.h"
@@ -245,7 +245,8 @@ uint32_t World::mRandom(uint32_t n) {
   return muRandomSeed % n;
 }
 
-int32_t World::mGetEdgePointer(int32_t screenWidth, int32_t screenHeight, int32_t mouseX, int32_t mouseY) const {
+int32_t World::mGetEdgePointer(int32_t screenWidth, int32_t screenHeight, int32_t mouseX,
+                               int32_t mouseY) const {
   constexpr int32_t margin = 4;
   const bool left = mouseX < margin;
   const bool right = mouseX >= screenWidth - margin;
@@ -253,15 +254,24 @@ int32_t World::mGetEdgePointer(int32_t screenWidth, int32_t screenHeight, int32_
   const bool bottom = mouseY >= screenHeight - margin;
   const int32_t code = (left ? 1 : 0) | (right ? 2 : 0) | (top ? 4 : 0) | (bottom ? 8 : 0);
   switch (code) {
-    case 4: return 2;       // top
-    case 4 | 2: return 3;   // top-right
-    case 2: return 4;       // right
-    case 8 | 2: return 5;   // bottom-right
-    case 8: return 6;       // bottom
-    case 8 | 1: return 7;   // bottom-left
-    case 1: return 8;       // left
-    case 4 | 1: return 9;   // top-left
-    default: return XInGameInterface().mGetCursorId();
+    case 4:
+      return 2;  // top
+    case 4 | 2:
+      return 3;  // top-right
+    case 2:
+      return 4;  // right
+    case 8 | 2:
+      return 5;  // bottom-right
+    case 8:
+      return 6;  // bottom
+    case 8 | 1:
+      return 7;  // bottom-left
+    case 1:
+      return 8;  // left
+    case 4 | 1:
+      return 9;  // top-left
+    default:
+      return XInGameInterface().mGetCursorId();
   }
 }
 

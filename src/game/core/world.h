@@ -33,7 +33,9 @@ constexpr int32_t WorldEnd_Failed = 13;
 // (9..17), 1..3 dusk (18..20). Hours outside 0..23 are first clamped.
 int32_t WorldDayPhaseOfHour(int32_t hours);
 // Phases 3, 4 and 5 (20:00 to 06:59) are dark.
-inline bool WorldPhaseIsDark(int32_t phase) { return phase >= 3 && phase <= 5; }
+inline bool WorldPhaseIsDark(int32_t phase) {
+  return phase >= 3 && phase <= 5;
+}
 
 class World {
  public:

@@ -12,11 +12,21 @@ int32_t Map::mInit() {
   return miInitialised;
 }
 
-void Map::mBuild() { ++moTickCalls.build; }
-void Map::mUpdate() { ++moTickCalls.update; }
-void Map::mSwitchOffRepeatingWindows() { ++moTickCalls.switchOff; }
-void Map::mCheckLevelEnd() { ++moTickCalls.checkLevelEnd; }
-void Map::mUpdatePathSearches() { ++moTickCalls.pathSearches; }
+void Map::mBuild() {
+  ++moTickCalls.build;
+}
+void Map::mUpdate() {
+  ++moTickCalls.update;
+}
+void Map::mSwitchOffRepeatingWindows() {
+  ++moTickCalls.switchOff;
+}
+void Map::mCheckLevelEnd() {
+  ++moTickCalls.checkLevelEnd;
+}
+void Map::mUpdatePathSearches() {
+  ++moTickCalls.pathSearches;
+}
 void Map::mSetPathFinderMap() {}
 
 }  // namespace zarbo

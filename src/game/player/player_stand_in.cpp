@@ -15,11 +15,17 @@ void Player::mReset() {
 
 void Player::mResetForLevel() {}
 
-void Player::mApplyOrders() { ++miOrdersApplied; }
+void Player::mApplyOrders() {
+  ++miOrdersApplied;
+}
 
-void Player::mRefreshLevelStartCopy() { miLevelStartCash = miCash; }
+void Player::mRefreshLevelStartCopy() {
+  miLevelStartCash = miCash;
+}
 
-void Player::mRestoreLevelStartCash() { miCash = miCashAtLevelStart; }
+void Player::mRestoreLevelStartCash() {
+  miCash = miCashAtLevelStart;
+}
 
 void Player::mRestoreCrewHealth() {
   for (Object* o = XWorld().moObjectManager.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType()) {

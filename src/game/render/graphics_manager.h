@@ -21,7 +21,9 @@ class GraphicsManager {
   int32_t miAlphaPalette = -1;
 };
 
-inline GraphicsManager& XGraphicsManager() { return XService<GraphicsManager>::mGet(); }
+inline GraphicsManager& XGraphicsManager() {
+  return XService<GraphicsManager>::mGet();
+}
 
 // The named draw lists the game core opens and closes.
 DrawList& XPostDrawList();

@@ -22,7 +22,9 @@ void SoundEngineShutdown() {
   XSoundEngineControl().miRunning = 0;
 }
 
-void SoundEngineUpdate() { ++XSoundEngineControl().miUpdates; }
+void SoundEngineUpdate() {
+  ++XSoundEngineControl().miUpdates;
+}
 
 void SoundEngineStopAll() {
   SoundEngineStandIn& engine = XSoundEngineStandIn();
@@ -30,6 +32,8 @@ void SoundEngineStopAll() {
   engine.mVoices.clear();
 }
 
-void SoundEffectFreeAll() { SoundEngineStopAll(); }
+void SoundEffectFreeAll() {
+  SoundEngineStopAll();
+}
 
 }  // namespace zarbo

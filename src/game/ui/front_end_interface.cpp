@@ -18,13 +18,16 @@ void FrontEndInterface::mActivate(XDSPSurface* screen) {
   miActive = 1;
 }
 
-void FrontEndInterface::mDeactivate() { miActive = 0; }
+void FrontEndInterface::mDeactivate() {
+  miActive = 0;
+}
 
 int32_t FrontEndInterface::mDraw() {
   if (!miActive) return 0;
   if (mpScreen) {
     // Title and debriefing differ by their backdrop.
-    const uint32_t colour = miScreen == 14 ? XDSPMakeColour(mpScreen, 0, 64, 0) : XDSPMakeColour(mpScreen, 0, 0, 96);
+    const uint32_t colour =
+        miScreen == 14 ? XDSPMakeColour(mpScreen, 0, 64, 0) : XDSPMakeColour(mpScreen, 0, 0, 96);
     XDSPFillRect(mpScreen, 0, 0, XDSPSurfaceWidth(mpScreen), XDSPSurfaceHeight(mpScreen), colour);
   }
   return miActive;

@@ -30,7 +30,9 @@ class FrontEndInterface {
   XDSPSurface* mpScreen = nullptr;
 };
 
-inline FrontEndInterface& XFrontEndInterface() { return XService<FrontEndInterface>::mGet(); }
+inline FrontEndInterface& XFrontEndInterface() {
+  return XService<FrontEndInterface>::mGet();
+}
 
 constexpr int32_t FrontEndKey_Play = 0x1C;  // Return
 constexpr int32_t FrontEndKey_Exit = 0x10;  // Q

@@ -4,7 +4,9 @@
 
 namespace zarbo {
 
-void InGameInterface::mActivate() { miActive = 1; }
+void InGameInterface::mActivate() {
+  miActive = 1;
+}
 
 int32_t InGameInterface::mDeactivate() {
   miActive = 0;
@@ -12,8 +14,12 @@ int32_t InGameInterface::mDeactivate() {
 }
 
 void InGameInterface::mUpdate() {}
-void InGameInterface::mDraw() { ++miDraws; }
+void InGameInterface::mDraw() {
+  ++miDraws;
+}
 void InGameInterface::mFlushDrawList() {}
-void InGameInterface::mLayOut() { ++miLayOuts; }
+void InGameInterface::mLayOut() {
+  ++miLayOuts;
+}
 
 }  // namespace zarbo

@@ -26,6 +26,8 @@ class MoviePlayer {
   std::string msLastPath;
 };
 
-inline MoviePlayer& XMoviePlayer() { return XService<MoviePlayer>::mGet(); }
+inline MoviePlayer& XMoviePlayer() {
+  return XService<MoviePlayer>::mGet();
+}
 
 }  // namespace zarbo

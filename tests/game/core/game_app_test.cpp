@@ -26,7 +26,8 @@ XRegSetting UserSetting(const char* name, int32_t kind, int32_t size, void* dest
 void WriteString(const char* name, const char* value) {
   char buffer[600] = {};
   std::snprintf(buffer, sizeof buffer, "%s", value);
-  XRegSetting setting = UserSetting(name, XRegKind_String, static_cast<int32_t>(std::strlen(buffer) + 1), buffer);
+  XRegSetting setting =
+      UserSetting(name, XRegKind_String, static_cast<int32_t>(std::strlen(buffer) + 1), buffer);
   ASSERT_EQ(XRegOpen(GameProductName), 0);
   ASSERT_EQ(XRegWriteValue(&setting), 0);
   XRegClose();
@@ -64,8 +65,8 @@ TEST_F(GameAppTest, LanguageFromGameLan) {
   struct Case {
     const char* value;
     int32_t language;
-  } cases[] = {{"", 0}, {"English", 0}, {"French", 3}, {"German", 2}, {"Swiss German", 2}, {"Spanish", 4},
-               {"Italian", 0}};
+  } cases[] = {{"", 0},        {"English", 0}, {"French", 3}, {"German", 2}, {"Swiss German", 2},
+               {"Spanish", 4}, {"Italian", 0}};
   for (const Case& c : cases) EXPECT_EQ(GameAppLanguageOf(c.value), c.language) << c.value;
 }
 

@@ -57,7 +57,8 @@ TEST_F(GameDisplayTest, AnimatedPointerStepsEveryFourthCall) {
     EXPECT_EQ(display().mSetMousePointer(11), 0);
     shown.push_back(display().mPointer(11).firstFrame + display().mPointer(11).currentFrame);
   }
-  const std::vector<int32_t> expected = {28, 28, 28, 29, 29, 29, 29, 30, 30, 30, 30, 31, 31, 31, 31, 28, 28, 28, 28, 29};
+  const std::vector<int32_t> expected = {28, 28, 28, 29, 29, 29, 29, 30, 30, 30,
+                                         30, 31, 31, 31, 31, 28, 28, 28, 28, 29};
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(dsp().drawnFrames, (std::vector<int32_t>{29, 30, 31, 28, 29}));
 }

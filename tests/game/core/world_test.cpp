@@ -102,7 +102,7 @@ TEST_F(WorldTest, RandomGoldenValues) {
   world().mReset();
   EXPECT_EQ(world().mRandom(0), 0u);
   EXPECT_EQ(world().muRandomSeed, 0u);
-  EXPECT_EQ(world().mRandom(100), 39u);  // 9439 mod 100
+  EXPECT_EQ(world().mRandom(100), 39u);    // 9439 mod 100
   EXPECT_EQ(world().mRandom(1000), 942u);  // seed 9439 * 9377 + 9439 = 88518942
   EXPECT_EQ(world().muRandomSeed, 88518942u);
   // The next seed wraps: 88518942 * 9377 + 9439 mod 2^32 = 1113440445.
@@ -187,9 +187,10 @@ TEST_F(WorldTest, AmbienceFollowsDayAndNight) {
 TEST_F(WorldTest, EdgePointers) {
   struct Case {
     int32_t x, y, pointer;
-  } cases[] = {{4, 300, 1}, {3, 300, 8}, {0, 0, 9}, {400, 0, 2}, {799, 0, 3}, {796, 300, 4},
-               {795, 300, 1}, {799, 599, 5}, {400, 596, 6}, {0, 599, 7}};
-  for (const Case& c : cases) EXPECT_EQ(world().mGetEdgePointer(800, 600, c.x, c.y), c.pointer) << c.x << "," << c.y;
+  } cases[] = {{4, 300, 1},   {3, 300, 8},   {0, 0, 9},     {400, 0, 2},   {799, 0, 3},
+               {796, 300, 4}, {795, 300, 1}, {799, 599, 5}, {400, 596, 6}, {0, 599, 7}};
+  for (const Case& c : cases)
+    EXPECT_EQ(world().mGetEdgePointer(800, 600, c.x, c.y), c.pointer) << c.x << "," << c.y;
   EXPECT_EQ(world().mGetEdgePointer(6, 6, 3, 3), 1);  // opposite edges together
 }
 
