@@ -21,11 +21,12 @@ TEST(SdlKeyboardMap, ScancodesBecomeSetOneCodes) {
     SDL_Scancode sdl;
     uint8_t set1;
   };
-  for (Case c : {Case{SDL_SCANCODE_A, 0x1E}, Case{SDL_SCANCODE_Z, 0x2C}, Case{SDL_SCANCODE_1, 0x02},
-                 Case{SDL_SCANCODE_0, 0x0B}, Case{SDL_SCANCODE_ESCAPE, 0x01}, Case{SDL_SCANCODE_F1, 0x3B},
-                 Case{SDL_SCANCODE_F12, 0x58}, Case{SDL_SCANCODE_LCTRL, 0x1D}, Case{SDL_SCANCODE_RCTRL, 0x9D},
-                 Case{SDL_SCANCODE_RALT, 0xB8}, Case{SDL_SCANCODE_UP, 0xC8}, Case{SDL_SCANCODE_KP_ENTER, 0x9C},
-                 Case{SDL_SCANCODE_KP_7, 0x47}, Case{SDL_SCANCODE_MUTE, 0}})
+  for (Case c :
+       {Case{SDL_SCANCODE_A, 0x1E}, Case{SDL_SCANCODE_Z, 0x2C}, Case{SDL_SCANCODE_1, 0x02},
+        Case{SDL_SCANCODE_0, 0x0B}, Case{SDL_SCANCODE_ESCAPE, 0x01}, Case{SDL_SCANCODE_F1, 0x3B},
+        Case{SDL_SCANCODE_F12, 0x58}, Case{SDL_SCANCODE_LCTRL, 0x1D}, Case{SDL_SCANCODE_RCTRL, 0x9D},
+        Case{SDL_SCANCODE_RALT, 0xB8}, Case{SDL_SCANCODE_UP, 0xC8}, Case{SDL_SCANCODE_KP_ENTER, 0x9C},
+        Case{SDL_SCANCODE_KP_7, 0x47}, Case{SDL_SCANCODE_MUTE, 0}})
     EXPECT_EQ(XSdlScancodeToSet1(c.sdl), c.set1) << SDL_GetScancodeName(c.sdl);
 }
 
@@ -37,7 +38,9 @@ struct SdlRun {
 };
 SdlRun* gRun = nullptr;
 
-Uint32 MainWindowId() { return SDL_GetWindowID(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow)); }
+Uint32 MainWindowId() {
+  return SDL_GetWindowID(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow));
+}
 
 void PushKey(SDL_Scancode code, bool down) {
   SDL_Event event{};
@@ -64,7 +67,8 @@ void OnFrame(int32_t frame) {
   SDL_Event event{};
   switch (frame) {
     case 1:
-      gRun->shown = (SDL_GetWindowFlags(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow)) & SDL_WINDOW_SHOWN) != 0;
+      gRun->shown =
+          (SDL_GetWindowFlags(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow)) & SDL_WINDOW_SHOWN) != 0;
       PushKey(SDL_SCANCODE_A, true);
       break;
     case 3:

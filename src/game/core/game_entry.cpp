@@ -30,11 +30,17 @@ int32_t XStandInMouseTick(XTimerCallback*) {
 
 }  // namespace
 
-GameStandIn& XGameStandIn() { return gStandIn; }
+GameStandIn& XGameStandIn() {
+  return gStandIn;
+}
 
-void XGameStandInReset() { gStandIn = GameStandIn(); }
+void XGameStandInReset() {
+  gStandIn = GameStandIn();
+}
 
-XGameEntryPoints XGameEntries() { return {GameInit, GameFrame, GameShutdown}; }
+XGameEntryPoints XGameEntries() {
+  return {GameInit, GameFrame, GameShutdown};
+}
 
 int32_t GameInit(int32_t, const char*) {
   ++gStandIn.initCalls;
@@ -77,8 +83,8 @@ int32_t GameFrame() {
 
 void GameShutdown() {
   ++gStandIn.shutdownCalls;
-  XTrace("GameShutdown: %d frames, %zu key words, %zu mouse events", gStandIn.frames, gStandIn.keyWords.size(),
-         gStandIn.clicks.size());
+  XTrace("GameShutdown: %d frames, %zu key words, %zu mouse events", gStandIn.frames,
+         gStandIn.keyWords.size(), gStandIn.clicks.size());
   XTimerRemoveCallback(gStandIn.mouseTick);
   gStandIn.mouseTick = nullptr;
   XAppRemoveWindowHook(gStandIn.closeHook);
