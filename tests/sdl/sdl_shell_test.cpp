@@ -35,6 +35,7 @@ struct SdlRun {
   bool closeWithQuitEvent = false;
   bool shown = false;
   int32_t mouseX = -1;
+  int32_t wheel = 0;
 };
 SdlRun* gRun = nullptr;
 
@@ -80,6 +81,11 @@ void OnFrame(int32_t frame) {
       event.motion.xrel = 30;
       event.motion.yrel = 40;
       SDL_PushEvent(&event);
+      event = SDL_Event{};
+      event.type = SDL_MOUSEWHEEL;
+      event.wheel.windowID = MainWindowId();
+      event.wheel.y = -2;
+      SDL_PushEvent(&event);
       break;
     case 4:
       PushButton(SDL_BUTTON_LEFT, true);
@@ -89,6 +95,7 @@ void OnFrame(int32_t frame) {
       break;
     case 6:
       gRun->mouseX = XInputMouseX();
+      gRun->wheel = XInputMouseWheel();
       break;
     case 12:
       if (gRun->closeWithQuitEvent) {
@@ -139,6 +146,7 @@ TEST_P(SdlShell, OpensAWindowReadsInputAndClosesOnTheCloseButton) {
   EXPECT_EQ(game.frames, 13);  // ended by the close after frame 12
   EXPECT_EQ(game.keyWords, (std::vector<int32_t>{0x1E}));
   EXPECT_EQ(run.mouseX, 30);
+  EXPECT_EQ(run.wheel, -2 * XMouseWheelNotch);
   EXPECT_EQ(game.clicks, (std::vector<std::pair<int32_t, uint32_t>>{{0, MouseEvent_SingleClick}}));
   ASSERT_EQ(game.clickAt.size(), 1u);
   EXPECT_EQ(game.clickAt[0], (std::pair<int32_t, int32_t>{30, 40}));
