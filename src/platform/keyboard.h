@@ -28,6 +28,8 @@ class Keyboard {
   virtual bool mRead(uint8_t* state) = 0;
 };
 
-inline Keyboard& XKeyboard() { return XService<Keyboard>::mGet(); }
+inline Keyboard& XKeyboard() {
+  return XService<Keyboard>::mGet();
+}
 
 }  // namespace zarbo

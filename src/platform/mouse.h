@@ -14,10 +14,10 @@ namespace zarbo {
 constexpr int32_t XMouseWheelNotch = 120;
 
 struct XMouseReading {
-  int32_t dx;           // moved right since the last read
-  int32_t dy;           // moved down since the last read
-  int32_t wheel;        // wheel turned since the last read (away from the user > 0)
-  uint8_t buttons[4];   // left, right, middle, fourth; bit 7 = down now
+  int32_t dx;          // moved right since the last read
+  int32_t dy;          // moved down since the last read
+  int32_t wheel;       // wheel turned since the last read (away from the user > 0)
+  uint8_t buttons[4];  // left, right, middle, fourth; bit 7 = down now
 };
 
 class Mouse {
@@ -34,6 +34,8 @@ class Mouse {
   virtual bool mRead(XMouseReading& out) = 0;
 };
 
-inline Mouse& XMouse() { return XService<Mouse>::mGet(); }
+inline Mouse& XMouse() {
+  return XService<Mouse>::mGet();
+}
 
 }  // namespace zarbo

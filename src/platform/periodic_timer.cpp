@@ -16,9 +16,13 @@ ThreadTimer::~ThreadTimer() {
   mStop(id);
 }
 
-void ThreadTimer::mBeginPeriod(uint32_t) { mPeriods.fetch_add(1, std::memory_order_acq_rel); }
+void ThreadTimer::mBeginPeriod(uint32_t) {
+  mPeriods.fetch_add(1, std::memory_order_acq_rel);
+}
 
-void ThreadTimer::mEndPeriod(uint32_t) { mPeriods.fetch_sub(1, std::memory_order_acq_rel); }
+void ThreadTimer::mEndPeriod(uint32_t) {
+  mPeriods.fetch_sub(1, std::memory_order_acq_rel);
+}
 
 uint32_t ThreadTimer::mStart(uint32_t periodMs, XPeriodicTickFn tick, void* user) {
   std::lock_guard<std::mutex> guard(mLock);

@@ -58,6 +58,8 @@ class ThreadTimer final : public PeriodicTimer {
   std::atomic<int32_t> mPeriods{0};
 };
 
-inline PeriodicTimer& XPeriodicTimer() { return XService<PeriodicTimer>::mGet(); }
+inline PeriodicTimer& XPeriodicTimer() {
+  return XService<PeriodicTimer>::mGet();
+}
 
 }  // namespace zarbo

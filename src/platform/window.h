@@ -34,11 +34,11 @@ enum XMsg : uint32_t {
   XMsg_WindowPosChanging,  // position or size about to change
   XMsg_EnterSizeMove,
   XMsg_ExitSizeMove,
-  XMsg_Paint,              // the client area needs painting
-  XMsg_NcPaint,            // the frame needs painting
+  XMsg_Paint,    // the client area needs painting
+  XMsg_NcPaint,  // the frame needs painting
   XMsg_EraseBackground,
-  XMsg_SysCommand,         // wParam: an XSysCommand value
-  XMsg_Command,            // wParam: command identifier in the low 16 bits
+  XMsg_SysCommand,  // wParam: an XSysCommand value
+  XMsg_Command,     // wParam: command identifier in the low 16 bits
   XMsg_InitMenu,
   // Mouse in the client area. wParam: XMouseKey bits of the buttons down;
   // lParam: the client point (XPointParam).
@@ -104,7 +104,9 @@ constexpr XLParam XPointParam(int32_t x, int32_t y) {
   return static_cast<XLParam>((static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32) |
                               static_cast<uint64_t>(static_cast<uint32_t>(x)));
 }
-constexpr int32_t XParamX(XLParam lParam) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(lParam))); }
+constexpr int32_t XParamX(XLParam lParam) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(lParam)));
+}
 constexpr int32_t XParamY(XLParam lParam) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(lParam) >> 32));
 }
@@ -149,6 +151,8 @@ class WindowSystem {
   virtual int32_t mShowCursor(bool show) = 0;
 };
 
-inline WindowSystem& XWindows() { return XService<WindowSystem>::mGet(); }
+inline WindowSystem& XWindows() {
+  return XService<WindowSystem>::mGet();
+}
 
 }  // namespace zarbo

@@ -53,7 +53,9 @@ int32_t XAppActivateDispatcher(XWindowHook*, XWindowHandle window, uint32_t mess
 
 }  // namespace
 
-XAppState& XApp() { return gApp; }
+XAppState& XApp() {
+  return gApp;
+}
 
 void XAppReset() {
   XChainClear(gApp.activateHooks);
@@ -61,7 +63,9 @@ void XAppReset() {
   gApp = XAppState{};
 }
 
-void XAppSetGameEntryPoints(const XGameEntryPoints& game) { gApp.game = game; }
+void XAppSetGameEntryPoints(const XGameEntryPoints& game) {
+  gApp.game = game;
+}
 
 int32_t WinMain(XInstance instance, XInstance, const char* commandLine, int32_t) {
   gApp.instance = instance;
@@ -177,9 +181,13 @@ int32_t XAppFreeWindowHooks() {
   return 0;
 }
 
-XWindowHook* XAppAddWindowHook(XWindowHookFn callback) { return XChainAdd(gApp.windowHooks, callback); }
+XWindowHook* XAppAddWindowHook(XWindowHookFn callback) {
+  return XChainAdd(gApp.windowHooks, callback);
+}
 
-void XAppRemoveWindowHook(XWindowHook* entry) { XChainRemove(gApp.windowHooks, entry); }
+void XAppRemoveWindowHook(XWindowHook* entry) {
+  XChainRemove(gApp.windowHooks, entry);
+}
 
 int32_t XAppInitActivateHooks() {
   XHookChain& chain = gApp.activateHooks;
@@ -204,9 +212,13 @@ int32_t XAppFreeActivateHooks() {
   return 0;
 }
 
-XWindowHook* XAppAddActivateHook(XWindowHookFn callback) { return XChainAdd(gApp.activateHooks, callback); }
+XWindowHook* XAppAddActivateHook(XWindowHookFn callback) {
+  return XChainAdd(gApp.activateHooks, callback);
+}
 
-void XAppRemoveActivateHook(XWindowHook* entry) { XChainRemove(gApp.activateHooks, entry); }
+void XAppRemoveActivateHook(XWindowHook* entry) {
+  XChainRemove(gApp.activateHooks, entry);
+}
 
 int32_t XAppWndProc(XWindowHandle window, uint32_t message, XWParam wParam, XLParam lParam) {
   if (message == XMsg_SysCommand) {

@@ -53,12 +53,12 @@ struct XHookChain {
 struct XAppState {
   XInstance instance;
   XWindowHandle mainWindow;
-  int32_t quit;       // non-zero ends the main loop
-  int32_t pumped;     // the pump ran during this pass of the loop
+  int32_t quit;    // non-zero ends the main loop
+  int32_t pumped;  // the pump ran during this pass of the loop
   XMessage lastMessage;
-  int32_t quitReceived;  // a quit message was retrieved ...
-  int32_t quitCode;      // ... with this exit code
-  int32_t windowState;   // 0 created or hidden, 3 sized to the whole screen
+  int32_t quitReceived;       // a quit message was retrieved ...
+  int32_t quitCode;           // ... with this exit code
+  int32_t windowState;        // 0 created or hidden, 3 sized to the whole screen
   int32_t displayFullScreen;  // the display is full screen (set by the display layer)
   XWindowProc windowProc;     // the procedure the class was registered with
   XHookChain windowHooks;

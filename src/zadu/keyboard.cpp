@@ -48,7 +48,9 @@ int32_t XModifierBit(int code) {
   }
 }
 
-void XClearKeyState() { std::memset(XInputKeyState, 0, sizeof(XInputKeyState)); }
+void XClearKeyState() {
+  std::memset(XInputKeyState, 0, sizeof(XInputKeyState));
+}
 
 // Reads the device; a lost device is taken again and read once more.
 bool XReadKeyboard() {
@@ -151,14 +153,20 @@ int32_t XInputPollKeyboard() {
   return 0;
 }
 
-void XInputSetKeyRepeatDelay(uint32_t milliseconds) { gKeyboard.repeatDelay = XClockMsToTicks(milliseconds); }
+void XInputSetKeyRepeatDelay(uint32_t milliseconds) {
+  gKeyboard.repeatDelay = XClockMsToTicks(milliseconds);
+}
 
 void XInputSetKeyRepeatInterval(uint32_t milliseconds) {
   gKeyboard.repeatInterval = XClockMsToTicks(milliseconds);
 }
 
-bool XInputKeyboardStarted() { return gKeyboard.started != 0; }
-bool XInputKeyboardEnabled() { return gKeyboard.enabled != 0; }
+bool XInputKeyboardStarted() {
+  return gKeyboard.started != 0;
+}
+bool XInputKeyboardEnabled() {
+  return gKeyboard.enabled != 0;
+}
 
 void XInputResetKeyboard() {
   if (gKeyboard.started) XInputStopKeyboard();

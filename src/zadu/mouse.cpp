@@ -78,8 +78,9 @@ void XReadDevice() {
   for (int i = 0; i < XMouseButtons; ++i) gMouse.buttons[i].store(reading.buttons[i], kRelaxed);
   // Moves add up in unsigned arithmetic: a runaway position wraps, never traps.
   auto add = [](std::atomic<int32_t>& total, int32_t amount) {
-    total.store(static_cast<int32_t>(static_cast<uint32_t>(total.load(kRelaxed)) + static_cast<uint32_t>(amount)),
-                kRelaxed);
+    total.store(
+        static_cast<int32_t>(static_cast<uint32_t>(total.load(kRelaxed)) + static_cast<uint32_t>(amount)),
+        kRelaxed);
   };
   add(gMouse.x, reading.dx);
   add(gMouse.y, reading.dy);
@@ -181,9 +182,14 @@ void XResetButtons() {
 }  // namespace
 
 const char* XMouseEventName(uint32_t event) {
-  static const char* const names[] = {"None",        "ButtonDown",           "ButtonUp",
-                                      "SingleClick", "DoubleClick",          "DoubleClickbuttonDown",
-                                      "DoubleClickButtonUp", "ErrorClick"};
+  static const char* const names[] = {"None",
+                                      "ButtonDown",
+                                      "ButtonUp",
+                                      "SingleClick",
+                                      "DoubleClick",
+                                      "DoubleClickbuttonDown",
+                                      "DoubleClickButtonUp",
+                                      "ErrorClick"};
   return event < 8 ? names[event] : "";
 }
 
@@ -251,7 +257,9 @@ void XInputEnableMouseButtonEvents(int32_t button, int32_t on) {
   gMouse.trackers[button].enabled.store(on ? 1 : 0, kRelaxed);
 }
 
-void XInputSetMouseHoldTime(uint32_t milliseconds) { gMouse.holdTicks.store(XClockMsToTicks(milliseconds), kRelaxed); }
+void XInputSetMouseHoldTime(uint32_t milliseconds) {
+  gMouse.holdTicks.store(XClockMsToTicks(milliseconds), kRelaxed);
+}
 
 void XInputSetMouseDoubleClickTime(uint32_t milliseconds) {
   gMouse.doubleClickTicks.store(XClockMsToTicks(milliseconds), kRelaxed);
@@ -314,8 +322,8 @@ uint32_t XInputPopMouseEvent(XMouseEventRing* ring, int32_t* x, int32_t* y) {
   return event;
 }
 
-int32_t XInputMouseWindowHook(XWindowHook*, XWindowHandle window, uint32_t message, XWParam wParam, XLParam lParam,
-                              int32_t result) {
+int32_t XInputMouseWindowHook(XWindowHook*, XWindowHandle window, uint32_t message, XWParam wParam,
+                              XLParam lParam, int32_t result) {
   if (!gMouse.messageMode.load(kRelaxed)) return result;
   auto setButton = [](int button, bool down) { gMouse.buttons[button].store(down ? 0x80 : 0, kRelaxed); };
   switch (message) {
@@ -369,15 +377,27 @@ XMouseEventRing* XInputMouseEventRing(int32_t button) {
   return button >= 0 && button < XMouseButtons ? &gMouse.rings[button] : nullptr;
 }
 
-int32_t XInputMouseX() { return gMouse.x.load(kRelaxed); }
-int32_t XInputMouseY() { return gMouse.y.load(kRelaxed); }
-int32_t XInputMouseFrameX() { return gMouse.frameX.load(kRelaxed); }
-int32_t XInputMouseFrameY() { return gMouse.frameY.load(kRelaxed); }
-int32_t XInputMouseWheel() { return gMouse.wheel.load(kRelaxed); }
+int32_t XInputMouseX() {
+  return gMouse.x.load(kRelaxed);
+}
+int32_t XInputMouseY() {
+  return gMouse.y.load(kRelaxed);
+}
+int32_t XInputMouseFrameX() {
+  return gMouse.frameX.load(kRelaxed);
+}
+int32_t XInputMouseFrameY() {
+  return gMouse.frameY.load(kRelaxed);
+}
+int32_t XInputMouseWheel() {
+  return gMouse.wheel.load(kRelaxed);
+}
 bool XInputMouseButtonDown(int32_t button) {
   return button >= 0 && button < XMouseButtons && (gMouse.buttons[button].load(kRelaxed) & 0x80) != 0;
 }
-bool XInputMouseStarted() { return gMouse.started.load(kRelaxed) != 0; }
+bool XInputMouseStarted() {
+  return gMouse.started.load(kRelaxed) != 0;
+}
 
 void XInputResetMouse() {
   XInputStopMouse();

@@ -35,14 +35,17 @@ XTimerState gTimer;
 // One atomic test-and-set of the busy flag.
 bool XTimerTryLock() {
   int32_t expected = 0;
-  return gTimer.busy.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+  return gTimer.busy.compare_exchange_strong(expected, 1, std::memory_order_acquire,
+                                             std::memory_order_relaxed);
 }
 
 void XTimerLock() {
   while (!XTimerTryLock()) std::this_thread::yield();
 }
 
-void XTimerUnlock() { gTimer.busy.store(0, std::memory_order_release); }
+void XTimerUnlock() {
+  gTimer.busy.store(0, std::memory_order_release);
+}
 
 void XTimerTick(void*) {
   if (!XTimerTryLock()) {
@@ -95,7 +98,8 @@ int32_t XTimerStart(uint32_t rate, int32_t) {
   // as fast as the timer goes.
   gTimer.periodMs = std::max<uint32_t>(1000 / rate, 1);
   gTimer.timerId = timer.mStart(gTimer.periodMs, XTimerTick, nullptr);
-  if (gTimer.timerId == 0) XTrace("XTimerStart: no periodic timer at %u ms; callbacks will not run", gTimer.periodMs);
+  if (gTimer.timerId == 0)
+    XTrace("XTimerStart: no periodic timer at %u ms; callbacks will not run", gTimer.periodMs);
   gTimer.running = 1;
   return 0;
 }
@@ -138,13 +142,27 @@ void XTimerSetSecondlyReset(std::atomic<int32_t>* counter) {
   gTimer.secondlyReset.store(counter, std::memory_order_release);
 }
 
-bool XTimerRunning() { return gTimer.running != 0; }
-uint32_t XTimerPeriodMs() { return gTimer.periodMs; }
-uint32_t XTimerTickCount() { return gTimer.tickCount.load(std::memory_order_relaxed); }
-uint32_t XTimerLostTicks() { return gTimer.lostTicks.load(std::memory_order_relaxed); }
-uint32_t XTimerSeconds() { return gTimer.seconds.load(std::memory_order_relaxed); }
-uint32_t XTimerMinutes() { return gTimer.minutes.load(std::memory_order_relaxed); }
-uint32_t XTimerHours() { return gTimer.hours.load(std::memory_order_relaxed); }
+bool XTimerRunning() {
+  return gTimer.running != 0;
+}
+uint32_t XTimerPeriodMs() {
+  return gTimer.periodMs;
+}
+uint32_t XTimerTickCount() {
+  return gTimer.tickCount.load(std::memory_order_relaxed);
+}
+uint32_t XTimerLostTicks() {
+  return gTimer.lostTicks.load(std::memory_order_relaxed);
+}
+uint32_t XTimerSeconds() {
+  return gTimer.seconds.load(std::memory_order_relaxed);
+}
+uint32_t XTimerMinutes() {
+  return gTimer.minutes.load(std::memory_order_relaxed);
+}
+uint32_t XTimerHours() {
+  return gTimer.hours.load(std::memory_order_relaxed);
+}
 
 void XTimerReset() {
   XTimerStop();

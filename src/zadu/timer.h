@@ -40,9 +40,9 @@ void XTimerRemoveCallback(XTimerCallback* entry);
 void XTimerSetSecondlyReset(std::atomic<int32_t>* counter);
 
 bool XTimerRunning();
-uint32_t XTimerPeriodMs();      // the period asked of the platform timer
-uint32_t XTimerTickCount();     // ticks run since the start
-uint32_t XTimerLostTicks();     // ticks skipped because the list was busy
+uint32_t XTimerPeriodMs();   // the period asked of the platform timer
+uint32_t XTimerTickCount();  // ticks run since the start
+uint32_t XTimerLostTicks();  // ticks skipped because the list was busy
 // Running time counted by the ticks.
 uint32_t XTimerSeconds();
 uint32_t XTimerMinutes();

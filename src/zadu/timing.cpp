@@ -16,7 +16,9 @@ XTimingState gTiming{};
 
 }  // namespace
 
-void XClockResetTiming() { gTiming = {}; }
+void XClockResetTiming() {
+  gTiming = {};
+}
 
 uint64_t XClockReadTSC(uint32_t* out) {
   uint64_t now = XClock().mCounter();
@@ -40,7 +42,9 @@ int32_t XClockCalibrate() {
   return 0;
 }
 
-uint64_t XClockTicksPerSecond() { return gTiming.ticksPerSecond; }
+uint64_t XClockTicksPerSecond() {
+  return gTiming.ticksPerSecond;
+}
 
 uint64_t XClockMsToTicks(uint32_t milliseconds) {
   if (milliseconds == 0) return 0;

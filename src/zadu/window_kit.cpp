@@ -17,12 +17,14 @@ constexpr uint32_t kSysButtonFace = 0xFE000002u;
 constexpr uint32_t kSysInfoText = 0xFE000003u;
 constexpr uint32_t kSysInfoBackground = 0xFE000004u;
 
-constexpr uint32_t XRgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+constexpr uint32_t XRgb(uint32_t r, uint32_t g, uint32_t b) {
+  return (r << 16) | (g << 8) | b;
+}
 
 constexpr uint32_t kColours[XWindowFrameGdiObjects] = {
-    kStockNull,         kStockWhite,         kStockBlack,    kSysButtonHighlight,  kSysButtonShadow,
-    kSysButtonFace,     kSysInfoText,        kSysInfoBackground, XRgb(214, 231, 254), XRgb(1, 40, 92),
-    XRgb(98, 164, 253), XRgb(0, 0, 30),      XRgb(98, 164, 253)};
+    kStockNull,         kStockWhite,    kStockBlack,        kSysButtonHighlight, kSysButtonShadow,
+    kSysButtonFace,     kSysInfoText,   kSysInfoBackground, XRgb(214, 231, 254), XRgb(1, 40, 92),
+    XRgb(98, 164, 253), XRgb(0, 0, 30), XRgb(98, 164, 253)};
 
 }  // namespace
 
@@ -62,6 +64,8 @@ XWindowFrame& XWindowFrame::mTheFrame() {
   return frame;
 }
 
-void XWindowFrame::mReset() { *this = XWindowFrame(); }
+void XWindowFrame::mReset() {
+  *this = XWindowFrame();
+}
 
 }  // namespace zarbo

@@ -55,7 +55,8 @@ TEST(HeadlessWindow, QuitCarriesItsCodeAndPointsPackBothWays) {
   ASSERT_TRUE(window.mPeekMessage(message));
   EXPECT_EQ(message.message, static_cast<uint32_t>(XMsg_Quit));
   EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(message.wParam)), -2);
-  for (auto [x, y] : {std::pair{0, 0}, std::pair{-1, 5}, std::pair{1920, -1200}, std::pair{INT32_MIN, INT32_MAX}}) {
+  for (auto [x, y] :
+       {std::pair{0, 0}, std::pair{-1, 5}, std::pair{1920, -1200}, std::pair{INT32_MIN, INT32_MAX}}) {
     EXPECT_EQ(XParamX(XPointParam(x, y)), x);
     EXPECT_EQ(XParamY(XPointParam(x, y)), y);
   }

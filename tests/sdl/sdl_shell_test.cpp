@@ -21,11 +21,12 @@ TEST(SdlKeyboardMap, ScancodesBecomeSetOneCodes) {
     SDL_Scancode sdl;
     uint8_t set1;
   };
-  for (Case c : {Case{SDL_SCANCODE_A, 0x1E}, Case{SDL_SCANCODE_Z, 0x2C}, Case{SDL_SCANCODE_1, 0x02},
-                 Case{SDL_SCANCODE_0, 0x0B}, Case{SDL_SCANCODE_ESCAPE, 0x01}, Case{SDL_SCANCODE_F1, 0x3B},
-                 Case{SDL_SCANCODE_F12, 0x58}, Case{SDL_SCANCODE_LCTRL, 0x1D}, Case{SDL_SCANCODE_RCTRL, 0x9D},
-                 Case{SDL_SCANCODE_RALT, 0xB8}, Case{SDL_SCANCODE_UP, 0xC8}, Case{SDL_SCANCODE_KP_ENTER, 0x9C},
-                 Case{SDL_SCANCODE_KP_7, 0x47}, Case{SDL_SCANCODE_MUTE, 0}})
+  for (Case c :
+       {Case{SDL_SCANCODE_A, 0x1E}, Case{SDL_SCANCODE_Z, 0x2C}, Case{SDL_SCANCODE_1, 0x02},
+        Case{SDL_SCANCODE_0, 0x0B}, Case{SDL_SCANCODE_ESCAPE, 0x01}, Case{SDL_SCANCODE_F1, 0x3B},
+        Case{SDL_SCANCODE_F12, 0x58}, Case{SDL_SCANCODE_LCTRL, 0x1D}, Case{SDL_SCANCODE_RCTRL, 0x9D},
+        Case{SDL_SCANCODE_RALT, 0xB8}, Case{SDL_SCANCODE_UP, 0xC8}, Case{SDL_SCANCODE_KP_ENTER, 0x9C},
+        Case{SDL_SCANCODE_KP_7, 0x47}, Case{SDL_SCANCODE_MUTE, 0}})
     EXPECT_EQ(XSdlScancodeToSet1(c.sdl), c.set1) << SDL_GetScancodeName(c.sdl);
 }
 
@@ -34,10 +35,13 @@ struct SdlRun {
   bool closeWithQuitEvent = false;
   bool shown = false;
   int32_t mouseX = -1;
+  int32_t wheel = 0;
 };
 SdlRun* gRun = nullptr;
 
-Uint32 MainWindowId() { return SDL_GetWindowID(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow)); }
+Uint32 MainWindowId() {
+  return SDL_GetWindowID(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow));
+}
 
 void PushKey(SDL_Scancode code, bool down) {
   SDL_Event event{};
@@ -64,7 +68,8 @@ void OnFrame(int32_t frame) {
   SDL_Event event{};
   switch (frame) {
     case 1:
-      gRun->shown = (SDL_GetWindowFlags(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow)) & SDL_WINDOW_SHOWN) != 0;
+      gRun->shown =
+          (SDL_GetWindowFlags(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow)) & SDL_WINDOW_SHOWN) != 0;
       PushKey(SDL_SCANCODE_A, true);
       break;
     case 3:
@@ -76,6 +81,11 @@ void OnFrame(int32_t frame) {
       event.motion.xrel = 30;
       event.motion.yrel = 40;
       SDL_PushEvent(&event);
+      event = SDL_Event{};
+      event.type = SDL_MOUSEWHEEL;
+      event.wheel.windowID = MainWindowId();
+      event.wheel.y = -2;
+      SDL_PushEvent(&event);
       break;
     case 4:
       PushButton(SDL_BUTTON_LEFT, true);
@@ -85,6 +95,7 @@ void OnFrame(int32_t frame) {
       break;
     case 6:
       gRun->mouseX = XInputMouseX();
+      gRun->wheel = XInputMouseWheel();
       break;
     case 12:
       if (gRun->closeWithQuitEvent) {
@@ -135,6 +146,7 @@ TEST_P(SdlShell, OpensAWindowReadsInputAndClosesOnTheCloseButton) {
   EXPECT_EQ(game.frames, 13);  // ended by the close after frame 12
   EXPECT_EQ(game.keyWords, (std::vector<int32_t>{0x1E}));
   EXPECT_EQ(run.mouseX, 30);
+  EXPECT_EQ(run.wheel, -2 * XMouseWheelNotch);
   EXPECT_EQ(game.clicks, (std::vector<std::pair<int32_t, uint32_t>>{{0, MouseEvent_SingleClick}}));
   ASSERT_EQ(game.clickAt.size(), 1u);
   EXPECT_EQ(game.clickAt[0], (std::pair<int32_t, int32_t>{30, 40}));

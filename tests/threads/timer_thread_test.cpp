@@ -49,7 +49,8 @@ int32_t CountB(XTimerCallback*) {
 TEST(ThreadTimer, StopGuaranteesNoLaterCall) {
   ThreadTimer timer;
   std::atomic<int32_t> calls{0};
-  uint32_t id = timer.mStart(1, [](void* user) { static_cast<std::atomic<int32_t>*>(user)->fetch_add(1); }, &calls);
+  uint32_t id = timer.mStart(
+      1, [](void* user) { static_cast<std::atomic<int32_t>*>(user)->fetch_add(1); }, &calls);
   ASSERT_NE(id, 0u);
   EXPECT_EQ(timer.mStart(1, nullptr, nullptr), 0u);  // one timer at a time
   ASSERT_TRUE(WaitFor([&] { return calls.load() >= 5; }));
@@ -124,10 +125,12 @@ TEST_F(TimerThread, ClickRecognitionOnTheTimerThread) {
   ASSERT_EQ(XInputStartMouse(0), 0);
   XInputEnableMouseButtonEvents(0, 1);
   XInputSetMouseHoldTime(1);
-  XTimerAddCallback([](XTimerCallback*) -> int32_t {
-    XInputUpdateMouseButtons();
-    return 0;
-  }, 1, 0);
+  XTimerAddCallback(
+      [](XTimerCallback*) -> int32_t {
+        XInputUpdateMouseButtons();
+        return 0;
+      },
+      1, 0);
   int32_t events = 0;
   for (int press = 0; press < 20; ++press) {
     mouse.mSetButton(0, press % 2 == 0);

@@ -1,9 +1,10 @@
+#include "zadu/app_shell.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "support/shell_fixture.h"
-#include "zadu/app_shell.h"
 
 using namespace zarbo;
 
@@ -152,17 +153,19 @@ TEST_F(AppShell, WindowOperationsIgnoreANullWindow) {
 struct ScriptedGame {
   int32_t initResult = 1;
   int32_t frames = 0;
-  int32_t quitAtFrame = -1;   // GameFrame returns 1 on this frame
-  int32_t pumpAtFrame = -1;   // the game pumps itself on this frame
+  int32_t quitAtFrame = -1;  // GameFrame returns 1 on this frame
+  int32_t pumpAtFrame = -1;  // the game pumps itself on this frame
   int32_t shutdowns = 0;
   std::vector<int32_t> pumpedBefore;  // XApp().pumped at each frame's start
   HeadlessWindow* window = nullptr;
   std::vector<std::pair<int32_t, XMessage>> posts;  // (frame, message) posted at the frame's start
-  int32_t quitAfterFrame = -1;  // a quit message is posted at the end of this frame
+  int32_t quitAfterFrame = -1;                      // a quit message is posted at the end of this frame
 };
 ScriptedGame* gGame = nullptr;
 
-int32_t GameInitScripted(int32_t flag, const char*) { return flag == 1 ? gGame->initResult : 0; }
+int32_t GameInitScripted(int32_t flag, const char*) {
+  return flag == 1 ? gGame->initResult : 0;
+}
 int32_t GameFrameScripted() {
   int32_t frame = gGame->frames++;
   gGame->pumpedBefore.push_back(XApp().pumped);
@@ -172,7 +175,9 @@ int32_t GameFrameScripted() {
   if (frame == gGame->quitAfterFrame) gGame->window->mPostQuit(5);
   return frame == gGame->quitAtFrame ? 1 : 0;
 }
-void GameShutdownScripted() { ++gGame->shutdowns; }
+void GameShutdownScripted() {
+  ++gGame->shutdowns;
+}
 
 class WinMainTest : public ShellFixture {
  protected:

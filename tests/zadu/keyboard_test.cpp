@@ -1,7 +1,8 @@
+#include "zadu/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include "support/shell_fixture.h"
-#include "zadu/keyboard.h"
 
 using namespace zarbo;
 
@@ -54,17 +55,17 @@ TEST_F(Keyboard, ModifiersCountOnlyBelowTheKeysCode) {
     int32_t word;
   };
   const Case cases[] = {
-      {{LShift, S}, S},                         // Shift's code is above S's
+      {{LShift, S}, S},  // Shift's code is above S's
       {{LShift, Z}, 0x200 | Z},
       {{LCtrl, H}, 0x100 | H},
-      {{RCtrl, H}, H},                          // right Ctrl is 0x9D
+      {{RCtrl, H}, H},  // right Ctrl is 0x9D
       {{RCtrl, RShift, H}, H},
-      {{LCtrl, LShift, H}, 0x100 | H},        // left Shift (0x2A) is above H
+      {{LCtrl, LShift, H}, 0x100 | H},  // left Shift (0x2A) is above H
       {{LCtrl, LShift, Z}, 0x300 | Z},
-      {{LCtrl, P}, P},                          // P (0x19) is below left Ctrl
-      {{LAlt, RAlt, 0x3B}, 0x400 | 0x3B},       // F1 with left Alt
+      {{LCtrl, P}, P},                            // P (0x19) is below left Ctrl
+      {{LAlt, RAlt, 0x3B}, 0x400 | 0x3B},         // F1 with left Alt
       {{0x3A, 0x45, 0x46, 0x47}, 0x3800 | 0x47},  // Caps, Num, Scroll Lock with keypad 7
-      {{LCtrl, LShift}, 0},                     // modifiers alone
+      {{LCtrl, LShift}, 0},                       // modifiers alone
   };
   for (const Case& c : cases) {
     mKeys().mReleaseAll();

@@ -1,9 +1,10 @@
+#include "zadu/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "support/shell_fixture.h"
-#include "zadu/mouse.h"
 
 using namespace zarbo;
 
@@ -38,7 +39,8 @@ class MouseClicks : public ShellFixture {
   std::vector<Seen> mDrain(int32_t button = 0) {
     std::vector<Seen> seen;
     int32_t x = 0, y = 0;
-    while (uint32_t event = XInputPopMouseEvent(XInputMouseEventRing(button), &x, &y)) seen.push_back({event, x, y});
+    while (uint32_t event = XInputPopMouseEvent(XInputMouseEventRing(button), &x, &y))
+      seen.push_back({event, x, y});
     return seen;
   }
 };
@@ -196,7 +198,8 @@ class MouseMessages : public ShellFixture {
 
 TEST_F(MouseMessages, ClientMessagesSetButtonsAndPosition) {
   EXPECT_EQ(mBackend.mWindow.mCursorCount, -1);  // hidden at start
-  EXPECT_EQ(XAppWndProc(mWindow, XMsg_LButtonDown, XMouseKey_Left | XMouseKey_Middle, XPointParam(20, 30)), 0);
+  EXPECT_EQ(XAppWndProc(mWindow, XMsg_LButtonDown, XMouseKey_Left | XMouseKey_Middle, XPointParam(20, 30)),
+            0);
   EXPECT_EQ(mBackend.mWindow.mDefaulted.size(), 1u);  // the hook passes everything on
   XInputUpdateMouseButtons();
   EXPECT_TRUE(XInputMouseButtonDown(0));

@@ -1,8 +1,9 @@
 // Whole runs of the shell with a stand-in game on the headless
 // backend, driven only by scripted events on the virtual clock.
+#include "support/shell_game_stand_in.h"
+
 #include <gtest/gtest.h>
 
-#include "support/shell_game_stand_in.h"
 #include "support/shell_fixture.h"
 #include "zadu/mouse.h"
 #include "zadu/window_kit.h"
@@ -50,9 +51,9 @@ TEST_F(GameRun, KeysAndClicksReachTheGameAndClosingTheWindowEndsIt) {
   EXPECT_GE(game.frames, 23);
   EXPECT_LE(game.frames, 26);
   EXPECT_EQ(game.keyWords, (std::vector<int32_t>{0x1E}));  // released before its repeat
-  EXPECT_EQ(game.clicks, (std::vector<std::pair<int32_t, uint32_t>>{{0, MouseEvent_SingleClick},
-                                                                      {1, MouseEvent_ButtonDown},
-                                                                      {1, MouseEvent_ButtonUp}}));
+  EXPECT_EQ(game.clicks,
+            (std::vector<std::pair<int32_t, uint32_t>>{
+                {0, MouseEvent_SingleClick}, {1, MouseEvent_ButtonDown}, {1, MouseEvent_ButtonUp}}));
   EXPECT_EQ(game.clickAt[0], (std::pair<int32_t, int32_t>{30, 40}));
   // Everything was taken down in order.
   EXPECT_EQ(b.mWindow.mCurrent, 0u);

@@ -1,10 +1,11 @@
+#include "zadu/timer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <vector>
 
 #include "support/shell_fixture.h"
-#include "zadu/timer.h"
 
 using namespace zarbo;
 

@@ -1,9 +1,10 @@
+#include "zadu/timing.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "support/shell_fixture.h"
-#include "zadu/timing.h"
 
 using namespace zarbo;
 

@@ -1,7 +1,8 @@
+#include "zadu/window_kit.h"
+
 #include <gtest/gtest.h>
 
 #include "support/shell_fixture.h"
-#include "zadu/window_kit.h"
 
 using namespace zarbo;
 

@@ -20,7 +20,7 @@ class HeadlessKeyboard final : public Keyboard {
   // Test controls.
   void mSetKey(uint8_t code, bool down) { mKeys[code] = down ? 0x80 : 0; }
   void mReleaseAll() { mKeys.fill(0); }
-  void mLose() { mAcquired = false; }          // the next read fails until acquired again
+  void mLose() { mAcquired = false; }  // the next read fails until acquired again
   void mSetReadHook(std::function<void()> hook) { mReadHook = std::move(hook); }
 
   bool mFailOpen = false;

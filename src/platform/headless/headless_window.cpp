@@ -48,7 +48,8 @@ XWindowMode HeadlessWindow::mMode(XWindowHandle window) {
   return window != 0 && window == mCurrent ? mModeValue : XWindowMode_Hidden;
 }
 
-void HeadlessWindow::mSetPlacement(XWindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height) {
+void HeadlessWindow::mSetPlacement(XWindowHandle window, int32_t x, int32_t y, int32_t width,
+                                   int32_t height) {
   if (window == 0 || window != mCurrent) return;
   mOrigin = {x, y};
   mSize = {width, height};
@@ -71,7 +72,9 @@ bool HeadlessWindow::mPeekMessage(XMessage& out) {
   return true;
 }
 
-void HeadlessWindow::mPostMessage(const XMessage& message) { mQueue.push_back(message); }
+void HeadlessWindow::mPostMessage(const XMessage& message) {
+  mQueue.push_back(message);
+}
 
 void HeadlessWindow::mPostQuit(int32_t exitCode) {
   mQueue.push_back({0, XMsg_Quit, static_cast<XWParam>(static_cast<uint32_t>(exitCode)), 0});
@@ -83,7 +86,9 @@ int32_t HeadlessWindow::mDefaultHandling(const XMessage& message) {
   return 0;
 }
 
-int32_t HeadlessWindow::mShowCursor(bool show) { return show ? ++mCursorCount : --mCursorCount; }
+int32_t HeadlessWindow::mShowCursor(bool show) {
+  return show ? ++mCursorCount : --mCursorCount;
+}
 
 void HeadlessWindow::mPost(uint32_t message, XWParam wParam, XLParam lParam) {
   mQueue.push_back({mCurrent, message, wParam, lParam});

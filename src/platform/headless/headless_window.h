@@ -40,12 +40,12 @@ class HeadlessWindow final : public WindowSystem {
   // What happened, for tests to read.
   bool mFailRegister = false;
   bool mFailCreate = false;
-  XWindowHandle mCurrent = 0;                  // the live window, 0 when none
-  std::string mClassName;                      // class of the live window
-  int32_t mPlacementCount = 0;                 // mSetPlacement calls on a live window
-  int32_t mCursorCount = 0;                    // the system cursor's display count
-  std::vector<XMessage> mDefaulted;            // messages that reached the default handling
-  std::vector<std::string> mRegistered;        // class names, in order
+  XWindowHandle mCurrent = 0;            // the live window, 0 when none
+  std::string mClassName;                // class of the live window
+  int32_t mPlacementCount = 0;           // mSetPlacement calls on a live window
+  int32_t mCursorCount = 0;              // the system cursor's display count
+  std::vector<XMessage> mDefaulted;      // messages that reached the default handling
+  std::vector<std::string> mRegistered;  // class names, in order
 
  private:
   std::map<std::string, uint16_t> mAtoms;

@@ -50,8 +50,12 @@ void SdlEventPump::mPump() {
         break;
       }
       case SDL_WINDOWEVENT:
-        // Keys let go while another window had the focus are never seen.
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mpKeyboard) mpKeyboard->mReleaseAll();
+        // Keys and buttons let go while another window has the focus are never seen.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          if (mpKeyboard) mpKeyboard->mReleaseAll();
+          if (mpMouse) mpMouse->mReleaseButtons();
+          mMouseKeys = 0;
+        }
         break;
       default:
         break;

@@ -61,4 +61,9 @@ void SdlMouse::mOnButton(int sdlButton, bool down) {
   mPending.buttons[index] = down ? 0x80 : 0;
 }
 
+void SdlMouse::mReleaseButtons() {
+  std::lock_guard<std::mutex> guard(mLock);
+  for (uint8_t& button : mPending.buttons) button = 0;
+}
+
 }  // namespace zarbo

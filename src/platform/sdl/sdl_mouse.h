@@ -20,6 +20,7 @@ class SdlMouse final : public Mouse {
   void mOnMotion(int32_t dx, int32_t dy);
   void mOnWheel(int32_t amount);
   void mOnButton(int sdlButton, bool down);
+  void mReleaseButtons();
 
  private:
   std::mutex mLock;

@@ -7,7 +7,9 @@
 
 namespace zarbo {
 
-SdlWindow::~SdlWindow() { mShutdown(); }
+SdlWindow::~SdlWindow() {
+  mShutdown();
+}
 
 void SdlWindow::mShutdown() {
   if (mpWindow) SDL_DestroyWindow(mpWindow);
@@ -122,7 +124,9 @@ bool SdlWindow::mPeekMessage(XMessage& out) {
   return true;
 }
 
-void SdlWindow::mPostMessage(const XMessage& message) { mMessages.push_back(message); }
+void SdlWindow::mPostMessage(const XMessage& message) {
+  mMessages.push_back(message);
+}
 
 void SdlWindow::mPostQuit(int32_t exitCode) {
   mMessages.push_back({0, XMsg_Quit, static_cast<XWParam>(static_cast<uint32_t>(exitCode)), 0});
@@ -185,7 +189,8 @@ void SdlWindow::mOnEvent(const SDL_Event& event, uint32_t mouseKeys) {
       }
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.windowID == id) mQueue(XMsg_MouseMove, mouseKeys, XPointParam(event.motion.x, event.motion.y));
+      if (event.motion.windowID == id)
+        mQueue(XMsg_MouseMove, mouseKeys, XPointParam(event.motion.x, event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
