@@ -4,10 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "support/shell_game_stand_in.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "support/shell_fixture.h"
+#include "support/shell_game_stand_in.h"
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"
 #include "zadu/window_kit.h"

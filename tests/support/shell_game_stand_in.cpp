@@ -30,9 +30,13 @@ int32_t XStandInMouseTick(XTimerCallback*) {
 
 }  // namespace
 
-GameStandIn& XGameStandIn() { return gStandIn; }
+GameStandIn& XGameStandIn() {
+  return gStandIn;
+}
 
-void XGameStandInReset() { gStandIn = GameStandIn(); }
+void XGameStandInReset() {
+  gStandIn = GameStandIn();
+}
 
 static int32_t StandInGameInit(int32_t, const char*) {
   ++gStandIn.initCalls;
@@ -75,8 +79,8 @@ static int32_t StandInGameFrame() {
 
 static void StandInGameShutdown() {
   ++gStandIn.shutdownCalls;
-  XTrace("GameShutdown: %d frames, %zu key words, %zu mouse events", gStandIn.frames, gStandIn.keyWords.size(),
-         gStandIn.clicks.size());
+  XTrace("GameShutdown: %d frames, %zu key words, %zu mouse events", gStandIn.frames,
+         gStandIn.keyWords.size(), gStandIn.clicks.size());
   XTimerRemoveCallback(gStandIn.mouseTick);
   gStandIn.mouseTick = nullptr;
   XAppRemoveWindowHook(gStandIn.closeHook);
@@ -86,6 +90,8 @@ static void StandInGameShutdown() {
   XWindowFrame::mTheFrame().mFreeGdiObjects();
 }
 
-XGameEntryPoints XGameStandInEntries() { return {StandInGameInit, StandInGameFrame, StandInGameShutdown}; }
+XGameEntryPoints XGameStandInEntries() {
+  return {StandInGameInit, StandInGameFrame, StandInGameShutdown};
+}
 
 }  // namespace zarbo

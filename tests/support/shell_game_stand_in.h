@@ -20,10 +20,10 @@ struct GameStandIn {
   int32_t initCalls = 0;
   int32_t frames = 0;
   int32_t shutdownCalls = 0;
-  std::vector<int32_t> keyWords;                       // every non-zero key word, in order
-  std::vector<std::pair<int32_t, uint32_t>> clicks;    // (button, MouseEvent) in order
-  std::vector<std::pair<int32_t, int32_t>> clickAt;    // their positions
-  std::function<void(int32_t frame)> onFrame;          // called at the start of each frame
+  std::vector<int32_t> keyWords;                     // every non-zero key word, in order
+  std::vector<std::pair<int32_t, uint32_t>> clicks;  // (button, MouseEvent) in order
+  std::vector<std::pair<int32_t, int32_t>> clickAt;  // their positions
+  std::function<void(int32_t frame)> onFrame;        // called at the start of each frame
   XTimerCallback* mouseTick = nullptr;
   XWindowHook* closeHook = nullptr;
 };

@@ -1,10 +1,9 @@
 // Whole runs of the shell with a stand-in game on the headless
 // backend, driven only by scripted events on the virtual clock.
-#include "support/shell_game_stand_in.h"
-
 #include <gtest/gtest.h>
 
 #include "support/shell_fixture.h"
+#include "support/shell_game_stand_in.h"
 #include "zadu/mouse.h"
 #include "zadu/window_kit.h"
 
