@@ -1,6 +1,7 @@
 #include "zadu/display_stand_in.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,21 +15,8 @@
 
 namespace zarbo {
 
-struct XDSPSurface {
-  int32_t width = 0;
-  int32_t height = 0;
-  XDSPSurface* root = nullptr;  // views draw into their root
-  int32_t x = 0, y = 0;
-  std::vector<uint16_t> pixels;  // roots only
-  uint16_t key = 0;
-};
-
 struct XDSPFont {
   std::string path;
-};
-
-struct XDSPSpriteSet {
-  int32_t frames = 0;
 };
 
 namespace {
@@ -65,7 +53,7 @@ uint16_t Pack(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 XDSPSurface* RootOf(XDSPSurface* s) {
-  return s->root ? s->root : s;
+  return s->parent ? s->parent : s;
 }
 
 uint32_t ReadLE(const uint8_t* p, int n) {
@@ -87,10 +75,10 @@ struct BmpInfo {
 
 // Reads and checks a BMP header; false (traced) when the file is missing or
 // the header is not one we can use.
-bool ReadBmpHeader(FILE* file, const char* path, BmpInfo& info) {
+bool ReadBmpHeader(FILE* file, const std::string& path, BmpInfo& info) {
   uint8_t h[54];
   if (std::fread(h, 1, sizeof h, file) != sizeof h || h[0] != 'B' || h[1] != 'M') {
-    XTrace("display: %s is not a BMP file", path);
+    XTrace("display: %s is not a BMP file", path.c_str());
     return false;
   }
   info.offset = ReadLE(h + 10, 4);
@@ -100,17 +88,16 @@ bool ReadBmpHeader(FILE* file, const char* path, BmpInfo& info) {
   info.compression = ReadLE(h + 30, 4);
   const int64_t absHeight = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
   if (info.width <= 0 || info.width > kMaxImageSide || absHeight == 0 || absHeight > kMaxImageSide) {
-    XTrace("display: %s has a size of %d x %d", path, info.width, info.height);
+    XTrace("display: %s has a size of %d x %d", path.c_str(), info.width, info.height);
     return false;
   }
   return true;
 }
 
-FILE* OpenBmp(const char* path, BmpInfo& info) {
-  if (!path) return nullptr;
+FILE* OpenBmp(const std::string& path, BmpInfo& info) {
   FILE* file = XOpenFile(path, "rb");
   if (!file) {
-    XTrace("display: cannot open %s", path);
+    XTrace("display: cannot open %s", path.c_str());
     return nullptr;
   }
   if (!ReadBmpHeader(file, path, info)) {
@@ -120,10 +107,45 @@ FILE* OpenBmp(const char* path, BmpInfo& info) {
   return file;
 }
 
+// Fills a rectangle of a root's or view's pixels, cut to the surface.
+void Fill(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
+  XDSPSurface* root = RootOf(surface);
+  const int32_t x0 = std::max(0, x) + surface->x, y0 = std::max(0, y) + surface->y;
+  const int32_t x1 = std::min(surface->width, x + width) + surface->x;
+  const int32_t y1 = std::min(surface->height, y + height) + surface->y;
+  for (int32_t row = y0; row < y1; ++row)
+    for (int32_t col = x0; col < x1; ++col)
+      root->standInPixels[static_cast<size_t>(row) * static_cast<size_t>(root->width) +
+                          static_cast<size_t>(col)] = static_cast<uint16_t>(colour);
+}
+
+uint16_t Pixel(const XDSPSurface* surface, int32_t x, int32_t y) {
+  const XDSPSurface* root = surface->parent ? surface->parent : surface;
+  return root->standInPixels[static_cast<size_t>(y + surface->y) * static_cast<size_t>(root->width) +
+                             static_cast<size_t>(x + surface->x)];
+}
+
+XDSPState gLibrary;
+XDSPDeviceState gDevice;
+
 }  // namespace
+
+int32_t XDSPVideoTestSwitch = 1;
 
 XDSPStandIn& XDSPGetStandIn() {
   return gState;
+}
+
+XDSPState& XDSPLibrary() {
+  return gLibrary;
+}
+
+XDSPDeviceState& XDSPDevice() {
+  return gDevice;
+}
+
+int32_t XDSPGetDesktopMode() {
+  return 0;
 }
 
 void XDSPResetStandIn() {
@@ -131,6 +153,8 @@ void XDSPResetStandIn() {
   if (gState.started) XDSPShutdown();
   gOwned = Owned();
   gState = XDSPStandIn();
+  gLibrary = XDSPState();
+  gDevice = XDSPDeviceState();
 }
 
 int32_t XDSPInit() {
@@ -151,12 +175,8 @@ int32_t XDSPShutdown() {
   return 0;
 }
 
-int32_t XDSPGetDesktopBits() {
-  return gState.desktopBits;
-}
-
-int32_t XDSPFindDeviceMode(int32_t device, int32_t width, int32_t height, int32_t bits, int32_t) {
-  if (!gState.started || device != 0 || bits != 16 || width <= 0 || height <= 0) return -1;
+int32_t XDSPFindDeviceMode(int32_t device, uint32_t width, uint32_t height, uint32_t bits, uint32_t) {
+  if (!gState.started || device != 0 || bits != 16 || width == 0 || height == 0) return -1;
   return 0;
 }
 
@@ -167,28 +187,26 @@ XDSPSurface* XDSPSetDisplayMode(int32_t, int32_t mode, uint32_t) {
   return gState.screen;
 }
 
-int32_t XDSPPresent(int32_t flags) {
-  if (!gState.started || !gState.screen) return 5;
-  ++gState.presents;
-  gState.frames.push_back(gState.screen->pixels);
-  if (gState.frames.size() > 8) gState.frames.erase(gState.frames.begin());
-  if (flags & 1) std::fill(gState.screen->pixels.begin(), gState.screen->pixels.end(), 0);
-  return 0;
+XDSPSurface* XDSPScreen() {
+  return gState.screen;
 }
 
-bool XDSPIsInactive() {
-  return gState.inactive != 0;
+int32_t XDSPPresent(int32_t argument) {
+  if (!gState.started || !gState.screen) return 5;
+  ++gState.presents;
+  gState.frames.push_back(gState.screen->standInPixels);
+  if (gState.frames.size() > 8) gState.frames.erase(gState.frames.begin());
+  if (argument & 1) std::fill(gState.screen->standInPixels.begin(), gState.screen->standInPixels.end(), 0);
+  return 0;
 }
-void XDSPSetVideoTestSwitch(int32_t) {}
 
 XDSPSurface* XDSPCreateSurface(int32_t width, int32_t height, int32_t, uint32_t) {
   if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
   auto surface = std::make_unique<XDSPSurface>();
   surface->width = width;
   surface->height = height;
-  surface->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  surface->standInPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   gOwned.surfaces.push_back(std::move(surface));
-  ++gState.liveSurfaces;
   return gOwned.surfaces.back().get();
 }
 
@@ -197,40 +215,30 @@ XDSPSurface* XDSPCreateView(XDSPSurface* surface, int32_t x, int32_t y, int32_t 
   if (!surface || gState.failView) return nullptr;
   XDSPSurface* root = RootOf(surface);
   auto view = std::make_unique<XDSPSurface>();
-  view->root = root;
+  view->parent = root;
   view->x = std::clamp(x, 0, root->width);
   view->y = std::clamp(y, 0, root->height);
   view->width = std::clamp(width, 0, root->width - view->x);
   view->height = std::clamp(height, 0, root->height - view->y);
   gOwned.surfaces.push_back(std::move(view));
-  ++gState.liveSurfaces;
   return gOwned.surfaces.back().get();
 }
 
 int32_t XDSPDestroySurface(XDSPSurface* surface) {
   if (!surface) return 3;
   auto& list = gOwned.surfaces;
-  auto it = std::find_if(list.begin(), list.end(), [surface](const auto& s) { return s.get() == surface; });
-  if (it == list.end()) return 3;
+  const auto owned = [surface](const auto& s) { return s.get() == surface; };
+  if (std::find_if(list.begin(), list.end(), owned) == list.end()) return 3;
   // Views of a destroyed root go with it.
-  std::erase_if(list, [surface](const auto& s) { return s->root == surface; });
-  it = std::find_if(list.begin(), list.end(), [surface](const auto& s) { return s.get() == surface; });
-  list.erase(it);
-  gState.liveSurfaces = static_cast<int32_t>(list.size());
+  std::erase_if(list, [surface](const auto& s) { return s->parent == surface; });
+  std::erase_if(list, owned);
   if (gState.pointerImage == surface) gState.pointerImage = nullptr;
   return 0;
 }
 
-int32_t XDSPSurfaceWidth(const XDSPSurface* surface) {
-  return surface ? surface->width : 0;
-}
-int32_t XDSPSurfaceHeight(const XDSPSurface* surface) {
-  return surface ? surface->height : 0;
-}
-
 int32_t XDSPSetColourKey(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b) {
   if (!surface) return 3;
-  surface->key = Pack(r, g, b);
+  surface->colourKey = Pack(r, g, b);
   return 0;
 }
 
@@ -238,61 +246,58 @@ uint32_t XDSPMakeColour(XDSPSurface*, uint8_t r, uint8_t g, uint8_t b) {
   return Pack(r, g, b);
 }
 
-int32_t XDSPFillRect(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
-                     uint32_t colour) {
+int32_t XDSPFillRect(XDSPSurface* surface, XDSPRect* rect, uint32_t colour, uint32_t) {
   if (!surface) return 3;
-  XDSPSurface* root = RootOf(surface);
-  const int32_t x0 = std::max(0, x) + surface->x, y0 = std::max(0, y) + surface->y;
-  const int32_t x1 = std::min(surface->width, x + width) + surface->x;
-  const int32_t y1 = std::min(surface->height, y + height) + surface->y;
-  for (int32_t row = y0; row < y1; ++row)
-    for (int32_t col = x0; col < x1; ++col)
-      root->pixels[static_cast<size_t>(row) * static_cast<size_t>(root->width) + static_cast<size_t>(col)] =
-          static_cast<uint16_t>(colour);
+  if (!rect) {
+    Fill(surface, 0, 0, surface->width, surface->height, colour);
+  } else {
+    Fill(surface, rect->x, rect->y, rect->width, rect->height, colour);
+  }
   return 0;
 }
 
-uint16_t XDSPReadPixel(const XDSPSurface* surface, int32_t x, int32_t y) {
-  if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return 0;
-  const XDSPSurface* root = surface->root ? surface->root : surface;
-  return root->pixels[static_cast<size_t>(y + surface->y) * static_cast<size_t>(root->width) +
-                      static_cast<size_t>(x + surface->x)];
+int32_t XDSPGetPixel(XDSPSurface* surface, int32_t x, int32_t y, uint32_t* value) {
+  if (!surface || !value) return 3;
+  if (x < 0 || y < 0 || x >= surface->width || y >= surface->height) return 4;
+  *value = Pixel(surface, x, y);
+  return 0;
 }
 
-int32_t XDSPLoadImage(XDSPSurface* surface, const char* path) {
-  if (!surface) return 3;
+XDSPSurface* XDSPLoadImage(XDSPSurface* target, std::string_view pathView, uint32_t) {
+  if (!target) return nullptr;
+  const std::string path(pathView);
   BmpInfo info;
   FILE* file = OpenBmp(path, info);
-  if (!file) return 7;
-  int32_t result = 0;
+  if (!file) return nullptr;
+  bool ok = true;
   const int32_t rows = info.height < 0 ? -info.height : info.height;
   if (info.bits == 24 && info.compression == 0) {
     const size_t stride = (static_cast<size_t>(info.width) * 3 + 3) & ~static_cast<size_t>(3);
     std::vector<uint8_t> row(stride);
-    if (std::fseek(file, static_cast<long>(info.offset), SEEK_SET) != 0) result = 7;
-    for (int32_t r = 0; r < rows && result == 0; ++r) {
+    ok = std::fseek(file, static_cast<long>(info.offset), SEEK_SET) == 0;
+    for (int32_t r = 0; r < rows && ok; ++r) {
       if (std::fread(row.data(), 1, stride, file) != stride) {
-        XTrace("display: %s ends inside its pixels", path);
-        result = 7;
+        XTrace("display: %s ends inside its pixels", path.c_str());
+        ok = false;
         break;
       }
       const int32_t y = info.height > 0 ? rows - 1 - r : r;
       for (int32_t x = 0; x < info.width; ++x) {
         const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
-        if (x < surface->width && y < surface->height)
-          XDSPFillRect(surface, x, y, 1, 1, Pack(p[2], p[1], p[0]));
+        Fill(target, x, y, 1, 1, Pack(p[2], p[1], p[0]));
       }
     }
   } else {
     // Other depths: the picture's place is marked in grey.
-    XDSPFillRect(surface, 0, 0, info.width, rows, Pack(128, 128, 128));
+    Fill(target, 0, 0, info.width, rows, Pack(128, 128, 128));
   }
   std::fclose(file);
-  return result;
+  return ok ? target : nullptr;
 }
 
-int32_t XDSPSaveImage(XDSPSurface* surface, const char* path) {
-  if (!surface || !path) return 3;
+int32_t XDSPSaveImage(XDSPSurface* surface, std::string_view pathView, const XDisplayRect*, int32_t) {
+  if (!surface) return 3;
+  const std::string path(pathView);
   const size_t stride = (static_cast<size_t>(surface->width) * 3 + 3) & ~static_cast<size_t>(3);
   const size_t size = stride * static_cast<size_t>(surface->height);
   std::vector<uint8_t> bytes(54 + size, 0);
@@ -309,7 +314,7 @@ int32_t XDSPSaveImage(XDSPSurface* surface, const char* path) {
   for (int32_t y = 0; y < surface->height; ++y) {
     uint8_t* row = &bytes[54 + stride * static_cast<size_t>(surface->height - 1 - y)];
     for (int32_t x = 0; x < surface->width; ++x) {
-      const uint16_t v = XDSPReadPixel(surface, x, y);
+      const uint16_t v = Pixel(surface, x, y);
       row[x * 3 + 0] = static_cast<uint8_t>((v & 0x1f) << 3);
       row[x * 3 + 1] = static_cast<uint8_t>(((v >> 5) & 0x3f) << 2);
       row[x * 3 + 2] = static_cast<uint8_t>(((v >> 11) & 0x1f) << 3);
@@ -324,19 +329,29 @@ int32_t XDSPSaveImage(XDSPSurface* surface, const char* path) {
   return 0;
 }
 
-XDSPSpriteSet* XDSPBuildSpriteSet(const char* const* paths, int32_t count, int32_t, int32_t) {
-  if (!paths || count <= 0) return nullptr;
-  int32_t frames = 0;
-  for (int32_t i = 0; i < count; ++i) {
+XDSPSpriteSet* XDSPBuildSpriteSet(const XDSPSpriteSource* sources, int32_t) {
+  if (!sources) return nullptr;
+  auto set = std::make_unique<XDSPSpriteSet>();
+  for (const XDSPSpriteSource* source = sources; source->fileName; ++source) {
     BmpInfo info;
-    FILE* file = OpenBmp(paths[i], info);
+    FILE* file = OpenBmp(source->fileName, info);
     if (!file) return nullptr;
     std::fclose(file);
     const int32_t rows = info.height < 0 ? -info.height : info.height;
-    frames += (info.width / kCell) * (rows / kCell);
+    const int32_t cells = (info.width / kCell) * (rows / kCell);
+    for (int32_t i = 0; i < cells; ++i) {
+      XDSPSpriteFrame frame;
+      frame.width = kCell;
+      frame.height = kCell;
+      frame.type = 1;
+      frame.extra = static_cast<int16_t>(set->standInFrames.size());  // the frame's index
+      set->standInFrames.push_back(frame);
+    }
   }
-  gOwned.sets.push_back(std::make_unique<XDSPSpriteSet>());
-  gOwned.sets.back()->frames = frames;
+  set->frameCount = static_cast<int32_t>(set->standInFrames.size());
+  set->frames = set->standInFrames.data();
+  for (XDSPSpriteFrame& frame : set->standInFrames) frame.set = set.get();
+  gOwned.sets.push_back(std::move(set));
   return gOwned.sets.back().get();
 }
 
@@ -344,16 +359,12 @@ void XDSPDestroySpriteSet(XDSPSpriteSet* set) {
   std::erase_if(gOwned.sets, [set](const auto& s) { return s.get() == set; });
 }
 
-int32_t XDSPSpriteSetCount(const XDSPSpriteSet* set) {
-  return set ? set->frames : 0;
-}
-
-int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteSet* set, int32_t frame, int32_t x, int32_t y) {
-  if (!surface || !set) return 3;
-  if (frame < 0 || frame >= set->frames) return 4;
-  gState.drawnFrames.push_back(frame);
-  return XDSPFillRect(surface, x, y, kCell, kCell,
-                      static_cast<uint32_t>(0x0841u * static_cast<uint32_t>(frame + 1)));
+int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t,
+                       XDSPBlitParams*) {
+  if (!surface || !frame) return 7;
+  gState.drawnFrames.push_back(frame->extra);
+  Fill(surface, x, y, frame->width, frame->height, 0x0841u * static_cast<uint32_t>(frame->extra + 1));
+  return 0;
 }
 
 int32_t XDSPInitText(int32_t) {
@@ -361,32 +372,32 @@ int32_t XDSPInitText(int32_t) {
   return 0;
 }
 
-int32_t XDSPShutdownText() {
+void XDSPShutdownText() {
   gState.textStarted = 0;
+}
+
+int32_t XDSPLoadSystemFont(std::string_view file, XDSPSurface*) {
+  BmpInfo info;
+  FILE* opened = OpenBmp(std::string(file), info);
+  if (!opened) return 7;
+  std::fclose(opened);
   return 0;
 }
 
-int32_t XDSPLoadSystemFont(const char* path, XDSPSurface*) {
-  BmpInfo info;
-  FILE* file = OpenBmp(path, info);
-  if (!file) return 7;
-  std::fclose(file);
-  return 0;
-}
-
-XDSPFont* XDSPLoadFont(const char* path, int32_t, int32_t, int32_t) {
-  BmpInfo info;
-  FILE* file = OpenBmp(path, info);
+XDSPFont* XDSPLoadFont(const char* file, int32_t, int32_t, int32_t) {
   if (!file) return nullptr;
-  std::fclose(file);
+  BmpInfo info;
+  FILE* opened = OpenBmp(file, info);
+  if (!opened) return nullptr;
+  std::fclose(opened);
   gOwned.fonts.push_back(std::make_unique<XDSPFont>());
-  gOwned.fonts.back()->path = path;
+  gOwned.fonts.back()->path = file;
   ++gState.liveFonts;
   return gOwned.fonts.back().get();
 }
 
-XDSPFont* XDSPLoadFontEx(const char* path, int32_t kind, int32_t) {
-  return XDSPLoadFont(path, kind, 0, 0);
+XDSPFont* XDSPLoadFontEx(const char* file, int32_t kind, int32_t cellWidth, int32_t cellHeight, int32_t) {
+  return XDSPLoadFont(file, kind, cellWidth, cellHeight);
 }
 
 void XDSPDestroyFont(XDSPFont* font) {
@@ -395,20 +406,30 @@ void XDSPDestroyFont(XDSPFont* font) {
   if (gOwned.fonts.size() != before) --gState.liveFonts;
 }
 
-int32_t XDSPGetTextWidth(XDSPFont* font, const char* text) {
+void XDSPSetTextColour(uint32_t value) {
+  gState.textColour = value;
+}
+
+int16_t XDSPGetTextWidth(XDSPFont* font, const char* text) {
   if (!font || !text) return 0;
-  return static_cast<int32_t>(std::strlen(text)) * 8;
+  return static_cast<int16_t>(std::min<size_t>(std::strlen(text) * 8, 32767));
 }
 
-int32_t XDSPPrintTextEx(XDSPSurface* surface, XDSPFont* font, int32_t x, int32_t y, uint32_t colour, uint32_t,
-                        const char* text) {
-  if (!surface || !text) return 3;
+int32_t XDSPPrintTextEx(XDSPSurface* surface, XDSPFont* font, int32_t x, int32_t y, uint32_t,
+                        const char* format, ...) {
+  if (!surface || !format) return 3;
   if (!font) return 1003;
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
   gState.printed.push_back(text);
-  return XDSPFillRect(surface, x, y, XDSPGetTextWidth(font, text), 8, colour);
+  Fill(surface, x, y, XDSPGetTextWidth(font, text), 8, gState.textColour);
+  return 0;
 }
 
-int32_t XDSPInitPointer(int32_t, int32_t, int32_t) {
+int32_t XDSPInitPointer(int32_t, int32_t, uint32_t) {
   if (gState.failPointer) return 7;
   gState.pointerStarted = 1;
   if (XApp().mainWindow && XInputStartMouse(0) == 0) {
@@ -430,25 +451,25 @@ int32_t XDSPShutdownPointer() {
   return 0;
 }
 
-int32_t XDSPSetPointerImage(XDSPSurface* surface, int32_t) {
-  gState.pointerImage = surface;
+int32_t XDSPSetPointerImage(XDSPSurface* image, uint32_t) {
+  gState.pointerImage = image;
   return 0;
 }
 
-int32_t XDSPSetPointerHotSpot(int32_t x, int32_t y) {
+void XDSPSetPointerHotSpot(int32_t x, int32_t y) {
   gState.hotX = x;
   gState.hotY = y;
-  return 0;
 }
 
-void XDSPGetMousePos(XDSPSurface*, int32_t* x, int32_t* y) {
-  if (x) *x = gState.mouseX;
-  if (y) *y = gState.mouseY;
-}
-
-void XDSPSetMousePos(int32_t x, int32_t y) {
+void XDSPSetMousePos(XDSPSurface*, int32_t x, int32_t y) {
   gState.mouseX = x;
   gState.mouseY = y;
+}
+
+void XDSPGetMousePos(XDSPSurface*, XDSPPoint* position) {
+  if (!position) return;
+  position->x = gState.mouseX;
+  position->y = gState.mouseY;
 }
 
 }  // namespace zarbo

@@ -15,13 +15,15 @@ bool WritePicture(const char* path, int32_t width, int32_t height, int32_t bands
   XDSPSurface* surface = XDSPCreateSurface(width, height, 16, 0);
   if (!surface) return false;
   for (int32_t band = 0; band < bands; ++band) {
-    const int32_t y = band * height / bands;
+    XDSPRect rect{0, static_cast<int16_t>(band * height / bands), static_cast<int16_t>(width),
+                  static_cast<int16_t>(height / bands + 1)};
     const uint8_t level = static_cast<uint8_t>(40 + 200 * band / (bands > 1 ? bands - 1 : 1));
     XDSPFillRect(
-        surface, 0, y, width, height / bands + 1,
-        XDSPMakeColour(surface, level, static_cast<uint8_t>(level / 2), static_cast<uint8_t>(255 - level)));
+        surface, &rect,
+        XDSPMakeColour(surface, level, static_cast<uint8_t>(level / 2), static_cast<uint8_t>(255 - level)),
+        0);
   }
-  const bool ok = XDSPSaveImage(surface, path) == 0;
+  const bool ok = XDSPSaveImage(surface, path, nullptr, 0) == 0;
   XDSPDestroySurface(surface);
   return ok;
 }

@@ -170,7 +170,8 @@ int32_t GameApp::mInit(int32_t, const char*) {
   mTakeEditorLevel();
 
   if (miFullScreen == 0) {
-    const int32_t bits = XDSPGetDesktopBits();
+    XDSPGetDesktopMode();
+    const uint32_t bits = XDSPDevice().desktopBits;
     if (bits != 16 && bits != 15) {
       XMessageBox("Please set your Desktop to 16 bit before running the game/editor", "Error");
       return 0;
@@ -220,7 +221,7 @@ void GameApp::mHotKeys() {
 }
 
 int32_t GameApp::mFrame() {
-  if (XDSPIsInactive()) {
+  if (XDSPLibrary().inactive) {
     XClock().mSleep(100);
   } else {
     mpCurrentState->mUpdate();

@@ -45,7 +45,7 @@ int32_t GameDisplayTimerRedraw(XTimerCallback*) {
 
 int32_t GameDisplay::mInit(int32_t fullScreen, int32_t timerFlag, int32_t memoryBackBuffer, int32_t width,
                            int32_t height) {
-  XDSPSetVideoTestSwitch(0);
+  XDSPVideoTestSwitch = 0;
   if (muFlags & GameDisplayFlag_Started) {
     mSetSound(XGameApp().miSoundFlag);
     return 0;
@@ -55,20 +55,21 @@ int32_t GameDisplay::mInit(int32_t fullScreen, int32_t timerFlag, int32_t memory
     return 0;
   }
   mbDisplayStarted = true;
-  const int32_t mode = XDSPFindDeviceMode(0, width, height, 16, 1);
+  const int32_t mode =
+      XDSPFindDeviceMode(0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 16, 1);
   if (mode == -1) {
     XTrace("GameDisplay: no %d x %d 16-bit mode", width, height);
     mUnwind();
     return 0;
   }
-  uint32_t flags = 8;
-  if (fullScreen) flags = memoryBackBuffer ? 4 : 0x40;
+  uint32_t flags = XDSPMode_Windowed;
+  if (fullScreen) flags = memoryBackBuffer ? XDSPMode_SystemMemoryBack : XDSPMode_VideoMemory;
   mpScreen = XDSPSetDisplayMode(0, mode, flags);
   if (!mpScreen) {
     mUnwind();
     return 0;
   }
-  XDSPFillRect(mpScreen, 0, 0, XDSPSurfaceWidth(mpScreen), XDSPSurfaceHeight(mpScreen), 0);
+  XDSPFillRect(mpScreen, nullptr, 0, 0);
   if (XInputStartKeyboard() != 0) {
     XTrace("GameDisplay: no keyboard");
     mUnwind();
@@ -84,9 +85,9 @@ int32_t GameDisplay::mInit(int32_t fullScreen, int32_t timerFlag, int32_t memory
   XDSPLoadSystemFont(GameDisplayFontPath, mpScreen);
   mpFont = XDSPLoadFont(GameDisplayFontPath, 3, 0, 0);
   mSetMousePointer(MousePointer_Normal);
-  XDSPSetMousePos(XDSPSurfaceWidth(mpScreen) / 2, XDSPSurfaceHeight(mpScreen) / 2);
+  XDSPSetMousePos(mpScreen, mpScreen->width / 2, mpScreen->height / 2);
   if (timerFlag) mpTimerEntry = XTimerAddCallback(GameDisplayTimerRedraw, 2, 0);
-  mpScreenView = XDSPCreateView(mpScreen, 0, 0, XDSPSurfaceWidth(mpScreen), XDSPSurfaceHeight(mpScreen), 0);
+  mpScreenView = XDSPCreateView(mpScreen, 0, 0, mpScreen->width, mpScreen->height, 0);
   if (!mpScreenView) {
     mUnwind();
     return 0;
@@ -119,8 +120,8 @@ void GameDisplay::mUnwind() {
 }
 
 int32_t GameDisplay::mInitPointer() {
-  const char* paths[] = {GameDisplayPointerPath};
-  mpPointerSet = XDSPBuildSpriteSet(paths, 1, kSpriteCutMode, 1);
+  const XDSPSpriteSource sources[] = {{GameDisplayPointerPath, kSpriteCutMode}, {}};
+  mpPointerSet = XDSPBuildSpriteSet(sources, 1);
   if (!mpPointerSet) XTrace("GameDisplay: no mouse pointers in %s", GameDisplayPointerPath);
   mpPointerSurface = XDSPCreateSurface(MousePointer_SurfaceWidth, MousePointer_SurfaceHeight, 16, 0);
   if (!mpPointerSurface) return 0;
@@ -142,16 +143,15 @@ void GameDisplay::mShutdownPointer() {
 
 void GameDisplay::mDrawPointerFrame(const MousePointerDef& pointer) {
   if (!mpPointerSurface) return;
-  XDSPFillRect(mpPointerSurface, 0, 0, MousePointer_SurfaceWidth, MousePointer_SurfaceHeight,
-               XDSPMakeColour(mpPointerSurface, 255, 0, 255));
+  XDSPFillRect(mpPointerSurface, nullptr, XDSPMakeColour(mpPointerSurface, 255, 0, 255), 0);
   const int32_t frame = pointer.firstFrame + pointer.currentFrame;
   // A pointer sheet with fewer frames than the table names leaves the pointer blank.
-  if (frame >= XDSPSpriteSetCount(mpPointerSet)) {
-    XTrace("GameDisplay: pointer frame %d is not in the pointer sheet (%d frames)", frame,
-           XDSPSpriteSetCount(mpPointerSet));
+  const int32_t frames = mpPointerSet ? mpPointerSet->frameCount : 0;
+  if (frame >= frames) {
+    XTrace("GameDisplay: pointer frame %d is not in the pointer sheet (%d frames)", frame, frames);
     return;
   }
-  XDSPDrawSprite(mpPointerSurface, mpPointerSet, frame, 0, 0);
+  XDSPDrawSprite(mpPointerSurface, &mpPointerSet->frames[frame], 0, 0, 0, nullptr);
 }
 
 int32_t GameDisplay::mSetMousePointer(int32_t id) {
@@ -180,7 +180,7 @@ int32_t GameDisplay::mSaveScreenshot() {
   while (miScreenshotCounter < kScreenshotLimit) {
     std::snprintf(name, sizeof name, "dump%04d.bmp", miScreenshotCounter);
     ++miScreenshotCounter;
-    if (!XFileExists(name)) return XDSPSaveImage(mpScreen, name);
+    if (!XFileExists(name)) return XDSPSaveImage(mpScreen, name, nullptr, 0);
   }
   XTrace("GameDisplay: every screenshot name up to dump9999.bmp is taken");
   return 7;

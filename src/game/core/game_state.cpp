@@ -35,9 +35,7 @@ XDSPSurface* Screen() {
 
 void ClearBothBuffers() {
   for (int i = 0; i < 2; ++i) {
-    if (XDSPSurface* screen = Screen()) {
-      XDSPFillRect(screen, 0, 0, XDSPSurfaceWidth(screen), XDSPSurfaceHeight(screen), 0);
-    }
+    if (XDSPSurface* screen = Screen()) XDSPFillRect(screen, nullptr, 0, 0);
     XDSPPresent(0);
   }
 }
@@ -122,16 +120,16 @@ void LoadingScreenState::mUpdate() {
   char path[128];
   std::snprintf(path, sizeof path, "Graphics\\Front End Interface\\Loading Screens\\%d.bmp",
                 XWorld().moPlayer.miLevelIndex + 1);
-  XDSPFont* font = XDSPLoadFontEx("Graphics\\Front End Interface\\Font A.bmp", 35, 1);
+  XDSPFont* font = XDSPLoadFontEx("Graphics\\Front End Interface\\Font A.bmp", 35, 0, 0, 1);
   XWindows().mShowCursor(false);
   const char* text = app.mGlobalData().mGetMiscText(MiscStringIndex("LOADING"));
   if (!text) text = "";
   XDSPSurface* screen = Screen();
-  const uint32_t yellow = XDSPMakeColour(screen, 255, 255, 0);
+  XDSPSetTextColour(XDSPMakeColour(screen, 255, 255, 0));
   for (int i = 0; i < 2; ++i) {
     if (screen) {
-      XDSPLoadImage(screen, path);
-      XDSPPrintTextEx(screen, font, 780 - XDSPGetTextWidth(font, text), 520, yellow, 17, text);
+      XDSPLoadImage(screen, path, 0);
+      XDSPPrintTextEx(screen, font, 780 - XDSPGetTextWidth(font, text), 520, 17, "%s", text);
     }
     XAppPumpMessages();
     XDSPPresent(0);
@@ -206,7 +204,7 @@ void InGameState::mUpdate() {
     const int32_t code = world.miEndCode;
     if (code == 1 || (code >= 11 && code <= 15)) app.mRequestState(code);
   }
-  if (!XDSPIsInactive()) app.mRenderWorldFrame();
+  if (!XDSPLibrary().inactive) app.mRenderWorldFrame();
   MainView& view = XMainView();
   if (view.mFrameReady()) {
     GameWaitFrameTick(20);
@@ -226,7 +224,7 @@ int32_t InGameFrame::mInit() {
   if (muFlags & 1u) return 1;
   muFlags |= 1u;
   XDSPSurface* screen = XGameApp().mDisplay().mScreen();
-  XMainView().mInit(XDSPSurfaceWidth(screen), XDSPSurfaceHeight(screen) - kControlPanelHeight);
+  XMainView().mInit(screen ? screen->width : 0, (screen ? screen->height : 0) - kControlPanelHeight);
   XInGameInterface().mActivate();
   return 1;
 }
@@ -260,11 +258,11 @@ int32_t InGameFrame::mRender() {
 void InGameFrame::mUpdate() {
   GameDisplay& display = XGameApp().mDisplay();
   XDSPSurface* screen = display.mScreen();
-  int32_t x = 0, y = 0;
-  XDSPGetMousePos(screen, &x, &y);
+  XDSPPoint mouse;
+  XDSPGetMousePos(screen, &mouse);
   display.mSetMousePointer(
-      XWorld().mGetEdgePointer(XDSPSurfaceWidth(screen), XDSPSurfaceHeight(screen), x, y));
-  XMainView().mEdgeScroll(x, y);
+      XWorld().mGetEdgePointer(screen ? screen->width : 0, screen ? screen->height : 0, mouse.x, mouse.y));
+  XMainView().mEdgeScroll(mouse.x, mouse.y);
   XInGameInterface().mUpdate();
   DrawList& list = XInGameInterfaceDrawList();
   list.mBeginFrame();

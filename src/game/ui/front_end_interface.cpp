@@ -28,7 +28,7 @@ int32_t FrontEndInterface::mDraw() {
     // Title and debriefing differ by their backdrop.
     const uint32_t colour =
         miScreen == 14 ? XDSPMakeColour(mpScreen, 0, 64, 0) : XDSPMakeColour(mpScreen, 0, 0, 96);
-    XDSPFillRect(mpScreen, 0, 0, XDSPSurfaceWidth(mpScreen), XDSPSurfaceHeight(mpScreen), colour);
+    XDSPFillRect(mpScreen, nullptr, colour, 0);
   }
   return miActive;
 }

@@ -29,8 +29,7 @@ int32_t MoviePlayer::mPlay(const char* name) {
 int32_t MoviePlayer::mUpdate(int32_t) {
   if (!miPlaying) return 0;
   if (XDSPSurface* screen = XGameApp().mDisplay().mScreen()) {
-    XDSPFillRect(screen, 0, 0, XDSPSurfaceWidth(screen), XDSPSurfaceHeight(screen),
-                 XDSPMakeColour(screen, 40, 40, static_cast<uint8_t>(miFramesLeft * 4)));
+    XDSPFillRect(screen, nullptr, XDSPMakeColour(screen, 40, 40, static_cast<uint8_t>(miFramesLeft * 4)), 0);
   }
   XDSPPresent(0);
   ++miFramesShown;

@@ -193,7 +193,7 @@ TEST_F(HotKeyTest, SSavesAScreenshot) {
 }
 
 TEST_F(HotKeyTest, InactiveRunsNoStateButUpdatesSound) {
-  XDSPGetStandIn().inactive = 1;
+  XDSPLibrary().inactive = 1;
   const int32_t updates = XSoundEngineControl().miUpdates;
   const int32_t frames = app().miFrameCounter;
   const uint64_t before = game.backend.mClock.mCounter();

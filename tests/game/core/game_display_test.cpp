@@ -107,7 +107,7 @@ TEST_F(GameDisplayTest, PointerFramesBeyondTheSheetAreNotDrawn) {
   display().mShutdown();
   GameScope small;
   XDSPSurface* sheet = XDSPCreateSurface(64, 32, 16, 0);
-  XDSPSaveImage(sheet, GameDisplayPointerPath);
+  XDSPSaveImage(sheet, GameDisplayPointerPath, nullptr, 0);
   XTraceCapture trace;
   ASSERT_EQ(small.app->mDisplay().mInit(1, 0, 0, 800, 600), 1);
   small.app->mDisplay().mSetMousePointer(18);  // frame 1: in the sheet
