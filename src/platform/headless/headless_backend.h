@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/headless/headless_display.h"
 #include "platform/service.h"
 
 namespace zarbo {
@@ -15,10 +16,12 @@ class HeadlessBackend final : public Backend {
 
   VirtualClock mClock;
   HeadlessDialogs mDialogs;
+  HeadlessDisplay mDisplay;
 
  private:
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+  XServiceScope<Display> mDisplayScope{&mDisplay};
 };
 
 }  // namespace zarbo
