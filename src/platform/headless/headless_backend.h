@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/headless/headless_display.h"
 #include "platform/service.h"
+#include "platform/settings_store.h"
 
 namespace zarbo {
 
@@ -17,11 +18,13 @@ class HeadlessBackend final : public Backend {
   VirtualClock mClock;
   HeadlessDialogs mDialogs;
   HeadlessDisplay mDisplay;
+  HeadlessSettingsStore mSettings;
 
  private:
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
   XServiceScope<Display> mDisplayScope{&mDisplay};
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/service.h"
+#include "platform/settings_store.h"
 
 namespace zarbo {
 
@@ -29,12 +30,14 @@ class SdlBackend final : public Backend {
   SdlDialogs mDialogs;
   // After the video start, so that it knows the desktop.
   std::unique_ptr<SdlDisplay> mDisplay;
+  FileSettingsStore mSettings{XSettingsFilePath()};
 
  private:
   bool mVideoStarted = false;
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
   std::unique_ptr<XServiceScope<Display>> mDisplayScope;
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo
