@@ -84,6 +84,12 @@ TEST_F(CacheTest, ChangedDriversRebuildTheFile) {
   EXPECT_EQ(mFile()[0], 2);
   XDSPShutdownDeviceLayer();
   EXPECT_EQ(XDSPLoadDisplayCaps(), 0);
+  // A third 3D device on the same drivers.
+  std::vector<XDisplayDriverInfo> drivers = {TestDriver(7, mModes), TestDriver(8, mModes, false)};
+  mScope.mDisplay.mSetDrivers(drivers, {{TestDevice(true), TestDevice(false), TestDevice(true)}, {}});
+  XDSPShutdownDeviceLayer();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  EXPECT_EQ(mFile()[36], 3);
 }
 
 TEST_F(CacheTest, DamagedFilesAreRebuilt) {
