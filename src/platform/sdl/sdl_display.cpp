@@ -52,8 +52,10 @@ bool SdlDisplay::mPrepare(const XDisplaySurface& primary) {
     mOwnWindow = false;
     mpWindow = window;
   }
+  // The window service places its own window; a window of the display's own
+  // covers the screen while the program holds a full-screen mode.
   const bool fullScreen = mCooperativeLevel() == XDisplayLevel_FullScreen && mModeSet();
-  if (fullScreen != mFullScreen) {
+  if (mOwnWindow && fullScreen != mFullScreen) {
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     mFullScreen = fullScreen;
   }
