@@ -1,6 +1,7 @@
 #include "zadu/display.h"
 
 #include "platform/dialogs.h"
+#include "platform/window.h"
 #include "zadu/display_device.h"
 #include "zadu/display_links.h"
 
@@ -140,8 +141,8 @@ XDSPSurface* XDSPSetDisplayMode(int32_t device, int32_t mode, uint32_t flags) {
     const XDSPDeviceModes& entry = lib.deviceModes[static_cast<size_t>(device)];
     const XDSPDeviceModes::Mode m = entry.modes[static_cast<size_t>(mode)];
     lib.notReady = 1;
-    if (!lib.windowHook) lib.windowHook = XDSPLinkAddWindowHook();
-    if (!lib.activateHook) lib.activateHook = XDSPLinkAddActivateHook();
+    if (!lib.windowHook) lib.windowHook = XDSPLinkAddWindowHook(XDSPWindowHook);
+    if (!lib.activateHook) lib.activateHook = XDSPLinkAddActivateHook(XDSPActivateHook);
     lib.fullScreen = (flags & XDSPMode_Windowed) ? 0 : 1;
     XDSPLinkSetFullScreenFlag(lib.fullScreen);
     XDSPSetWindowStyle(lib.fullScreen);
@@ -369,6 +370,54 @@ void XDSPActivateApp(int32_t active) {
   if (lib.screen) XDSPLinkSetMousePos(lib.screen->width / 2, lib.screen->height / 2);
   if (lib.keyboardWasAcquired) XDSPLinkAcquireKeyboard();
   XDSPClearScreen();
+}
+
+int32_t XDSPWindowHook(XWindowHook*, XWindowHandle window, uint32_t message, XWParam wParam, XLParam,
+                       int32_t result) {
+  XDSPState& lib = XDSPLibrary();
+  const bool full = lib.fullScreen != 0;
+  switch (message) {
+    case XMsg_Move:
+    case XMsg_Size:
+      if (full) return 0;
+      XDSPTrackWindow(window);
+      return result;
+    case XMsg_Activate:
+    case XMsg_NcActivate:
+      return lib.notReady ? 0 : result;
+    case XMsg_Paint:
+    case XMsg_NcPaint:
+      return full ? 0 : result;  // nothing to paint: the display draws everything
+    case XMsg_EraseBackground:
+      return full ? 0xffff : result;
+    case XMsg_Close:
+      XDSPLinkSetQuitFlag();
+      return result;
+    case XMsg_Destroy:
+      XDSPPostQuit();
+      return result;
+    case XMsg_Command:
+      if ((wParam & 0xFFFF) == 2) XDSPPostQuit();
+      return result;
+    case XMsg_InitMenu:
+      if (full && XDSPDevice().sameSize && !XDSPDevice().systemMemoryBack) XDSPFlipToGDI();
+      return result;
+    case XMsg_WindowPosChanging:
+    case XMsg_EnterSizeMove:
+    case XMsg_ExitSizeMove:
+      return full ? 0 : result;
+    case XMsg_Sizing:
+    case XMsg_Moving:
+      return full ? 1 : result;
+    default:
+      return result;
+  }
+}
+
+int32_t XDSPActivateHook(XWindowHook*, XWindowHandle, uint32_t message, XWParam wParam, XLParam, int32_t) {
+  if (XDSPLibrary().notReady) return 0;
+  if (message == XMsg_ActivateApp) XDSPActivateApp(wParam != 0 ? 1 : 0);
+  return 0;
 }
 
 }  // namespace zarbo

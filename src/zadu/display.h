@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "zadu/app_shell.h"
 #include "zadu/display_state.h"
 #include "zadu/surface.h"
 
@@ -37,6 +38,12 @@ int32_t XDSPSetWindowStyle(int32_t fullScreen);
 void XDSPPostQuit();
 // The application went to the background (0) or came back (non-zero).
 void XDSPActivateApp(int32_t active);
+// The main window's messages, and the application's activation, as the
+// shell's hook chains deliver them.
+int32_t XDSPWindowHook(XWindowHook* entry, XWindowHandle window, uint32_t message, XWParam wParam,
+                       XLParam lParam, int32_t result);
+int32_t XDSPActivateHook(XWindowHook* entry, XWindowHandle window, uint32_t message, XWParam wParam,
+                         XLParam lParam, int32_t result);
 
 // The screen surface, or null before the display is open.
 XDSPSurface* XDSPScreen();

@@ -329,7 +329,7 @@ int32_t XDSPStartDevice() {
   return 0;
 }
 
-int32_t XDSPStartDeviceLayer(void*) {
+int32_t XDSPStartDeviceLayer(uintptr_t) {
   XDSPDeviceState& dev = XDSPDevice();
   if (dev.started) return 6;
   XDSPLoadDisplayCaps();
@@ -435,8 +435,10 @@ int32_t XDSPSetDriverMode(uint32_t driver, uint32_t mode) {
 int32_t XDSPInitFullScreenMode(XDSPWindow window, uint32_t driver, uint32_t mode, uint32_t backWidth,
                                uint32_t backHeight, uint32_t flags) {
   XDSPDeviceState& dev = XDSPDevice();
-  if (!dev.started || driver >= dev.drivers.size() || mode >= dev.drivers[driver].modes.size() || !window)
+  if (!dev.started || driver >= dev.drivers.size() || mode >= dev.drivers[driver].modes.size() || !window) {
+    XTrace("XDSPInitFullScreenMode: not started, no window, or no mode %u of driver %u", mode, driver);
     return 1;
+  }
   const XDSPDriverRecord& record = dev.drivers[driver];
   if ((flags & XDSPDevice_3D) && !(DriverCaps(record) & XDisplayCaps_3D)) return 1;
   dev.noHardware = (DriverCaps(record) & XDisplayCaps_NoHardware) ? 1 : 0;
@@ -444,7 +446,10 @@ int32_t XDSPInitFullScreenMode(XDSPWindow window, uint32_t driver, uint32_t mode
   dev.window = window;
   dev.fullScreen = 1;
   ReleaseSurfaces();
-  if (XDSPSetDriverMode(driver, mode) != 0) return 1;
+  if (XDSPSetDriverMode(driver, mode) != 0) {
+    XTrace("XDSPInitFullScreenMode: the display refused mode %u (%d)", mode, dev.lastResult);
+    return 1;
+  }
   dev.modeChangeFlags = 0;
   return OpenFullScreenSurfaces(driver, mode, backWidth, backHeight, flags);
 }

@@ -117,7 +117,7 @@ struct XDSPDeviceState {
 
 XDSPDeviceState& XDSPDevice();
 
-int32_t XDSPStartDeviceLayer(void* instance);
+int32_t XDSPStartDeviceLayer(uintptr_t instance);
 int32_t XDSPShutdownDeviceLayer();
 int32_t XDSPStartDevice();
 int32_t XDSPReleaseDevice();

@@ -1,77 +1,64 @@
-// Stand-ins for the display library's neighbours until they land: each
-// records what was asked, so that tests can see it.
 #include "zadu/display_links.h"
 
-#include "zadu/memory.h"
+#include "zadu/keyboard.h"
+#include "zadu/mouse.h"
 
 namespace zarbo {
 
-XDSPLinkRecord& XDSPLinks() {
-  static XDSPLinkRecord record;
-  return record;
-}
-
-namespace {
-
-XDSPHookEntry* NewEntry() {
-  return static_cast<XDSPHookEntry*>(XMemAlloc(sizeof(XDSPHookEntry)));
-}
-
-}  // namespace
-
-void* XDSPLinkInstance() {
-  return nullptr;
+XInstance XDSPLinkInstance() {
+  return XApp().instance;
 }
 XDSPWindow XDSPLinkMainWindow() {
-  return 1;
+  return XApp().mainWindow;
+}
+XWindowHook* XDSPLinkAddWindowHook(XWindowHookFn hook) {
+  return XAppAddWindowHook(hook);
+}
+XWindowHook* XDSPLinkAddActivateHook(XWindowHookFn hook) {
+  return XAppAddActivateHook(hook);
 }
 
-XDSPHookEntry* XDSPLinkAddWindowHook() {
-  ++XDSPLinks().windowHooks;
-  return NewEntry();
+void XDSPLinkRemoveWindowHook(XWindowHook* entry) {
+  if (entry) XAppRemoveWindowHook(entry);
 }
 
-XDSPHookEntry* XDSPLinkAddActivateHook() {
-  ++XDSPLinks().activateHooks;
-  return NewEntry();
-}
-
-void XDSPLinkRemoveWindowHook(XDSPHookEntry* entry) {
-  if (!entry) return;
-  --XDSPLinks().windowHooks;
-  XMemFree(entry);
-}
-
-void XDSPLinkRemoveActivateHook(XDSPHookEntry* entry) {
-  if (!entry) return;
-  --XDSPLinks().activateHooks;
-  XMemFree(entry);
+void XDSPLinkRemoveActivateHook(XWindowHook* entry) {
+  if (entry) XAppRemoveActivateHook(entry);
 }
 
 void XDSPLinkSetQuitFlag() {
-  XDSPLinks().quitFlag = 1;
+  XApp().quit = 1;
 }
-void XDSPLinkResetWindowState() {}
+void XDSPLinkResetWindowState() {
+  XApp().windowState = 0;
+}
 void XDSPLinkSetFullScreenFlag(int32_t fullScreen) {
-  XDSPLinks().fullScreen = fullScreen;
+  XApp().displayFullScreen = fullScreen;
 }
 
-void XDSPLinkCreateInput() {}
+void XDSPLinkCreateInput() {
+  XInputCreate(XApp().instance);
+}
 bool XDSPLinkKeyboardAcquired() {
-  return XDSPLinks().keyboardAcquired != 0;
+  return XInputKeyboardEnabled();
 }
 void XDSPLinkAcquireKeyboard() {
-  XDSPLinks().keyboardAcquired = 1;
+  XInputAcquireKeyboard();
 }
 void XDSPLinkUnacquireKeyboard() {
-  XDSPLinks().keyboardAcquired = 0;
+  XInputUnacquireKeyboard();
 }
 bool XDSPLinkMouseAcquired() {
-  return XDSPLinks().mouseAcquired != 0;
+  return XInputMouseEnabled();
 }
 void XDSPLinkSetMousePos(int32_t x, int32_t y) {
-  XDSPLinks().mouseX = x;
-  XDSPLinks().mouseY = y;
+  XInputSetMousePos(x, y);
+}
+
+// Stand-ins until the palettes, sprite sets, text and pointer are built.
+XDSPLinkRecord& XDSPLinks() {
+  static XDSPLinkRecord record;
+  return record;
 }
 
 void XDSPLinkInitPalettes() {

@@ -6,20 +6,18 @@
 
 #include <cstdint>
 
+#include "zadu/app_shell.h"
 #include "zadu/display_window.h"
-#include "zadu/list.h"
 
 namespace zarbo {
 
-using XDSPHookEntry = XListNode;
-
 // Shell.
-void* XDSPLinkInstance();
+XInstance XDSPLinkInstance();
 XDSPWindow XDSPLinkMainWindow();
-XDSPHookEntry* XDSPLinkAddWindowHook();
-XDSPHookEntry* XDSPLinkAddActivateHook();
-void XDSPLinkRemoveWindowHook(XDSPHookEntry* entry);
-void XDSPLinkRemoveActivateHook(XDSPHookEntry* entry);
+XWindowHook* XDSPLinkAddWindowHook(XWindowHookFn hook);
+XWindowHook* XDSPLinkAddActivateHook(XWindowHookFn hook);
+void XDSPLinkRemoveWindowHook(XWindowHook* entry);
+void XDSPLinkRemoveActivateHook(XWindowHook* entry);
 void XDSPLinkSetQuitFlag();
 void XDSPLinkResetWindowState();
 void XDSPLinkSetFullScreenFlag(int32_t fullScreen);
@@ -46,20 +44,12 @@ void XDSPLinkShowPointer();
 void XDSPLinkSuspendPointer();
 void XDSPLinkResumePointer();
 
-// Calls made through the links, for tests of the display start-up while the
-// neighbours are stand-ins.
+// The palettes, sprite sets, text and pointer are stand-ins until they are
+// built; they record what was asked, for tests.
 struct XDSPLinkRecord {
-  int32_t windowHooks = 0;
-  int32_t activateHooks = 0;
-  int32_t quitFlag = 0;
-  int32_t fullScreen = 0;
-  int32_t keyboardAcquired = 1;
-  int32_t mouseAcquired = 1;
   int32_t pointerShown = 0;
   int32_t pointerHidden = 0;
   int32_t pointerSuspended = 0;
-  int32_t mouseX = 0;
-  int32_t mouseY = 0;
   int32_t palettesLive = 0;
   int32_t spriteSetsLive = 0;
 };

@@ -11,6 +11,7 @@
 namespace zarbo {
 
 struct XDSPSurface;
+struct XWindowHook;
 
 // The modes one 3D device can show.
 struct XDSPDeviceModes {
@@ -44,8 +45,8 @@ struct XDSPState {
   int32_t currentMode = -1;
   XList surfaces{};
   int32_t surfacesLive = 0;
-  XListNode* windowHook = nullptr;
-  XListNode* activateHook = nullptr;
+  XWindowHook* windowHook = nullptr;
+  XWindowHook* activateHook = nullptr;
   // The default colour key of new surfaces.
   uint8_t keyIndex = 0;
   uint8_t keyRed = 0;

@@ -1,53 +1,39 @@
-// A thin stand-in for the window service until the shell's window lands:
-// one window record in memory.
 #include "zadu/display_window.h"
+
+#include "platform/window.h"
+#include "zadu/app_shell.h"
 
 namespace zarbo {
 
-namespace {
-
-struct WindowRecord {
-  bool fullScreen = false;
-  bool visible = false;
-  int32_t width = 640;
-  int32_t height = 480;
-  int32_t quitPosted = 0;
-};
-
-WindowRecord& Record() {
-  static WindowRecord record;
-  return record;
-}
-
-}  // namespace
-
 void XDSPWindowSetFullScreen(XDSPWindow window, bool fullScreen) {
   if (!window) return;
-  Record().fullScreen = fullScreen;
-  Record().visible = true;
+  XWindows().mSetMode(window, fullScreen ? XWindowMode_FullScreen : XWindowMode_Windowed);
 }
 
 void XDSPWindowSetClientSize(XDSPWindow window, int32_t width, int32_t height) {
   if (!window) return;
-  Record().width = width;
-  Record().height = height;
+  const XWindowPoint origin = XWindows().mClientOrigin(window);
+  XWindows().mSetPlacement(window, origin.x, origin.y, width, height);
 }
 
 XDSPWindowPoint XDSPWindowClientSize(XDSPWindow window) {
   if (!window) return {0, 0};
-  return {Record().width, Record().height};
+  const XWindowSize size = XWindows().mClientSize(window);
+  return {size.width, size.height};
 }
 
-XDSPWindowPoint XDSPWindowClientOrigin(XDSPWindow) {
-  return {0, 0};
+XDSPWindowPoint XDSPWindowClientOrigin(XDSPWindow window) {
+  if (!window) return {0, 0};
+  const XWindowPoint origin = XWindows().mClientOrigin(window);
+  return {origin.x, origin.y};
 }
 
 void XDSPWindowHide(XDSPWindow window) {
-  if (window) Record().visible = false;
+  XAppHideWindow(window);
 }
 
-void XDSPWindowPostQuit(int32_t) {
-  ++Record().quitPosted;
+void XDSPWindowPostQuit(int32_t exitCode) {
+  XWindows().mPostQuit(exitCode);
 }
 
 }  // namespace zarbo

@@ -10,8 +10,13 @@
 #define ZARBO_LSAN 1
 #endif
 
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display.h"
+#include "support/display_scope.h"
+#include "support/shell_fixture.h"
 #include "x_screenshot.h"
+#include "zadu/display.h"
+#include "zadu/primitives.h"
 
 namespace zarbo {
 namespace {
@@ -86,6 +91,62 @@ TEST(SdlDisplay, PresentedPatternReachesTheScreen) {
     EXPECT_TRUE(shown) << "the pattern did not reach the X display";
   }
   SDL_Quit();  // also ends the helpers SDL started (the session bus)
+}
+
+// The whole way on the sdl backend: the shell's window, the display opened
+// windowed at 640 × 480 × 16, primitives drawn and presented.
+TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SdlBackend backend;
+  ASSERT_TRUE(backend.mStarted()) << SDL_GetError();
+  XScreenshot x;
+  ASSERT_TRUE(x.mOpen());
+  TempDir dir;
+  ContentRootScope root(dir.mPath().string());
+  XResetFramework();
+  XDSPVideoTestSwitch = 0;
+  XAppInitWindowHooks();
+  XAppInitActivateHooks();
+  XAppRegisterWindowClass(0, XAppWndProc);
+  XApp().mainWindow = XAppCreateWindow(640, 480, 0, 1);
+  ASSERT_NE(XApp().mainWindow, 0u);
+  ASSERT_EQ(XDSPInit(), 0);
+  XDSPSurface* screen = XDSPSetDisplayMode(0, XDSPFindDeviceMode(0, 640, 480, 16, 0), XDSPMode_Windowed);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->width, 640);
+  const uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+  XDSPRect quads[4] = {{0, 0, 320, 240}, {320, 0, 320, 240}, {0, 240, 320, 240}, {320, 240, 320, 240}};
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(XDSPFillRect(screen, &quads[i], colours[i], 0), 0);
+  const Rgb expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  const int probes[4][2] = {{160, 120}, {480, 120}, {160, 360}, {480, 360}};
+#ifdef ZARBO_LSAN
+  __lsan_disable();
+#endif
+  XDSPPresent(0);  // opens the renderer
+#ifdef ZARBO_LSAN
+  __lsan_enable();
+#endif
+  SDL_Window* window = backend.mWindow.mSdlWindow(XApp().mainWindow);
+  ASSERT_NE(window, nullptr);
+  bool shown = false;
+  for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+    XAppPumpMessages();
+    XDSPPresent(0);
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    x.mSync();
+    shown = true;
+    for (int i = 0; i < 4; ++i) {
+      Rgb seen{};
+      ASSERT_TRUE(x.mPixel(wx + probes[i][0], wy + probes[i][1], &seen.r, &seen.g, &seen.b));
+      if (!Near(seen, expected[i])) shown = false;
+    }
+  }
+  EXPECT_TRUE(shown) << "the screen surface did not reach the X display";
+  XDSPShutdown();
+  XAppDestroyWindow(XApp().mainWindow);
+  XResetFramework();
+  XDSPVideoTestSwitch = 1;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class CacheTest : public ::testing::Test {
   }
   void mRestart() {
     XDSPShutdownDeviceLayer();
-    ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+    ASSERT_EQ(XDSPStartDeviceLayer(0), 0);
   }
   std::vector<uint8_t> mFile() {
     std::ifstream in(mScope.mDir.mFile("dxinfo.bin"), std::ios::binary);
@@ -47,7 +47,7 @@ class CacheTest : public ::testing::Test {
 };
 
 TEST_F(CacheTest, PlainFilterWithoutQuestionsThenReadBack) {
-  ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+  ASSERT_EQ(XDSPStartDeviceLayer(0), 0);
   EXPECT_TRUE(mDialogs.mShown().empty());
   auto& devices = XDSPDevice().devices;
   ASSERT_EQ(devices.size(), 2u);
@@ -71,7 +71,7 @@ TEST_F(CacheTest, PlainFilterWithoutQuestionsThenReadBack) {
 }
 
 TEST_F(CacheTest, ChangedDriversRebuildTheFile) {
-  ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+  ASSERT_EQ(XDSPStartDeviceLayer(0), 0);
   mModes = {{640, 480, 16}};
   mUse(7, 1);  // another display driver
   XDSPShutdownDeviceLayer();
@@ -93,7 +93,7 @@ TEST_F(CacheTest, ChangedDriversRebuildTheFile) {
 }
 
 TEST_F(CacheTest, DamagedFilesAreRebuilt) {
-  ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+  ASSERT_EQ(XDSPStartDeviceLayer(0), 0);
   const std::vector<uint8_t> good = mFile();
   struct Case {
     const char* name;

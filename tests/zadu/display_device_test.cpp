@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless_backend.h"
 #include "support/display_scope.h"
 
 namespace zarbo {
@@ -11,9 +12,14 @@ class DeviceTest : public ::testing::Test {
  protected:
   void mStart(std::vector<XDisplayMode> modes) {
     mScope.mDisplay.mSetDrivers({TestDriver(1, std::move(modes))}, {{TestDevice(true)}});
-    ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+    ASSERT_EQ(XDSPStartDeviceLayer(0), 0);
+    mBackend.mWindow.mRegisterClass("test");
+    mWindow = mBackend.mWindow.mCreate("test", "X", 640, 480);
+    ASSERT_NE(mWindow, 0u);
   }
+  HeadlessBackend mBackend;
   DeviceScope mScope;
+  XWindowHandle mWindow = 0;
 };
 
 TEST_F(DeviceTest, ModesAreSortedDeepestAndLargestFirst) {
@@ -25,7 +31,7 @@ TEST_F(DeviceTest, ModesAreSortedDeepestAndLargestFirst) {
   EXPECT_EQ(modes[1].height, 768u);
   EXPECT_EQ(modes[2].height, 600u);
   EXPECT_EQ(modes[3].width, 640u);
-  EXPECT_EQ(XDSPStartDeviceLayer(nullptr), 6);  // already started
+  EXPECT_EQ(XDSPStartDeviceLayer(0), 6);  // already started
   EXPECT_FALSE(XDSPDevice().drivers[0].hasGuid);
 }
 
@@ -132,7 +138,7 @@ TEST_F(DeviceTest, PrimaryOnlyAndModeChange) {
 TEST_F(DeviceTest, WindowedStartPresentsByBlitting) {
   mStart({{640, 480, 16}});
   EXPECT_EQ(XDSPChangeFullScreenMode(1, 0, 0, 0, 0), 1);  // not full screen
-  ASSERT_EQ(XDSPInitWindowed(1, 400, 300, 0), 0);
+  ASSERT_EQ(XDSPInitWindowed(mWindow, 400, 300, 0), 0);
   XDSPDeviceState& dev = XDSPDevice();
   EXPECT_EQ(dev.fullScreenDriver, -1);
   EXPECT_EQ(dev.backWidth, 400u);
@@ -152,9 +158,9 @@ TEST_F(DeviceTest, WindowedStartRefusals) {
   mStart({{640, 480, 16}});
   EXPECT_EQ(XDSPInitWindowed(0, 400, 300, 0), 1);
   mScope.mDisplay.mSetVideoMemory(false);
-  EXPECT_EQ(XDSPInitWindowed(1, 400, 300, XDSPDevice_VideoMemory), 1);
+  EXPECT_EQ(XDSPInitWindowed(mWindow, 400, 300, XDSPDevice_VideoMemory), 1);
   EXPECT_EQ(XDSPDevice().primary, nullptr);  // nothing left behind
-  EXPECT_EQ(XDSPInitWindowed(1, 400, 300, 0), 0);
+  EXPECT_EQ(XDSPInitWindowed(mWindow, 400, 300, 0), 0);
 }
 
 TEST_F(DeviceTest, LostPrimaryIsRestoredWhenShowing) {
@@ -175,8 +181,8 @@ TEST_F(DeviceTest, ShutdownReleasesEverything) {
   EXPECT_EQ(XDSPShutdownDeviceLayer(), 0);
   EXPECT_EQ(mScope.mDisplay.mSurfaceCount(), 0u);
   EXPECT_EQ(mScope.mDisplay.mCooperativeLevel(), static_cast<uint32_t>(XDisplayLevel_Normal));
-  EXPECT_EQ(XDSPShowBackBuffer(0), 0);          // nothing to show
-  EXPECT_EQ(XDSPStartDeviceLayer(nullptr), 0);  // starts again
+  EXPECT_EQ(XDSPShowBackBuffer(0), 0);    // nothing to show
+  EXPECT_EQ(XDSPStartDeviceLayer(0), 0);  // starts again
   EXPECT_EQ(XDSPBytesPerPixelOfBits(15), 2);
   EXPECT_EQ(XDSPBytesPerPixelOfBits(12), 0);
   EXPECT_EQ(XDSPBitDepthFlag(16), static_cast<uint32_t>(XDisplayDepth_16));

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/headless/headless_backend.h"
 #include "support/display_scope.h"
+#include "support/shell_fixture.h"
 #include "zadu/display_device.h"
 #include "zadu/display_links.h"
+#include "zadu/keyboard.h"
+#include "zadu/mouse.h"
 #include "zadu/primitives.h"
 #include "zadu/rect_copy.h"
 
@@ -18,10 +22,31 @@ namespace {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    XResetFramework();
     XDSPLinks() = XDSPLinkRecord{};
     XDSPLibrary().frameCounter = 0;
+    XAppInitWindowHooks();
+    XAppInitActivateHooks();
+    XAppRegisterWindowClass(0, XAppWndProc);
+    XApp().mainWindow = XAppCreateWindow(640, 480, 0, 1);
+    ASSERT_NE(XApp().mainWindow, 0u);
+    XInputStartKeyboard();
+    XInputAcquireKeyboard();
+    XInputStartMouse(0);
+    XInputAcquireMouse();
+    mBaseHooks = mHookCount();
   }
-  void TearDown() override { XDSPShutdown(); }
+  void TearDown() override {
+    XDSPShutdown();
+    XAppDestroyWindow(XApp().mainWindow);
+    XResetFramework();
+  }
+  static int mHookCount() {
+    int count = 0;
+    for (XListNode* node = XApp().windowHooks.list.first; node; node = node->next) ++count;
+    for (XListNode* node = XApp().activateHooks.list.first; node; node = node->next) ++count;
+    return count;
+  }
   void mUseModes(std::vector<XDisplayMode> modes,
                  uint32_t emulationCaps = XDisplayCaps_3D | XDisplayCaps_BltStretch) {
     XDisplayDriverInfo driver = TestDriver(1, std::move(modes));
@@ -41,7 +66,9 @@ class DisplayTest : public ::testing::Test {
     return texts;
   }
 
+  HeadlessBackend mBackend;
   DeviceScope mScope;
+  int mBaseHooks = 0;
   HeadlessDialogs mDialogs;
   XServiceScope<Dialogs> mDialogScope{&mDialogs};
 };
@@ -77,8 +104,9 @@ TEST_F(DisplayTest, OpensWindowedAndKeepsTheSameMode) {
   EXPECT_EQ(screen->ddSurface, XDSPDevice().backBuffer);
   EXPECT_EQ(XDSPLibrary().notReady, 0);
   EXPECT_EQ(XDSPLibrary().fullScreen, 0);
-  EXPECT_EQ(XDSPLinks().windowHooks, 1);
-  EXPECT_EQ(XDSPLinks().activateHooks, 1);
+  EXPECT_EQ(mHookCount(), mBaseHooks + 2);
+  EXPECT_EQ(mBackend.mWindow.mMode(XApp().mainWindow), XWindowMode_Windowed);
+  EXPECT_EQ(mBackend.mWindow.mClientSize(XApp().mainWindow).width, 800);
   const size_t surfaces = mScope.mDisplay.mSurfaceCount();
   EXPECT_EQ(XDSPSetDisplayMode(0, XDSPLibrary().currentMode, XDSPMode_Windowed), screen);
   EXPECT_EQ(mScope.mDisplay.mSurfaceCount(), surfaces);
@@ -180,7 +208,7 @@ TEST_F(DisplayTest, ActivationRestoresLostSurfacesOnce) {
   XDSPActivateApp(0);
   EXPECT_EQ(XDSPLibrary().inactive, 1);
   EXPECT_EQ(off->lost, 1);
-  EXPECT_EQ(XDSPLinks().keyboardAcquired, 0);
+  EXPECT_FALSE(XInputKeyboardEnabled());
   EXPECT_EQ(XDSPLinks().pointerSuspended, 1);
   mScope.mDisplay.mLoseAllSurfaces();  // the display lost everything meanwhile
   XDSPActivateApp(0);                  // already inactive: nothing
@@ -194,10 +222,10 @@ TEST_F(DisplayTest, ActivationRestoresLostSurfacesOnce) {
   EXPECT_FALSE(off->ddSurface->lost);
   EXPECT_FALSE(XDSPDevice().primary->lost);
   EXPECT_EQ(off->lost, 0);
-  EXPECT_EQ(XDSPLinks().keyboardAcquired, 1);
+  EXPECT_TRUE(XInputKeyboardEnabled());
   EXPECT_EQ(XDSPLinks().pointerSuspended, 0);
-  EXPECT_EQ(XDSPLinks().mouseX, 320);
-  EXPECT_EQ(XDSPLinks().mouseY, 240);
+  EXPECT_EQ(XInputMouseX(), 320);
+  EXPECT_EQ(XInputMouseY(), 240);
   XDSPActivateApp(1);  // not inactive: nothing
   EXPECT_EQ(restored, 101);
 
@@ -224,6 +252,56 @@ TEST_F(DisplayTest, PrimaryThatStaysLostIsTriedAgainLater) {
   EXPECT_FALSE(XDSPDevice().primary->lost);
 }
 
+TEST_F(DisplayTest, WindowHookByMessage) {
+  ASSERT_NE(mOpen(640, 480, 0), nullptr);  // full screen
+  const XWindowHandle w = XApp().mainWindow;
+  EXPECT_EQ(mBackend.mWindow.mMode(w), XWindowMode_FullScreen);
+  EXPECT_EQ(XApp().displayFullScreen, 1);
+  struct Case {
+    uint32_t message;
+    XWParam wParam;
+    int32_t full;
+  };
+  const int32_t pass = XAppNotHandled;
+  const Case cases[] = {{XMsg_Move, 0, 0},
+                        {XMsg_Size, 0, 0},
+                        {XMsg_Paint, 0, 0},
+                        {XMsg_NcPaint, 0, 0},
+                        {XMsg_EraseBackground, 0, 0xffff},
+                        {XMsg_WindowPosChanging, 0, 0},
+                        {XMsg_EnterSizeMove, 0, 0},
+                        {XMsg_ExitSizeMove, 0, 0},
+                        {XMsg_Sizing, 0, 1},
+                        {XMsg_Moving, 0, 1},
+                        {XMsg_Activate, 1, pass},
+                        {XMsg_InitMenu, 0, pass},
+                        {XMsg_MouseMove, 0, pass}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(XDSPWindowHook(nullptr, w, c.message, c.wParam, 0, pass), c.full);
+  }
+  XDSPLibrary().fullScreen = 0;  // the same messages to a window pass
+  for (const Case& c : cases) EXPECT_EQ(XDSPWindowHook(nullptr, w, c.message, c.wParam, 0, pass), pass);
+  XDSPLibrary().notReady = 1;
+  EXPECT_EQ(XDSPWindowHook(nullptr, w, XMsg_Activate, 1, 0, pass), 0);
+  XDSPLibrary().notReady = 0;
+
+  EXPECT_EQ(XDSPWindowHook(nullptr, w, XMsg_Close, 0, 0, pass), pass);
+  EXPECT_EQ(XApp().quit, 1);
+  XDSPWindowHook(nullptr, w, XMsg_Command, 0x10002, 0, pass);
+  XMessage message;
+  bool quit = false;
+  while (XWindows().mPeekMessage(message))
+    if (message.message == XMsg_Quit) quit = true;
+  EXPECT_TRUE(quit);
+
+  // The activation reaches the display through the shell's window procedure.
+  EXPECT_EQ(XAppWndProc(w, XMsg_ActivateApp, 0, 0), 0);
+  EXPECT_EQ(XDSPLibrary().inactive, 1);
+  XAppWndProc(w, XMsg_ActivateApp, 1, 0);
+  EXPECT_EQ(XDSPLibrary().inactive, 0);
+}
+
 TEST_F(DisplayTest, ShutdownReleasesEverything) {
   ASSERT_NE(mOpen(640, 480, XDSPMode_Windowed), nullptr);
   XDSPCreateSurface(16, 16, 16, 0);
@@ -232,8 +310,8 @@ TEST_F(DisplayTest, ShutdownReleasesEverything) {
   EXPECT_EQ(XDSPShutdown(), 0);
   EXPECT_EQ(mScope.mDisplay.mSurfaceCount(), 0u);
   EXPECT_EQ(XDSPScreen(), nullptr);
-  EXPECT_EQ(XDSPLinks().windowHooks, 0);
-  EXPECT_EQ(XDSPLinks().activateHooks, 0);
+  EXPECT_EQ(mHookCount(), mBaseHooks);
+  EXPECT_EQ(mBackend.mWindow.mMode(XApp().mainWindow), XWindowMode_Hidden);
   EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_EQ(XDSPShutdown(), 0);
   EXPECT_EQ(XDSPInit(), 0);  // starts again
