@@ -95,6 +95,7 @@ int32_t XDSPInit() {
   XDSPLinkCreateInput();
   XDSPInitPresentList();
   lib.present = XDSPPresentBackBuffer;
+  XDSPLinkFrameCounter(&lib.frameCounter);
   lib.initialised = 1;
   lib.notReady = 1;
   return 0;
@@ -108,6 +109,7 @@ int32_t XDSPShutdown() {
   lib.windowHook = lib.activateHook = nullptr;
   lib.notReady = 1;
   XDSPFreePresentList();
+  XDSPLinkFrameCounter(nullptr);
   XDSPLinkShutdownSpriteSets();
   XDSPLinkFreePalettes();
   XDSPDestroyAllSurfaces();

@@ -2,6 +2,7 @@
 
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"
+#include "zadu/timer.h"
 
 namespace zarbo {
 
@@ -34,6 +35,10 @@ void XDSPLinkResetWindowState() {
 }
 void XDSPLinkSetFullScreenFlag(int32_t fullScreen) {
   XApp().displayFullScreen = fullScreen;
+}
+
+void XDSPLinkFrameCounter(std::atomic<int32_t>* counter) {
+  XTimerSetSecondlyReset(counter);
 }
 
 void XDSPLinkCreateInput() {

@@ -4,6 +4,7 @@
 // pointer. Kept in one place so that each neighbour plugs in here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "zadu/app_shell.h"
@@ -21,6 +22,8 @@ void XDSPLinkRemoveActivateHook(XWindowHook* entry);
 void XDSPLinkSetQuitFlag();
 void XDSPLinkResetWindowState();
 void XDSPLinkSetFullScreenFlag(int32_t fullScreen);
+// The multimedia timer sets the frame counter back to 0 once a second (null: none).
+void XDSPLinkFrameCounter(std::atomic<int32_t>* counter);
 
 // Keyboard and mouse.
 void XDSPLinkCreateInput();
