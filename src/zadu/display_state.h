@@ -1,5 +1,5 @@
-// The display library's own state: one object, emptied by XDSPShutdown and
-// by XDSPResetState (tests), so every test starts clean.
+// The display library's own state: one object, emptied by XDSPShutdown, so
+// that every test starts clean.
 #pragma once
 
 #include <atomic>
