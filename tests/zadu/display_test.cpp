@@ -113,6 +113,20 @@ TEST_F(DisplayTest, OpensWindowedAndKeepsTheSameMode) {
   EXPECT_TRUE(mErrors().empty());
 }
 
+TEST_F(DisplayTest, FiveFiveFiveDisplay) {
+  mScope.mDisplay.mSetSixteenBitFormat(XDisplayFormat555());
+  XDSPSurface* screen = mOpen(640, 480, XDSPMode_Windowed);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->pixelFormat, 4);
+  EXPECT_EQ(XDSPMakeColour(nullptr, 255, 0, 0), 0x7C00u);
+  XDSPSurface* plain = XDSPCreateSurface(4, 4, 0, XDSPCreate_PlainMemory);  // in the screen's format
+  EXPECT_EQ(plain->pixelFormat, 4);
+  EXPECT_EQ(XDSPFillRect(screen, nullptr, XDSPMakeColour(screen, 0, 255, 0), XDSPDraw_Half), 0);
+  XDSPPresent(0);
+  EXPECT_EQ(mScope.mDisplay.mLastFrame().mPixel(639, 479), 0x01E0u);
+  EXPECT_EQ(mScope.mDisplay.mLastFrame().format, XDisplayFormat555());
+}
+
 TEST_F(DisplayTest, ModeChangeScalesViewsOfTheScreen) {
   XDSPSurface* screen = mOpen(800, 600, XDSPMode_Windowed);
   ASSERT_NE(screen, nullptr);
