@@ -8,9 +8,9 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/window.h"
 #include "zadu/app_shell.h"
 #include "zadu/mouse.h"
+#include "zadu/primitives.h"
 #include "zadu/timer.h"
 
 namespace zarbo {
@@ -25,35 +25,19 @@ constexpr int32_t kCell = 32;  // sprite-set cells of the stand-in
 constexpr int32_t kMaxImageSide = 4096;
 
 struct Owned {
-  std::vector<std::unique_ptr<XDSPSurface>> surfaces;
   std::vector<std::unique_ptr<XDSPFont>> fonts;
   std::vector<std::unique_ptr<XDSPSpriteSet>> sets;
 };
 
 XDSPStandIn gState;
 Owned gOwned;
-XWindowHook* gCloseHook = nullptr;
 XTimerCallback* gPointerTick = nullptr;
 int32_t gMouseStarted = 0;
-
-// Closing the window ends the shell's loop.
-int32_t CloseHook(XWindowHook*, XWindowHandle, uint32_t message, XWParam, XLParam, int32_t result) {
-  if (message == XMsg_Close) XApp().quit = 1;
-  return result;
-}
 
 // The pointer's redraw on the timer also updates the mouse buttons.
 int32_t PointerTick(XTimerCallback*) {
   XInputUpdateMouseButtons();
   return 0;
-}
-
-uint16_t Pack(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
-XDSPSurface* RootOf(XDSPSurface* s) {
-  return s->parent ? s->parent : s;
 }
 
 uint32_t ReadLE(const uint8_t* p, int n) {
@@ -107,160 +91,33 @@ FILE* OpenBmp(const std::string& path, BmpInfo& info) {
   return file;
 }
 
-// Fills a rectangle of a root's or view's pixels, cut to the surface.
+// Fills a rectangle of a surface, cut to it.
 void Fill(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
-  XDSPSurface* root = RootOf(surface);
-  const int32_t x0 = std::max(0, x) + surface->x, y0 = std::max(0, y) + surface->y;
-  const int32_t x1 = std::min(surface->width, x + width) + surface->x;
-  const int32_t y1 = std::min(surface->height, y + height) + surface->y;
-  for (int32_t row = y0; row < y1; ++row)
-    for (int32_t col = x0; col < x1; ++col)
-      root->standInPixels[static_cast<size_t>(row) * static_cast<size_t>(root->width) +
-                          static_cast<size_t>(col)] = static_cast<uint16_t>(colour);
+  const int32_t x0 = std::max(0, x), y0 = std::max(0, y);
+  const int32_t x1 = std::min(surface->width, x + width), y1 = std::min(surface->height, y + height);
+  if (x1 <= x0 || y1 <= y0) return;
+  XDSPRect rect{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x1 - x0),
+                static_cast<int16_t>(y1 - y0)};
+  XDSPFillRect(surface, &rect, colour, 0);
 }
 
-uint16_t Pixel(const XDSPSurface* surface, int32_t x, int32_t y) {
-  const XDSPSurface* root = surface->parent ? surface->parent : surface;
-  return root->standInPixels[static_cast<size_t>(y + surface->y) * static_cast<size_t>(root->width) +
-                             static_cast<size_t>(x + surface->x)];
+// Writes one pixel value of the surface's format into a locked surface.
+void Put(XDSPSurface* surface, int32_t x, int32_t y, uint32_t value) {
+  uint8_t* p = surface->pixels + static_cast<ptrdiff_t>(y) * surface->pitch +
+               static_cast<ptrdiff_t>(x) * surface->bytesPerPixel;
+  for (int i = 0; i < surface->bytesPerPixel; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
-
-XDSPState gLibrary;
-XDSPDeviceState gDevice;
 
 }  // namespace
-
-int32_t XDSPVideoTestSwitch = 1;
 
 XDSPStandIn& XDSPGetStandIn() {
   return gState;
 }
 
-XDSPState& XDSPLibrary() {
-  return gLibrary;
-}
-
-XDSPDeviceState& XDSPDevice() {
-  return gDevice;
-}
-
-int32_t XDSPGetDesktopMode() {
-  return 0;
-}
-
 void XDSPResetStandIn() {
   if (gState.pointerStarted) XDSPShutdownPointer();
-  if (gState.started) XDSPShutdown();
   gOwned = Owned();
   gState = XDSPStandIn();
-  gLibrary = XDSPState();
-  gDevice = XDSPDeviceState();
-}
-
-int32_t XDSPInit() {
-  if (gState.started) return 6;
-  if (gState.failInit) return 7;
-  gState.started = 1;
-  if (XApp().mainWindow) gCloseHook = XAppAddWindowHook(CloseHook);
-  return 0;
-}
-
-int32_t XDSPShutdown() {
-  if (!gState.started) return 5;
-  gState.started = 0;
-  if (gCloseHook) XAppRemoveWindowHook(gCloseHook);
-  gCloseHook = nullptr;
-  if (gState.screen) XDSPDestroySurface(gState.screen);
-  gState.screen = nullptr;
-  return 0;
-}
-
-int32_t XDSPFindDeviceMode(int32_t device, uint32_t width, uint32_t height, uint32_t bits, uint32_t) {
-  if (!gState.started || device != 0 || bits != 16 || width == 0 || height == 0) return -1;
-  return 0;
-}
-
-XDSPSurface* XDSPSetDisplayMode(int32_t, int32_t mode, uint32_t) {
-  if (!gState.started || mode < 0 || gState.failSetMode) return nullptr;
-  if (!gState.screen) gState.screen = XDSPCreateSurface(800, 600, 16, 0);
-  if (XApp().mainWindow) XWindows().mSetMode(XApp().mainWindow, XWindowMode_Windowed);
-  return gState.screen;
-}
-
-XDSPSurface* XDSPScreen() {
-  return gState.screen;
-}
-
-int32_t XDSPPresent(int32_t argument) {
-  if (!gState.started || !gState.screen) return 5;
-  ++gState.presents;
-  gState.frames.push_back(gState.screen->standInPixels);
-  if (gState.frames.size() > 8) gState.frames.erase(gState.frames.begin());
-  if (argument & 1) std::fill(gState.screen->standInPixels.begin(), gState.screen->standInPixels.end(), 0);
-  return 0;
-}
-
-XDSPSurface* XDSPCreateSurface(int32_t width, int32_t height, int32_t, uint32_t) {
-  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
-  auto surface = std::make_unique<XDSPSurface>();
-  surface->width = width;
-  surface->height = height;
-  surface->standInPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  gOwned.surfaces.push_back(std::move(surface));
-  return gOwned.surfaces.back().get();
-}
-
-XDSPSurface* XDSPCreateView(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
-                            uint32_t) {
-  if (!surface || gState.failView) return nullptr;
-  XDSPSurface* root = RootOf(surface);
-  auto view = std::make_unique<XDSPSurface>();
-  view->parent = root;
-  view->x = std::clamp(x, 0, root->width);
-  view->y = std::clamp(y, 0, root->height);
-  view->width = std::clamp(width, 0, root->width - view->x);
-  view->height = std::clamp(height, 0, root->height - view->y);
-  gOwned.surfaces.push_back(std::move(view));
-  return gOwned.surfaces.back().get();
-}
-
-int32_t XDSPDestroySurface(XDSPSurface* surface) {
-  if (!surface) return 3;
-  auto& list = gOwned.surfaces;
-  const auto owned = [surface](const auto& s) { return s.get() == surface; };
-  if (std::find_if(list.begin(), list.end(), owned) == list.end()) return 3;
-  // Views of a destroyed root go with it.
-  std::erase_if(list, [surface](const auto& s) { return s->parent == surface; });
-  std::erase_if(list, owned);
-  if (gState.pointerImage == surface) gState.pointerImage = nullptr;
-  return 0;
-}
-
-int32_t XDSPSetColourKey(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b) {
-  if (!surface) return 3;
-  surface->colourKey = Pack(r, g, b);
-  return 0;
-}
-
-uint32_t XDSPMakeColour(XDSPSurface*, uint8_t r, uint8_t g, uint8_t b) {
-  return Pack(r, g, b);
-}
-
-int32_t XDSPFillRect(XDSPSurface* surface, XDSPRect* rect, uint32_t colour, uint32_t) {
-  if (!surface) return 3;
-  if (!rect) {
-    Fill(surface, 0, 0, surface->width, surface->height, colour);
-  } else {
-    Fill(surface, rect->x, rect->y, rect->width, rect->height, colour);
-  }
-  return 0;
-}
-
-int32_t XDSPGetPixel(XDSPSurface* surface, int32_t x, int32_t y, uint32_t* value) {
-  if (!surface || !value) return 3;
-  if (x < 0 || y < 0 || x >= surface->width || y >= surface->height) return 4;
-  *value = Pixel(surface, x, y);
-  return 0;
 }
 
 XDSPSurface* XDSPLoadImage(XDSPSurface* target, std::string_view pathView, uint32_t) {
@@ -269,28 +126,34 @@ XDSPSurface* XDSPLoadImage(XDSPSurface* target, std::string_view pathView, uint3
   BmpInfo info;
   FILE* file = OpenBmp(path, info);
   if (!file) return nullptr;
-  bool ok = true;
   const int32_t rows = info.height < 0 ? -info.height : info.height;
-  if (info.bits == 24 && info.compression == 0) {
-    const size_t stride = (static_cast<size_t>(info.width) * 3 + 3) & ~static_cast<size_t>(3);
-    std::vector<uint8_t> row(stride);
-    ok = std::fseek(file, static_cast<long>(info.offset), SEEK_SET) == 0;
-    for (int32_t r = 0; r < rows && ok; ++r) {
-      if (std::fread(row.data(), 1, stride, file) != stride) {
-        XTrace("display: %s ends inside its pixels", path.c_str());
-        ok = false;
-        break;
-      }
-      const int32_t y = info.height > 0 ? rows - 1 - r : r;
-      for (int32_t x = 0; x < info.width; ++x) {
-        const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
-        Fill(target, x, y, 1, 1, Pack(p[2], p[1], p[0]));
-      }
-    }
-  } else {
+  if (info.bits != 24 || info.compression != 0) {
     // Other depths: the picture's place is marked in grey.
-    Fill(target, 0, 0, info.width, rows, Pack(128, 128, 128));
+    Fill(target, 0, 0, info.width, rows, XDSPMakeColour(target, 128, 128, 128));
+    std::fclose(file);
+    return target;
   }
+  if (XDSPLockSurface(target) != 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  const size_t stride = (static_cast<size_t>(info.width) * 3 + 3) & ~static_cast<size_t>(3);
+  std::vector<uint8_t> row(stride);
+  bool ok = std::fseek(file, static_cast<long>(info.offset), SEEK_SET) == 0;
+  for (int32_t r = 0; r < rows && ok; ++r) {
+    if (std::fread(row.data(), 1, stride, file) != stride) {
+      XTrace("display: %s ends inside its pixels", path.c_str());
+      ok = false;
+      break;
+    }
+    const int32_t y = info.height > 0 ? rows - 1 - r : r;
+    if (y >= target->height) continue;
+    for (int32_t x = 0; x < info.width && x < target->width; ++x) {
+      const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
+      Put(target, x, y, XDSPMakeColour(target, p[2], p[1], p[0]));
+    }
+  }
+  XDSPUnlockSurface(target);
   std::fclose(file);
   return ok ? target : nullptr;
 }
@@ -314,10 +177,9 @@ int32_t XDSPSaveImage(XDSPSurface* surface, std::string_view pathView, const XDi
   for (int32_t y = 0; y < surface->height; ++y) {
     uint8_t* row = &bytes[54 + stride * static_cast<size_t>(surface->height - 1 - y)];
     for (int32_t x = 0; x < surface->width; ++x) {
-      const uint16_t v = Pixel(surface, x, y);
-      row[x * 3 + 0] = static_cast<uint8_t>((v & 0x1f) << 3);
-      row[x * 3 + 1] = static_cast<uint8_t>(((v >> 5) & 0x3f) << 2);
-      row[x * 3 + 2] = static_cast<uint8_t>(((v >> 11) & 0x1f) << 3);
+      uint32_t value = 0;
+      XDSPGetPixel(surface, x, y, &value);
+      XDSPGetColourRGB(surface, value, &row[x * 3 + 2], &row[x * 3 + 1], &row[x * 3 + 0]);
     }
   }
   FILE* file = XOpenFile(path, "wb");
@@ -363,7 +225,8 @@ int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteFrame* frame, int32_t x, 
                        XDSPBlitParams*) {
   if (!surface || !frame) return 7;
   gState.drawnFrames.push_back(frame->extra);
-  Fill(surface, x, y, frame->width, frame->height, 0x0841u * static_cast<uint32_t>(frame->extra + 1));
+  const auto level = static_cast<uint8_t>(40 + 5 * (frame->extra % 40));
+  Fill(surface, x, y, frame->width, frame->height, XDSPMakeColour(surface, level, 255, level));
   return 0;
 }
 

@@ -1,11 +1,10 @@
-// Stand-in for the parts of the display library that the game's display and
-// states call, until the display, image, font, sprite and pointer layers land:
-// the same entry names and arguments, on plain memory surfaces of 16-bit 5-6-5
-// pixels. It keeps what a test wants to see: presented frames, the pointer
-// image and hot spot, printed texts, drawn frames and written images. Images
-// are read as far as their BMP header (checked, never trusted) plus 24-bit
-// pixels, and written as uncompressed 24-bit BMP files; a sprite set cut from
-// a sheet has one frame per 32 x 32 cell.
+// Stand-in for the display library's images, sprite sets, text and software
+// pointer, until those layers land: the same entry names, arguments and
+// records, on the real surfaces. It keeps what a test wants to see: the
+// pointer image and hot spot, printed texts, drawn frames and written images.
+// Images are read as far as their BMP header (checked, never trusted) plus
+// 24-bit pixels, and written as uncompressed 24-bit BMP files; a sprite set
+// cut from a sheet has one frame per 32 x 32 cell, drawn as a filled cell.
 #pragma once
 
 #include <cstdint>
@@ -13,29 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "zadu/surface.h"
+
 namespace zarbo {
 
 struct XDSPFont;
-struct XDisplayRect;
 struct XDSPBlitParams;
 struct XDSPSpriteSet;
-
-struct XDSPSurface {
-  int32_t width = 0;
-  int32_t height = 0;
-  XDSPSurface* parent = nullptr;  // a view's root; null for a root
-  int32_t x = 0;                  // a view's origin in its root
-  int32_t y = 0;
-  std::vector<uint16_t> standInPixels;  // roots only
-  uint16_t colourKey = 0;
-};
-
-struct XDSPRect {
-  int16_t x;
-  int16_t y;
-  int16_t width;
-  int16_t height;
-};
 
 struct XDSPPoint {
   int32_t x = 0;
@@ -64,46 +47,6 @@ struct XDSPSpriteSource {
   int32_t cellHeight = 0;
   const uint8_t* cellTable = nullptr;
 };
-
-// Flags of XDSPSetDisplayMode.
-enum : uint32_t {
-  XDSPMode_SystemMemoryBack = 0x4,
-  XDSPMode_Windowed = 0x8,
-  XDSPMode_VideoMemory = 0x40,
-};
-
-// The library's state as the game reads it.
-struct XDSPState {
-  int32_t inactive = 0;  // the application is in the background
-};
-XDSPState& XDSPLibrary();
-struct XDSPDeviceState {
-  uint32_t desktopBits = 16;
-};
-XDSPDeviceState& XDSPDevice();
-int32_t XDSPGetDesktopMode();
-extern int32_t XDSPVideoTestSwitch;
-
-// Start and stop; 0 success, 5 not started, 6 already started, 7 failure.
-int32_t XDSPInit();
-int32_t XDSPShutdown();
-// The index of the mode nearest to the size and depth on a device; -1 none.
-int32_t XDSPFindDeviceMode(int32_t device, uint32_t width, uint32_t height, uint32_t bits, uint32_t flags);
-// Opens the display in a mode -> the screen surface, null on failure.
-XDSPSurface* XDSPSetDisplayMode(int32_t device, int32_t mode, uint32_t flags);
-// Shows the screen; argument 1 clears the back buffer afterwards.
-int32_t XDSPPresent(int32_t argument);
-XDSPSurface* XDSPScreen();
-
-XDSPSurface* XDSPCreateSurface(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t flags);
-XDSPSurface* XDSPCreateView(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t height,
-                            uint32_t flags);
-int32_t XDSPDestroySurface(XDSPSurface* surface);
-int32_t XDSPSetColourKey(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b);
-uint32_t XDSPMakeColour(XDSPSurface* surface, uint8_t r, uint8_t g, uint8_t b);
-// A null rectangle fills the whole surface.
-int32_t XDSPFillRect(XDSPSurface* surface, XDSPRect* rect, uint32_t colour, uint32_t mode);
-int32_t XDSPGetPixel(XDSPSurface* surface, int32_t x, int32_t y, uint32_t* value);
 
 // Images: into the target (null when the file cannot be read), and the whole
 // surface (a null rectangle) written as a BMP.
@@ -139,24 +82,17 @@ void XDSPGetMousePos(XDSPSurface* view, XDSPPoint* position);
 
 // What the stand-in saw (tests).
 struct XDSPStandIn {
-  int32_t started = 0;
-  int32_t failInit = 0;     // XDSPInit fails
-  int32_t failSetMode = 0;  // XDSPSetDisplayMode fails
   int32_t failPointer = 0;  // XDSPInitPointer fails
-  int32_t failView = 0;     // XDSPCreateView fails
-  int32_t presents = 0;
   int32_t textStarted = 0;
   int32_t pointerStarted = 0;
   int32_t liveFonts = 0;
   int32_t mouseX = 0, mouseY = 0;
   int32_t hotX = 0, hotY = 0;
   uint32_t textColour = 0;
-  XDSPSurface* screen = nullptr;
   XDSPSurface* pointerImage = nullptr;
-  std::vector<std::vector<uint16_t>> frames;  // the screen's pixels at each present (the last 8)
-  std::vector<std::string> printed;           // every printed text
-  std::vector<int32_t> drawnFrames;           // the index of every sprite frame drawn
-  std::vector<std::string> saved;             // every image written
+  std::vector<std::string> printed;  // every printed text
+  std::vector<int32_t> drawnFrames;  // the index of every sprite frame drawn
+  std::vector<std::string> saved;    // every image written
 };
 XDSPStandIn& XDSPGetStandIn();
 // Frees what is left and starts clean (tests).

@@ -4,7 +4,11 @@
 
 #include "platform/files.h"
 #include "support/level_data_content.h"
+#include "zadu/display.h"
+#include "zadu/display_cache.h"
+#include "zadu/display_device.h"
 #include "zadu/display_stand_in.h"
+#include "zadu/primitives.h"
 
 namespace zarbo {
 

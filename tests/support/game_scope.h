@@ -23,14 +23,21 @@
 #include "support/game_content.h"
 #include "support/shell_fixture.h"
 #include "support/temp_dir.h"
+#include "zadu/display.h"
+#include "zadu/display_cache.h"
+#include "zadu/display_device.h"
+#include "zadu/display_links.h"
 #include "zadu/display_stand_in.h"
 #include "zadu/registry.h"
+#include "zadu/surface.h"
 #include "zadu/timing.h"
 
 namespace zarbo {
 
 inline void XResetGameStandIns() {
   XDSPResetStandIn();
+  XDSPLinks() = XDSPLinkRecord{};
+  XDSPLibrary().frameCounter = 0;
   XSoundEngineStandIn().mReset();
   XSoundEffectRegistry().mReset();
   XSoundEngineControl() = SoundEngineControl();
@@ -40,7 +47,9 @@ inline void XResetGameStandIns() {
 
 class GameScope {
  public:
-  explicit GameScope(bool withContent = true)
+  // withWindow: the shell's window and hook chains, as WinMain makes them
+  // (a test that runs WinMain itself leaves them out).
+  explicit GameScope(bool withContent = true, bool withWindow = true)
       : content(dir.mPath().string()),
         app(std::make_unique<GameApp>()),
         world(std::make_unique<World>()),
@@ -56,10 +65,22 @@ class GameScope {
     XClockCalibrate();  // as the shell does at start
     if (withContent) WriteGameContent(dir.mPath().string());
     XDSPGetStandIn().saved.clear();
+    if (withWindow) {
+      XAppInitWindowHooks();
+      XAppInitActivateHooks();
+      XAppRegisterWindowClass(1, XAppWndProc);
+      XApp().mainWindow = XAppCreateWindow(640, 480, 1, 1);
+    }
   }
   ~GameScope() {
     app->mShutdown();
     world->mShutdown();
+    XDSPShutdown();
+    XDSPShutdownDeviceLayer();
+    XDSPDestroyAllSurfaces();
+    XDSPVideoTestSwitch = 1;
+    if (XApp().mainWindow) XAppDestroyWindow(XApp().mainWindow);
+    XApp().mainWindow = 0;
     XResetGameStandIns();
   }
 

@@ -8,9 +8,13 @@
 #include "game/sound/sound_engine_control.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "zadu/display.h"
+#include "zadu/display_cache.h"
+#include "zadu/display_device.h"
 #include "zadu/display_stand_in.h"
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"
+#include "zadu/primitives.h"
 #include "zadu/timer.h"
 
 namespace zarbo {

@@ -17,8 +17,12 @@
 #include "platform/dialogs.h"
 #include "platform/window.h"
 #include "zadu/app_shell.h"
+#include "zadu/display.h"
+#include "zadu/display_cache.h"
+#include "zadu/display_device.h"
 #include "zadu/display_stand_in.h"
 #include "zadu/keyboard.h"
+#include "zadu/primitives.h"
 #include "zadu/timing.h"
 
 namespace zarbo {

@@ -1,8 +1,12 @@
 #include "game/ui/front_end_interface.h"
 
 #include "game/core/game_app.h"
+#include "zadu/display.h"
+#include "zadu/display_cache.h"
+#include "zadu/display_device.h"
 #include "zadu/display_stand_in.h"
 #include "zadu/keyboard.h"
+#include "zadu/primitives.h"
 
 namespace zarbo {
 

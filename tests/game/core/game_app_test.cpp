@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/objects/crew.h"
+#include "support/display_scope.h"
 #include "support/game_scope.h"
 #include "support/game_world.h"
 #include "zadu/app_shell.h"
@@ -51,10 +52,6 @@ int32_t ReadDword(const char* name) {
 
 class GameAppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    XAppRegisterWindowClass(1, XAppWndProc);
-    XApp().mainWindow = XAppCreateWindow(640, 480, 1, 1);
-  }
   GameApp& app() { return *game.app; }
   std::string mTitle() { return game.backend.mWindow.mTitle(XApp().mainWindow); }
 
@@ -135,15 +132,16 @@ TEST_F(GameAppTest, MoviePath) {
 }
 
 TEST_F(GameAppTest, FailedDisplayEndsTheStart) {
-  XDSPGetStandIn().failSetMode = 1;
+  // A display without an 800 x 600 16-bit mode.
+  game.backend.mDisplay.mSetDrivers({TestDriver(1, {{640, 480, 16}})}, {{TestDevice(true)}});
   EXPECT_EQ(app().mInit(0, ""), 0);
-  EXPECT_EQ(XDSPGetStandIn().started, 0);
+  EXPECT_EQ(XDSPLibrary().initialised, 0);
+  EXPECT_EQ(app().mShutdown(), 1);
 }
 
 class HotKeyTest : public GameAppTest {
  protected:
   void SetUp() override {
-    GameAppTest::SetUp();
     ASSERT_EQ(app().mInit(0, ""), 1);
     game.world->mInit();
     crew = static_cast<Crew*>(game.world->moObjectManager.mCreateObject(ObjectTypeCrew, 0, CellPoint(4, 4)));

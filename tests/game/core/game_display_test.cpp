@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/display_scope.h"
 #include "support/game_scope.h"
 #include "zadu/keyboard.h"
 
@@ -27,7 +28,7 @@ TEST_F(GameDisplayTest, StartShowsTheNormalPointerOnTwoBlackBuffers) {
   EXPECT_EQ(dsp().hotY, 12);
   EXPECT_EQ(dsp().mouseX, 400);
   EXPECT_EQ(dsp().mouseY, 300);
-  EXPECT_EQ(dsp().presents, 2);
+  EXPECT_EQ(game.backend.mDisplay.mFrameCount(), 2u);
   ASSERT_NE(display().mFont(), nullptr);
   EXPECT_TRUE(XInputKeyboardStarted());
 }
@@ -92,12 +93,12 @@ TEST_F(GameDisplayTest, SecondStartOnlyAppliesTheSoundFlag) {
   EXPECT_EQ(mStart(), 0);
   EXPECT_FALSE(display().muFlags & GameDisplayFlag_Sound);
   EXPECT_TRUE(display().muFlags & GameDisplayFlag_Started);
-  EXPECT_EQ(dsp().presents, 2);
+  EXPECT_EQ(game.backend.mDisplay.mFrameCount(), 2u);
 }
 
 TEST_F(GameDisplayTest, SecondShutdownIsGuarded) {
   EXPECT_EQ(display().mShutdown(), 1);
-  EXPECT_EQ(dsp().started, 0);
+  EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_FALSE(XInputKeyboardStarted());
   EXPECT_EQ(display().mShutdown(), 0);
 }
@@ -117,19 +118,24 @@ TEST_F(GameDisplayTest, PointerFramesBeyondTheSheetAreNotDrawn) {
   EXPECT_TRUE(trace.mContains("not in the pointer sheet"));
 }
 
-struct FailureCase {
-  const char* what;
-  int32_t XDSPStandIn::*flag;
-};
-
-class GameDisplayFailureTest : public ::testing::TestWithParam<FailureCase> {};
-
-TEST_P(GameDisplayFailureTest, FailedStartIsUndone) {
+TEST(GameDisplayFailure, NoModeUndoesTheStart) {
   GameScope game;
-  XDSPGetStandIn().*(GetParam().flag) = 1;
+  game.backend.mDisplay.mSetDrivers({TestDriver(1, {{640, 480, 16}})}, {{TestDevice(true)}});
   GameDisplay& display = game.app->mDisplay();
   EXPECT_EQ(display.mInit(1, 0, 0, 800, 600), 0);
-  EXPECT_EQ(XDSPGetStandIn().started, 0);
+  EXPECT_EQ(XDSPLibrary().initialised, 0);
+  EXPECT_FALSE(XInputKeyboardStarted());
+  EXPECT_FALSE(display.muFlags & GameDisplayFlag_Started);
+  EXPECT_EQ(display.mShutdown(), 0);
+}
+
+TEST(GameDisplayFailure, PointerFailureUndoesTheStart) {
+  GameScope game;
+  XDSPGetStandIn().failPointer = 1;
+  GameDisplay& display = game.app->mDisplay();
+  EXPECT_EQ(display.mInit(1, 0, 0, 800, 600), 0);
+  EXPECT_EQ(XDSPLibrary().initialised, 0);
+  EXPECT_EQ(XDSPLibrary().screen, nullptr);
   EXPECT_EQ(XDSPGetStandIn().pointerStarted, 0);
   EXPECT_EQ(XDSPGetStandIn().textStarted, 0);
   EXPECT_EQ(XDSPGetStandIn().liveFonts, 0);
@@ -138,13 +144,6 @@ TEST_P(GameDisplayFailureTest, FailedStartIsUndone) {
   EXPECT_FALSE(display.muFlags & GameDisplayFlag_Started);
   EXPECT_EQ(display.mShutdown(), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Steps, GameDisplayFailureTest,
-                         ::testing::Values(FailureCase{"init", &XDSPStandIn::failInit},
-                                           FailureCase{"mode", &XDSPStandIn::failSetMode},
-                                           FailureCase{"pointer", &XDSPStandIn::failPointer},
-                                           FailureCase{"view", &XDSPStandIn::failView}),
-                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace zarbo

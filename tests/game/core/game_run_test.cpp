@@ -16,7 +16,7 @@ void PressAt(HeadlessBackend& backend, uint64_t ms, uint8_t code) {
 }
 
 TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
-  GameScope game;
+  GameScope game(true, false);
   PressAt(game.backend, 1000, FrontEndKey_Play);
   PressAt(game.backend, 12000, FrontEndKey_Exit);
   // Should anything hang, the window is closed long after the script.
@@ -37,16 +37,19 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   EXPECT_GE(game.view->miPicturesDrawn, 150);
   const XDSPStandIn& dsp = XDSPGetStandIn();
   EXPECT_EQ(dsp.printed, (std::vector<std::string>{"LOADING", "LOADING"}));
-  EXPECT_GT(dsp.presents, 150 + 20);
+  EXPECT_GT(game.backend.mDisplay.mFrameCount(), 150u + 20u);
   // The last presented frame is the debriefing screen's backdrop, edge to edge.
-  ASSERT_FALSE(dsp.frames.empty());
-  const std::vector<uint16_t>& last = dsp.frames.back();
-  ASSERT_EQ(last.size(), 800u * 600u);
-  const uint16_t backdrop = static_cast<uint16_t>(XDSPMakeColour(nullptr, 0, 64, 0));
-  EXPECT_EQ(last.front(), backdrop);
-  EXPECT_EQ(last.back(), backdrop);
+  const XPresentedFrame last = game.backend.mDisplay.mLastFrame();
+  ASSERT_EQ(last.width, 800u);
+  ASSERT_EQ(last.height, 600u);
+  const uint32_t green = last.mPixel(0, 0);
+  EXPECT_EQ(green & last.format.redMask, 0u);
+  EXPECT_EQ(green & last.format.blueMask, 0u);
+  EXPECT_NE(green & last.format.greenMask, 0u);
+  EXPECT_EQ(last.mPixel(799, 599), green);
+  EXPECT_EQ(last.mPixel(400, 300), green);
   // Everything was stopped again.
-  EXPECT_EQ(dsp.started, 0);
+  EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_FALSE(game.world->muFlags & WorldFlag_Initialised);
 }
 

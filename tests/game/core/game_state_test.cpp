@@ -72,10 +72,10 @@ TEST_F(GameStateTest, FrontEndWaitsForTheFrameTick) {
   app().miIntro = 0;
   mRun(2);
   const uint64_t start = game.backend.mClock.mCounter();
-  const int32_t presents = XDSPGetStandIn().presents;
+  const uint64_t presents = game.backend.mDisplay.mFrameCount();
   mRun(20);
   EXPECT_EQ(app().mCurrentIndex(), GameState_FrontEnd);
-  EXPECT_EQ(XDSPGetStandIn().presents - presents, 20);
+  EXPECT_EQ(game.backend.mDisplay.mFrameCount() - presents, 20u);
   EXPECT_GE(game.backend.mClock.mCounter() - start, game.backend.mClock.mRate() * 19 / 20);
 }
 
