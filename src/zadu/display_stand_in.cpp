@@ -102,10 +102,10 @@ void Fill(XDSPSurface* surface, int32_t x, int32_t y, int32_t width, int32_t hei
 }
 
 // Writes one pixel value of the surface's format into a locked surface.
-void Put(XDSPSurface* surface, int32_t x, int32_t y, uint32_t value) {
+void Put(XDSPSurface* surface, int32_t bytesPerPixel, int32_t x, int32_t y, uint32_t value) {
   uint8_t* p = surface->pixels + static_cast<ptrdiff_t>(y) * surface->pitch +
-               static_cast<ptrdiff_t>(x) * surface->bytesPerPixel;
-  for (int i = 0; i < surface->bytesPerPixel; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+               static_cast<ptrdiff_t>(x) * bytesPerPixel;
+  for (int32_t i = 0; i < bytesPerPixel; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -133,7 +133,9 @@ XDSPSurface* XDSPLoadImage(XDSPSurface* target, std::string_view pathView, uint3
     std::fclose(file);
     return target;
   }
-  if (XDSPLockSurface(target) != 0) {
+  const int32_t bytesPerPixel = XDSPGetBytesPerPixel(target);
+  if (bytesPerPixel < 1 || bytesPerPixel > 4 || XDSPLockSurface(target) != 0 || !target->pixels) {
+    XTrace("display: cannot write the pixels of %s", path.c_str());
     std::fclose(file);
     return nullptr;
   }
@@ -150,7 +152,7 @@ XDSPSurface* XDSPLoadImage(XDSPSurface* target, std::string_view pathView, uint3
     if (y >= target->height) continue;
     for (int32_t x = 0; x < info.width && x < target->width; ++x) {
       const uint8_t* p = row.data() + static_cast<size_t>(x) * 3;
-      Put(target, x, y, XDSPMakeColour(target, p[2], p[1], p[0]));
+      Put(target, bytesPerPixel, x, y, XDSPMakeColour(target, p[2], p[1], p[0]));
     }
   }
   XDSPUnlockSurface(target);

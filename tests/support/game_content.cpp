@@ -16,7 +16,7 @@ namespace {
 
 // A picture of horizontal bands, one colour per band.
 bool WritePicture(const char* path, int32_t width, int32_t height, int32_t bands) {
-  XDSPSurface* surface = XDSPCreateSurface(width, height, 16, 0);
+  XDSPSurface* surface = XDSPCreateSurface(width, height, 16, XDSPCreate_PlainMemory);
   if (!surface) return false;
   for (int32_t band = 0; band < bands; ++band) {
     XDSPRect rect{0, static_cast<int16_t>(band * height / bands), static_cast<int16_t>(width),

@@ -107,7 +107,7 @@ TEST_F(GameDisplayTest, PointerFramesBeyondTheSheetAreNotDrawn) {
   // A sheet of 2 x 1 cells has frames 0 and 1 only.
   display().mShutdown();
   GameScope small;
-  XDSPSurface* sheet = XDSPCreateSurface(64, 32, 16, 0);
+  XDSPSurface* sheet = XDSPCreateSurface(64, 32, 16, XDSPCreate_PlainMemory);
   XDSPSaveImage(sheet, GameDisplayPointerPath, nullptr, 0);
   XTraceCapture trace;
   ASSERT_EQ(small.app->mDisplay().mInit(1, 0, 0, 800, 600), 1);

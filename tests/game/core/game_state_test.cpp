@@ -98,6 +98,27 @@ TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
   EXPECT_NE(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);
 }
 
+TEST_F(GameStateTest, LoadingScreenIsPresentedWithItsText) {
+  app().miIntro = 0;
+  mRun(2);
+  XInputCurrentKey = FrontEndKey_Play;
+  mRun(8, GameState_LevelStart);
+  ASSERT_EQ(app().mCurrentIndex(), GameState_LevelStart);
+  // Both buffers got the picture: its top band, and the yellow text ending at x = 780.
+  const std::vector<XPresentedFrame> frames = game.backend.mDisplay.mFrames();
+  ASSERT_GE(frames.size(), 2u);
+  for (size_t i = frames.size() - 2; i < frames.size(); ++i) {
+    const XPresentedFrame& frame = frames[i];
+    const uint32_t band = frame.mPixel(10, 10);
+    EXPECT_NE(band & frame.format.blueMask, 0u);
+    const uint32_t text = frame.mPixel(779, 521);
+    EXPECT_EQ(text & frame.format.redMask, frame.format.redMask);
+    EXPECT_EQ(text & frame.format.greenMask, frame.format.greenMask);
+    EXPECT_EQ(text & frame.format.blueMask, 0u);
+    EXPECT_NE(frame.mPixel(781, 521), text);
+  }
+}
+
 TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
   app().miIntro = 0;
   mRun(2);
