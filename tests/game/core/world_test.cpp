@@ -184,6 +184,28 @@ TEST_F(WorldTest, AmbienceFollowsDayAndNight) {
   EXPECT_TRUE(world().muFlags & WorldFlag_Dark);
 }
 
+TEST_F(WorldTest, ResetUnlocksInputAndKeepsTheEndCode) {
+  game.app->miSoundFlag = 0;
+  mStartAt(12, 0);
+  game.app->mLockInput();
+  EXPECT_TRUE(game.app->muFlags & GameAppFlag_InputLocked);
+  EXPECT_EQ(game.view->miScrollingEnabled, 0);
+  game.app->miPause = 1;
+  world().mEndLevel(WorldEnd_Failed, 1, "x.mpg");
+  world().mRandom(7);
+  world().mReset();
+  EXPECT_FALSE(game.app->muFlags & GameAppFlag_InputLocked);
+  EXPECT_EQ(game.view->miScrollingEnabled, 1);
+  EXPECT_EQ(game.app->miPause, 0);
+  EXPECT_EQ(world().muRandomSeed, 0u);
+  EXPECT_EQ(world().muFlags & (WorldFlag_Ending | WorldFlag_Ended | WorldFlag_PhaseChanged), 0u);
+  EXPECT_EQ(world().miEndCode, WorldEnd_Failed);  // until the next level starts
+  EXPECT_TRUE(world().msEndMovie.empty());
+  EXPECT_EQ(world().moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);
+  mStartAt(12, 0);
+  EXPECT_EQ(world().miEndCode, 0);
+}
+
 TEST_F(WorldTest, EdgePointers) {
   struct Case {
     int32_t x, y, pointer;
