@@ -116,6 +116,7 @@ void GameDisplay::mUnwind() {
   mShutdownPointer();
   if (mbKeyboardStarted) XInputStopKeyboard();
   mbKeyboardStarted = false;
+  if (mpScreenView) XDSPDestroySurface(mpScreenView);
   mpScreenView = nullptr;
   mpScreen = nullptr;
   if (mbDisplayStarted) XDSPShutdown();
@@ -219,6 +220,7 @@ int32_t GameDisplay::mShutdown() {
   XGraphicsManager().mFreeAll();
   XInputStopKeyboard();
   mbKeyboardStarted = false;
+  if (mpScreenView) XDSPDestroySurface(mpScreenView);
   mpScreenView = nullptr;
   mpScreen = nullptr;
   XDSPShutdown();
