@@ -176,8 +176,12 @@ int32_t XDSPChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixe
 int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, XDSPSpriteFrame* frame, int32_t x,
                                int32_t y, uint32_t flags, XDSPBlitParams* params) {
   if (frame == nullptr || target.pixels == nullptr) return 7;
-  XDSPBlitParams own{};
-  XDSPBlitParams& p = params != nullptr ? *params : own;
+  if (params == nullptr) {
+    // A zeroed record of the entry's own stands in for a missing one.
+    XDSPBlitParams own{};
+    return XDSPDrawSpriteOnTarget(target, redShift, frame, x, y, flags, &own);
+  }
+  XDSPBlitParams& p = *params;
   uint32_t clip = 0;
   if (!XDSPClipSprite(target.width, target.height, nullptr, frame->width, frame->height, x, y, flags, p, clip)) {
     return 7;
