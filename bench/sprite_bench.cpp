@@ -202,7 +202,6 @@ void BM_Glyph_Memcpy(benchmark::State& s) { RunMemcpy(s, 8, 12); }
 // Shadows of person frames; SDL's nearest is a black sprite at half alpha.
 void BM_Shadow(benchmark::State& s) { RunOurs(s, PersonImage(32, 64), 2, BlitOp_Shadow, KeyParams()); }
 void BM_Shadow_SdlHalfBlack(benchmark::State& s) { RunSdl(s, PersonImage(32, 64), true, false, true, true); }
-void BM_Shadow_Sdl565HalfBlackRle(benchmark::State& s) { RunSdl(s, PersonImage(32, 64), true, true, true, true, true); }
 void BM_Shadow_SdlHalfBlackRle(benchmark::State& s) { RunSdl(s, PersonImage(32, 64), true, true, true, true); }
 
 BENCHMARK(BM_Person_Key);
@@ -230,7 +229,6 @@ BENCHMARK(BM_Glyph_SdlKeyRle);
 BENCHMARK(BM_Glyph_Sdl565KeyRle);
 BENCHMARK(BM_Glyph_Memcpy);
 BENCHMARK(BM_Shadow);
-BENCHMARK(BM_Shadow_Sdl565HalfBlackRle);
 BENCHMARK(BM_Shadow_SdlHalfBlack);
 
 BENCHMARK(BM_Shadow_SdlHalfBlackRle);

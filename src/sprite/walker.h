@@ -139,8 +139,21 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
                      uint32_t flags, XDSPBlitParams* params, uint32_t clip) {
   using D = typename Op::Pixel;
   Op op(target, *params, flags);
-  const Geometry g = MakeGeometry(frame, x, y, *params, clip);
   const uint8_t* row = frame->data;
+  if (clip == 0) {
+    // The whole frame at (x, y): rows one pitch apart, no cuts, no splits.
+    const int32_t w = frame->width;
+    const int32_t h = frame->height;
+    const intptr_t step = FlipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
+    uint8_t* line = target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch;
+    for (int32_t j = 0; j < h; ++j, line += step) {
+      if (j > 0) row += XDSPRowLength(row);
+      D* first = reinterpret_cast<D*>(line) + (FlipX ? x + w - 1 : x);
+      WalkRow<S, Enc, FlipX, false>(op, row + 2, 0, w, RowPlace<D, FlipX>{first, nullptr, INT32_MAX});
+    }
+    return 0;
+  }
+  const Geometry g = MakeGeometry(frame, x, y, *params, clip);
   for (int32_t j = 0; j < g.skipY; ++j) row += XDSPRowLength(row);
 
   for (int32_t j = 0; j < g.visibleHeight; ++j) {
