@@ -92,10 +92,14 @@ struct Ours {
   }
 };
 
+// Frames are drawn at (100, 60), whole pictures at (0, 0).
+int PlaceX(const SpriteImage& image) { return image.width >= 400 ? 0 : 100; }
+int PlaceY(const SpriteImage& image) { return image.width >= 400 ? 0 : 60; }
+
 void RunOurs(benchmark::State& state, const SpriteImage& image, int encoding, uint32_t flags, XDSPBlitParams params) {
   Ours ours(image, encoding);
   XDSPSpriteFrame* frame = ours.set->mFrame(0);
-  const int x = 100, y = 60;
+  const int x = PlaceX(image), y = PlaceY(image);
   for (auto _ : state) {
     XDSPDrawSpriteOnTarget(ours.target, 11, frame, x, y, flags, &params);
     benchmark::DoNotOptimize(ours.screen.data());
@@ -132,7 +136,7 @@ void RunSdl(benchmark::State& state, const SpriteImage& image, bool key, bool rl
   }
   if (half) SDL_SetSurfaceAlphaMod(src, 128);
   SDL_SetSurfaceRLE(src, rle ? 1 : 0);
-  SDL_Rect at{100, 60, image.width, image.height};
+  SDL_Rect at{PlaceX(image), PlaceY(image), image.width, image.height};
   for (auto _ : state) {
     SDL_Rect r = at;
     SDL_BlitSurface(src, nullptr, dst, &r);
@@ -148,8 +152,13 @@ void RunSdl(benchmark::State& state, const SpriteImage& image, bool key, bool rl
 void RunMemcpy(benchmark::State& state, int w, int h) {
   std::vector<uint16_t> src(size_t(w) * h, 0x5555);
   std::vector<uint16_t> dst(size_t(kScreenW) * kScreenH);
+  const int x0 = w >= 400 ? 0 : 100, y0 = w >= 400 ? 0 : 60;
   for (auto _ : state) {
-    for (int y = 0; y < h; ++y) std::memcpy(&dst[size_t(60 + y) * kScreenW + 100], &src[size_t(y) * w], size_t(w) * 2);
+    if (w == kScreenW) {
+      std::memcpy(&dst[size_t(y0) * kScreenW], src.data(), size_t(w) * h * 2);  // rows are contiguous
+    } else {
+      for (int y = 0; y < h; ++y) std::memcpy(&dst[size_t(y0 + y) * kScreenW + x0], &src[size_t(y) * w], size_t(w) * 2);
+    }
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -67,6 +68,25 @@ inline void FillPixels(D* left, D value, int32_t n) {
     }
   } else {
     for (int32_t i = 0; i < n; ++i) left[i] = value;
+  }
+}
+
+// Stores eight pixels from consecutive one-byte source indices through a
+// table, left to right (one 64-bit source load; the indices are taken out of
+// it by shifts).
+template <typename D>
+inline void StoreEight(D* dst, const uint8_t* src, const uint16_t* table) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t in;
+    std::memcpy(&in, src, 8);
+    const D out[8] = {D(table[in & 0xff]),         D(table[(in >> 8) & 0xff]),  D(table[(in >> 16) & 0xff]),
+                      D(table[(in >> 24) & 0xff]), D(table[(in >> 32) & 0xff]), D(table[(in >> 40) & 0xff]),
+                      D(table[(in >> 48) & 0xff]), D(table[in >> 56])};
+    std::memcpy(dst, out, sizeof(out));
+  } else {
+    const D out[8] = {D(table[src[0]]), D(table[src[1]]), D(table[src[2]]), D(table[src[3]]),
+                      D(table[src[4]]), D(table[src[5]]), D(table[src[6]]), D(table[src[7]])};
+    std::memcpy(dst, out, sizeof(out));
   }
 }
 

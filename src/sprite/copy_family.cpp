@@ -21,6 +21,9 @@ struct CopyOp {
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
     int32_t i = 0;
+    if constexpr (!FlipX && S == 1) {
+      for (; i + 8 <= n; i += 8) blit::StoreEight(dst + i, src + i, lookup);
+    }
     for (; i + 4 <= n; i += 4) blit::StoreFour<FlipX, D, S>(FlipX ? dst - i : dst + i, src + i * S, lookup);
     for (; i < n; ++i) dst[FlipX ? -i : i] = D(lookup[src[i * S]]);
   }
