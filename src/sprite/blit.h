@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
+#if __has_include("zadu/palette.h")
+#include "zadu/palette.h"
+#else
 #include "sprite/display_stand_in.h"
+#endif
 #include "zadu/sprite_set.h"
 
 namespace zarbo {

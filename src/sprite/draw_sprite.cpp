@@ -50,6 +50,18 @@ bool ReadsPalette(int block) { return block != 2 && block != 3 && block != 8 && 
 
 bool UsesBank(int block) { return block == 13 || block == 16 || block == 17; }
 
+// Whether the palette's screen table holds 16-bit values (palettes that say
+// the size of their screen values are checked; 32-bit tables cannot serve a
+// 16-bit lookup).
+template <typename Palette>
+bool HasSixteenBitScreen(const Palette& palette) {
+  if constexpr (requires { palette.screenBytes; }) {
+    return palette.screenBytes == 2;
+  } else {
+    return true;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -141,7 +153,8 @@ namespace {
   if (table == XDSPBlitTable8On16 && ReadsPalette(block)) {
     // Every index the members can look up must lie inside the screen table.
     const XDSPPalette* palette = p.activePalette;
-    if (palette == nullptr || p.lookup == nullptr || palette->entries <= 0 || palette->banks <= 0) {
+    if (palette == nullptr || p.lookup == nullptr || palette->entries <= 0 || palette->banks <= 0 ||
+        !HasSixteenBitScreen(*palette)) {
       XTrace("XDSPDrawSprite: no palette table for a palettised frame\n");
       return 7;
     }
