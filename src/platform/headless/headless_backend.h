@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/service.h"
+#include "platform/settings_store.h"
 
 namespace zarbo {
 
@@ -15,10 +16,12 @@ class HeadlessBackend final : public Backend {
 
   VirtualClock mClock;
   HeadlessDialogs mDialogs;
+  HeadlessSettingsStore mSettings;
 
  private:
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo

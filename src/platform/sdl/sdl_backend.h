@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/service.h"
+#include "platform/settings_store.h"
 
 namespace zarbo {
 
@@ -23,11 +24,13 @@ class SdlBackend final : public Backend {
 
   SystemClock mClock;
   SdlDialogs mDialogs;
+  FileSettingsStore mSettings{XSettingsFilePath()};
 
  private:
   bool mVideoStarted = false;
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo

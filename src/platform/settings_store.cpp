@@ -1,0 +1,489 @@
+#include "platform/settings_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/dialogs.h"
+
+namespace zarbo {
+
+// The settings file is text, one record a line:
+//   zarbo-settings 1                              (the first line)
+//   key <machine|user> "<path>"                   (the key the next values belong to)
+//   value "<name>" <dword|binary|string> <hex>    (the data as hex digits, "-" when empty)
+// Paths and names escape '%', '"', spaces and every byte outside printable
+// ASCII as %XX, so every byte survives. Empty lines and lines starting with
+// '#' are skipped.
+namespace {
+
+constexpr std::string_view kHeader = "zarbo-settings 1";
+constexpr const char* kRootNames[2] = {"machine", "user"};
+
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowerCopy(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerAscii(c);
+  return out;
+}
+
+bool validRoot(int root) {
+  return root == XSettingsRoot_Machine || root == XSettingsRoot_User;
+}
+
+bool validType(uint32_t type) {
+  return type == XSettingsType_Dword || type == XSettingsType_Binary || type == XSettingsType_String;
+}
+
+const char* typeName(uint32_t type) {
+  switch (type) {
+    case XSettingsType_Dword:
+      return "dword";
+    case XSettingsType_Binary:
+      return "binary";
+    default:
+      return "string";
+  }
+}
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string quote(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || c == '%' || c == '"') {
+      out += '%';
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+bool unquote(std::string_view field, size_t limit, std::string* out) {
+  if (field.size() < 2 || field.front() != '"' || field.back() != '"') return false;
+  field = field.substr(1, field.size() - 2);
+  out->clear();
+  for (size_t i = 0; i < field.size(); ++i) {
+    char c = field[i];
+    if (c == '%') {
+      if (i + 2 >= field.size()) return false;
+      int high = hexValue(field[i + 1]), low = hexValue(field[i + 2]);
+      if (high < 0 || low < 0) return false;
+      out->push_back(static_cast<char>(high * 16 + low));
+      i += 2;
+    } else if (c == '"' || static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+      return false;
+    } else {
+      out->push_back(c);
+    }
+    if (out->size() > limit) return false;
+  }
+  return true;
+}
+
+bool decodeHex(std::string_view field, std::vector<uint8_t>* out) {
+  out->clear();
+  if (field == "-") return true;
+  if (field.empty() || field.size() % 2 != 0 || field.size() / 2 > XSettingsMaxValueSize) return false;
+  out->reserve(field.size() / 2);
+  for (size_t i = 0; i < field.size(); i += 2) {
+    int high = hexValue(field[i]), low = hexValue(field[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out->push_back(static_cast<uint8_t>(high * 16 + low));
+  }
+  return true;
+}
+
+// Splits at single spaces into exactly `count` fields.
+bool splitFields(std::string_view line, std::string_view* fields, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    size_t space = line.find(' ');
+    if (i + 1 == count) {
+      if (space != std::string_view::npos) return false;
+      fields[i] = line;
+    } else {
+      if (space == std::string_view::npos) return false;
+      fields[i] = line.substr(0, space);
+      line.remove_prefix(space + 1);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const SettingsStore::Handle* SettingsStore::mFind(XSettingsKey key) const {
+  auto found = mHandles.find(key);
+  return found == mHandles.end() ? nullptr : &found->second;
+}
+
+XSettingsKey SettingsStore::mNewHandle(int root, const std::string& id) {
+  while (mNextHandle == 0 || mHandles.count(mNextHandle)) ++mNextHandle;
+  XSettingsKey key = mNextHandle++;
+  mHandles[key] = Handle{root, id};
+  return key;
+}
+
+bool SettingsStore::mJoin(const Handle& parent, std::string_view path, std::string* shown,
+                          std::string* id) const {
+  auto base = mKeys.find(KeyId{parent.root, parent.id});
+  *shown = base == mKeys.end() ? std::string() : base->second.path;
+  while (!path.empty()) {
+    size_t cut = path.find('\\');
+    std::string_view part = path.substr(0, cut);
+    path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+    if (part.empty()) continue;
+    if (part.size() > XSettingsMaxNameLength) return false;
+    if (!shown->empty()) *shown += '\\';
+    *shown += part;
+    if (shown->size() > XSettingsMaxPathLength) return false;
+  }
+  *id = lowerCopy(*shown);
+  return true;
+}
+
+void SettingsStore::mEnsureKey(int root, const std::string& shown, const std::string& id) {
+  if (mKeys.count(KeyId{root, id})) return;
+  mKeys[KeyId{root, ""}];
+  for (size_t i = 0; i <= id.size(); ++i) {
+    if (i == id.size() || id[i] == '\\') {
+      Key& key = mKeys[KeyId{root, id.substr(0, i)}];
+      if (key.path.empty()) key.path = shown.substr(0, i);
+    }
+  }
+  mChanged = true;
+}
+
+int SettingsStore::mOpenRoot(int root, XSettingsKey* key) {
+  if (!key) return XSettings_InvalidArgument;
+  *key = 0;
+  if (!validRoot(root)) return XSettings_InvalidArgument;
+  if (!mKeys.count(KeyId{root, ""})) mKeys[KeyId{root, ""}];
+  *key = mNewHandle(root, "");
+  return XSettings_Ok;
+}
+
+int SettingsStore::mOpenKey(XSettingsKey parent, std::string_view path, XSettingsKey* key) {
+  if (!key) return XSettings_InvalidArgument;
+  *key = 0;
+  const Handle* base = mFind(parent);
+  if (!base) return XSettings_InvalidHandle;
+  std::string shown, id;
+  if (!mJoin(*base, path, &shown, &id)) return XSettings_InvalidArgument;
+  if (!mKeys.count(KeyId{base->root, id})) return XSettings_NotFound;
+  *key = mNewHandle(base->root, id);
+  return XSettings_Ok;
+}
+
+int SettingsStore::mCreateKey(XSettingsKey parent, std::string_view path, XSettingsKey* key) {
+  if (!key) return XSettings_InvalidArgument;
+  *key = 0;
+  const Handle* base = mFind(parent);
+  if (!base) return XSettings_InvalidHandle;
+  std::string shown, id;
+  if (!mJoin(*base, path, &shown, &id)) return XSettings_InvalidArgument;
+  int root = base->root;
+  mEnsureKey(root, shown, id);
+  *key = mNewHandle(root, id);
+  return XSettings_Ok;
+}
+
+int SettingsStore::mQueryValue(XSettingsKey key, std::string_view name, uint32_t* type, void* data,
+                               uint32_t* size) {
+  const Handle* handle = mFind(key);
+  if (!handle) return XSettings_InvalidHandle;
+  if (data && !size) return XSettings_InvalidArgument;
+  auto owner = mKeys.find(KeyId{handle->root, handle->id});
+  if (owner == mKeys.end()) return XSettings_NotFound;
+  auto found = owner->second.values.find(lowerCopy(name));
+  if (found == owner->second.values.end()) return XSettings_NotFound;
+  const Value& value = found->second;
+  uint32_t stored = static_cast<uint32_t>(value.data.size());
+  if (type) *type = value.type;
+  if (!data) {
+    if (size) *size = stored;
+    return XSettings_Ok;
+  }
+  if (*size < stored) {
+    *size = stored;
+    return XSettings_MoreData;
+  }
+  if (stored) std::memcpy(data, value.data.data(), stored);
+  *size = stored;
+  return XSettings_Ok;
+}
+
+int SettingsStore::mSetValue(XSettingsKey key, std::string_view name, uint32_t type, const void* data,
+                             uint32_t size) {
+  const Handle* handle = mFind(key);
+  if (!handle) return XSettings_InvalidHandle;
+  if (!validType(type) || name.size() > XSettingsMaxNameLength || size > XSettingsMaxValueSize ||
+      (!data && size))
+    return XSettings_InvalidArgument;
+  Key& owner = mKeys[KeyId{handle->root, handle->id}];
+  Value& value = owner.values[lowerCopy(name)];
+  if (value.name.empty()) value.name = std::string(name);
+  value.type = type;
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  value.data.assign(bytes, bytes + size);
+  mChanged = true;
+  return XSettings_Ok;
+}
+
+int SettingsStore::mFlushRoot(int root) {
+  if (!validRoot(root)) return XSettings_InvalidArgument;
+  if (!mChanged) return XSettings_Ok;
+  if (!mSave()) return XSettings_Failed;
+  mChanged = false;
+  return XSettings_Ok;
+}
+
+int SettingsStore::mClose(XSettingsKey key) {
+  return mHandles.erase(key) ? XSettings_Ok : XSettings_InvalidHandle;
+}
+
+std::string SettingsStore::mSerialise() const {
+  std::string text(kHeader);
+  text += '\n';
+  for (const auto& [id, key] : mKeys) {
+    if (id.second.empty() && key.values.empty()) continue;
+    text += "key ";
+    text += kRootNames[id.first];
+    text += ' ';
+    text += quote(key.path);
+    text += '\n';
+    for (const auto& [lowered, value] : key.values) {
+      text += "value " + quote(value.name) + ' ' + typeName(value.type) + ' ';
+      if (value.data.empty()) text += '-';
+      for (uint8_t byte : value.data) {
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 15];
+      }
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+// One line after the header; `root` and `keyId` name the key that values go to
+// (root -1: none yet).
+bool SettingsStore::mParseLine(std::string_view line, int* root, std::string* keyId) {
+  if (line.empty() || line.front() == '#') return true;
+  std::string_view fields[4];
+  if (line.substr(0, 4) == "key ") {
+    if (!splitFields(line, fields, 3)) return false;
+    int which = fields[1] == kRootNames[0] ? 0 : fields[1] == kRootNames[1] ? 1 : -1;
+    std::string path;
+    if (which < 0 || !unquote(fields[2], XSettingsMaxPathLength, &path)) return false;
+    Handle rootHandle{which, ""};
+    std::string shown, id;
+    if (!mJoin(rootHandle, path, &shown, &id)) return false;
+    mEnsureKey(which, shown, id);
+    *root = which;
+    *keyId = id;
+    return true;
+  }
+  if (line.substr(0, 6) == "value ") {
+    if (*root < 0 || !splitFields(line, fields, 4)) return false;
+    std::string name;
+    if (!unquote(fields[1], XSettingsMaxNameLength, &name)) return false;
+    uint32_t type = fields[2] == "dword"    ? XSettingsType_Dword
+                    : fields[2] == "binary" ? XSettingsType_Binary
+                    : fields[2] == "string" ? XSettingsType_String
+                                            : XSettingsType_None;
+    Value value;
+    if (type == XSettingsType_None || !decodeHex(fields[3], &value.data)) return false;
+    value.name = name;
+    value.type = type;
+    mKeys[KeyId{*root, *keyId}].values[lowerCopy(name)] = std::move(value);
+    return true;
+  }
+  return false;
+}
+
+bool SettingsStore::mDeserialise(std::string_view text) {
+  bool changedBefore = mChanged;
+  int root = -1;
+  std::string keyId;
+  int number = 0;
+  bool sound = true;
+  while (!text.empty()) {
+    ++number;
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) {
+      XTrace("Settings file: line %d is incomplete; it is ignored", number);
+      sound = false;
+      break;
+    }
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    bool ok = number == 1 ? line == kHeader : mParseLine(line, &root, &keyId);
+    if (!ok) {
+      XTrace("Settings file: line %d is damaged; it and the lines after it are ignored", number);
+      sound = false;
+      break;
+    }
+  }
+  mChanged = changedBefore;
+  return sound;
+}
+
+int HeadlessSettingsStore::mOpenRoot(int root, XSettingsKey* key) {
+  if (validRoot(root) && mFail.openRoot[root]) {
+    if (key) *key = 0;
+    return XSettings_Failed;
+  }
+  return SettingsStore::mOpenRoot(root, key);
+}
+
+int HeadlessSettingsStore::mOpenKey(XSettingsKey parent, std::string_view path, XSettingsKey* key) {
+  if (mFail.openKey) {
+    if (key) *key = 0;
+    return XSettings_Failed;
+  }
+  return SettingsStore::mOpenKey(parent, path, key);
+}
+
+int HeadlessSettingsStore::mCreateKey(XSettingsKey parent, std::string_view path, XSettingsKey* key) {
+  if (mFail.createKey) {
+    if (key) *key = 0;
+    return XSettings_Failed;
+  }
+  return SettingsStore::mCreateKey(parent, path, key);
+}
+
+int HeadlessSettingsStore::mSetValue(XSettingsKey key, std::string_view name, uint32_t type, const void* data,
+                                     uint32_t size) {
+  if (mFail.setValue) return XSettings_Failed;
+  return SettingsStore::mSetValue(key, name, type, data, size);
+}
+
+int HeadlessSettingsStore::mFlushRoot(int root) {
+  if (mFail.flush) return XSettings_Failed;
+  return SettingsStore::mFlushRoot(root);
+}
+
+int HeadlessSettingsStore::mClose(XSettingsKey key) {
+  if (mFail.close) return XSettings_Failed;
+  return SettingsStore::mClose(key);
+}
+
+FileSettingsStore::FileSettingsStore(std::string path) : mFilePath(std::move(path)) {
+  mLoad();
+}
+
+FileSettingsStore::~FileSettingsStore() {
+  if (mDirty() && !mSave()) XTrace("Settings: changes could not be saved to %s", mFilePath.c_str());
+}
+
+void FileSettingsStore::mLoad() {
+  if (mFilePath.empty()) return;
+  struct stat st;
+  if (::stat(mFilePath.c_str(), &st) != 0) {
+    if (errno != ENOENT) XTrace("Settings file %s: %s", mFilePath.c_str(), std::strerror(errno));
+    return;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    XTrace("Settings file %s is not a plain file; it is ignored", mFilePath.c_str());
+    return;
+  }
+  FILE* file = std::fopen(mFilePath.c_str(), "rb");
+  if (!file) {
+    XTrace("Settings file %s: %s", mFilePath.c_str(), std::strerror(errno));
+    return;
+  }
+  std::string text(XSettingsMaxFileSize, '\0');
+  size_t got = std::fread(text.data(), 1, text.size(), file);
+  bool more = got == text.size() && std::fgetc(file) != EOF;
+  std::fclose(file);
+  text.resize(got);
+  if (more)
+    XTrace("Settings file %s is larger than %zu bytes; only its start is read", mFilePath.c_str(),
+           XSettingsMaxFileSize);
+  mDeserialise(text);
+}
+
+bool FileSettingsStore::mSave() {
+  if (mFilePath.empty()) return true;
+  std::filesystem::path target(mFilePath);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::string temporaryName(1, '.');
+  temporaryName.append(target.filename().string()).append(".XXXXXX");
+  std::string temporary = (folder / temporaryName).string();
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    XTrace("Settings: cannot create a temporary file in %s: %s", folder.c_str(), std::strerror(errno));
+    return false;
+  }
+  std::string text = mSerialise();
+  const char* cursor = text.data();
+  size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t written = ::write(fd, cursor, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      ok = false;
+      break;
+    }
+    cursor += written;
+    left -= static_cast<size_t>(written);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temporary.c_str(), mFilePath.c_str()) != 0) ok = false;
+  if (!ok) {
+    XTrace("Settings: cannot write %s: %s", mFilePath.c_str(), std::strerror(errno));
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  mClearDirty();
+  return true;
+}
+
+std::string XSettingsFilePath() {
+  if (const char* named = std::getenv("ZARBO_SETTINGS"); named && *named) return named;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+    return std::string(config) + "/zarbo/settings.txt";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.config/zarbo/settings.txt";
+  return std::string();
+}
+
+template <>
+SettingsStore& XService<SettingsStore>::mDefault() {
+  static HeadlessSettingsStore store;
+  return store;
+}
+
+}  // namespace zarbo

@@ -1,0 +1,163 @@
+// The settings service: a small tree of keys holding typed values, with two
+// roots (the machine's and the user's). Keys are named by paths whose parts
+// are separated by backslashes and compared ignoring case; so are value names.
+//
+// SettingsStore keeps everything in memory. HeadlessSettingsStore adds
+// failures that tests can switch on; FileSettingsStore loads a text file at
+// start and writes it back, atomically, when flushed with changes pending.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/service.h"
+
+namespace zarbo {
+
+// A handle to an opened key or root; 0 is never handed out.
+using XSettingsKey = uint32_t;
+
+enum XSettingsRoot : int { XSettingsRoot_Machine = 0, XSettingsRoot_User = 1 };
+
+enum XSettingsType : uint32_t {
+  XSettingsType_None = 0,
+  XSettingsType_Dword = 1,
+  XSettingsType_Binary = 2,
+  XSettingsType_String = 3,
+};
+
+enum XSettingsResult : int {
+  XSettings_Ok = 0,
+  XSettings_NotFound = 1,         // no such key or value
+  XSettings_MoreData = 2,         // the value is larger than the buffer; size holds what it needs
+  XSettings_InvalidHandle = 3,    // the handle is not open
+  XSettings_InvalidArgument = 4,  // bad root or type, name or path too long, value too large
+  XSettings_Failed = 5,           // the backing file could not be written, or an injected failure
+};
+
+// Limits that also bound what a settings file may hold.
+constexpr uint32_t XSettingsMaxValueSize = 64 * 1024;
+constexpr size_t XSettingsMaxNameLength = 255;
+constexpr size_t XSettingsMaxPathLength = 1024;
+constexpr size_t XSettingsMaxFileSize = 4 * 1024 * 1024;
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+
+  // Opens a root (an XSettingsRoot).
+  virtual int mOpenRoot(int root, XSettingsKey* key);
+  // Opens the key at `path` below `parent` when it exists; an empty path opens `parent` again.
+  virtual int mOpenKey(XSettingsKey parent, std::string_view path, XSettingsKey* key);
+  // Opens the key at `path` below `parent`, creating it and the keys above it as needed.
+  virtual int mCreateKey(XSettingsKey parent, std::string_view path, XSettingsKey* key);
+  // Reads a value. `type` (optional) receives the stored type. `size` holds the
+  // buffer's size and receives the stored size; with `data` null only the size
+  // and type are reported. A buffer smaller than the value gives
+  // XSettings_MoreData and leaves the buffer untouched.
+  virtual int mQueryValue(XSettingsKey key, std::string_view name, uint32_t* type, void* data,
+                          uint32_t* size);
+  virtual int mSetValue(XSettingsKey key, std::string_view name, uint32_t type, const void* data,
+                        uint32_t size);
+  // Makes the root's changes lasting.
+  virtual int mFlushRoot(int root);
+  virtual int mClose(XSettingsKey key);
+
+  // The whole tree as text, and back. Reading takes lines as long as they are
+  // sound and stops at the first that is not, with a trace line; it returns
+  // whether the whole text was sound.
+  std::string mSerialise() const;
+  bool mDeserialise(std::string_view text);
+
+  size_t mOpenHandles() const { return mHandles.size(); }
+
+ protected:
+  // Writes the tree where it lasts; the base class keeps it in memory only.
+  virtual bool mSave() { return true; }
+  bool mDirty() const { return mChanged; }
+  void mClearDirty() { mChanged = false; }
+
+ private:
+  struct Value {
+    std::string name;
+    uint32_t type = XSettingsType_None;
+    std::vector<uint8_t> data;
+  };
+  struct Key {
+    std::string path;                     // as first given, parts joined by '\'
+    std::map<std::string, Value> values;  // by lower-case name
+  };
+  struct Handle {
+    int root;
+    std::string id;  // lower-case path
+  };
+  using KeyId = std::pair<int, std::string>;
+
+  const Handle* mFind(XSettingsKey key) const;
+  XSettingsKey mNewHandle(int root, const std::string& id);
+  // Joins `parent`'s path and `path`; false when a part or the whole is too long.
+  bool mJoin(const Handle& parent, std::string_view path, std::string* shown, std::string* id) const;
+  void mEnsureKey(int root, const std::string& shown, const std::string& id);
+  bool mParseLine(std::string_view line, int* root, std::string* keyId);
+
+  std::map<KeyId, Key> mKeys;
+  std::map<XSettingsKey, Handle> mHandles;
+  XSettingsKey mNextHandle = 1;
+  bool mChanged = false;
+};
+
+// Failures that tests switch on; each makes the matching call fail.
+struct XSettingsFailures {
+  bool openRoot[2] = {false, false};
+  bool openKey = false;
+  bool createKey = false;
+  bool setValue = false;
+  bool flush = false;
+  bool close = false;
+};
+
+class HeadlessSettingsStore final : public SettingsStore {
+ public:
+  int mOpenRoot(int root, XSettingsKey* key) override;
+  int mOpenKey(XSettingsKey parent, std::string_view path, XSettingsKey* key) override;
+  int mCreateKey(XSettingsKey parent, std::string_view path, XSettingsKey* key) override;
+  int mSetValue(XSettingsKey key, std::string_view name, uint32_t type, const void* data,
+                uint32_t size) override;
+  int mFlushRoot(int root) override;
+  int mClose(XSettingsKey key) override;
+
+  XSettingsFailures mFail;
+};
+
+// Backed by a text file: loaded when made, written atomically (a temporary
+// file in the same folder, synced, then renamed over the old one) when a root
+// is flushed with changes pending, and on destruction. An empty path keeps
+// everything in memory.
+class FileSettingsStore final : public SettingsStore {
+ public:
+  explicit FileSettingsStore(std::string path);
+  ~FileSettingsStore() override;
+  const std::string& mPath() const { return mFilePath; }
+
+ protected:
+  bool mSave() override;
+
+ private:
+  void mLoad();
+  std::string mFilePath;
+};
+
+// Where the settings file lives: ZARBO_SETTINGS when set, else
+// "$XDG_CONFIG_HOME/zarbo/settings.txt", else "$HOME/.config/zarbo/settings.txt";
+// empty when none of them is known.
+std::string XSettingsFilePath();
+
+inline SettingsStore& XSettings() {
+  return XService<SettingsStore>::mGet();
+}
+
+}  // namespace zarbo

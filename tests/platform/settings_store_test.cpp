@@ -1,0 +1,237 @@
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dialogs.h"
+#include "support/temp_dir.h"
+
+using namespace zarbo;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+XSettingsKey openUserKey(SettingsStore& store, std::string_view path, bool create = true) {
+  XSettingsKey root = 0, key = 0;
+  EXPECT_EQ(store.mOpenRoot(XSettingsRoot_User, &root), XSettings_Ok);
+  int result = create ? store.mCreateKey(root, path, &key) : store.mOpenKey(root, path, &key);
+  store.mClose(root);
+  return result == XSettings_Ok ? key : 0;
+}
+
+}  // namespace
+
+TEST(SettingsStore, MissingValueAndSmallBufferAreDistinct) {
+  SettingsStore store;
+  XSettingsKey key = openUserKey(store, "Software\\Test");
+  ASSERT_NE(key, 0u);
+  const char text[] = "hello";
+  ASSERT_EQ(store.mSetValue(key, "Greeting", XSettingsType_String, text, sizeof text), XSettings_Ok);
+
+  char buffer[4] = {'x', 'x', 'x', 'x'};
+  uint32_t type = 0, size = sizeof buffer;
+  EXPECT_EQ(store.mQueryValue(key, "Absent", &type, buffer, &size), XSettings_NotFound);
+  EXPECT_EQ(store.mQueryValue(key, "GREETING", &type, buffer, &size), XSettings_MoreData);
+  EXPECT_EQ(type, XSettingsType_String);
+  EXPECT_EQ(size, 6u);
+  EXPECT_EQ(std::memcmp(buffer, "xxxx", 4), 0) << "a refused read leaves the buffer alone";
+
+  size = 0;
+  EXPECT_EQ(store.mQueryValue(key, "greeting", &type, nullptr, &size), XSettings_Ok);
+  EXPECT_EQ(size, 6u);
+  char big[16] = {};
+  size = sizeof big;
+  EXPECT_EQ(store.mQueryValue(key, "greeting", &type, big, &size), XSettings_Ok);
+  EXPECT_EQ(size, 6u);
+  EXPECT_STREQ(big, "hello");
+  store.mClose(key);
+  EXPECT_EQ(store.mQueryValue(key, "greeting", &type, big, &size), XSettings_InvalidHandle);
+  EXPECT_EQ(store.mOpenHandles(), 0u);
+}
+
+TEST(SettingsStore, KeysOpenIgnoringCaseAndCreateTheirParents) {
+  SettingsStore store;
+  EXPECT_EQ(openUserKey(store, "Software\\A\\B", false), 0u) << "opening does not create";
+  XSettingsKey made = openUserKey(store, "Software\\A\\B");
+  ASSERT_NE(made, 0u);
+  uint32_t four = 4;
+  ASSERT_EQ(store.mSetValue(made, "N", XSettingsType_Dword, &four, 4), XSettings_Ok);
+  XSettingsKey parent = openUserKey(store, "software", false);
+  ASSERT_NE(parent, 0u);
+  XSettingsKey again = 0;
+  ASSERT_EQ(store.mOpenKey(parent, "a\\b", &again), XSettings_Ok);
+  uint32_t read = 0, size = 4;
+  EXPECT_EQ(store.mQueryValue(again, "n", nullptr, &read, &size), XSettings_Ok);
+  EXPECT_EQ(read, 4u);
+
+  XSettingsKey machine = 0, other = 0;
+  ASSERT_EQ(store.mOpenRoot(XSettingsRoot_Machine, &machine), XSettings_Ok);
+  EXPECT_EQ(store.mOpenKey(machine, "Software\\A\\B", &other), XSettings_NotFound) << "the roots are apart";
+  EXPECT_EQ(store.mOpenRoot(2, &other), XSettings_InvalidArgument);
+  EXPECT_EQ(store.mSetValue(again, "big", XSettingsType_Binary, &read, XSettingsMaxValueSize + 1),
+            XSettings_InvalidArgument);
+}
+
+TEST(FileSettingsStore, RoundTripsEveryByteThroughTheFile) {
+  TempDir dir;
+  std::string path = dir.mFile("config/zarbo/settings.txt");
+  std::vector<uint8_t> all(256);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
+  const std::string oddName = "a name with \"quotes\", 100% and \\ \x01\xff";
+  {
+    FileSettingsStore store(path);
+    XSettingsKey key = openUserKey(store, "Software\\Morvelsoft\\Quorvex\\Zarbo Test");
+    ASSERT_NE(key, 0u);
+    uint32_t dword = 0x12345678;
+    ASSERT_EQ(store.mSetValue(key, "Bytes", XSettingsType_Binary, all.data(), 256), XSettings_Ok);
+    ASSERT_EQ(store.mSetValue(key, oddName, XSettingsType_Dword, &dword, 4), XSettings_Ok);
+    ASSERT_EQ(store.mSetValue(key, "", XSettingsType_String, "", 0), XSettings_Ok);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before a flush";
+    ASSERT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Ok);
+    store.mClose(key);
+  }
+  ASSERT_TRUE(std::filesystem::exists(path));
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.mPath() / "config" / "zarbo")) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
+
+  XTraceCapture trace;
+  FileSettingsStore reopened(path);
+  EXPECT_TRUE(trace.mLines().empty());
+  XSettingsKey key = openUserKey(reopened, "SOFTWARE\\morvelsoft\\quorvex\\zarbo test", false);
+  ASSERT_NE(key, 0u);
+  std::vector<uint8_t> bytes(300);
+  uint32_t type = 0, size = 300;
+  ASSERT_EQ(reopened.mQueryValue(key, "bytes", &type, bytes.data(), &size), XSettings_Ok);
+  EXPECT_EQ(type, XSettingsType_Binary);
+  bytes.resize(size);
+  EXPECT_EQ(bytes, all);
+  uint32_t dword = 0;
+  size = 4;
+  ASSERT_EQ(reopened.mQueryValue(key, oddName, &type, &dword, &size), XSettings_Ok);
+  EXPECT_EQ(type, XSettingsType_Dword);
+  EXPECT_EQ(dword, 0x12345678u);
+  size = 8;
+  ASSERT_EQ(reopened.mQueryValue(key, "", &type, bytes.data(), &size), XSettings_Ok);
+  EXPECT_EQ(type, XSettingsType_String);
+  EXPECT_EQ(size, 0u);
+
+  // A second save replaces the file whole.
+  std::string before = readFile(path);
+  ASSERT_EQ(reopened.mSetValue(key, "bytes", XSettingsType_Binary, all.data(), 2), XSettings_Ok);
+  ASSERT_EQ(reopened.mFlushRoot(XSettingsRoot_Machine), XSettings_Ok);
+  std::string after = readFile(path);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, reopened.mSerialise());
+}
+
+TEST(FileSettingsStore, ReportsAFileThatCannotBeWritten) {
+  TempDir dir;
+  writeFile(dir.mFile("blocker"), "a file where a folder should be");
+  FileSettingsStore store(dir.mFile("blocker/settings.txt"));
+  XSettingsKey key = openUserKey(store, "Software");
+  uint32_t one = 1;
+  ASSERT_EQ(store.mSetValue(key, "x", XSettingsType_Dword, &one, 4), XSettings_Ok);
+  XTraceCapture trace;
+  EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Failed);
+  EXPECT_FALSE(trace.mLines().empty());
+  store.mClose(key);
+}
+
+TEST(FileSettingsStore, ReadsADamagedFileAsFarAsItIsSound) {
+  const std::string good =
+      "zarbo-settings 1\n"
+      "# written by hand\n"
+      "key user \"Software\\Game\"\n"
+      "value \"First\" dword 01000000\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool firstKept;
+  };
+  const Case cases[] = {
+      {"wrong header", "zarbo-settings 9\nkey user \"Software\\Game\"\nvalue \"First\" dword 01000000\n",
+       false},
+      {"odd hex digits", good + "value \"Second\" dword 0100000\nvalue \"Third\" dword 03000000\n", true},
+      {"bad hex digit", good + "value \"Second\" dword 0g000000\n", true},
+      {"unknown type", good + "value \"Second\" qword 02000000\n", true},
+      {"bad escape", good + "value \"Sec%zzond\" dword 02000000\n", true},
+      {"unquoted name", good + "value Second dword 02000000\n", true},
+      {"unknown root", good + "key nobody \"X\"\n", true},
+      {"extra field", good + "value \"Second\" dword 02000000 00\n", true},
+      {"too large",
+       good + "value \"Second\" binary " + std::string(2 * XSettingsMaxValueSize + 2, 'a') + "\n", true},
+      {"name too long", good + "value \"" + std::string(300, 'n') + "\" dword 02000000\n", true},
+      {"path too long", good + "key user \"" + std::string(2000, 'p') + "\"\n", true},
+      {"truncated line", good + "value \"Second\" dword 0200", true},
+      {"value before a key", "zarbo-settings 1\nvalue \"First\" dword 01000000\n", false},
+      {"binary garbage",
+       [] {
+         const char text[] = "zarbo-settings 1\n\0\xff\x80 key\n";
+         return std::string(text, sizeof text - 1);
+       }(),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFile(dir.mFile("settings.txt"), c.text);
+    XTraceCapture trace;
+    FileSettingsStore store(dir.mFile("settings.txt"));
+    EXPECT_TRUE(trace.mContains("Settings file")) << "a damaged file is traced";
+    XSettingsKey key = openUserKey(store, "Software\\Game");
+    uint32_t value = 0, size = 4;
+    EXPECT_EQ(store.mQueryValue(key, "First", nullptr, &value, &size) == XSettings_Ok, c.firstKept);
+    if (c.firstKept) {
+      EXPECT_EQ(value, 1u);
+    }
+    size = 4;
+    EXPECT_EQ(store.mQueryValue(key, "Second", nullptr, &value, &size), XSettings_NotFound);
+    EXPECT_EQ(store.mQueryValue(key, "Third", nullptr, &value, &size), XSettings_NotFound);
+    store.mClose(key);
+  }
+}
+
+TEST(FileSettingsStore, PathComesFromTheEnvironment) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  } saved[] = {{"ZARBO_SETTINGS", "", false}, {"XDG_CONFIG_HOME", "", false}, {"HOME", "", false}};
+  for (Saved& s : saved)
+    if (const char* v = std::getenv(s.name)) s.value = v, s.set = true;
+
+  ::setenv("ZARBO_SETTINGS", "/tmp/named.txt", 1);
+  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(XSettingsFilePath(), "/tmp/named.txt");
+  ::unsetenv("ZARBO_SETTINGS");
+  EXPECT_EQ(XSettingsFilePath(), "/cfg/zarbo/settings.txt");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);
+  EXPECT_EQ(XSettingsFilePath(), "/home/someone/.config/zarbo/settings.txt");
+
+  for (Saved& s : saved) {
+    if (s.set)
+      ::setenv(s.name, s.value.c_str(), 1);
+    else
+      ::unsetenv(s.name);
+  }
+}
