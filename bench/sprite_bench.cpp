@@ -23,9 +23,13 @@ struct Rgb {
   uint8_t r, g, b;
 };
 
-Rgb PaletteColour(int i) { return {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 13)}; }
+Rgb PaletteColour(int i) {
+  return {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 13)};
+}
 
-uint16_t To565(Rgb c) { return uint16_t(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
+uint16_t To565(Rgb c) {
+  return uint16_t(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
+}
 
 // A person-like silhouette: an upright ellipse of varied indices, index 0
 // (the key) outside it.
@@ -74,7 +78,8 @@ struct Ours {
   std::vector<uint16_t> screen;
   XDSPBlitTarget target;
 
-  Ours(const SpriteImage& image, int encoding) : screenTable(256), screen(size_t(kScreenW) * kScreenH, 0x1234) {
+  Ours(const SpriteImage& image, int encoding)
+      : screenTable(256), screen(size_t(kScreenW) * kScreenH, 0x1234) {
     for (int i = 0; i < 256; ++i) screenTable[size_t(i)] = To565(PaletteColour(i));
     palette.entries = 256;
     palette.banks = 1;
@@ -93,10 +98,15 @@ struct Ours {
 };
 
 // Frames are drawn at (100, 60), whole pictures at (0, 0).
-int PlaceX(const SpriteImage& image) { return image.width >= 400 ? 0 : 100; }
-int PlaceY(const SpriteImage& image) { return image.width >= 400 ? 0 : 60; }
+int PlaceX(const SpriteImage& image) {
+  return image.width >= 400 ? 0 : 100;
+}
+int PlaceY(const SpriteImage& image) {
+  return image.width >= 400 ? 0 : 60;
+}
 
-void RunOurs(benchmark::State& state, const SpriteImage& image, int encoding, uint32_t flags, XDSPBlitParams params) {
+void RunOurs(benchmark::State& state, const SpriteImage& image, int encoding, uint32_t flags,
+             XDSPBlitParams params) {
   Ours ours(image, encoding);
   XDSPSpriteFrame* frame = ours.set->mFrame(0);
   const int x = PlaceX(image), y = PlaceY(image);
@@ -157,7 +167,8 @@ void RunMemcpy(benchmark::State& state, int w, int h) {
     if (w == kScreenW) {
       std::memcpy(&dst[size_t(y0) * kScreenW], src.data(), size_t(w) * h * 2);  // rows are contiguous
     } else {
-      for (int y = 0; y < h; ++y) std::memcpy(&dst[size_t(y0 + y) * kScreenW + x0], &src[size_t(y) * w], size_t(w) * 2);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(&dst[size_t(y0 + y) * kScreenW + x0], &src[size_t(y) * w], size_t(w) * 2);
     }
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
@@ -173,45 +184,95 @@ XDSPBlitParams KeyParams() {
 }
 
 // Person frames, literal runs, colour key.
-void BM_Person_Key(benchmark::State& s) { RunOurs(s, PersonImage(32, 64), 2, BlitOp_ColourKey, KeyParams()); }
+void BM_Person_Key(benchmark::State& s) {
+  RunOurs(s, PersonImage(32, 64), 2, BlitOp_ColourKey, KeyParams());
+}
 void BM_Person_KeyMirrored(benchmark::State& s) {
   RunOurs(s, PersonImage(32, 64), 2, BlitOp_ColourKey | BlitFlag_FlipX, KeyParams());
 }
-void BM_Person_Copy(benchmark::State& s) { RunOurs(s, PersonImage(32, 64), 2, BlitOp_Copy, KeyParams()); }
-void BM_Person_SdlKey(benchmark::State& s) { RunSdl(s, PersonImage(32, 64), true, false); }
-void BM_Person_SdlKeyRle(benchmark::State& s) { RunSdl(s, PersonImage(32, 64), true, true); }
-void BM_Person_Sdl565KeyRle(benchmark::State& s) { RunSdl(s, PersonImage(32, 64), true, true, false, false, true); }
-void BM_Person_Memcpy(benchmark::State& s) { RunMemcpy(s, 32, 64); }
+void BM_Person_Copy(benchmark::State& s) {
+  RunOurs(s, PersonImage(32, 64), 2, BlitOp_Copy, KeyParams());
+}
+void BM_Person_SdlKey(benchmark::State& s) {
+  RunSdl(s, PersonImage(32, 64), true, false);
+}
+void BM_Person_SdlKeyRle(benchmark::State& s) {
+  RunSdl(s, PersonImage(32, 64), true, true);
+}
+void BM_Person_Sdl565KeyRle(benchmark::State& s) {
+  RunSdl(s, PersonImage(32, 64), true, true, false, false, true);
+}
+void BM_Person_Memcpy(benchmark::State& s) {
+  RunMemcpy(s, 32, 64);
+}
 
 // 64 x 32 blocks: raw rows and colour runs, copied.
-void BM_BlockRaw_Copy(benchmark::State& s) { RunOurs(s, BlockImage(64, 32, false), 1, BlitOp_Copy, KeyParams()); }
-void BM_BlockRuns_Copy(benchmark::State& s) { RunOurs(s, BlockImage(64, 32, true), 3, BlitOp_Copy, KeyParams()); }
-void BM_Block_SdlKey(benchmark::State& s) { RunSdl(s, BlockImage(64, 32, false), true, false); }
-void BM_Block_SdlKeyRle(benchmark::State& s) { RunSdl(s, BlockImage(64, 32, true), true, true); }
-void BM_Block_Sdl565KeyRle(benchmark::State& s) { RunSdl(s, BlockImage(64, 32, true), true, true, false, false, true); }
-void BM_Block_Memcpy(benchmark::State& s) { RunMemcpy(s, 64, 32); }
+void BM_BlockRaw_Copy(benchmark::State& s) {
+  RunOurs(s, BlockImage(64, 32, false), 1, BlitOp_Copy, KeyParams());
+}
+void BM_BlockRuns_Copy(benchmark::State& s) {
+  RunOurs(s, BlockImage(64, 32, true), 3, BlitOp_Copy, KeyParams());
+}
+void BM_Block_SdlKey(benchmark::State& s) {
+  RunSdl(s, BlockImage(64, 32, false), true, false);
+}
+void BM_Block_SdlKeyRle(benchmark::State& s) {
+  RunSdl(s, BlockImage(64, 32, true), true, true);
+}
+void BM_Block_Sdl565KeyRle(benchmark::State& s) {
+  RunSdl(s, BlockImage(64, 32, true), true, true, false, false, true);
+}
+void BM_Block_Memcpy(benchmark::State& s) {
+  RunMemcpy(s, 64, 32);
+}
 
 // A whole 800 x 496 raw picture.
-void BM_Screen_Copy(benchmark::State& s) { RunOurs(s, BlockImage(800, 496, false), 1, BlitOp_Copy, KeyParams()); }
-void BM_Screen_SdlKey(benchmark::State& s) { RunSdl(s, BlockImage(800, 496, false), true, false); }
-void BM_Screen_SdlKeyRle(benchmark::State& s) { RunSdl(s, BlockImage(800, 496, false), true, true); }
-void BM_Screen_SdlNoKey(benchmark::State& s) { RunSdl(s, BlockImage(800, 496, false), false, false); }
+void BM_Screen_Copy(benchmark::State& s) {
+  RunOurs(s, BlockImage(800, 496, false), 1, BlitOp_Copy, KeyParams());
+}
+void BM_Screen_SdlKey(benchmark::State& s) {
+  RunSdl(s, BlockImage(800, 496, false), true, false);
+}
+void BM_Screen_SdlKeyRle(benchmark::State& s) {
+  RunSdl(s, BlockImage(800, 496, false), true, true);
+}
+void BM_Screen_SdlNoKey(benchmark::State& s) {
+  RunSdl(s, BlockImage(800, 496, false), false, false);
+}
 void BM_Screen_Sdl565KeyRle(benchmark::State& s) {
   RunSdl(s, BlockImage(800, 496, false), true, true, false, false, true);
 }
-void BM_Screen_Memcpy(benchmark::State& s) { RunMemcpy(s, 800, 496); }
+void BM_Screen_Memcpy(benchmark::State& s) {
+  RunMemcpy(s, 800, 496);
+}
 
 // 8 x 12 glyphs painted in one colour.
-void BM_Glyph_Fill(benchmark::State& s) { RunOurs(s, GlyphImage(), 2, BlitOp_Fill, KeyParams()); }
-void BM_Glyph_SdlKey(benchmark::State& s) { RunSdl(s, GlyphImage(), true, false); }
-void BM_Glyph_SdlKeyRle(benchmark::State& s) { RunSdl(s, GlyphImage(), true, true); }
-void BM_Glyph_Sdl565KeyRle(benchmark::State& s) { RunSdl(s, GlyphImage(), true, true, false, false, true); }
-void BM_Glyph_Memcpy(benchmark::State& s) { RunMemcpy(s, 8, 12); }
+void BM_Glyph_Fill(benchmark::State& s) {
+  RunOurs(s, GlyphImage(), 2, BlitOp_Fill, KeyParams());
+}
+void BM_Glyph_SdlKey(benchmark::State& s) {
+  RunSdl(s, GlyphImage(), true, false);
+}
+void BM_Glyph_SdlKeyRle(benchmark::State& s) {
+  RunSdl(s, GlyphImage(), true, true);
+}
+void BM_Glyph_Sdl565KeyRle(benchmark::State& s) {
+  RunSdl(s, GlyphImage(), true, true, false, false, true);
+}
+void BM_Glyph_Memcpy(benchmark::State& s) {
+  RunMemcpy(s, 8, 12);
+}
 
 // Shadows of person frames; SDL's nearest is a black sprite at half alpha.
-void BM_Shadow(benchmark::State& s) { RunOurs(s, PersonImage(32, 64), 2, BlitOp_Shadow, KeyParams()); }
-void BM_Shadow_SdlHalfBlack(benchmark::State& s) { RunSdl(s, PersonImage(32, 64), true, false, true, true); }
-void BM_Shadow_SdlHalfBlackRle(benchmark::State& s) { RunSdl(s, PersonImage(32, 64), true, true, true, true); }
+void BM_Shadow(benchmark::State& s) {
+  RunOurs(s, PersonImage(32, 64), 2, BlitOp_Shadow, KeyParams());
+}
+void BM_Shadow_SdlHalfBlack(benchmark::State& s) {
+  RunSdl(s, PersonImage(32, 64), true, false, true, true);
+}
+void BM_Shadow_SdlHalfBlackRle(benchmark::State& s) {
+  RunSdl(s, PersonImage(32, 64), true, true, true, true);
+}
 
 BENCHMARK(BM_Person_Key);
 BENCHMARK(BM_Person_KeyMirrored);

@@ -21,9 +21,14 @@ constexpr int kH = 18;
 
 void DrawEverywhere(XDSPSpriteFrame* frame, int x, int y, bool sixteen, std::vector<uint16_t>& screen,
                     XDSPPalette& palette) {
-  const uint32_t ops[] = {BlitOp_Copy,      BlitOp_ColourKey,   BlitOp_Fill,
-                          BlitOp_KeyedFill, BlitOp_Shadow,      BlitOp_PaletteBank,
-                          BlitOp_PaletteBankColourKey, 8};
+  const uint32_t ops[] = {BlitOp_Copy,
+                          BlitOp_ColourKey,
+                          BlitOp_Fill,
+                          BlitOp_KeyedFill,
+                          BlitOp_Shadow,
+                          BlitOp_PaletteBank,
+                          BlitOp_PaletteBankColourKey,
+                          8};
   for (uint32_t op : ops) {
     for (uint32_t mirror = 0; mirror < 4; ++mirror) {
       for (int ring = 0; ring < 2; ++ring) {

@@ -107,8 +107,8 @@ using XDSPBlitRoutine = int32_t (*)(const XDSPBlitTarget& target, const XDSPSpri
 // What a table slot draws; the audit test checks every slot against the
 // behaviour it should hold.
 enum class XDSPBlitBehaviour : uint8_t {
-  Empty,        // encoding 0: no routine
-  Pending,      // family not built yet: the fallback stands in
+  Empty,    // encoding 0: no routine
+  Pending,  // family not built yet: the fallback stands in
   Copy,
   ColourKey,
   Fill,
@@ -131,8 +131,8 @@ struct XDSPBlitSlot {
 };
 
 struct XDSPBlitBlock {
-  uint32_t operation = 0;        // for reference only
-  XDSPBlitSlot slots[4][4];      // [mirror][encoding]; mirror bit 0 FlipX, bit 1 FlipY
+  uint32_t operation = 0;    // for reference only
+  XDSPBlitSlot slots[4][4];  // [mirror][encoding]; mirror bit 0 FlipX, bit 1 FlipY
 };
 
 struct XDSPBlitTables {
@@ -143,7 +143,8 @@ struct XDSPBlitTables {
 class XDSPBlitRegistry {
  public:
   explicit XDSPBlitRegistry(XDSPBlitTables& tables) : mTables(tables) {}
-  void mSet(int table, int block, int mirror, int encoding, XDSPBlitRoutine routine, XDSPBlitBehaviour behaviour);
+  void mSet(int table, int block, int mirror, int encoding, XDSPBlitRoutine routine,
+            XDSPBlitBehaviour behaviour);
 
  private:
   XDSPBlitTables& mTables;
@@ -156,22 +157,38 @@ const XDSPBlitTables& XDSPGetBlitTables();
 // Block of an operation (the flag word's operation bits), by the fixed rule.
 inline int XDSPBlitBlockOf(uint32_t operation, int16_t level, int32_t mapCount) {
   switch (operation & BlitOp_Mask) {
-    case BlitOp_Copy: return 0;
-    case BlitOp_ColourKey: return 1;
-    case BlitOp_Fill: return 2;
-    case BlitOp_Translucent: return level == 15 ? 5 : 4;
-    case BlitOp_IntensityAlpha: return 6;
-    case BlitOp_IntensityMix: return 7;
-    case BlitOp_Shadow: return 8;
-    case BlitOp_AlphaMap: return (mapCount == 0 || mapCount == 1) ? 9 : 14;
-    case BlitOp_LightMap: return (mapCount == 0 || mapCount == 1) ? 10 : 15;
-    case BlitOp_LightMapBank: return 11;
-    case BlitOp_AlphaSprite: return 12;
-    case BlitOp_PaletteBank: return 13;
-    case BlitOp_PaletteBankTranslucent: return 16;
-    case BlitOp_PaletteBankColourKey: return 17;
-    case BlitOp_KeyedFill: return 18;
-    default: return 3;
+    case BlitOp_Copy:
+      return 0;
+    case BlitOp_ColourKey:
+      return 1;
+    case BlitOp_Fill:
+      return 2;
+    case BlitOp_Translucent:
+      return level == 15 ? 5 : 4;
+    case BlitOp_IntensityAlpha:
+      return 6;
+    case BlitOp_IntensityMix:
+      return 7;
+    case BlitOp_Shadow:
+      return 8;
+    case BlitOp_AlphaMap:
+      return (mapCount == 0 || mapCount == 1) ? 9 : 14;
+    case BlitOp_LightMap:
+      return (mapCount == 0 || mapCount == 1) ? 10 : 15;
+    case BlitOp_LightMapBank:
+      return 11;
+    case BlitOp_AlphaSprite:
+      return 12;
+    case BlitOp_PaletteBank:
+      return 13;
+    case BlitOp_PaletteBankTranslucent:
+      return 16;
+    case BlitOp_PaletteBankColourKey:
+      return 17;
+    case BlitOp_KeyedFill:
+      return 18;
+    default:
+      return 3;
   }
 }
 

@@ -3,8 +3,8 @@
 // functor and a Register function, and one line in blit_tables.cpp.
 #pragma once
 
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 

@@ -7,10 +7,25 @@ namespace zarbo {
 namespace {
 
 constexpr uint32_t kBlockOperation[XDSPBlitBlockCount] = {
-    BlitOp_Copy,          BlitOp_ColourKey,   BlitOp_Fill,        BlitOp_Copy,         BlitOp_Translucent,
-    BlitOp_Translucent,   BlitOp_IntensityAlpha, BlitOp_IntensityMix, BlitOp_Shadow,    BlitOp_AlphaMap,
-    BlitOp_LightMap,      BlitOp_LightMapBank, BlitOp_AlphaSprite, BlitOp_PaletteBank, BlitOp_AlphaMap,
-    BlitOp_LightMap,      BlitOp_PaletteBankTranslucent, BlitOp_PaletteBankColourKey, BlitOp_KeyedFill,
+    BlitOp_Copy,
+    BlitOp_ColourKey,
+    BlitOp_Fill,
+    BlitOp_Copy,
+    BlitOp_Translucent,
+    BlitOp_Translucent,
+    BlitOp_IntensityAlpha,
+    BlitOp_IntensityMix,
+    BlitOp_Shadow,
+    BlitOp_AlphaMap,
+    BlitOp_LightMap,
+    BlitOp_LightMapBank,
+    BlitOp_AlphaSprite,
+    BlitOp_PaletteBank,
+    BlitOp_AlphaMap,
+    BlitOp_LightMap,
+    BlitOp_PaletteBankTranslucent,
+    BlitOp_PaletteBankColourKey,
+    BlitOp_KeyedFill,
 };
 
 XDSPBlitTables BuildTables() {
@@ -51,27 +66,42 @@ const XDSPBlitTables& XDSPGetBlitTables() {
 
 int32_t XDSPFormatBitsPerPixel(uint32_t pixelFormat) {
   switch (pixelFormat & ~0x7e0u) {
-    case 1: return 8;
+    case 1:
+      return 8;
     case 2:
-    case 4: return 16;
-    case 8: return 24;
-    case 16: return 32;
-    default: return 0;
+    case 4:
+      return 16;
+    case 8:
+      return 24;
+    case 16:
+      return 32;
+    default:
+      return 0;
   }
 }
 
 const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour) {
   switch (behaviour) {
-    case XDSPBlitBehaviour::Empty: return "empty";
-    case XDSPBlitBehaviour::Pending: return "pending";
-    case XDSPBlitBehaviour::Copy: return "copy";
-    case XDSPBlitBehaviour::ColourKey: return "colour key";
-    case XDSPBlitBehaviour::Fill: return "fill";
-    case XDSPBlitBehaviour::Debug: return "debug pattern";
-    case XDSPBlitBehaviour::Shadow: return "shadow";
-    case XDSPBlitBehaviour::KeyedFill: return "keyed fill";
-    case XDSPBlitBehaviour::PaletteBank: return "palette bank";
-    case XDSPBlitBehaviour::PaletteBankColourKey: return "palette bank with key";
+    case XDSPBlitBehaviour::Empty:
+      return "empty";
+    case XDSPBlitBehaviour::Pending:
+      return "pending";
+    case XDSPBlitBehaviour::Copy:
+      return "copy";
+    case XDSPBlitBehaviour::ColourKey:
+      return "colour key";
+    case XDSPBlitBehaviour::Fill:
+      return "fill";
+    case XDSPBlitBehaviour::Debug:
+      return "debug pattern";
+    case XDSPBlitBehaviour::Shadow:
+      return "shadow";
+    case XDSPBlitBehaviour::KeyedFill:
+      return "keyed fill";
+    case XDSPBlitBehaviour::PaletteBank:
+      return "palette bank";
+    case XDSPBlitBehaviour::PaletteBankColourKey:
+      return "palette bank with key";
   }
   return "?";
 }

@@ -14,7 +14,8 @@ struct ColourKeyOp {
   const uint16_t* lookup;
   uint32_t key;
 
-  ColourKeyOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : lookup(p.lookup), key(p.key & 0xff) {}
+  ColourKeyOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
+      : lookup(p.lookup), key(p.key & 0xff) {}
 
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
@@ -62,7 +63,8 @@ struct FillOp {
 }  // namespace
 
 void XDSPRegisterColourKeyFamily(XDSPBlitRegistry& registry) {
-  blit::RegisterBlock<ColourKeyOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 1, XDSPBlitBehaviour::ColourKey);
+  blit::RegisterBlock<ColourKeyOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 1,
+                                                XDSPBlitBehaviour::ColourKey);
 }
 
 void XDSPRegisterFillFamily(XDSPBlitRegistry& registry) {

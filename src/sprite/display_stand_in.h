@@ -7,10 +7,10 @@
 namespace zarbo {
 
 struct XDSPPalette {
-  int32_t entries = 0;       // per bank
+  int32_t entries = 0;  // per bank
   int32_t banks = 0;
   uint8_t* rgba = nullptr;
-  void* screen = nullptr;    // entries x banks pixel values in the screen's format
+  void* screen = nullptr;  // entries x banks pixel values in the screen's format
 };
 
 }  // namespace zarbo

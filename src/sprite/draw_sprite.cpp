@@ -27,8 +27,8 @@ void FillWhole(XDSPBlitParams& p, int32_t w, int32_t h, int32_t x, int32_t y) {
 
 // Cuts one axis: the frame's n pixels at v against size; mirrored tells
 // which end of the source rows the cut-off pixels are.
-void CutAxis(int32_t v, int32_t n, int32_t size, bool low, bool high, bool mirrored, int32_t& skip, int32_t& visible,
-             int32_t& drawn, int32_t& dest) {
+void CutAxis(int32_t v, int32_t n, int32_t size, bool low, bool high, bool mirrored, int32_t& skip,
+             int32_t& visible, int32_t& drawn, int32_t& dest) {
   if (low && high) {
     skip = mirrored ? v + n - size : -v;
     visible = drawn = size;
@@ -46,9 +46,13 @@ void CutAxis(int32_t v, int32_t n, int32_t size, bool low, bool high, bool mirro
 }
 
 // Whether the operation's members read colours from the palette table.
-bool ReadsPalette(int block) { return block != 2 && block != 3 && block != 8 && block != 18; }
+bool ReadsPalette(int block) {
+  return block != 2 && block != 3 && block != 8 && block != 18;
+}
 
-bool UsesBank(int block) { return block == 13 || block == 16 || block == 17; }
+bool UsesBank(int block) {
+  return block == 13 || block == 16 || block == 17;
+}
 
 // Whether the palette's screen table holds 16-bit values (palettes that say
 // the size of their screen values are checked; 32-bit tables cannot serve a
@@ -66,9 +70,9 @@ bool HasSixteenBitScreen(const Palette& palette) {
 
 namespace {
 
-[[gnu::always_inline]] inline bool ClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, int32_t w,
-                                              int32_t h, int32_t& x, int32_t& y, uint32_t flags, XDSPBlitParams& p,
-                                              uint32_t& clip) {
+[[gnu::always_inline]] inline bool ClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring,
+                                              int32_t w, int32_t h, int32_t& x, int32_t& y, uint32_t flags,
+                                              XDSPBlitParams& p, uint32_t& clip) {
   clip = 0;
   if (width <= 0 || height <= 0) return false;
   const int64_t right = int64_t(x) + w;
@@ -85,13 +89,14 @@ namespace {
   }
   if (clip != 0) {
     FillWhole(p, w, h, x, y);
-    CutAxis(x, w, width, (clip & BlitClip_Left) != 0, (clip & BlitClip_Right) != 0, (flags & BlitFlag_FlipX) != 0,
-            p.skipX, p.visibleWidth, p.drawWidth, p.destX);
-    CutAxis(y, h, height, (clip & BlitClip_Top) != 0, (clip & BlitClip_Bottom) != 0, (flags & BlitFlag_FlipY) != 0,
-            p.skipY, p.visibleHeight, p.drawHeight, p.destY);
+    CutAxis(x, w, width, (clip & BlitClip_Left) != 0, (clip & BlitClip_Right) != 0,
+            (flags & BlitFlag_FlipX) != 0, p.skipX, p.visibleWidth, p.drawWidth, p.destX);
+    CutAxis(y, h, height, (clip & BlitClip_Top) != 0, (clip & BlitClip_Bottom) != 0,
+            (flags & BlitFlag_FlipY) != 0, p.skipY, p.visibleHeight, p.drawHeight, p.destY);
   }
   if (ring != nullptr) {
-    if (ring->rootWidth <= 0 || ring->rootHeight <= 0 || width > ring->rootWidth || height > ring->rootHeight) {
+    if (ring->rootWidth <= 0 || ring->rootHeight <= 0 || width > ring->rootWidth ||
+        height > ring->rootHeight) {
       return false;
     }
     x = Wrap(int64_t(x) + ring->originX, width);
@@ -114,9 +119,11 @@ namespace {
   return true;
 }
 
-[[gnu::always_inline]] inline int32_t ChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixelFormat,
-                                                       uint16_t surfaceBytesPerPixel, uint16_t surfaceRedShift,
-                                                       uint32_t flags, XDSPBlitParams& p, XDSPBlitChoice& choice) {
+[[gnu::always_inline]] inline int32_t ChooseBlitRoutine(const XDSPSpriteFrame* frame,
+                                                        uint16_t surfacePixelFormat,
+                                                        uint16_t surfaceBytesPerPixel,
+                                                        uint16_t surfaceRedShift, uint32_t flags,
+                                                        XDSPBlitParams& p, XDSPBlitChoice& choice) {
   XDSPSpriteSet* set = frame->set;
   if (set == nullptr) return 7;
   if (frame->type < 0 || frame->type > 3) {
@@ -180,7 +187,8 @@ namespace {
         p.level = int16_t(surfaceRedShift);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   const int mirror = int((flags >> 24) & 3);
   static const XDSPBlitTables& tables = XDSPGetBlitTables();
@@ -192,19 +200,20 @@ namespace {
 
 }  // namespace
 
-bool XDSPClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, int32_t w, int32_t h, int32_t& x,
-                    int32_t& y, uint32_t flags, XDSPBlitParams& p, uint32_t& clip) {
+bool XDSPClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, int32_t w, int32_t h,
+                    int32_t& x, int32_t& y, uint32_t flags, XDSPBlitParams& p, uint32_t& clip) {
   return ClipSprite(width, height, ring, w, h, x, y, flags, p, clip);
 }
 
 int32_t XDSPChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixelFormat,
                               uint16_t surfaceBytesPerPixel, uint16_t surfaceRedShift, uint32_t flags,
                               XDSPBlitParams& p, XDSPBlitChoice& choice) {
-  return ChooseBlitRoutine(frame, surfacePixelFormat, surfaceBytesPerPixel, surfaceRedShift, flags, p, choice);
+  return ChooseBlitRoutine(frame, surfacePixelFormat, surfaceBytesPerPixel, surfaceRedShift, flags, p,
+                           choice);
 }
 
-int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, XDSPSpriteFrame* frame, int32_t x,
-                               int32_t y, uint32_t flags, XDSPBlitParams* params) {
+int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, XDSPSpriteFrame* frame,
+                               int32_t x, int32_t y, uint32_t flags, XDSPBlitParams* params) {
   if (frame == nullptr || target.pixels == nullptr) return 7;
   if (params == nullptr) {
     // A zeroed record of the entry's own stands in for a missing one.
@@ -217,7 +226,8 @@ int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, 
     return 7;
   }
   XDSPBlitChoice choice;
-  int32_t result = ChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, redShift, flags, p, choice);
+  int32_t result =
+      ChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, redShift, flags, p, choice);
   if (result != 0) return result;
   return choice.routine(target, frame, x, y, choice.flags, &p, clip);
 }

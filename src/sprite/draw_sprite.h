@@ -21,8 +21,8 @@ struct XDSPRingShape {
 // sets clip to the clip flags. BlitFlag_NoClip is honoured only when the frame
 // really lies inside a surface that is not a ring view. Returns false when
 // nothing of the frame is visible.
-bool XDSPClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, int32_t w, int32_t h, int32_t& x,
-                    int32_t& y, uint32_t flags, XDSPBlitParams& params, uint32_t& clip);
+bool XDSPClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, int32_t w, int32_t h,
+                    int32_t& x, int32_t& y, uint32_t flags, XDSPBlitParams& params, uint32_t& clip);
 
 // What the entry chose for one call: the routine, its table and block, and the
 // flags it passes on (with BlitFlag_ByteSource where it added it).
@@ -54,7 +54,7 @@ int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteFrame* frame, int32_t x, 
 
 // The entry over already locked pixels that are no view: clips, chooses and
 // draws. Results as XDSPDrawSprite's (0 drawn, 7 nothing drawn).
-int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, XDSPSpriteFrame* frame, int32_t x,
-                               int32_t y, uint32_t flags, XDSPBlitParams* params);
+int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, XDSPSpriteFrame* frame,
+                               int32_t x, int32_t y, uint32_t flags, XDSPBlitParams* params);
 
 }  // namespace zarbo

@@ -19,15 +19,15 @@ int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteFrame* frame, int32_t x, 
   XDSPSurface* const root = XDSPRoot(surface);
   const XDSPRingShape shape{surface->x, surface->y, root->width, root->height};
   uint32_t clip = 0;
-  if (!XDSPClipSprite(surface->width, surface->height, ring ? &shape : nullptr, frame->width, frame->height, x, y,
-                      flags, *params, clip)) {
+  if (!XDSPClipSprite(surface->width, surface->height, ring ? &shape : nullptr, frame->width, frame->height,
+                      x, y, flags, *params, clip)) {
     return 7;
   }
   // A ring view draws on its root, in root coordinates.
   XDSPSurface* const target = ring ? root : surface;
   XDSPBlitChoice choice;
-  int32_t result = XDSPChooseBlitRoutine(frame, target->pixelFormat, target->bytesPerPixel, target->redShift, flags,
-                                         *params, choice);
+  int32_t result = XDSPChooseBlitRoutine(frame, target->pixelFormat, target->bytesPerPixel, target->redShift,
+                                         flags, *params, choice);
   if (result != 0) return result;
 
   // Lock: a surface the caller locked stays locked; one the entry locks is
@@ -44,8 +44,8 @@ int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteFrame* frame, int32_t x, 
     if (unlock) XDSPUnlockSurface(target);
     return 1;
   }
-  const XDSPBlitTarget pixels{target->pixels, target->pitch, target->width, target->height, target->pixelFormat,
-                              target->bytesPerPixel};
+  const XDSPBlitTarget pixels{target->pixels, target->pitch,       target->width,
+                              target->height, target->pixelFormat, target->bytesPerPixel};
   result = choice.routine(pixels, frame, x, y, choice.flags, params, clip);
   if (unlock) XDSPUnlockSurface(target);
   return result;

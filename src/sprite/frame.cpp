@@ -9,10 +9,14 @@ namespace {
 // Reads a source pixel of 1 to 4 bytes, little-endian; 3-byte pixels read as 0.
 uint32_t ReadPixel(const uint8_t* p, int size) {
   switch (size) {
-    case 1: return p[0];
-    case 2: return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-    case 4: return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    default: return 0;
+    case 1:
+      return p[0];
+    case 2:
+      return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+    case 4:
+      return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+    default:
+      return 0;
   }
 }
 
@@ -65,12 +69,14 @@ bool XDSPValidateFrame(const XDSPSpriteFrame& frame, const uint8_t* block, size_
   const int w = frame.width;
   const int h = frame.height;
   if (w < 0 || h < 0) return Refuse("negative size", -1);
-  if (frame.type < XDSPFrame_Empty || frame.type > XDSPFrame_ColourRuns) return Refuse("unknown encoding", -1);
+  if (frame.type < XDSPFrame_Empty || frame.type > XDSPFrame_ColourRuns)
+    return Refuse("unknown encoding", -1);
   if (frame.type == XDSPFrame_Empty || h == 0) return true;
   if (pixelSize < 1 || pixelSize > 4) return Refuse("unknown pixel size", -1);
   if (block == nullptr || frame.data == nullptr) return Refuse("no data", -1);
   // Work in offsets from the block's start so nothing is formed past its end.
-  if (frame.data < block || size_t(frame.data - block) >= blockBytes) return Refuse("data outside the block", -1);
+  if (frame.data < block || size_t(frame.data - block) >= blockBytes)
+    return Refuse("data outside the block", -1);
   size_t start = size_t(frame.data - block);
   for (int r = 0; r < h; ++r) {
     if (start + 2 > blockBytes) return Refuse("row outside the block", r);
@@ -141,8 +147,8 @@ int32_t XDSPValidateSpriteSet(XDSPSpriteSet* set) {
   return 0;
 }
 
-int32_t XDSPGetRawFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value, uint32_t key,
-                             uint32_t flags) {
+int32_t XDSPGetRawFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value,
+                             uint32_t key, uint32_t flags) {
   int size = ReaderPixelSize(frame);
   if (size == 0 || !InsideFrame(frame, x, y)) return 0;
   uint32_t pixel = ReadPixel(StepRows(frame, y) + 2 + x * size, size);
@@ -156,8 +162,8 @@ int32_t XDSPGetRunFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y,
   return ReadRun(frame, x, y, value, false);
 }
 
-int32_t XDSPGetColourRunFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value, uint32_t,
-                                   uint32_t) {
+int32_t XDSPGetColourRunFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value,
+                                   uint32_t, uint32_t) {
   return ReadRun(frame, x, y, value, true);
 }
 
@@ -165,10 +171,14 @@ int32_t XDSPGetFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, ui
                           uint32_t flags) {
   if (frame == nullptr) return 0;
   switch (frame->type) {
-    case XDSPFrame_Raw: return XDSPGetRawFramePixel(frame, x, y, value, key, flags);
-    case XDSPFrame_Runs: return XDSPGetRunFramePixel(frame, x, y, value, key, flags);
-    case XDSPFrame_ColourRuns: return XDSPGetColourRunFramePixel(frame, x, y, value, key, flags);
-    default: return 0;
+    case XDSPFrame_Raw:
+      return XDSPGetRawFramePixel(frame, x, y, value, key, flags);
+    case XDSPFrame_Runs:
+      return XDSPGetRunFramePixel(frame, x, y, value, key, flags);
+    case XDSPFrame_ColourRuns:
+      return XDSPGetColourRunFramePixel(frame, x, y, value, key, flags);
+    default:
+      return 0;
   }
 }
 

@@ -42,14 +42,16 @@ int32_t XDSPValidateSpriteSet(XDSPSpriteSet* set);
 // flags, a raw pixel equal to key reads as transparent.
 int32_t XDSPGetFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value, uint32_t key,
                           uint32_t flags);
-int32_t XDSPGetRawFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value, uint32_t key,
-                             uint32_t flags);
-int32_t XDSPGetRunFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value, uint32_t key,
-                             uint32_t flags);
+int32_t XDSPGetRawFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value,
+                             uint32_t key, uint32_t flags);
+int32_t XDSPGetRunFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value,
+                             uint32_t key, uint32_t flags);
 int32_t XDSPGetColourRunFramePixel(const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t* value,
                                    uint32_t key, uint32_t flags);
 
 // Row length field of a row.
-inline uint32_t XDSPRowLength(const uint8_t* row) { return uint32_t(row[0]) | (uint32_t(row[1]) << 8); }
+inline uint32_t XDSPRowLength(const uint8_t* row) {
+  return uint32_t(row[0]) | (uint32_t(row[1]) << 8);
+}
 
 }  // namespace zarbo

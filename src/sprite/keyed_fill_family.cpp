@@ -12,7 +12,8 @@ struct KeyedFillOp {
   D colour;
   uint32_t key;
 
-  KeyedFillOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : colour(D(p.colour)), key(p.key & 0xff) {}
+  KeyedFillOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
+      : colour(D(p.colour)), key(p.key & 0xff) {}
 
   template <bool FlipX>
   void span(D* dst, const uint8_t* src, int32_t n) {
@@ -29,7 +30,8 @@ struct KeyedFillOp {
 }  // namespace
 
 void XDSPRegisterKeyedFillFamily(XDSPBlitRegistry& registry) {
-  blit::RegisterBlock<KeyedFillOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 18, XDSPBlitBehaviour::KeyedFill);
+  blit::RegisterBlock<KeyedFillOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 18,
+                                                XDSPBlitBehaviour::KeyedFill);
 }
 
 }  // namespace zarbo

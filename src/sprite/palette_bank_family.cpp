@@ -51,7 +51,8 @@ struct PaletteBankKeyOp {
 }  // namespace
 
 void XDSPRegisterPaletteBankFamilies(XDSPBlitRegistry& registry) {
-  blit::RegisterBlock<PaletteBankOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 13, XDSPBlitBehaviour::PaletteBank);
+  blit::RegisterBlock<PaletteBankOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 13,
+                                                  XDSPBlitBehaviour::PaletteBank);
   blit::RegisterBlock<PaletteBankKeyOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 17,
                                                      XDSPBlitBehaviour::PaletteBankColourKey);
 }

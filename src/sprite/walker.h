@@ -37,11 +37,20 @@ struct Geometry {
 
 inline Geometry MakeGeometry(const XDSPSpriteFrame* frame, int32_t x, int32_t y, const XDSPBlitParams& p,
                              uint32_t clip) {
-  if (clip == 0) return {0, 0, frame->width, frame->height, x, y, frame->width, frame->height, 0, 0, false, false};
-  return {p.skipX,     p.skipY,      p.visibleWidth,
-          p.visibleHeight, p.destX,  p.destY,
-          p.drawWidth, p.drawHeight, p.ringWidth,
-          p.ringHeight, (clip & BlitClip_RingRight) != 0, (clip & BlitClip_RingBottom) != 0};
+  if (clip == 0)
+    return {0, 0, frame->width, frame->height, x, y, frame->width, frame->height, 0, 0, false, false};
+  return {p.skipX,
+          p.skipY,
+          p.visibleWidth,
+          p.visibleHeight,
+          p.destX,
+          p.destY,
+          p.drawWidth,
+          p.drawHeight,
+          p.ringWidth,
+          p.ringHeight,
+          (clip & BlitClip_RingRight) != 0,
+          (clip & BlitClip_RingBottom) != 0};
 }
 
 // Where the drawn pixels of one row go. Pixel k (in source order, from the
@@ -71,7 +80,8 @@ inline void EmitOpaque(Op& op, const RowPlace<D, FlipX>& place, int32_t k, const
   if (Split && k < place.split && k + n > place.split) {
     int32_t a = place.split - k;
     EmitOpaque<S, Enc, FlipX, Split>(op, place, k, src, a);
-    EmitOpaque<S, Enc, FlipX, Split>(op, place, place.split, Enc == XDSPFrame_ColourRuns ? src : src + a * S, n - a);
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, place.split, Enc == XDSPFrame_ColourRuns ? src : src + a * S,
+                                     n - a);
     return;
   }
   D* dst = Split ? place.mAt(k) : (FlipX ? place.first - k : place.first + k);
@@ -162,7 +172,8 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
     const int32_t line = (g.ringBottom && r >= g.ringHeight) ? r - g.ringHeight : g.destY + r;
     D* base = reinterpret_cast<D*>(target.pixels + intptr_t(line) * target.pitch);
     if (!g.ringRight) {
-      const RowPlace<D, FlipX> place{FlipX ? base + g.destX + g.drawWidth - 1 : base + g.destX, nullptr, INT32_MAX};
+      const RowPlace<D, FlipX> place{FlipX ? base + g.destX + g.drawWidth - 1 : base + g.destX, nullptr,
+                                     INT32_MAX};
       WalkRow<S, Enc, FlipX, false>(op, row + 2, g.skipX, g.visibleWidth, place);
     } else if (!FlipX) {
       const RowPlace<D, FlipX> place{base + g.destX, base, g.ringWidth};

@@ -19,16 +19,17 @@ struct XDSPSpriteSet;
 struct XDSPSpriteFrame {
   int16_t width = 0;
   int16_t height = 0;
-  int16_t type = 0;   // row encoding: 0 empty, 1 raw rows, 2 literal runs, 3 colour runs
-  int16_t extra = 0;  // one free word per frame
-  uint8_t* data = nullptr;        // first row, inside the set's pixel block
-  XDSPSpriteSet* set = nullptr;   // owning set
+  int16_t type = 0;              // row encoding: 0 empty, 1 raw rows, 2 literal runs, 3 colour runs
+  int16_t extra = 0;             // one free word per frame
+  uint8_t* data = nullptr;       // first row, inside the set's pixel block
+  XDSPSpriteSet* set = nullptr;  // owning set
 };
 
 struct XDSPSpriteSet : XListNode {
   int32_t frameCount = 0;
-  int32_t pixelFormat = 0;     // pixel-format code of the frames (1 8-bit, 2 5-6-5, 4 5-5-5, 8 24-bit, 16 32-bit)
-  int32_t bytesPerPixel = 0;   // 0 while unknown; the drawing entry then decides
+  int32_t pixelFormat =
+      0;  // pixel-format code of the frames (1 8-bit, 2 5-6-5, 4 5-5-5, 8 24-bit, 16 32-bit)
+  int32_t bytesPerPixel = 0;  // 0 while unknown; the drawing entry then decides
   int32_t frameTableBytes = 0;
   int32_t pixelDataBytes = 0;
   int32_t reserveBytes = 0;

@@ -18,15 +18,24 @@ using B = XDSPBlitBehaviour;
 B Expected(int table, int block) {
   if (table == XDSPBlitTable8On16) {
     switch (block) {
-      case 0: return B::Copy;
-      case 1: return B::ColourKey;
-      case 2: return B::Fill;
-      case 3: return B::Debug;
-      case 8: return B::Shadow;
-      case 13: return B::PaletteBank;
-      case 17: return B::PaletteBankColourKey;
-      case 18: return B::KeyedFill;
-      default: return B::Pending;
+      case 0:
+        return B::Copy;
+      case 1:
+        return B::ColourKey;
+      case 2:
+        return B::Fill;
+      case 3:
+        return B::Debug;
+      case 8:
+        return B::Shadow;
+      case 13:
+        return B::PaletteBank;
+      case 17:
+        return B::PaletteBankColourKey;
+      case 18:
+        return B::KeyedFill;
+      default:
+        return B::Pending;
     }
   }
   if (table == XDSPBlitTable16 && block == 8) return B::Shadow;
@@ -35,14 +44,22 @@ B Expected(int table, int block) {
 
 RefOp RefOf(B behaviour) {
   switch (behaviour) {
-    case B::Copy: return RefOp::Copy;
-    case B::ColourKey: return RefOp::ColourKey;
-    case B::Fill: return RefOp::Fill;
-    case B::KeyedFill: return RefOp::KeyedFill;
-    case B::Shadow: return RefOp::Shadow;
-    case B::PaletteBank: return RefOp::PaletteBank;
-    case B::PaletteBankColourKey: return RefOp::PaletteBankKey;
-    default: return RefOp::Debug;
+    case B::Copy:
+      return RefOp::Copy;
+    case B::ColourKey:
+      return RefOp::ColourKey;
+    case B::Fill:
+      return RefOp::Fill;
+    case B::KeyedFill:
+      return RefOp::KeyedFill;
+    case B::Shadow:
+      return RefOp::Shadow;
+    case B::PaletteBank:
+      return RefOp::PaletteBank;
+    case B::PaletteBankColourKey:
+      return RefOp::PaletteBankKey;
+    default:
+      return RefOp::Debug;
   }
 }
 
@@ -79,7 +96,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
         EXPECT_EQ(empty.routine, nullptr);
         EXPECT_EQ(empty.behaviour, B::Empty);
         for (int e = 1; e <= 3; ++e) {
-          SCOPED_TRACE(::testing::Message() << tableNames[t] << " block " << b << " mirror " << m << " encoding " << e);
+          SCOPED_TRACE(::testing::Message()
+                       << tableNames[t] << " block " << b << " mirror " << m << " encoding " << e);
           const XDSPBlitSlot& slot = tables.blocks[t][b].slots[m][e];
           ASSERT_NE(slot.routine, nullptr);
           EXPECT_EQ(slot.behaviour, expected) << XDSPBlitBehaviourName(slot.behaviour);
@@ -100,7 +118,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             int32_t y = clipped ? -1 : 2;
             uint32_t flags = uint32_t(m) << 24;
             uint32_t clip = 0;
-            ASSERT_TRUE(XDSPClipSprite(16, 12, nullptr, frame->width, frame->height, x, y, flags, params, clip));
+            ASSERT_TRUE(
+                XDSPClipSprite(16, 12, nullptr, frame->width, frame->height, x, y, flags, params, clip));
             XDSPDebugPatternCounter() = 0x0101;
             uint16_t counter = 0x0101;
             EXPECT_EQ(slot.routine(target.mTargetRecord(), frame, x, y, flags, &params, clip), 0);
@@ -114,8 +133,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ref.colour = 0x4321;
             ref.counter = &counter;
             ref.encoding = e;
-            RefDraw(pic, RefView{16, 12}, images[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2, (m & 1) != 0,
-                    (m & 2) != 0, ref);
+            RefDraw(pic, RefView{16, 12}, images[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2,
+                    (m & 1) != 0, (m & 2) != 0, ref);
             if (destBytes == 1) {
               for (uint16_t& v : pic.pixels) v &= 0xff;
             }

@@ -26,31 +26,126 @@ TEST(SpriteClip, WorkedCases) {
       {"above", 100, 50, false, 0, 0, 10, 5, 3, -5, 0, false},
       {"below", 100, 50, false, 0, 0, 10, 5, 3, 50, 0, false},
       {"left cut", 100, 50, false, 0, 0, 10, 5, -3, 0, 0, true, BlitClip_Left, 3, 7, 0, 0, 0, 5, 0, 0},
-      {"left cut mirrored", 100, 50, false, 0, 0, 10, 5, -3, 0, BlitFlag_FlipX, true, BlitClip_Left, 0, 7, 0, 0, 0,
-       5, 0, 0},
-      {"right cut mirrored", 100, 50, false, 0, 0, 10, 5, 96, 0, BlitFlag_FlipX, true, BlitClip_Right, 6, 4, 96, 0, 0,
-       5, 0, 0},
+      {"left cut mirrored", 100, 50, false, 0, 0, 10, 5, -3, 0, BlitFlag_FlipX, true,
+       BlitClip_Left,       0,   7,  0,     0, 0, 5,  0, 0},
+      {"right cut mirrored", 100, 50, false, 0, 0, 10, 5, 96, 0, BlitFlag_FlipX, true,
+       BlitClip_Right,       6,   4,  96,    0, 0, 5,  0, 0},
       {"right cut", 100, 50, false, 0, 0, 10, 5, 96, 0, 0, true, BlitClip_Right, 0, 4, 96, 0, 0, 5, 0, 0},
-      {"both sides", 10, 50, false, 0, 0, 16, 5, -2, 0, 0, true, BlitClip_Left | BlitClip_Right, 2, 10, 0, 0, 0, 5, 0,
+      {"both sides", 10, 50, false, 0, 0, 16, 5, -2, 0, 0, true, BlitClip_Left | BlitClip_Right, 2,
+       10,           0,  0,  0,     5, 0, 0},
+      {"both sides mirrored",          10, 50, false, 0, 0, 16, 5, -2, 0, BlitFlag_FlipX, true,
+       BlitClip_Left | BlitClip_Right, 4,  10, 0,     0, 0, 5,  0, 0},
+      {"top cut mirrored in Y",
+       100,
+       50,
+       false,
+       0,
+       0,
+       10,
+       5,
+       0,
+       -2,
+       BlitFlag_FlipY,
+       true,
+       BlitClip_Top,
+       0,
+       10,
+       0,
+       0,
+       0,
+       3,
+       0,
        0},
-      {"both sides mirrored", 10, 50, false, 0, 0, 16, 5, -2, 0, BlitFlag_FlipX, true,
-       BlitClip_Left | BlitClip_Right, 4, 10, 0, 0, 0, 5, 0, 0},
-      {"top cut mirrored in Y", 100, 50, false, 0, 0, 10, 5, 0, -2, BlitFlag_FlipY, true, BlitClip_Top, 0, 10, 0, 0, 0,
-       3, 0, 0},
       {"bottom cut", 100, 50, false, 0, 0, 10, 5, 0, 47, 0, true, BlitClip_Bottom, 0, 10, 0, 0, 0, 3, 47, 0},
-      {"bottom cut mirrored in Y", 100, 50, false, 0, 0, 10, 5, 0, 47, BlitFlag_FlipY, true, BlitClip_Bottom, 0, 10, 0,
-       0, 2, 3, 47, 0},
-      {"ring 700 of 800, frame 40 at 90", 800, 600, true, 700, 0, 40, 10, 90, 20, 0, true, BlitClip_RingRight, 0, 40,
-       790, 10, 0, 10, 20, 0},
-      {"ring split both ways", 800, 600, true, 700, 500, 40, 10, 90, 95, 0, true,
-       BlitClip_RingRight | BlitClip_RingBottom, 0, 40, 790, 10, 0, 10, 595, 5},
-      {"ring clipped at the view's left", 800, 600, true, 790, 0, 40, 10, -5, 0, 0, true,
-       BlitClip_Left | BlitClip_RingRight, 5, 35, 790, 10, 0, 10, 0, 0},
-      {"ring ignores no-clip", 800, 600, true, 700, 0, 40, 10, 90, 20, BlitFlag_NoClip, true, BlitClip_RingRight, 0,
-       40, 790, 10, 0, 10, 20, 0},
+      {"bottom cut mirrored in Y",
+       100,
+       50,
+       false,
+       0,
+       0,
+       10,
+       5,
+       0,
+       47,
+       BlitFlag_FlipY,
+       true,
+       BlitClip_Bottom,
+       0,
+       10,
+       0,
+       0,
+       2,
+       3,
+       47,
+       0},
+      {"ring 700 of 800, frame 40 at 90",
+       800,
+       600,
+       true,
+       700,
+       0,
+       40,
+       10,
+       90,
+       20,
+       0,
+       true,
+       BlitClip_RingRight,
+       0,
+       40,
+       790,
+       10,
+       0,
+       10,
+       20,
+       0},
+      {"ring split both ways",
+       800,
+       600,
+       true,
+       700,
+       500,
+       40,
+       10,
+       90,
+       95,
+       0,
+       true,
+       BlitClip_RingRight | BlitClip_RingBottom,
+       0,
+       40,
+       790,
+       10,
+       0,
+       10,
+       595,
+       5},
+      {"ring clipped at the view's left",  800, 600, true, 790, 0, 40, 10, -5, 0, 0, true,
+       BlitClip_Left | BlitClip_RingRight, 5,   35,  790,  10,  0, 10, 0,  0},
+      {"ring ignores no-clip", 800, 600, true, 700, 0, 40, 10, 90, 20, BlitFlag_NoClip, true,
+       BlitClip_RingRight,     0,   40,  790,  10,  0, 10, 20, 0},
       {"no-clip taken at its word when inside", 100, 50, false, 0, 0, 10, 5, 3, 3, BlitFlag_NoClip, true, 0},
-      {"no-clip outside is clipped", 100, 50, false, 0, 0, 10, 5, -3, 3, BlitFlag_NoClip, true, BlitClip_Left, 3, 7,
-       0, 0, 0, 5, 3, 0},
+      {"no-clip outside is clipped",
+       100,
+       50,
+       false,
+       0,
+       0,
+       10,
+       5,
+       -3,
+       3,
+       BlitFlag_NoClip,
+       true,
+       BlitClip_Left,
+       3,
+       7,
+       0,
+       0,
+       0,
+       5,
+       3,
+       0},
       {"no-clip wholly outside draws nothing", 100, 50, false, 0, 0, 10, 5, 200, 3, BlitFlag_NoClip, false},
   };
   for (const ClipCase& c : cases) {
@@ -96,13 +191,15 @@ TEST(SpriteClip, MirroredColumnsLandWhereTheyShould) {
   set.mFinish();
   ASSERT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
   GuardedTarget target(20, 1, 2, 21);
-  ASSERT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), -3, 0, BlitFlag_FlipX, nullptr), 0);
+  ASSERT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), -3, 0, BlitFlag_FlipX, nullptr),
+            0);
   EXPECT_EQ(target.mPixel(6, 0), 0x8000 | 100);
   EXPECT_EQ(target.mPixel(0, 0), 0x8000 | 106);
   ASSERT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), -3, 0, 0, nullptr), 0);
   EXPECT_EQ(target.mPixel(0, 0), 0x8000 | 103);
   // At x = W - 4 mirrored, source column 6 lands at the last column.
-  ASSERT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), 16, 0, BlitFlag_FlipX, nullptr), 0);
+  ASSERT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), 16, 0, BlitFlag_FlipX, nullptr),
+            0);
   EXPECT_EQ(target.mPixel(19, 0), 0x8000 | 106);
   EXPECT_EQ(target.mPixel(16, 0), 0x8000 | 109);
 }
@@ -144,7 +241,8 @@ class EntryTest : public ::testing::Test {
     ASSERT_EQ(XDSPValidateSpriteSet(set16.mSet()), 0);
   }
 
-  int32_t Draw(GuardedTarget& target, XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams* p) {
+  int32_t Draw(GuardedTarget& target, XDSPSpriteFrame* frame, int x, int y, uint32_t flags,
+               XDSPBlitParams* p) {
     return XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, frame, x, y, flags, p);
   }
 
@@ -265,7 +363,8 @@ TEST_F(EntryTest, UnknownBytesPerPixelIsSettledOnce) {
     EXPECT_EQ(Draw(target, unknown.mFrame(0), 1, 1, flags, &p), 0);
     EXPECT_EQ(unknown.mSet()->bytesPerPixel, flags == BlitFlag_Palette ? 1 : 2);
     // The other choice of the palette flag no longer changes it.
-    EXPECT_EQ(Draw(target, unknown.mFrame(0), 1, 1, BlitOp_Fill | ((flags & BlitFlag_Palette) ^ BlitFlag_Palette), &p),
+    EXPECT_EQ(Draw(target, unknown.mFrame(0), 1, 1,
+                   BlitOp_Fill | ((flags & BlitFlag_Palette) ^ BlitFlag_Palette), &p),
               0);
     EXPECT_EQ(unknown.mSet()->bytesPerPixel, flags == BlitFlag_Palette ? 1 : 2);
   }
@@ -291,7 +390,7 @@ TEST_F(EntryTest, HalfMaskAndShadowValues) {
     EXPECT_EQ(pixels[0], 0);  // black stays black
     EXPECT_EQ(XDSPDrawSpriteOnTarget(t, 10, set.mFrame(0), 0, 0, BlitOp_Shadow, &p), 0);
     EXPECT_EQ(pixels[1], uint16_t((c.shadow >> 1) & c.mask));  // twice: a quarter
-    EXPECT_EQ(pixels[4], c.white);  // past the frame
+    EXPECT_EQ(pixels[4], c.white);                             // past the frame
   }
   GuardedTarget eight(8, 6, 1, 9);
   XDSPBlitParams p{};

@@ -85,10 +85,12 @@ TEST_F(RowWalk, RingSplitAfterATransparentRunContinuesAtTheLeftEdge) {
   EXPECT_EQ(Draw(7, 2, body, 0, 7, 37, BlitClip_RingRight, 3), Row({{0, 51}, {1, 52}, {2, 53}, {3, 54}}));
   // Mirrored: the first 4 source pixels (the gap and the run's first pixel)
   // go right to left from column 3, the remaining 3 from column 39 down to 37.
-  EXPECT_EQ(Draw(7, 2, body, 0, 7, 37, BlitClip_RingRight, 3, 1), Row({{0, 51}, {39, 52}, {38, 53}, {37, 54}}));
+  EXPECT_EQ(Draw(7, 2, body, 0, 7, 37, BlitClip_RingRight, 3, 1),
+            Row({{0, 51}, {39, 52}, {38, 53}, {37, 54}}));
   // A colour run crossing the split continues on the other side with its rest.
   std::vector<uint8_t> runs{0xff, 5, 61, 0};
-  EXPECT_EQ(Draw(6, 3, runs, 0, 6, 37, BlitClip_RingRight, 3), Row({{38, 61}, {39, 61}, {0, 61}, {1, 61}, {2, 61}}));
+  EXPECT_EQ(Draw(6, 3, runs, 0, 6, 37, BlitClip_RingRight, 3),
+            Row({{38, 61}, {39, 61}, {0, 61}, {1, 61}, {2, 61}}));
 }
 
 class FrameReaders : public ::testing::Test {
@@ -200,7 +202,8 @@ TEST(FrameValidation, RefusesEveryUnsoundFrame) {
       {"16-bit literal pixels cut", 2, 1, 2, 2, SpriteRow({2, 1, 2, 3}), false},
       {"empty frame", 5, 5, 0, 1, {}, true},
       {"last row's length unused", 2, 2, 1, 1, Cat({SpriteRow({1, 2}), {0xff, 0xff, 3, 4}}), true},
-      {"runs reaching the width need no end mark", 3, 2, 2, 1, Cat({SpriteRow({3, 1, 2, 3}), SpriteRow({0xfd})}), true},
+      {"runs reaching the width need no end mark", 3, 2, 2, 1,
+       Cat({SpriteRow({3, 1, 2, 3}), SpriteRow({0xfd})}), true},
       {"a run past the width is cut there", 3, 1, 2, 1, SpriteRow({5, 1, 2, 3}), true},
       {"zero width", 0, 2, 2, 1, Cat({SpriteRow({}), SpriteRow({})}), true},
   };

@@ -38,7 +38,9 @@ const RefView kViews[] = {
     {kW, kH, true, 19, 13},  // both
 };
 
-std::vector<int> Positions(int n, int size) { return {-n, -n + 1, -3, 0, 4, size - n, size - 4, size - 1, size}; }
+std::vector<int> Positions(int n, int size) {
+  return {-n, -n + 1, -3, 0, 4, size - n, size - 4, size - 1, size};
+}
 
 class ReferenceTest : public ::testing::Test {
  protected:

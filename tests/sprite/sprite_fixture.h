@@ -139,10 +139,12 @@ inline int32_t DrawEntry(const XDSPBlitTarget& target, const RefView& view, XDSP
   XDSPBlitParams& p = params != nullptr ? *params : own;
   XDSPRingShape ring{view.originX, view.originY, target.width, target.height};
   uint32_t clip = 0;
-  if (!XDSPClipSprite(view.width, view.height, &ring, frame->width, frame->height, x, y, flags, p, clip)) return 7;
+  if (!XDSPClipSprite(view.width, view.height, &ring, frame->width, frame->height, x, y, flags, p, clip))
+    return 7;
   if (clipOut != nullptr) *clipOut = clip;
   XDSPBlitChoice choice;
-  int32_t result = XDSPChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, 11, flags, p, choice);
+  int32_t result =
+      XDSPChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, 11, flags, p, choice);
   if (result != 0) return result;
   return choice.routine(target, frame, x, y, choice.flags, &p, clip);
 }

@@ -32,7 +32,7 @@ struct RefPicture {
 };
 
 struct RefView {
-  int width, height;       // the view (surface) size
+  int width, height;  // the view (surface) size
   bool ring = false;
   int originX = 0, originY = 0;  // the view's origin in the root
 };
@@ -71,13 +71,27 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
       uint16_t& d = pic.at(rx, ry);
       uint32_t v = uint32_t(image.at(sx, sy));
       switch (p.op) {
-        case RefOp::Copy: d = p.screen[v]; break;
-        case RefOp::ColourKey: if (v != (p.key & 0xff)) d = p.screen[v]; break;
-        case RefOp::Fill: d = p.colour; break;
-        case RefOp::KeyedFill: if (v != (p.key & 0xff)) d = p.colour; break;
-        case RefOp::Shadow: d = uint16_t((d >> 1) & p.halfMask); break;
-        case RefOp::PaletteBank: d = p.screen[p.bank * p.entries + int(v)]; break;
-        case RefOp::PaletteBankKey: if (v != (p.key & 0xff)) d = p.screen[p.bank * p.entries + int(v)]; break;
+        case RefOp::Copy:
+          d = p.screen[v];
+          break;
+        case RefOp::ColourKey:
+          if (v != (p.key & 0xff)) d = p.screen[v];
+          break;
+        case RefOp::Fill:
+          d = p.colour;
+          break;
+        case RefOp::KeyedFill:
+          if (v != (p.key & 0xff)) d = p.colour;
+          break;
+        case RefOp::Shadow:
+          d = uint16_t((d >> 1) & p.halfMask);
+          break;
+        case RefOp::PaletteBank:
+          d = p.screen[p.bank * p.entries + int(v)];
+          break;
+        case RefOp::PaletteBankKey:
+          if (v != (p.key & 0xff)) d = p.screen[p.bank * p.entries + int(v)];
+          break;
         case RefOp::Debug:
           if (p.encoding == 3) {
             d = 0;

@@ -110,7 +110,8 @@ TEST_F(SurfaceDraw, MatchesTheReferenceOnViewsAndRingViews) {
     int rootW, rootH, x, y, w, h;
     bool ring;
   };
-  const Shape shapes[] = {{40, 30, 5, 3, 23, 17, false}, {23, 17, 15, 11, 0, 0, true}, {23, 17, 0, 0, 0, 0, true}};
+  const Shape shapes[] = {
+      {40, 30, 5, 3, 23, 17, false}, {23, 17, 15, 11, 0, 0, true}, {23, 17, 0, 0, 0, 0, true}};
   const uint32_t ops[] = {BlitOp_Copy, BlitOp_ColourKey, BlitOp_Shadow, BlitOp_KeyedFill};
   const RefOp refs[] = {RefOp::Copy, RefOp::ColourKey, RefOp::Shadow, RefOp::KeyedFill};
   for (const Shape& shape : shapes) {
@@ -125,7 +126,8 @@ TEST_F(SurfaceDraw, MatchesTheReferenceOnViewsAndRingViews) {
           for (int x : {-13, -4, 0, 7, view->width - 5, view->width}) {
             for (int y : {-9, -2, 0, view->height - 3}) {
               ASSERT_EQ(XDSPLockSurface(root), 0);
-              RefPicture pic{shape.rootW, shape.rootH, std::vector<uint16_t>(size_t(shape.rootW) * shape.rootH)};
+              RefPicture pic{shape.rootW, shape.rootH,
+                             std::vector<uint16_t>(size_t(shape.rootW) * shape.rootH)};
               for (int py = 0; py < shape.rootH; ++py) {
                 for (int px = 0; px < shape.rootW; ++px) {
                   uint16_t v = uint16_t(px * 31 + py * 977 + op + e);
@@ -137,7 +139,8 @@ TEST_F(SurfaceDraw, MatchesTheReferenceOnViewsAndRingViews) {
               XDSPBlitParams p{};
               p.key = kKey;
               p.colour = 0x2468;
-              int32_t result = XDSPDrawSprite(view, set.mFrame(e), x, y, ops[op] | (uint32_t(mirror) << 24), &p);
+              int32_t result =
+                  XDSPDrawSprite(view, set.mFrame(e), x, y, ops[op] | (uint32_t(mirror) << 24), &p);
               EXPECT_EQ(root->locked, 0);
               RefParams ref;
               ref.op = refs[op];
@@ -152,8 +155,8 @@ TEST_F(SurfaceDraw, MatchesTheReferenceOnViewsAndRingViews) {
               for (int py = 0; py < shape.rootH; ++py) {
                 for (int px = 0; px < shape.rootW; ++px) {
                   ASSERT_EQ(PixelAt(root, px, py), pic.at(px, py))
-                      << "op " << op << " encoding " << e + 1 << " mirror " << mirror << " at " << x << "," << y
-                      << " pixel " << px << "," << py << " ring " << shape.ring;
+                      << "op " << op << " encoding " << e + 1 << " mirror " << mirror << " at " << x << ","
+                      << y << " pixel " << px << "," << py << " ring " << shape.ring;
                 }
               }
               XDSPUnlockSurface(root);

@@ -77,8 +77,9 @@ TestSpriteSet::TestSpriteSet(int32_t pixelFormat, XDSPPalette* palette)
 }
 
 int TestSpriteSet::mAdd(const SpriteImage& image, int encoding, const SpriteEncodeOptions& options) {
-  return mAddEncoded(image.width, image.height, encoding,
-                     encoding == 0 ? std::vector<uint8_t>{} : EncodeSpriteFrame(image, encoding, mPixelSize_, options));
+  return mAddEncoded(
+      image.width, image.height, encoding,
+      encoding == 0 ? std::vector<uint8_t>{} : EncodeSpriteFrame(image, encoding, mPixelSize_, options));
 }
 
 int TestSpriteSet::mAddEncoded(int width, int height, int encoding, const std::vector<uint8_t>& data) {

@@ -26,11 +26,11 @@ struct SpriteImage {
 };
 
 struct SpriteEncodeOptions {
-  int maxRun = 127;          // longest opaque run before a new one starts
-  int maxGap = 128;          // longest transparent run
+  int maxRun = 127;                  // longest opaque run before a new one starts
+  int maxGap = 128;                  // longest transparent run
   bool trailingGapAsEndMark = true;  // a row ending in transparent pixels ends with the end mark
   bool endMarkWhenFull = true;       // an end mark also after a row whose runs reach the width
-  bool padToEven = true;     // pad byte so that the next row starts at an even offset
+  bool padToEven = true;             // pad byte so that the next row starts at an even offset
 };
 
 // Encodes the image's rows (encoding 1, 2 or 3; pixelSize 1 or 2 bytes per
