@@ -7,6 +7,7 @@
 // encoding, and calls it with the finished clip results.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #if __has_include("zadu/palette.h")
@@ -193,8 +194,9 @@ inline int XDSPBlitBlockOf(uint32_t operation, int16_t level, int32_t mapCount) 
 }
 
 // The debug pattern's counter: one value shared by every fallback call, 0 at
-// start and never reset by drawing (tests set it).
-uint16_t& XDSPDebugPatternCounter();
+// start and never reset by drawing (tests set it). Atomic, since a drawing
+// call may come from the timer thread.
+std::atomic<uint16_t>& XDSPDebugPatternCounter();
 
 // Bits per pixel of a pixel-format code (bits 5 to 10 ignored); 0 when unknown.
 int32_t XDSPFormatBitsPerPixel(uint32_t pixelFormat);

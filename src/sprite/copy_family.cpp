@@ -36,9 +36,13 @@ struct CopyOp {
 template <typename D, int S>
 struct DebugOp {
   using Pixel = D;
-  uint16_t& counter;
+  uint16_t counter;
 
-  DebugOp(const XDSPBlitTarget&, const XDSPBlitParams&, uint32_t) : counter(XDSPDebugPatternCounter()) {}
+  DebugOp(const XDSPBlitTarget&, const XDSPBlitParams&, uint32_t)
+      : counter(XDSPDebugPatternCounter().load(std::memory_order_relaxed)) {}
+  ~DebugOp() { XDSPDebugPatternCounter().store(counter, std::memory_order_relaxed); }
+  DebugOp(const DebugOp&) = delete;
+  DebugOp& operator=(const DebugOp&) = delete;
 
   template <bool FlipX>
   void span(D* dst, const uint8_t*, int32_t n) {
@@ -64,8 +68,8 @@ void PlaceFallback(XDSPBlitRegistry& registry, int table, int block, XDSPBlitBeh
 
 }  // namespace
 
-uint16_t& XDSPDebugPatternCounter() {
-  static uint16_t counter = 0;
+std::atomic<uint16_t>& XDSPDebugPatternCounter() {
+  static std::atomic<uint16_t> counter{0};
   return counter;
 }
 

@@ -120,7 +120,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             uint32_t clip = 0;
             ASSERT_TRUE(
                 XDSPClipSprite(16, 12, nullptr, frame->width, frame->height, x, y, flags, params, clip));
-            XDSPDebugPatternCounter() = 0x0101;
+            XDSPDebugPatternCounter().store(0x0101);
             uint16_t counter = 0x0101;
             EXPECT_EQ(slot.routine(target.mTargetRecord(), frame, x, y, flags, &params, clip), 0);
 

@@ -55,7 +55,7 @@ class ReferenceTest : public ::testing::Test {
             for (int y : Positions(image.height, kH)) {
               target.mReset();
               uint16_t counter = 0x1234;
-              XDSPDebugPatternCounter() = counter;
+              XDSPDebugPatternCounter().store(counter);
               XDSPBlitParams params{};
               params.key = uint16_t(0x300 | kKey);  // only the low byte counts
               params.colour = 0x5a5a;
