@@ -154,12 +154,15 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
     // The whole frame at (x, y): rows one pitch apart, no cuts, no splits.
     const int32_t w = frame->width;
     const int32_t h = frame->height;
+    if (w <= 0 || h <= 0) return 0;
     const intptr_t step = FlipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
-    uint8_t* line = target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch;
-    for (int32_t j = 0; j < h; ++j, line += step) {
-      if (j > 0) row += XDSPRowLength(row);
-      D* first = reinterpret_cast<D*>(line) + (FlipX ? x + w - 1 : x);
+    D* first = reinterpret_cast<D*>(target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch) +
+               (FlipX ? x + w - 1 : x);
+    for (int32_t j = 0;;) {
       WalkRow<S, Enc, FlipX, false>(op, row + 2, 0, w, RowPlace<D, FlipX>{first, nullptr, INT32_MAX});
+      if (++j == h) break;
+      row += XDSPRowLength(row);
+      first = reinterpret_cast<D*>(reinterpret_cast<uint8_t*>(first) + step);
     }
     return 0;
   }
