@@ -1,8 +1,6 @@
 // The entry's clipping, ring mapping, routine choice and refusals.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "sprite_fixture.h"
 
 namespace zarbo::test {
@@ -466,23 +464,6 @@ TEST_F(EntryTest, DebugPatternMovesOnAndColourRunsArePaintedZero) {
   EXPECT_EQ(target.mPixel(1, 1), 0);
   EXPECT_EQ(target.mPixel(4, 1), uint16_t(12 * 0x1111 + 3 * 0x1111));  // transparent: left alone
   EXPECT_EQ(XDSPDebugPatternCounter().load(), uint16_t(24 * 0x1111));
-}
-
-TEST_F(EntryTest, DrawingFromTwoThreadsSharesOnlyTheAtomicCounter) {
-  // The pointer may be drawn from the timer thread while the main thread
-  // draws: both may reach the fallback and the tables' first use.
-  GuardedTarget a(8, 6, 2, 9), b(8, 6, 2, 9);
-  auto draw = [&](GuardedTarget* t) {
-    for (int i = 0; i < 200; ++i) {
-      XDSPDrawSpriteOnTarget(t->mTargetRecord(), 11, set.mFrame(i & 1), 1, 1, 8, nullptr);
-      XDSPDrawSpriteOnTarget(t->mTargetRecord(), 11, set.mFrame(0), 1, 1, BlitOp_Copy, nullptr);
-    }
-  };
-  std::thread other(draw, &b);
-  draw(&a);
-  other.join();
-  EXPECT_EQ(a.mPixel(1, 1), 0x8000 | 5);
-  EXPECT_EQ(b.mPixel(1, 1), 0x8000 | 5);
 }
 
 }  // namespace

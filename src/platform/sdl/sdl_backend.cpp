@@ -26,10 +26,18 @@ int SdlDialogs::mShow(const XBoxRequest& request) {
   return chosen < 0 ? XBoxAnswer_Cancel : chosen;
 }
 
-SdlBackend::SdlBackend() { mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+SdlBackend::SdlBackend() {
+  mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  mWindow.mSetPump(&mPump);
+  mKeyboard.mSetPump(&mPump);
+}
 
 SdlBackend::~SdlBackend() {
+  // The window goes before SDL does.
+  mWindow.mShutdown();
   if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // With nothing else of SDL in use, let it close its system connections too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 }  // namespace zarbo

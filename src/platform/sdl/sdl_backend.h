@@ -4,8 +4,16 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/periodic_timer.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_mouse.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/service.h"
 #include "platform/settings_store.h"
+#include "platform/window.h"
 
 namespace zarbo {
 
@@ -24,12 +32,21 @@ class SdlBackend final : public Backend {
 
   SystemClock mClock;
   SdlDialogs mDialogs;
+  SdlWindow mWindow;
+  ThreadTimer mTimer;
+  SdlKeyboard mKeyboard;
+  SdlMouse mMouse;
+  SdlEventPump mPump{&mWindow, &mKeyboard, &mMouse};
   FileSettingsStore mSettings{XSettingsFilePath()};
 
  private:
   bool mVideoStarted = false;
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+  XServiceScope<WindowSystem> mWindowScope{&mWindow};
+  XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
+  XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
+  XServiceScope<Mouse> mMouseScope{&mMouse};
   XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
