@@ -398,6 +398,9 @@ bool XInputMouseButtonDown(int32_t button) {
 bool XInputMouseStarted() {
   return gMouse.started.load(kRelaxed) != 0;
 }
+bool XInputMouseEnabled() {
+  return gMouse.enabled.load(kRelaxed) != 0;
+}
 
 void XInputResetMouse() {
   XInputStopMouse();

@@ -80,6 +80,8 @@ int32_t XInputMouseFrameY();
 int32_t XInputMouseWheel();
 bool XInputMouseButtonDown(int32_t button);
 bool XInputMouseStarted();
+// Acquired (XInputAcquireMouse) and not let go since.
+bool XInputMouseEnabled();
 
 // Back to the start state, device closed (tests).
 void XInputResetMouse();

@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/headless/headless_display.h"
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/headless_mouse.h"
 #include "platform/headless/headless_script.h"
@@ -25,6 +26,7 @@ class HeadlessBackend final : public Backend {
 
   VirtualClock mClock;
   HeadlessDialogs mDialogs;
+  HeadlessDisplay mDisplay;
   // Timed actions, run whenever the window or the keyboard is read; the
   // timer's due ticks run at the same moments.
   HeadlessScript mScript;
@@ -39,6 +41,7 @@ class HeadlessBackend final : public Backend {
 
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+  XServiceScope<Display> mDisplayScope{&mDisplay};
   XServiceScope<WindowSystem> mWindowScope{&mWindow};
   XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};

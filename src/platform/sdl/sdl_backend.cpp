@@ -30,10 +30,15 @@ SdlBackend::SdlBackend() {
   mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   mWindow.mSetPump(&mPump);
   mKeyboard.mSetPump(&mPump);
+  mDisplay = std::make_unique<SdlDisplay>();
+  mDisplay->mSetWindowSource([this] { return mWindow.mSdlWindow(mWindow.mCurrent()); });
+  mDisplayScope = std::make_unique<XServiceScope<Display>>(mDisplay.get());
 }
 
 SdlBackend::~SdlBackend() {
-  // The window goes before SDL does.
+  // The display's renderer goes before the window, the window before SDL.
+  mDisplayScope.reset();
+  mDisplay.reset();
   mWindow.mShutdown();
   if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // With nothing else of SDL in use, let it close its system connections too.

@@ -1,9 +1,13 @@
 // The SDL2 backend: a real window, keyboard, mouse and sound on a desktop.
 #pragma once
 
+#include <memory>
+
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/display.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/periodic_timer.h"
@@ -32,6 +36,8 @@ class SdlBackend final : public Backend {
 
   SystemClock mClock;
   SdlDialogs mDialogs;
+  // After the video start, so that it knows the desktop.
+  std::unique_ptr<SdlDisplay> mDisplay;
   SdlWindow mWindow;
   ThreadTimer mTimer;
   SdlKeyboard mKeyboard;
@@ -43,6 +49,7 @@ class SdlBackend final : public Backend {
   bool mVideoStarted = false;
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+  std::unique_ptr<XServiceScope<Display>> mDisplayScope;
   XServiceScope<WindowSystem> mWindowScope{&mWindow};
   XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
