@@ -10,11 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#if __has_include("zadu/palette.h")
 #include "zadu/palette.h"
-#else
-#include "sprite/display_stand_in.h"
-#endif
 #include "zadu/sprite_set.h"
 
 namespace zarbo {

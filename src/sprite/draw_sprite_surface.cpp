@@ -1,7 +1,6 @@
 // The sprite drawing entry on display surfaces: views, ring views and locks.
 #include "sprite/draw_sprite.h"
 
-#if __has_include("zadu/surface.h")
 #include "zadu/surface.h"
 
 namespace zarbo {
@@ -52,5 +51,3 @@ int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteFrame* frame, int32_t x, 
 }
 
 }  // namespace zarbo
-
-#endif

@@ -1,7 +1,6 @@
 // The entry on display surfaces: locks, views and ring views.
 #include <gtest/gtest.h>
 
-#if __has_include("support/display_scope.h")
 #include "sprite/draw_sprite.h"
 #include "sprite_fixture.h"
 #include "support/display_scope.h"
@@ -170,5 +169,3 @@ TEST_F(SurfaceDraw, MatchesTheReferenceOnViewsAndRingViews) {
 
 }  // namespace
 }  // namespace zarbo::test
-
-#endif
