@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sprite/blit_families.h"
+#include "sprite/lookup_ops.h"
 
 namespace zarbo {
 
@@ -12,23 +13,8 @@ namespace {
 using blit::RegisterBlock;
 
 template <typename D, int S>
-struct CopyOp {
-  using Pixel = D;
-  const uint16_t* lookup;
-
-  CopyOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : lookup(p.lookup) {}
-
-  template <bool FlipX>
-  void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
-    int32_t i = 0;
-    if constexpr (!FlipX && S == 1) {
-      for (; i + 8 <= n; i += 8) blit::StoreEight(dst + i, src + i, lookup);
-    }
-    for (; i + 4 <= n; i += 4) blit::StoreFour<FlipX, D, S>(FlipX ? dst - i : dst + i, src + i * S, lookup);
-    for (; i < n; ++i) dst[FlipX ? -i : i] = D(lookup[src[i * S]]);
-  }
-
-  void run(D* left, const uint8_t* src, int32_t n) { blit::FillPixels(left, D(lookup[src[0]]), n); }
+struct CopyOp : blit::LookupCopy<D, S> {
+  CopyOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : blit::LookupCopy<D, S>(p.lookup) {}
 };
 
 // The debug pattern: raw and literal pixels take the counter, which moves on

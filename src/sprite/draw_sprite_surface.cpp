@@ -1,6 +1,5 @@
 // The sprite drawing entry on display surfaces: views, ring views and locks.
 #include "sprite/draw_sprite.h"
-
 #include "zadu/surface.h"
 
 namespace zarbo {

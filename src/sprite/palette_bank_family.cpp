@@ -2,6 +2,7 @@
 // the active palette, with or without a key index. The entry has checked that
 // the bank lies inside the palette.
 #include "sprite/blit_families.h"
+#include "sprite/lookup_ops.h"
 
 namespace zarbo {
 
@@ -12,40 +13,15 @@ const uint16_t* BankTable(const XDSPBlitParams& p) {
 }
 
 template <typename D, int S>
-struct PaletteBankOp {
-  using Pixel = D;
-  const uint16_t* lookup;
-
-  PaletteBankOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : lookup(BankTable(p)) {}
-
-  template <bool FlipX>
-  void span(D* dst, const uint8_t* src, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) dst[FlipX ? -i : i] = D(lookup[src[i * S]]);
-  }
-
-  void run(D* left, const uint8_t* src, int32_t n) { blit::FillPixels(left, D(lookup[src[0]]), n); }
+struct PaletteBankOp : blit::LookupCopy<D, S> {
+  PaletteBankOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
+      : blit::LookupCopy<D, S>(BankTable(p)) {}
 };
 
 template <typename D, int S>
-struct PaletteBankKeyOp {
-  using Pixel = D;
-  const uint16_t* lookup;
-  uint32_t key;
-
+struct PaletteBankKeyOp : blit::LookupKey<D, S> {
   PaletteBankKeyOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
-      : lookup(BankTable(p)), key(p.key & 0xff) {}
-
-  template <bool FlipX>
-  void span(D* dst, const uint8_t* src, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-      uint32_t index = src[i * S];
-      if (index != key) dst[FlipX ? -i : i] = D(lookup[index]);
-    }
-  }
-
-  void run(D* left, const uint8_t* src, int32_t n) {
-    if (src[0] != key) blit::FillPixels(left, D(lookup[src[0]]), n);
-  }
+      : blit::LookupKey<D, S>(BankTable(p), p.key) {}
 };
 
 }  // namespace
