@@ -142,31 +142,11 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
   }
 }
 
-// The member routine: one instantiation per operation, source pixel size,
-// encoding and mirror setting.
+// The clipped rows: cut, mirrored and split at the ring edges per row.
 template <typename Op, int S, int Enc, bool FlipX, bool FlipY>
-int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x, int32_t y,
-                     uint32_t flags, XDSPBlitParams* params, uint32_t clip) {
+[[gnu::noinline]] void WalkClipped(Op& op, const XDSPBlitTarget& target, const uint8_t* row,
+                                   const Geometry& g) {
   using D = typename Op::Pixel;
-  Op op(target, *params, flags);
-  const uint8_t* row = frame->data;
-  if (clip == 0) {
-    // The whole frame at (x, y): rows one pitch apart, no cuts, no splits.
-    const int32_t w = frame->width;
-    const int32_t h = frame->height;
-    if (w <= 0 || h <= 0) return 0;
-    const intptr_t step = FlipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
-    D* first = reinterpret_cast<D*>(target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch) +
-               (FlipX ? x + w - 1 : x);
-    for (int32_t j = 0;;) {
-      WalkRow<S, Enc, FlipX, false>(op, row + 2, 0, w, RowPlace<D, FlipX>{first, nullptr, INT32_MAX});
-      if (++j == h) break;
-      row += XDSPRowLength(row);
-      first = reinterpret_cast<D*>(reinterpret_cast<uint8_t*>(first) + step);
-    }
-    return 0;
-  }
-  const Geometry g = MakeGeometry(frame, x, y, *params, clip);
   for (int32_t j = 0; j < g.skipY; ++j) row += XDSPRowLength(row);
 
   for (int32_t j = 0; j < g.visibleHeight; ++j) {
@@ -186,6 +166,33 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
       const RowPlace<D, FlipX> place{base + wrapped - 1, base + g.destX + g.ringWidth - 1, wrapped};
       WalkRow<S, Enc, FlipX, true>(op, row + 2, g.skipX, g.visibleWidth, place);
     }
+  }
+}
+
+// The member routine: one instantiation per operation, source pixel size,
+// encoding and mirror setting.
+template <typename Op, int S, int Enc, bool FlipX, bool FlipY>
+int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x, int32_t y,
+                     uint32_t flags, XDSPBlitParams* params, uint32_t clip) {
+  using D = typename Op::Pixel;
+  Op op(target, *params, flags);
+  const uint8_t* row = frame->data;
+  if (clip != 0) {
+    WalkClipped<Op, S, Enc, FlipX, FlipY>(op, target, row, MakeGeometry(frame, x, y, *params, clip));
+    return 0;
+  }
+  // The whole frame at (x, y): rows one pitch apart, no cuts, no splits.
+  const int32_t w = frame->width;
+  const int32_t h = frame->height;
+  if (w <= 0 || h <= 0) return 0;
+  const intptr_t step = FlipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
+  D* first = reinterpret_cast<D*>(target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch) +
+             (FlipX ? x + w - 1 : x);
+  for (int32_t j = 0;;) {
+    WalkRow<S, Enc, FlipX, false>(op, row + 2, 0, w, RowPlace<D, FlipX>{first, nullptr, INT32_MAX});
+    if (++j == h) break;
+    row += XDSPRowLength(row);
+    first = reinterpret_cast<D*>(reinterpret_cast<uint8_t*>(first) + step);
   }
   return 0;
 }
