@@ -75,9 +75,10 @@ bool XDSPValidateFrame(const XDSPSpriteFrame& frame, const uint8_t* block, size_
   if (pixelSize < 1 || pixelSize > 4) return Refuse("unknown pixel size", -1);
   if (block == nullptr || frame.data == nullptr) return Refuse("no data", -1);
   // Work in offsets from the block's start so nothing is formed past its end.
-  if (frame.data < block || size_t(frame.data - block) >= blockBytes)
-    return Refuse("data outside the block", -1);
-  size_t start = size_t(frame.data - block);
+  const uintptr_t data = reinterpret_cast<uintptr_t>(frame.data);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(block);
+  if (data < first || data - first >= blockBytes) return Refuse("data outside the block", -1);
+  size_t start = size_t(data - first);
   for (int r = 0; r < h; ++r) {
     if (start + 2 > blockBytes) return Refuse("row outside the block", r);
     const uint8_t* row = block + start;
