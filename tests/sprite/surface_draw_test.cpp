@@ -102,6 +102,27 @@ TEST_F(SurfaceDraw, RingViewWrapsAtTheRootsEdges) {
   }
 }
 
+TEST_F(SurfaceDraw, ShadowFollowsTheSurfacesPixelFormat) {
+  struct Case {
+    int bits;
+    uint16_t white, shadow;
+    uint32_t mask;
+  };
+  for (Case c : {Case{16, 0xffff, 0x7bef, 0x7bef7bef}, Case{15, 0x7fff, 0x3def, 0xbdefbdef}}) {
+    XDSPSurface* s = XDSPCreateSurface(16, 12, c.bits, XDSPCreate_PlainMemory);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 16; ++x) std::memcpy(s->pixels + y * s->pitch + x * 2, &c.white, 2);
+    }
+    XDSPBlitParams p{};
+    ASSERT_EQ(XDSPDrawSprite(s, set.mFrame(0), 2, 1, BlitOp_Shadow, &p), 0);
+    EXPECT_EQ(p.halfMask, c.mask) << c.bits;
+    EXPECT_EQ(PixelAt(s, 2, 1), c.shadow) << c.bits;
+    EXPECT_EQ(PixelAt(s, 1, 1), c.white) << c.bits;
+    XDSPDestroySurface(s);
+  }
+}
+
 // The reference comparison through real surfaces: a plain view inside a
 // larger root (the rest of the root is the guard) and ring views.
 TEST_F(SurfaceDraw, MatchesTheReferenceOnViewsAndRingViews) {
