@@ -34,7 +34,9 @@ bool exists(const std::string& path) {
 // The entry of `folder` whose name matches `name` ignoring case; `name` itself
 // when it exists as given or nothing matches.
 std::string matchComponent(const std::string& folder, const std::string& name) {
-  std::string direct = folder.empty() ? name : (folder == "/" ? "/" + name : folder + "/" + name);
+  std::string direct = folder;
+  if (!direct.empty() && direct.back() != '/') direct.push_back('/');
+  direct.append(name);
   if (name == "." || name == ".." || exists(direct)) return name;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return name;
@@ -70,7 +72,7 @@ std::string XResolvePath(std::string_view gamePath) {
   std::string result;
   size_t pos = 0;
   if (!path.empty() && path[0] == '/') {
-    result = "/";
+    result.assign(1, '/');
     pos = 1;
   } else {
     result = XContentRoot();
@@ -83,12 +85,8 @@ std::string XResolvePath(std::string_view gamePath) {
     pos = slash + 1;
     if (name.empty()) continue;
     std::string matched = matchComponent(result, name);
-    if (result.empty())
-      result = matched;
-    else if (result == "/")
-      result += matched;
-    else
-      result += "/" + matched;
+    if (!result.empty() && result.back() != '/') result.push_back('/');
+    result.append(matched);
   }
   return result;
 }

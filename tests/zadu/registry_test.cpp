@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,7 +17,7 @@ constexpr const char* kKeyPath = "SOFTWARE\\MORVELSOFT\\QUORVEX\\ZARBO";
 XRegSetting setting(const char* name, int32_t root, int32_t kind, int32_t size, void* destination,
                     uint32_t defaultValue = 0, const void* defaultData = nullptr) {
   XRegSetting record = {};
-  std::strncpy(record.name, name, sizeof record.name);
+  std::snprintf(record.name, sizeof record.name, "%s", name);
   record.root = root;
   record.kind = kind;
   record.size = size;
