@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/headless/headless_display.h"
 #include "platform/service.h"
 #include "platform/settings_store.h"
 
@@ -17,11 +18,13 @@ class HeadlessBackend final : public Backend {
   VirtualClock mClock;
   HeadlessDialogs mDialogs;
   HeadlessSettingsStore mSettings;
+  HeadlessDisplay mDisplay;
 
  private:
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
   XServiceScope<SettingsStore> mSettingsScope{&mSettings};
+  XServiceScope<Display> mDisplayScope{&mDisplay};
 };
 
 }  // namespace zarbo

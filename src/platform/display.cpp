@@ -1,0 +1,431 @@
+#include "platform/display.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/headless/headless_display.h"
+
+namespace zarbo {
+
+template <>
+Display& XService<Display>::mDefault() {
+  static HeadlessDisplay display;
+  return display;
+}
+
+XDisplayPixelFormat XDisplayFormat565() {
+  return {16, false, false, 0xF800, 0x07E0, 0x001F, 0};
+}
+XDisplayPixelFormat XDisplayFormat555() {
+  return {16, false, false, 0x7C00, 0x03E0, 0x001F, 0};
+}
+XDisplayPixelFormat XDisplayFormat8() {
+  return {8, true, false, 0, 0, 0, 0};
+}
+XDisplayPixelFormat XDisplayFormat32() {
+  return {32, false, false, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+}
+
+std::vector<XDisplayMode> XDisplayStandardModes() {
+  return {{640, 480, 16},  {800, 600, 16},   {1024, 768, 16}, {1152, 864, 16},
+          {1280, 960, 16}, {1280, 1024, 16}, {1600, 1200, 16}};
+}
+
+namespace {
+
+XDisplayGuid MakeGuid(uint8_t seed) {
+  XDisplayGuid guid;
+  for (size_t i = 0; i < guid.bytes.size(); ++i) guid.bytes[i] = static_cast<uint8_t>(seed * 17 + i * 29 + 3);
+  return guid;
+}
+
+uint32_t BytesOf(const XDisplayPixelFormat& format) {
+  return (format.bits + 7) / 8;
+}
+
+uint32_t ReadPixel(const uint8_t* p, uint32_t bytes) {
+  uint32_t v = 0;
+  for (uint32_t i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+  return v;
+}
+
+void WritePixel(uint8_t* p, uint32_t bytes, uint32_t v) {
+  for (uint32_t i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+Display::Display() {
+  XDisplayDriverInfo driver;
+  driver.primary = true;
+  driver.description = "Memory display";
+  driver.name = "display";
+  driver.hardwareCaps = XDisplayCaps_3D | XDisplayCaps_BltStretch;
+  driver.emulationCaps = XDisplayCaps_3D | XDisplayCaps_BltStretch;
+  driver.deviceIdentifier = MakeGuid(1);
+  driver.modes = XDisplayStandardModes();
+  mDriverList.push_back(driver);
+
+  XDisplayDeviceInfo hardware;
+  hardware.guid = MakeGuid(2);
+  hardware.name = "Hardware renderer";
+  hardware.description = "Renderer on the display";
+  hardware.hardware = true;
+  hardware.perspective = true;
+  hardware.renderDepths = XDisplayDepth_16 | XDisplayDepth_32;
+  hardware.depthBufferDepths = XDisplayDepth_16 | XDisplayDepth_24;
+  hardware.depthFormats = {24, 16};
+  XDisplayDeviceInfo software = hardware;
+  software.guid = MakeGuid(3);
+  software.name = "Software renderer";
+  software.description = "Renderer in memory";
+  software.hardware = false;
+  software.depthFormats = {16};
+  mDeviceLists.push_back({hardware, software});
+
+  mSixteenBit = XDisplayFormat565();
+  mDesktopPixels = mSixteenBit;
+}
+
+Display::~Display() = default;
+
+std::vector<XDisplayDriverInfo> Display::mDrivers() {
+  return mDriverList;
+}
+
+std::vector<XDisplayDeviceInfo> Display::mDevices(uint32_t driver) {
+  return driver < mDeviceLists.size() ? mDeviceLists[driver] : std::vector<XDisplayDeviceInfo>{};
+}
+
+XDisplayMode Display::mDesktopMode() {
+  return mDesktop;
+}
+XDisplayPixelFormat Display::mDesktopFormat() {
+  return mDesktopPixels;
+}
+
+int32_t Display::mSetCooperativeLevel(uint32_t level) {
+  if (level != XDisplayLevel_Normal && level != XDisplayLevel_FullScreen) return XDisplay_InvalidParams;
+  mLevel = level;
+  if (level == XDisplayLevel_Normal) mModeIsSet = false;
+  mLevelChanged();
+  return XDisplay_Ok;
+}
+
+int32_t Display::mSetDisplayMode(uint32_t driver, uint32_t width, uint32_t height, uint32_t bits) {
+  if (mLevel != XDisplayLevel_FullScreen) return XDisplay_NoExclusive;
+  if (driver >= mDriverList.size()) return XDisplay_InvalidParams;
+  XDisplayMode wanted{width, height, bits};
+  const auto& modes = mDriverList[driver].modes;
+  if (std::find(modes.begin(), modes.end(), wanted) == modes.end()) return XDisplay_Unsupported;
+  if (std::find(mBrokenModes.begin(), mBrokenModes.end(), wanted) != mBrokenModes.end())
+    return XDisplay_Unsupported;
+  mMode = wanted;
+  mModeIsSet = true;
+  mModes.push_back(wanted);
+  mLevelChanged();
+  return XDisplay_Ok;
+}
+
+int32_t Display::mRestoreDisplayMode() {
+  mModeIsSet = false;
+  mLevelChanged();
+  return XDisplay_Ok;
+}
+
+XDisplayPixelFormat Display::mScreenFormat() const {
+  if (!mModeIsSet) return mDesktopPixels;
+  switch (mMode.bits) {
+    case 8:
+      return XDisplayFormat8();
+    case 15:
+    case 16:
+      return mSixteenBit;
+    default:
+      return XDisplayFormat32();
+  }
+}
+
+bool Display::mOwns(XDisplaySurface* surface) {
+  if (!surface) return false;
+  std::lock_guard<std::mutex> guard(mListLock);
+  for (auto& s : mSurfaces)
+    if (s.get() == surface) return true;
+  return false;
+}
+
+XDisplaySurface* Display::mCreateSurface(const XDisplaySurfaceRequest& request, int32_t* result) {
+  int32_t dummy;
+  int32_t& r = result ? *result : dummy;
+  const bool primary = request.caps & XDisplaySurface_Primary;
+  const bool flip = primary && (request.caps & XDisplaySurface_Flip);
+  if (flip && (mLevel != XDisplayLevel_FullScreen || request.backBufferCount != 1)) {
+    r = XDisplay_InvalidParams;
+    return nullptr;
+  }
+  if (primary && mPrimary()) {
+    r = XDisplay_Failed;  // one primary at a time
+    return nullptr;
+  }
+  uint32_t width = request.width, height = request.height;
+  if (primary) {
+    XDisplayMode screen = mModeIsSet ? mMode : mDesktop;
+    width = screen.width;
+    height = screen.height;
+  }
+  if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+    r = XDisplay_InvalidParams;
+    return nullptr;
+  }
+  if ((request.caps & XDisplaySurface_VideoMemory) && !mVideoMemory) {
+    r = XDisplay_OutOfMemory;
+    return nullptr;
+  }
+  XDisplayPixelFormat format = request.hasFormat ? request.format : mScreenFormat();
+  if (primary) format = mScreenFormat();
+  if (format.bits == 0 || format.bits > 32) {
+    r = XDisplay_Unsupported;
+    return nullptr;
+  }
+  uint32_t placement = request.caps & (XDisplaySurface_VideoMemory | XDisplaySurface_SystemMemory);
+  if (!placement) placement = mVideoMemory ? XDisplaySurface_VideoMemory : XDisplaySurface_SystemMemory;
+
+  auto make = [&](uint32_t caps) {
+    auto surface = std::make_unique<XDisplaySurface>();
+    surface->caps = caps;
+    surface->width = width;
+    surface->height = height;
+    surface->format = format;
+    // Rows carry some slack so that callers must use the pitch.
+    surface->pitch = static_cast<int32_t>(((width * BytesOf(format) + 3) & ~3u) + 16);
+    surface->pixels.assign(static_cast<size_t>(surface->pitch) * height, 0);
+    return surface;
+  };
+  uint32_t caps = (request.caps & ~(XDisplaySurface_VideoMemory | XDisplaySurface_SystemMemory)) | placement;
+  auto surface = make(caps);
+  XDisplaySurface* made = surface.get();
+  std::lock_guard<std::mutex> guard(mListLock);
+  mSurfaces.push_back(std::move(surface));
+  if (flip) {
+    auto back = make((caps & ~(XDisplaySurface_Primary | XDisplaySurface_Flip)) | XDisplaySurface_BackBuffer |
+                     XDisplaySurface_Flip);
+    back->owner = made;
+    made->attached = back.get();
+    mSurfaces.push_back(std::move(back));
+  }
+  r = XDisplay_Ok;
+  return made;
+}
+
+XDisplaySurface* Display::mAttachedBackBuffer(XDisplaySurface* primary) {
+  return mOwns(primary) ? primary->attached : nullptr;
+}
+
+void Display::mRelease(XDisplaySurface* surface) {
+  if (!surface) return;
+  std::lock_guard<std::mutex> guard(mListLock);
+  auto it = std::find_if(mSurfaces.begin(), mSurfaces.end(), [&](auto& s) { return s.get() == surface; });
+  if (it == mSurfaces.end() || surface->owner) return;  // unknown, or part of a chain
+  XDisplaySurface* back = surface->attached;
+  mSurfaces.erase(it);
+  if (back)
+    mSurfaces.erase(
+        std::remove_if(mSurfaces.begin(), mSurfaces.end(), [&](auto& s) { return s.get() == back; }),
+        mSurfaces.end());
+}
+
+int32_t Display::mDescribe(XDisplaySurface* surface, XDisplaySurfaceDesc* desc) {
+  if (!surface || !desc) return XDisplay_InvalidParams;
+  desc->width = surface->width;
+  desc->height = surface->height;
+  desc->pitch = surface->pitch;
+  desc->pixels = nullptr;
+  desc->caps = surface->caps;
+  desc->format = surface->format;
+  return XDisplay_Ok;
+}
+
+int32_t Display::mLock(XDisplaySurface* surface, XDisplaySurfaceDesc* desc) {
+  if (!surface || !desc) return XDisplay_InvalidParams;
+  if (surface->lost) return XDisplay_SurfaceLost;
+  if (surface->locked) return XDisplay_Busy;
+  if (mLockRefusals > 0) {
+    --mLockRefusals;
+    return XDisplay_LockRefused;
+  }
+  mDescribe(surface, desc);
+  desc->pixels = surface->pixels.data();
+  surface->locked = true;
+  return XDisplay_Ok;
+}
+
+int32_t Display::mUnlock(XDisplaySurface* surface) {
+  if (!surface) return XDisplay_InvalidParams;
+  if (!surface->locked) return XDisplay_NotLocked;
+  surface->locked = false;
+  return XDisplay_Ok;
+}
+
+int32_t Display::mSetColourKey(XDisplaySurface* surface, uint32_t key) {
+  if (!surface) return XDisplay_InvalidParams;
+  surface->hasKey = true;
+  surface->key = key;
+  return XDisplay_Ok;
+}
+
+bool Display::mIsLost(XDisplaySurface* surface) {
+  return surface && surface->lost;
+}
+
+int32_t Display::mRestore(XDisplaySurface* surface) {
+  if (!surface) return XDisplay_InvalidParams;
+  ++mRestores;
+  if (mRestoreFailures > 0) {
+    --mRestoreFailures;
+    return XDisplay_Failed;
+  }
+  surface->lost = false;
+  if (surface->attached) surface->attached->lost = false;
+  return XDisplay_Ok;
+}
+
+bool Display::mRectInside(const XDisplayRect& rect, const XDisplaySurface& surface) {
+  return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+         rect.right <= static_cast<int32_t>(surface.width) &&
+         rect.bottom <= static_cast<int32_t>(surface.height);
+}
+
+int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destinationRect,
+                       XDisplaySurface* source, const XDisplayRect* sourceRect, uint32_t flags,
+                       uint32_t fill) {
+  if (!destination) return XDisplay_InvalidParams;
+  if (destination->lost) return XDisplay_SurfaceLost;
+  if (destination->locked) return XDisplay_Busy;
+  XDisplayRect d = destinationRect ? *destinationRect
+                                   : XDisplayRect{0, 0, static_cast<int32_t>(destination->width),
+                                                  static_cast<int32_t>(destination->height)};
+  if (!mRectInside(d, *destination)) return XDisplay_InvalidParams;
+  const uint32_t db = BytesOf(destination->format);
+  if (flags & (XDisplayBlit_ColourFill | XDisplayBlit_DepthFill)) {
+    for (int32_t y = d.top; y < d.bottom; ++y) {
+      uint8_t* row = destination->pixels.data() + static_cast<size_t>(y) * destination->pitch;
+      for (int32_t x = d.left; x < d.right; ++x) WritePixel(row + x * db, db, fill);
+    }
+    return XDisplay_Ok;
+  }
+  if (!source) return XDisplay_InvalidParams;
+  if (source->lost) return XDisplay_SurfaceLost;
+  if (source->locked) return XDisplay_Busy;
+  XDisplayRect s = sourceRect ? *sourceRect
+                              : XDisplayRect{0, 0, static_cast<int32_t>(source->width),
+                                             static_cast<int32_t>(source->height)};
+  if (!mRectInside(s, *source)) return XDisplay_InvalidParams;
+  if (BytesOf(source->format) != db || source->format.palettised != destination->format.palettised)
+    return XDisplay_Unsupported;
+  const bool keyed = (flags & XDisplayBlit_KeySource) && source->hasKey;
+  const uint32_t mask = db >= 4 ? 0xFFFFFFFFu : ((1u << (8 * db)) - 1);
+  const uint32_t key = source->key & mask;
+  // A blit within one surface reads from a copy.
+  std::vector<uint8_t> copy;
+  const uint8_t* from = source->pixels.data();
+  if (source == destination) {
+    copy = source->pixels;
+    from = copy.data();
+  }
+  const int32_t dw = d.right - d.left, dh = d.bottom - d.top;
+  const int32_t sw = s.right - s.left, sh = s.bottom - s.top;
+  for (int32_t y = 0; y < dh; ++y) {
+    const int32_t sy = s.top + static_cast<int32_t>(static_cast<int64_t>(y) * sh / dh);
+    const uint8_t* srow = from + static_cast<size_t>(sy) * source->pitch;
+    uint8_t* drow = destination->pixels.data() + static_cast<size_t>(d.top + y) * destination->pitch;
+    if (!keyed && sw == dw) {
+      std::memcpy(drow + d.left * db, srow + s.left * db, static_cast<size_t>(dw) * db);
+      continue;
+    }
+    for (int32_t x = 0; x < dw; ++x) {
+      const int32_t sx = s.left + static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
+      uint32_t v = ReadPixel(srow + sx * db, db);
+      if (keyed && v == key) continue;
+      WritePixel(drow + (d.left + x) * db, db, v);
+    }
+  }
+  return XDisplay_Ok;
+}
+
+int32_t Display::mFlip(XDisplaySurface* primary) {
+  if (!mOwns(primary) || !primary->attached) return XDisplay_InvalidParams;
+  XDisplaySurface* back = primary->attached;
+  if (primary->lost || back->lost) return XDisplay_SurfaceLost;
+  if (primary->locked || back->locked) return XDisplay_Busy;
+  std::swap(primary->pixels, back->pixels);
+  ++mFlips;
+  mPresentPrimary(primary);
+  return XDisplay_Ok;
+}
+
+int32_t Display::mFlipToDesktop() {
+  return mLevel == XDisplayLevel_FullScreen ? XDisplay_Ok : XDisplay_Failed;
+}
+
+// A window shows the whole primary scaled; there is nothing to clip against.
+int32_t Display::mAttachClipper(XDisplaySurface* primary) {
+  return primary ? XDisplay_Ok : XDisplay_InvalidParams;
+}
+
+XDisplayPalette* Display::mCreatePalette(const uint8_t (*entries)[4], uint32_t count) {
+  auto palette = std::make_unique<XDisplayPalette>();
+  for (uint32_t i = 0; entries && i < count && i < 256; ++i)
+    for (int c = 0; c < 4; ++c) palette->entries[i][c] = entries[i][c];
+  XDisplayPalette* made = palette.get();
+  std::lock_guard<std::mutex> guard(mListLock);
+  mPalettes.push_back(std::move(palette));
+  return made;
+}
+
+int32_t Display::mSetPaletteEntries(XDisplayPalette* palette, uint32_t first, uint32_t count,
+                                    const uint8_t (*entries)[4]) {
+  if (!palette || !entries || first > 256 || count > 256 - first) return XDisplay_InvalidParams;
+  for (uint32_t i = 0; i < count; ++i)
+    for (int c = 0; c < 4; ++c) palette->entries[first + i][c] = entries[i][c];
+  return XDisplay_Ok;
+}
+
+int32_t Display::mAttachPalette(XDisplaySurface* surface, XDisplayPalette* palette) {
+  if (!surface) return XDisplay_InvalidParams;
+  if (!surface->format.palettised) return XDisplay_Unsupported;
+  surface->palette = palette;
+  return XDisplay_Ok;
+}
+
+void Display::mReleasePalette(XDisplayPalette* palette) {
+  if (!palette) return;
+  std::lock_guard<std::mutex> guard(mListLock);
+  for (auto& s : mSurfaces)
+    if (s->palette == palette) s->palette = nullptr;
+  mPalettes.erase(
+      std::remove_if(mPalettes.begin(), mPalettes.end(), [&](auto& p) { return p.get() == palette; }),
+      mPalettes.end());
+}
+
+void Display::mPresentPrimary(XDisplaySurface* primary) {
+  if (primary && (primary->caps & XDisplaySurface_Primary)) mShowFrame(*primary);
+}
+
+XDisplaySurface* Display::mPrimary() {
+  std::lock_guard<std::mutex> guard(mListLock);
+  for (auto& s : mSurfaces)
+    if (s->caps & XDisplaySurface_Primary) return s.get();
+  return nullptr;
+}
+
+void Display::mLoseAllSurfaces() {
+  std::lock_guard<std::mutex> guard(mListLock);
+  for (auto& s : mSurfaces) s->lost = true;
+}
+
+size_t Display::mSurfaceCount() {
+  std::lock_guard<std::mutex> guard(mListLock);
+  return mSurfaces.size();
+}
+
+}  // namespace zarbo

@@ -1,0 +1,277 @@
+#include "zadu/rect_copy.h"
+
+#include <cstring>
+
+#include "platform/dialogs.h"
+#include "zadu/display_device.h"
+#include "zadu/palette.h"
+
+namespace zarbo {
+
+namespace {
+
+// Locks both roots for a software copy; false (with nothing left locked by
+// it) when a lock is refused.
+struct CopyLocks {
+  XDSPSurface* dst;
+  XDSPSurface* src;
+  bool unlockDst = false;
+  bool unlockSrc = false;
+
+  bool take() {
+    if (!dst->locked) {
+      if (XDSPLockSurface(dst) != 0) return false;
+      unlockDst = true;
+    }
+    if (!src->locked) {
+      if (XDSPLockSurface(src) != 0) {
+        release();
+        return false;
+      }
+      unlockSrc = true;
+    }
+    return dst->pixels && src->pixels;
+  }
+  void release() {
+    if (unlockSrc) XDSPUnlockSurface(src);
+    if (unlockDst) XDSPUnlockSurface(dst);
+    unlockSrc = unlockDst = false;
+  }
+};
+
+// The common frame of the software copies: the size is the source
+// rectangle's, placed at the destination rectangle's corner; both must lie
+// wholly inside their surfaces.
+bool Frame(XDSPSurface* dst, const XDisplayRect* d, XDSPSurface* src, const XDisplayRect* s, int32_t* width,
+           int32_t* height) {
+  if (!dst || !src || !d || !s) return false;
+  const int32_t w = s->right - s->left, h = s->bottom - s->top;
+  if (d->left < 0 || d->top < 0 || w <= 0 || h <= 0) return false;
+  if (d->left + w - 1 >= dst->width || d->top + h - 1 >= dst->height) return false;
+  if (s->left < 0 || s->top < 0 || s->right > src->width || s->bottom > src->height) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
+uint8_t* At(XDSPSurface* s, int32_t x, int32_t y) {
+  return s->pixels + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * s->bytesPerPixel;
+}
+
+}  // namespace
+
+int32_t XDSPCopyRect(XDSPSurface* destination, const XDSPRect* destinationRect, XDSPSurface* source,
+                     const XDSPRect* sourceRect, uint32_t flags) {
+  if (!destination || !source) return 3;
+  if (XDSPRoot(destination)->flags & XDSPSurface_RecordOnly || destination->flags & XDSPSurface_RecordOnly)
+    return 4;
+  int32_t sx = 0, sy = 0, sw = source->width, sh = source->height;
+  if (sourceRect) {
+    sx = sourceRect->x;
+    sy = sourceRect->y;
+    if (sourceRect->width) sw = sourceRect->width;
+    if (sourceRect->height) sh = sourceRect->height;
+  }
+  int32_t dx = 0, dy = 0, dw = source->width, dh = source->height;
+  if (destinationRect) {
+    dx = destinationRect->x;
+    dy = destinationRect->y;
+    dw = destinationRect->width ? destinationRect->width : sw;
+    dh = destinationRect->height ? destinationRect->height : sh;
+  }
+  if (flags & XDSPCopy_Nothing) return 0;
+  const int32_t W = destination->width, H = destination->height;
+  if (dx + dw <= 0 || dx >= W || dy + dh <= 0 || dy >= H) return 0;
+  // Clip against the destination; equal sizes stay equal.
+  if (dx < 0) {
+    sx -= dx;
+    sw += dx;
+    dw += dx;
+    dx = 0;
+  }
+  if (dx + dw - W > 0) {
+    const int32_t over = dx + dw - W;
+    sw -= over;
+    dw -= over;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    sh += dy;
+    dh += dy;
+    dy = 0;
+  }
+  if (dy + dh - H > 0) {
+    const int32_t over = dy + dh - H;
+    sh -= over;
+    dh -= over;
+  }
+  // And against the source, moving the destination with it when the sizes match.
+  const bool sameSize = sw == dw && sh == dh;
+  if (sx < 0) {
+    if (sameSize) {
+      dx -= sx;
+      dw += sx;
+    }
+    sw += sx;
+    sx = 0;
+  }
+  if (sx + sw > source->width) {
+    const int32_t over = sx + sw - source->width;
+    sw -= over;
+    if (sameSize) dw -= over;
+  }
+  if (sy < 0) {
+    if (sameSize) {
+      dy -= sy;
+      dh += sy;
+    }
+    sh += sy;
+    sy = 0;
+  }
+  if (sy + sh > source->height) {
+    const int32_t over = sy + sh - source->height;
+    sh -= over;
+    if (sameSize) dh -= over;
+  }
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 0;
+
+  XDSPSurface* dst = XDSPRoot(destination);
+  XDSPSurface* src = XDSPRoot(source);
+  if (destination != dst) {
+    dx += destination->x;
+    dy += destination->y;
+  }
+  if (source != src) {
+    sx += source->x;
+    sy += source->y;
+  }
+  XDisplayRect d{dx, dy, dx + dw, dy + dh};
+  XDisplayRect s{sx, sy, sx + sw, sy + sh};
+  const uint32_t blit = XDSPBlit_Wait | ((flags & XDSPCopy_Key) ? XDSPBlit_KeySource : 0u);
+  if (src->flags & XDSPSurface_Palettised) {
+    XDSPCopyRectPalettised(dst, &d, src, &s, src->palette, blit);
+  } else if (dst->locked || src->locked) {
+    XDSPCopyRectSoftware(dst, &d, src, &s, blit);
+  } else {
+    const int32_t result = XDisplay().mBlit(dst->ddSurface, &d, src->ddSurface, &s,
+                                            (blit & XDSPBlit_KeySource) ? XDisplayBlit_KeySource : 0u);
+    XDSPDevice().lastResult = result;
+  }
+  return 0;
+}
+
+int32_t XDSPCopyRectAt(XDSPSurface* destination, int32_t x, int32_t y, XDSPSurface* source, int32_t sourceX,
+                       int32_t sourceY, int32_t width, int32_t height, uint32_t flags) {
+  if (!destination || !source) return 3;
+  if (width == 0) width = source->width;
+  if (height == 0) height = source->height;
+  XDSPRect d{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(width),
+             static_cast<int16_t>(height)};
+  XDSPRect s = d;
+  s.x = static_cast<int16_t>(sourceX);
+  s.y = static_cast<int16_t>(sourceY);
+  return XDSPCopyRect(destination, &d, source, &s, flags);
+}
+
+void XDSPCopyRectSoftware(XDSPSurface* destination, const XDisplayRect* destinationRect, XDSPSurface* source,
+                          const XDisplayRect* sourceRect, uint32_t flags) {
+  if (!destination || !source) return;
+  if (destination->pixelFormat == source->pixelFormat)
+    XDSPCopyRectSameFormat(destination, destinationRect, source, sourceRect, flags);
+  else if (source->pixelFormat == XDSPFormat_24)
+    XDSPCopyRect24To16(destination, destinationRect, source, sourceRect, flags);
+}
+
+void XDSPCopyRectSameFormat(XDSPSurface* destination, const XDisplayRect* destinationRect,
+                            XDSPSurface* source, const XDisplayRect* sourceRect, uint32_t flags) {
+  int32_t w, h;
+  if (!Frame(destination, destinationRect, source, sourceRect, &w, &h)) return;
+  const int32_t bytes = destination->bytesPerPixel;
+  if ((bytes != 1 && bytes != 2) || source->bytesPerPixel != bytes) return;
+  CopyLocks locks{destination, source};
+  if (!locks.take()) return;
+  const bool keyed = flags & XDSPBlit_KeySource;
+  for (int32_t row = 0; row < h; ++row) {
+    uint8_t* to = At(destination, destinationRect->left, destinationRect->top + row);
+    const uint8_t* from = At(source, sourceRect->left, sourceRect->top + row);
+    if (!keyed) {
+      std::memmove(to, from, static_cast<size_t>(w) * bytes);
+    } else if (bytes == 1) {
+      const uint8_t key = static_cast<uint8_t>(source->colourKey);
+      for (int32_t i = 0; i < w; ++i)
+        if (from[i] != key) to[i] = from[i];
+    } else {
+      const uint16_t key = static_cast<uint16_t>(source->colourKey);
+      for (int32_t i = 0; i < w; ++i) {
+        uint16_t v;
+        std::memcpy(&v, from + 2 * i, 2);
+        if (v != key) std::memcpy(to + 2 * i, &v, 2);
+      }
+    }
+  }
+  locks.release();
+}
+
+void XDSPCopyRectPalettised(XDSPSurface* destination, const XDisplayRect* destinationRect,
+                            XDSPSurface* source, const XDisplayRect* sourceRect, XDSPPalette* palette,
+                            uint32_t flags) {
+  int32_t w, h;
+  if (!Frame(destination, destinationRect, source, sourceRect, &w, &h)) return;
+  if (destination->bytesPerPixel != 2 || source->bytesPerPixel != 1) return;
+  if (!palette) palette = source->palette;
+  if (!palette || !palette->screen) {
+    XTrace("XDSPCopyRect: palettised source without a palette; nothing copied");
+    return;
+  }
+  const uint32_t entries = static_cast<uint32_t>(palette->entries > 0 ? palette->entries : 0) *
+                           static_cast<uint32_t>(palette->banks > 0 ? palette->banks : 0);
+  const auto* screen = static_cast<const uint16_t*>(palette->screen);
+  CopyLocks locks{destination, source};
+  if (!locks.take()) return;
+  const bool keyed = flags & XDSPBlit_KeySource;
+  const uint8_t key = static_cast<uint8_t>(source->colourKey);
+  for (int32_t row = 0; row < h; ++row) {
+    uint8_t* to = At(destination, destinationRect->left, destinationRect->top + row);
+    const uint8_t* from = At(source, sourceRect->left, sourceRect->top + row);
+    for (int32_t i = 0; i < w; ++i) {
+      const uint8_t index = from[i];
+      if ((keyed && index == key) || index >= entries) continue;
+      std::memcpy(to + 2 * i, &screen[index], 2);
+    }
+  }
+  locks.release();
+}
+
+void XDSPCopyRect24To16(XDSPSurface* destination, const XDisplayRect* destinationRect, XDSPSurface* source,
+                        const XDisplayRect* sourceRect, uint32_t flags) {
+  int32_t w, h;
+  if (!Frame(destination, destinationRect, source, sourceRect, &w, &h)) return;
+  if (destination->bytesPerPixel != 2 || source->bytesPerPixel != 3) return;
+  CopyLocks locks{destination, source};
+  if (!locks.take()) return;
+  const int ro = source->redShift / 8, go = source->greenShift / 8, bo = source->blueShift / 8;
+  if (ro > 2 || go > 2 || bo > 2) {
+    locks.release();
+    return;
+  }
+  const bool keyed = flags & XDSPBlit_KeySource;
+  const uint8_t k0 = static_cast<uint8_t>(source->colourKey),
+                k1 = static_cast<uint8_t>(source->colourKey >> 8),
+                k2 = static_cast<uint8_t>(source->colourKey >> 16);
+  for (int32_t row = 0; row < h; ++row) {
+    uint8_t* to = At(destination, destinationRect->left, destinationRect->top + row);
+    const uint8_t* from = At(source, sourceRect->left, sourceRect->top + row);
+    for (int32_t i = 0; i < w; ++i) {
+      const uint8_t* p = from + 3 * i;
+      if (keyed && p[0] == k0 && p[1] == k1 && p[2] == k2) continue;
+      const uint32_t v = (static_cast<uint32_t>(p[ro] >> destination->redLoss) << destination->redShift) |
+                         (static_cast<uint32_t>(p[go] >> destination->greenLoss) << destination->greenShift) |
+                         (static_cast<uint32_t>(p[bo] >> destination->blueLoss) << destination->blueShift);
+      const uint16_t v16 = static_cast<uint16_t>(v);
+      std::memcpy(to + 2 * i, &v16, 2);
+    }
+  }
+  locks.release();
+}
+
+}  // namespace zarbo
