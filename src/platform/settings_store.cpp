@@ -432,7 +432,9 @@ bool FileSettingsStore::mSave() {
   if (folder.empty()) folder = ".";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temporaryName(1, '.');
+  temporaryName.append(target.filename().string()).append(".XXXXXX");
+  std::string temporary = (folder / temporaryName).string();
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) {
     XTrace("Settings: cannot create a temporary file in %s: %s", folder.c_str(), std::strerror(errno));
