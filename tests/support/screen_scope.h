@@ -1,10 +1,11 @@
 // A headless display with a screen surface of the given depth, the palette
-// pool started, and everything emptied again at the end of the test.
+// and sprite-set pools started, and everything emptied again at the end of the test.
 #pragma once
 
 #include "support/display_scope.h"
 #include "zadu/display_state.h"
 #include "zadu/palette.h"
+#include "zadu/sprite_set.h"
 #include "zadu/surface.h"
 
 namespace zarbo {
@@ -13,10 +14,12 @@ class ScreenScope {
  public:
   explicit ScreenScope(int32_t bits = 16, int32_t width = 64, int32_t height = 48) {
     XDSPInitPalettes();
+    XDSPInitSpriteSets();
     mScreen = XDSPCreateSurface(width, height, bits, XDSPCreate_SystemMemory);
     XDSPLibrary().screen = mScreen;
   }
   ~ScreenScope() {
+    XDSPShutdownSpriteSets();
     XDSPFreePalettes();
     XDSPLibrary().screen = nullptr;
   }
