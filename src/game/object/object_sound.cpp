@@ -1,0 +1,106 @@
+// An object's voice (one sound at a time, positional or flat) and the noise it
+// makes: the heat source that police and guards answer.
+#include "game/core/game_app.h"
+#include "game/core/world.h"
+#include "game/map/map.h"
+#include "game/object/object.h"
+#include "game/render/main_view.h"
+#include "game/sound/sound_effect.h"
+
+namespace zarbo {
+
+namespace {
+
+bool SoundOn() {
+  return XGameApp().miSoundFlag != 0;
+}
+
+}  // namespace
+
+int32_t Object::mHasSound(int32_t n) {
+  if (!soundSet || n < 0 || n >= soundSet->mCount()) return 0;
+  return soundSet->entries[static_cast<std::size_t>(n)].mGetSound(nullptr) ? 1 : 0;
+}
+
+uint32_t Object::mPlayPositional(SoundEffectSet* set, int32_t n, int32_t loop, int32_t isPositional) {
+  if (!SoundOn()) return 0;
+  positional = isPositional;
+  if (!soundSet) return 0;  // also for the common set
+  // An entry past the set is no sound, and leaves the playing voice alone.
+  if (!set || n < 0 || n >= set->mCount()) return 0;
+  if (mIsSoundPlaying()) mStopSound();
+  const StringEntry* text = nullptr;
+  SoundEngineSound* sound = set->entries[static_cast<std::size_t>(n)].mGetSound(&text);
+  mOnVoiceLine(text);
+  if (!sound) return 0;
+  int32_t volume = 255;
+  int32_t pan = 0;
+  if (isPositional) {
+    MainView& view = XMainView();
+    volume = view.mGetSoundVolume(view.moCamera, *this);
+    pan = view.mGetSoundPan(view.moCamera, *this);
+  }
+  voice = SoundEnginePlaySound(sound, 0, loop ? 1 : 0, volume, pan, 0);
+  return voice;
+}
+
+uint32_t Object::mPlaySoundEx(int32_t n, int32_t loop) {
+  return mPlayPositional(soundSet, n, loop, 1);
+}
+
+uint32_t Object::mPlayCommonSoundEx(int32_t n, int32_t loop) {
+  return mPlayPositional(SoundEffectGetCommonSet(), n, loop, 1);
+}
+
+void Object::mPlayFlatSoundEx(int32_t n, int32_t loop) {
+  mPlayPositional(soundSet, n, loop, 0);
+}
+
+int32_t Object::mIsSoundPlaying() {
+  if (!SoundOn() || !voice) return 0;
+  if (!SoundEngineIsVoicePlaying(voice)) {
+    voice = 0;
+    return 0;
+  }
+  return 1;
+}
+
+void Object::mStopSound() {
+  if (SoundOn() && voice) SoundEngineStopVoice(voice);
+  voice = 0;
+}
+
+void Object::mUpdateSoundPosition(int32_t current) {
+  if (!SoundOn() || !positional || !mIsSoundPlaying()) return;
+  MainView& view = XMainView();
+  const MainViewCamera& camera = current ? view.moCamera : view.moSecondCamera;
+  const int32_t pan = view.mGetSoundPan(camera, *this);
+  const int32_t volume = view.mGetSoundVolume(camera, *this);
+  if (pan != lastPan) {
+    lastPan = static_cast<int16_t>(pan);
+    SoundEngineSetVoicePan(voice, static_cast<int8_t>(pan));
+  }
+  if (volume != lastVolume) {
+    lastVolume = static_cast<int16_t>(volume);
+    SoundEngineSetVoiceVolume(voice, static_cast<uint8_t>(volume));
+  }
+}
+
+int32_t Object::mGenerateHeatEx(uint16_t level, int32_t flag, int32_t mark, int32_t value) {
+  if (type != ObjectTypeLaw) {
+    if (!heatSource) {
+      Map& map = XWorld().moMap;
+      HeatSource* heat = zone ? map.mCreateHeatSourceEx(this, position, level, flag, zone)
+                              : map.mCreateHeatSource(this, position, level, flag);
+      if (heat) heat->flags = (heat->flags & ~0x20) | ((mark & 1) << 5);
+      heatSource = heat;
+    } else if (level > heatSource->level) {
+      heatSource->level = level;
+    }
+  }
+  if (!heatSource) return 0;
+  heatSource->range = value;
+  return 1;
+}
+
+}  // namespace zarbo

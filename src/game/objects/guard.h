@@ -1,0 +1,43 @@
+// Guards and the police: the law enforcers.
+#pragma once
+
+#include "game/objects/person.h"
+
+namespace zarbo {
+
+class Law : public Person {
+ public:
+  int32_t mIsLawEnforcer() override { return 1; }
+  int32_t mWeaponSkill() override { return 30; }
+  int32_t mSearchValue() override { return 10; }
+  Object* mGetChaseTarget() override { return mpoChaseTarget; }
+  Object* mGetAlarmTarget() override { return mpoAlarmTarget; }
+  int32_t mCountDownReplan() override { return --miReplanCounter <= 0 ? 1 : 0; }
+  void mSetReplanCounter(int32_t n) override { miReplanCounter = n; }
+  FixedVector3* mGetLastKnownPosition() override { return &moLastKnownPosition; }
+  void mSetLastKnownPosition(const FixedVector3* point) override {
+    if (point) moLastKnownPosition = *point;
+  }
+  void mSetLostTarget() override { miLostTarget = 1; }
+  int32_t mHasLostTarget() override { return miLostTarget; }
+  void mClearLostTarget() override { miLostTarget = 0; }
+  int32_t mHasTarget() const { return mpoChaseTarget || mpoAlarmTarget ? 1 : 0; }
+
+  Object* mpoChaseTarget = nullptr;
+  Object* mpoAlarmTarget = nullptr;
+  int32_t miReplanCounter = 0;
+  FixedVector3 moLastKnownPosition;
+  int32_t miLostTarget = 0;
+};
+
+class Guard : public Law {
+ public:
+  int32_t mWeaponSkill() override { return 15; }
+  // Used for Guard and Law objects at level start with roll 0. With a non-zero
+  // roll the object becomes a dog handler (flags bit 17) one time in four; a
+  // dog handler gets a Dog (subtype 1) beside it that follows it. Returns the
+  // dog, or null.
+  static Object* mSpawnDog(Object* object, int32_t roll);
+};
+
+}  // namespace zarbo

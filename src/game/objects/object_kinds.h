@@ -1,0 +1,32 @@
+// Every concrete kind of game object, and the definition tables that the
+// object manager fills once its pools are built.
+#pragma once
+
+#include <cstdint>
+
+#include "game/objects/crew.h"
+#include "game/objects/emitter.h"
+#include "game/objects/equipment.h"
+#include "game/objects/guard.h"
+#include "game/objects/person.h"
+#include "game/objects/polygonal_object.h"
+#include "game/objects/sprite_object.h"
+
+namespace zarbo {
+
+// Fill the 16 weapon definitions; link each equipment definition to its weapon
+// definition by name; fill the building opening-hours table.
+void RegisterWeaponDefs();
+void LinkEquipWeaponDefs();
+void InitBuildingSchedules();
+
+// How many times each of the three ran (start-up runs each once, in order).
+struct DefinitionTablesState {
+  int32_t weaponDefs = 0;
+  int32_t linkedDefs = 0;
+  int32_t schedules = 0;
+  int32_t order = 0;  // 1 when each ran after the one before it
+};
+DefinitionTablesState& XDefinitionTablesState();
+
+}  // namespace zarbo

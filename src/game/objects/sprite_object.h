@@ -1,0 +1,47 @@
+// The sprite-drawn kinds. Until the object classes are built these carry the
+// shape of the real classes: their place in the hierarchy, the root operations
+// whose bodies are small accessors, and what the object core calls on them.
+#pragma once
+
+#include "game/object/object.h"
+
+namespace zarbo {
+
+class SpriteObject : public Object {
+ public:
+  int32_t mIsSpriteObject() override { return 1; }
+  // The sprite kinds' draw submission: marks the object drawn and adds a
+  // sprite scene item for it to the Main View Draw List.
+  void mSubmitDraw() override { mSubmitForDrawing(); }
+  void mSubmitForDrawing();
+};
+
+class Effect : public SpriteObject {
+ public:
+  int32_t mIsTargetable() override { return 0; }
+};
+
+class Weapon : public SpriteObject {};
+
+class Decor : public SpriteObject {
+ public:
+  int32_t mIsTargetable() override;
+  int32_t mIsShop() override { return miShopValue; }
+  int32_t mIsScanTarget(int32_t) override { return 1; }
+  int32_t mCameraAlertLevel() override;
+
+  int32_t miShopValue = 0;
+};
+
+class Gate : public SpriteObject {
+ public:
+  int32_t mCanBeHitBy(Object*) override { return 0; }
+  int32_t mIsTargetable() override { return 0; }
+  int32_t mIsScanTarget(int32_t) override { return 1; }
+  void* mGetCachedModel() override { return mpCachedModel; }
+  void mSpareHook1(int32_t) override {}
+
+  void* mpCachedModel = nullptr;
+};
+
+}  // namespace zarbo

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "game/objects/object_kinds.h"
+#include "platform/dialogs.h"
+#include "support/game_world.h"
+#include "test_kind.h"
+
+using namespace zarbo;
+
+TEST(ObjectManager, BuildsFourteenPoolsOfTheirClassesOnce) {
+  GameWorldScope scope;
+  ObjectManager& manager = scope.objects();
+  const std::array<std::pair<int32_t, int32_t>, 17> capacities = {{{0, 0},
+                                                                   {ObjectTypeCar, 500},
+                                                                   {ObjectTypeCrew, 16},
+                                                                   {ObjectTypeSprite, 0},
+                                                                   {ObjectTypeCivilian, 1000},
+                                                                   {ObjectTypeEquipment, 500},
+                                                                   {ObjectTypeBuilding, 250},
+                                                                   {ObjectTypeLaw, 100},
+                                                                   {ObjectTypeEffect, 200},
+                                                                   {ObjectTypeGuard, 50},
+                                                                   {ObjectTypeGate, 50},
+                                                                   {ObjectTypeEmitter, 1},
+                                                                   {ObjectTypeDecor, 400},
+                                                                   {ObjectTypeDog, 20},
+                                                                   {ObjectTypeWeapon, 200},
+                                                                   {ObjectTypePolygonal, 0},
+                                                                   {ObjectTypeCriminal, 200}}};
+  for (auto [type, capacity] : capacities) {
+    EXPECT_EQ(manager.mGetPoolCapacity(type), capacity) << type;
+    EXPECT_EQ(manager.mGetObject(type, 0) != nullptr, capacity > 0) << type;
+    EXPECT_EQ(manager.mGetObject(type, capacity), nullptr) << type;
+  }
+  EXPECT_EQ(manager.mGetPool(99), nullptr);
+  EXPECT_EQ(manager.mGetObject(ObjectTypeCar, -1), nullptr);
+  // Each pool holds its kind's class.
+  EXPECT_TRUE(dynamic_cast<Car*>(manager.mGetObject(ObjectTypeCar, 3)));
+  EXPECT_TRUE(dynamic_cast<Crew*>(manager.mGetObject(ObjectTypeCrew, 15)));
+  EXPECT_TRUE(dynamic_cast<Guard*>(manager.mGetObject(ObjectTypeGuard, 7)));
+  EXPECT_EQ(manager.mGetObject(ObjectTypeDecor, 12)->poolIndex, 12);
+  const DefinitionTablesState& tables = XDefinitionTablesState();
+  EXPECT_EQ(tables.order, 1);
+  const int32_t runs = tables.weaponDefs;
+  manager.mInit();  // once only
+  EXPECT_EQ(XDefinitionTablesState().weaponDefs, runs);
+  EXPECT_EQ(tables.linkedDefs, tables.weaponDefs);
+  EXPECT_EQ(tables.schedules, tables.weaponDefs);
+  XTraceCapture trace;
+  manager.mFreeTypeArray(ObjectTypeSprite);
+  EXPECT_TRUE(trace.mContains(
+      "Attempt to free unknown object type array.  Type number 3, type name \"DO NOT USE - Sprite\"."));
+}
+
+TEST(ObjectManager, PoolsRunOutAndHandlesNameTypeAndIndex) {
+  GameWorldScope scope;
+  ObjectManager& manager = scope.objects();
+  Object* first = manager.mCreateObject(ObjectTypeCar, 3, CellPoint(1, 2));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->poolIndex, 499);
+  EXPECT_EQ(ObjectHandleOf(first), 0x05f3);
+  EXPECT_EQ(ObjectFromHandle(0x05f3), first);
+  EXPECT_EQ(first->type, ObjectTypeCar);
+  EXPECT_EQ(first->subtype, 3);
+  EXPECT_EQ(first->position, CellPoint(1, 2));
+  EXPECT_EQ(manager.mGetFirstActive(), first);
+  for (int i = 1; i < 500; ++i)
+    ASSERT_NE(manager.mCreateObject(ObjectTypeCar, 0, FixedVector3()), nullptr) << i;
+  EXPECT_EQ(manager.mCreateObject(ObjectTypeCar, 0, FixedVector3()), nullptr);
+  EXPECT_EQ(manager.mCreateObject(ObjectTypeSprite, 0, FixedVector3()), nullptr);
+
+  EXPECT_EQ(ObjectHandleOf(nullptr), ObjectHandle_None);
+  EXPECT_EQ(ObjectFromHandle(0xffff), nullptr);
+  EXPECT_EQ(ObjectFromHandle(0x0c00), nullptr);  // type 3 has no pool
+  EXPECT_EQ(IsObjectHandleFree(0), 0);
+  EXPECT_EQ(IsObjectHandleFree(0x0c00), 0);
+  EXPECT_EQ(ObjectHandleCapacity(0x05f3), 500);
+  EXPECT_EQ(ObjectHandleCapacity(0x0c00), 0);
+  const int32_t freeCrew = (ObjectTypeCrew << 10) | 4;
+  EXPECT_EQ(IsObjectHandleFree(freeCrew), 1);
+  EXPECT_EQ(IsObjectHandleFree(0x05f3), 0);
+  manager.mFreeObject(first);
+  EXPECT_EQ(IsObjectHandleFree(0x05f3), 1);
+  EXPECT_EQ(manager.mCreateObject(ObjectTypeCar, 0, FixedVector3()), first);  // last in, first out
+}
+
+TEST(ObjectManager, GetFreeObjectTakesThatIndexOnlyWhenFree) {
+  GameWorldScope scope;
+  ObjectManager& manager = scope.objects();
+  XTraceCapture trace;
+  Object* guard = manager.mGetFreeObject(ObjectTypeGuard, 1, CellPoint(4, 4), 7);
+  ASSERT_NE(guard, nullptr);
+  EXPECT_EQ(guard->poolIndex, 7);
+  EXPECT_EQ(manager.mGetFirstOfType(ObjectTypeGuard), guard);
+  EXPECT_EQ(manager.mGetFreeObject(ObjectTypeGuard, 1, FixedVector3(), 7), nullptr);
+  EXPECT_EQ(manager.mGetFreeObject(ObjectTypeGuard, 1, FixedVector3(), 50), nullptr);
+  EXPECT_EQ(manager.mGetFreeObject(ObjectTypeSprite, 1, FixedVector3(), 0), nullptr);
+  EXPECT_TRUE(trace.mContains("Error in mGetFreeObject - this object doesn't exist on the free list!"));
+  // The pool's next free object is still the highest index.
+  EXPECT_EQ(manager.mCreateObject(ObjectTypeGuard, 1, FixedVector3())->poolIndex, 49);
+}
+
+namespace {
+
+struct WalkFixture : ::testing::Test {
+  void SetUp() override {
+    for (TestKind& k : kinds) {
+      k.mInit();
+      scope.objects().active.mAddToList(&k.activeLink);
+    }
+  }
+  void TearDown() override {
+    for (TestKind& k : kinds)
+      if (k.activeLink.list) k.activeLink.list->mRemoveFromList(&k.activeLink);
+  }
+  GameWorldScope scope;
+  std::array<TestKind, 3> kinds;
+};
+
+}  // namespace
+
+TEST_F(WalkFixture, MarkedObjectsAreFreedAfterTheirOwnUpdateAndNotDrawn) {
+  // 0 marks itself; 1 marks 2 (later in the list) and 0 (already passed).
+  kinds[0].onUpdate = [](TestKind& self) { self.mMarkForFree(); };
+  kinds[1].onUpdate = [&](TestKind&) { kinds[2].mMarkForFree(); };
+  scope.objects().mUpdateAll();
+  EXPECT_EQ(kinds[0].updates, 1);
+  EXPECT_EQ(kinds[0].draws, 0);
+  EXPECT_EQ(kinds[0].activeLink.list, nullptr);
+  EXPECT_EQ(kinds[1].draws, 1);
+  EXPECT_EQ(kinds[2].updates, 1);  // its own update ran before it was freed
+  EXPECT_EQ(kinds[2].draws, 0);
+  EXPECT_EQ(kinds[2].activeLink.list, nullptr);
+  EXPECT_EQ(scope.objects().active.count, 1);
+  const DrawList& list = scope.view->moDrawList;
+  ASSERT_EQ(list.miFrameItems, 4);
+  EXPECT_EQ(list.mItem(0).kind, DrawItem_MainViewCollectPass);
+  EXPECT_EQ(list.mItem(1).kind, DrawItem_MainViewSortPass);
+  EXPECT_EQ(list.mItem(3).kind, DrawItem_MainViewPostPass);
+}
+
+TEST_F(WalkFixture, ObjectMarkedByALaterObjectIsFreedOnTheNextTick) {
+  kinds[2].onUpdate = [&](TestKind&) { kinds[0].mMarkForFree(); };
+  scope.objects().mUpdateAll();
+  EXPECT_NE(kinds[0].activeLink.list, nullptr);
+  EXPECT_EQ(kinds[0].draws, 1);
+  kinds[2].onUpdate = nullptr;
+  scope.objects().mUpdateAll();
+  EXPECT_EQ(kinds[0].updates, 2);
+  EXPECT_EQ(kinds[0].activeLink.list, nullptr);
+}
+
+TEST_F(WalkFixture, ObjectsCreatedDuringTheWalkWaitATick) {
+  TestKind born;
+  born.mInit();
+  kinds[1].onUpdate = [&](TestKind& self) {
+    scope.objects().active.mInsertOnList(&born.activeLink);
+    self.onUpdate = nullptr;
+  };
+  scope.objects().mUpdateAll();
+  EXPECT_EQ(born.updates, 0);
+  scope.objects().mUpdateAll();
+  EXPECT_EQ(born.updates, 1);
+  scope.objects().active.mRemoveFromList(&born.activeLink);
+}
+
+TEST_F(WalkFixture, PauseRunsOnlyTheSelectedObjectButDrawsEveryone) {
+  kinds[0].position = CellPoint(3, 1);
+  kinds[1].onUpdate = [](TestKind& self) { self.mMarkForFree(); };
+  kinds[1].mMarkForFree();  // marked before the pause
+  scope.app.miPause = 2;
+  scope.objects().mUpdateAll();
+  EXPECT_EQ(kinds[0].updates + kinds[1].updates + kinds[2].updates, 0);
+  EXPECT_EQ(kinds[0].draws, 1);
+  EXPECT_EQ(kinds[2].draws, 1);
+  EXPECT_EQ(kinds[1].activeLink.list, nullptr);
+  EXPECT_EQ(kinds[0].depthKey, (0x20000 >> 11) + 4096);
+  EXPECT_EQ(kinds[0].depthKey2, 0x40000 >> 12);
+  EXPECT_EQ(kinds[0].flags & ObjectFlag_Drawn, 0u);
+
+  scope.objects().selected = &kinds[2];
+  scope.app.miPause = 1;
+  scope.objects().mUpdateAll();
+  EXPECT_EQ(kinds[0].updates, 0);
+  EXPECT_EQ(kinds[2].updates, 1);
+  EXPECT_EQ(kinds[2].mIsSelectedObject(), 1);
+  EXPECT_EQ(kinds[0].mIsSelectedObject(), 0);
+}
+
+TEST(ObjectManager, FreeingLeavesNoLinkToTheFreedObject) {
+  GameWorldScope scope;
+  ObjectManager& manager = scope.objects();
+  Object* car = manager.mCreateObject(ObjectTypeCar, 1, CellPoint(5, 5));
+  Object* item = manager.mCreateObject(ObjectTypeEquipment, 2, CellPoint(5, 5));
+  Object* tag = manager.mCreateObject(ObjectTypeDecor, 3, CellPoint(5, 5));
+  Object* passenger = manager.mCreateObject(ObjectTypeCivilian, 1, CellPoint(5, 5));
+  car->mPlace(0, 1);
+  item->mSetContainer(car);
+  car->mAttach(tag);
+  manager.mFreeObject(item);
+  manager.mFreeObject(tag);
+  EXPECT_EQ(car->children.count, 0);
+  EXPECT_EQ(car->attached.count, 0);
+  EXPECT_EQ(item->container, nullptr);
+  EXPECT_EQ(tag->attachedTo, nullptr);
+
+  // A container freed with something still inside lets it go, and says so.
+  passenger->mSetContainer(car);
+  XTraceCapture trace;
+  manager.mFreeObject(car);
+  EXPECT_EQ(passenger->container, nullptr);
+  EXPECT_EQ(passenger->siblingLink.list, nullptr);
+  EXPECT_EQ(scope.map().mGetCellAt(CellPoint(5, 5))->objects.count, 0);
+  EXPECT_TRUE(trace.mContains("still holds 1 children"));
+  manager.mFreeObject(car);  // a second free changes nothing
+  EXPECT_EQ(manager.mGetPool(ObjectTypeCar)->free.count, 500);
+}
+
+TEST(ObjectManager, ActivateAllCountsSharedWeaponsAndSpawnsDogsOutsideTheWalk) {
+  GameWorldScope scope;
+  ObjectManager& manager = scope.objects();
+  Object* guard = manager.mCreateObject(ObjectTypeGuard, 1, CellPoint(9, 9));
+  guard->flags |= ObjectFlag_DogHandler;
+  manager.mCreateSharedWeapons();
+  for (int n = 0; n < 5; ++n) {
+    ASSERT_NE(manager.mGetSharedWeapon(n), nullptr);
+    EXPECT_TRUE(manager.mGetSharedWeapon(n)->flags & ObjectFlag_SharedEquipment);
+    EXPECT_EQ(manager.mGetSharedWeapon(n)->cell, nullptr);
+  }
+  EXPECT_EQ(manager.mGetSharedWeapon(5), nullptr);
+  EXPECT_EQ(manager.mGetSharedWeapon(1)->subtype, 67);
+  manager.mActivateAll();
+  const KillStatistics& stats = scope.world->moKillStatistics;
+  EXPECT_EQ(stats.mAlive(ObjectTypeEquipment, 67), 1);
+  EXPECT_EQ(stats.mAlive(ObjectTypeGuard, 1), 1);
+  // The dog went in at the head of the active list: counted once, by itself.
+  ASSERT_NE(manager.mGetFirstOfType(ObjectTypeDog), nullptr);
+  EXPECT_EQ(stats.mAlive(ObjectTypeDog, 1), 1);
+  EXPECT_EQ(manager.mGetFirstActive(), manager.mGetFirstOfType(ObjectTypeDog));
+
+  manager.mFreeAllObjects();
+  EXPECT_EQ(manager.active.count, 0);
+  EXPECT_EQ(manager.mGetPool(ObjectTypeEquipment)->free.count, 500);
+  EXPECT_EQ(manager.mGetSharedWeapon(0), nullptr);
+}
+
+TEST(ObjectManager, MidnightRewindsOnlyDailyScripts) {
+  GameWorldScope scope;
+  Script& script = scope.map().scripts[3];
+  script.count = 3;
+  script.commands[0] = 2;  // "Pause", one operand byte
+  script.commands[1] = 2;
+  script.commands[2] = 5;
+  Object* a = scope.objects().mCreateObject(ObjectTypeCivilian, 1, FixedVector3());
+  Object* b = scope.objects().mCreateObject(ObjectTypeCivilian, 1, FixedVector3());
+  for (Object* o : {a, b}) {
+    o->script.mCallScript(scope.map(), 3);
+    o->script.mJumpTo(2);
+    o->script.newInstructionFlag = 0;
+  }
+  a->script.mSetDailyRestart(1);
+  scope.objects().mRewindDailyScripts();
+  EXPECT_EQ(a->script.mGetInstructionIndex(), 0);
+  EXPECT_EQ(a->script.newInstructionFlag, 1);
+  EXPECT_EQ(b->script.mGetInstructionIndex(), 2);
+  EXPECT_EQ(b->script.frames[0].operandOffset, 2);
+  EXPECT_EQ(b->script.newInstructionFlag, 0);
+}

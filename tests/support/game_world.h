@@ -1,0 +1,61 @@
+// A fresh world for one test: the world (map, object manager, kill statistics),
+// the application object, the main view and the in-game interface are created
+// and installed for the scope; the sound stand-ins and the runtime generator
+// start clean.
+#pragma once
+
+#include <memory>
+
+#include "game/core/game_app.h"
+#include "game/core/world.h"
+#include "game/core/world_math_tables.h"
+#include "game/render/main_view.h"
+#include "game/sound/sound_effect.h"
+#include "game/sound/sound_engine_stand_in.h"
+#include "game/ui/in_game_interface.h"
+#include "platform/service.h"
+
+namespace zarbo {
+
+class GameWorldScope {
+ public:
+  explicit GameWorldScope(bool buildPools = true)
+      : world(std::make_unique<World>()),
+        view(std::make_unique<MainView>()),
+        worldScope(world.get()),
+        appScope(&app),
+        viewScope(view.get()),
+        interfaceScope(&interface) {
+    XSoundEngineStandIn().mReset();
+    XSoundEffectRegistry().mReset();
+    RuntimeRandReset();
+    if (buildPools) world->moObjectManager.mInit();
+  }
+  ~GameWorldScope() {
+    world->moObjectManager.mShutdown();
+    XSoundEffectRegistry().mReset();
+    XSoundEngineStandIn().mReset();
+  }
+
+  ObjectManager& objects() { return world->moObjectManager; }
+  Map& map() { return world->moMap; }
+
+  std::unique_ptr<World> world;
+  std::unique_ptr<MainView> view;
+  GameApp app;
+  InGameInterface interface;
+
+ private:
+  XServiceScope<World> worldScope;
+  XServiceScope<GameApp> appScope;
+  XServiceScope<MainView> viewScope;
+  XServiceScope<InGameInterface> interfaceScope;
+};
+
+// A position from whole and sixteenth-free parts: Cell(5, 7) is the corner of
+// cell (5, 7); add raw fractions as needed.
+inline FixedVector3 CellPoint(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) {
+  return FixedVector3(XFixed((x << 16) + fx), XFixed((y << 16) + fy), XFixed(0));
+}
+
+}  // namespace zarbo
