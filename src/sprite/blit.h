@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
+#if __has_include("zadu/palette.h")
+#include "zadu/palette.h"
+#else
 #include "sprite/display_stand_in.h"
+#endif
 #include "zadu/sprite_set.h"
 
 namespace zarbo {
@@ -150,7 +154,26 @@ class XDSPBlitRegistry {
 const XDSPBlitTables& XDSPGetBlitTables();
 
 // Block of an operation (the flag word's operation bits), by the fixed rule.
-int XDSPBlitBlockOf(uint32_t operation, int16_t level, int32_t mapCount);
+inline int XDSPBlitBlockOf(uint32_t operation, int16_t level, int32_t mapCount) {
+  switch (operation & BlitOp_Mask) {
+    case BlitOp_Copy: return 0;
+    case BlitOp_ColourKey: return 1;
+    case BlitOp_Fill: return 2;
+    case BlitOp_Translucent: return level == 15 ? 5 : 4;
+    case BlitOp_IntensityAlpha: return 6;
+    case BlitOp_IntensityMix: return 7;
+    case BlitOp_Shadow: return 8;
+    case BlitOp_AlphaMap: return (mapCount == 0 || mapCount == 1) ? 9 : 14;
+    case BlitOp_LightMap: return (mapCount == 0 || mapCount == 1) ? 10 : 15;
+    case BlitOp_LightMapBank: return 11;
+    case BlitOp_AlphaSprite: return 12;
+    case BlitOp_PaletteBank: return 13;
+    case BlitOp_PaletteBankTranslucent: return 16;
+    case BlitOp_PaletteBankColourKey: return 17;
+    case BlitOp_KeyedFill: return 18;
+    default: return 3;
+  }
+}
 
 // The debug pattern's counter: one value shared by every fallback call, 0 at
 // start and never reset by drawing (tests set it).

@@ -1,5 +1,7 @@
 // The colour-key family (block 1) and the solid-fill family (block 2) for
 // 8-bit palettised frames on 16-bit surfaces.
+#include <cstring>
+
 #include "sprite/blit_families.h"
 
 namespace zarbo {
@@ -15,8 +17,23 @@ struct ColourKeyOp {
   ColourKeyOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : lookup(p.lookup), key(p.key & 0xff) {}
 
   template <bool FlipX>
-  void span(D* dst, const uint8_t* src, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
+  void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
+    int32_t i = 0;
+    if constexpr (S == 1) {
+      // Four pixels at a time while none of them is the key.
+      for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, src + i, 4);
+        if (blit::NoByteEquals(four, key)) {
+          blit::StoreFour<FlipX, D, S>(FlipX ? dst - i : dst + i, src + i, lookup);
+        } else {
+          for (int32_t j = i; j < i + 4; ++j) {
+            if (src[j] != key) dst[FlipX ? -j : j] = D(lookup[src[j]]);
+          }
+        }
+      }
+    }
+    for (; i < n; ++i) {
       uint32_t index = src[i * S];
       if (index != key) dst[FlipX ? -i : i] = D(lookup[index]);
     }

@@ -19,21 +19,13 @@ struct CopyOp {
   CopyOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : lookup(p.lookup) {}
 
   template <bool FlipX>
-  void span(D* dst, const uint8_t* src, int32_t n) {
-    if constexpr (FlipX) {
-      for (int32_t i = 0; i < n; ++i) dst[-i] = D(lookup[src[i * S]]);
-    } else {
-      int32_t i = 0;
-      if constexpr (sizeof(D) == 2 && S == 1) {
-        // Four pixels per 64-bit store.
-        for (; i + 4 <= n; i += 4) {
-          uint64_t four = uint64_t(lookup[src[i]]) | (uint64_t(lookup[src[i + 1]]) << 16) |
-                          (uint64_t(lookup[src[i + 2]]) << 32) | (uint64_t(lookup[src[i + 3]]) << 48);
-          std::memcpy(dst + i, &four, 8);
-        }
-      }
-      for (; i < n; ++i) dst[i] = D(lookup[src[i * S]]);
+  void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
+    int32_t i = 0;
+    if constexpr (!FlipX && S == 1) {
+      for (; i + 8 <= n; i += 8) blit::StoreEight(dst + i, src + i, lookup);
     }
+    for (; i + 4 <= n; i += 4) blit::StoreFour<FlipX, D, S>(FlipX ? dst - i : dst + i, src + i * S, lookup);
+    for (; i < n; ++i) dst[FlipX ? -i : i] = D(lookup[src[i * S]]);
   }
 
   void run(D* left, const uint8_t* src, int32_t n) { blit::FillPixels(left, D(lookup[src[0]]), n); }

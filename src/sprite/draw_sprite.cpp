@@ -50,10 +50,25 @@ bool ReadsPalette(int block) { return block != 2 && block != 3 && block != 8 && 
 
 bool UsesBank(int block) { return block == 13 || block == 16 || block == 17; }
 
+// Whether the palette's screen table holds 16-bit values (palettes that say
+// the size of their screen values are checked; 32-bit tables cannot serve a
+// 16-bit lookup).
+template <typename Palette>
+bool HasSixteenBitScreen(const Palette& palette) {
+  if constexpr (requires { palette.screenBytes; }) {
+    return palette.screenBytes == 2;
+  } else {
+    return true;
+  }
+}
+
 }  // namespace
 
-bool XDSPClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, int32_t w, int32_t h, int32_t& x,
-                    int32_t& y, uint32_t flags, XDSPBlitParams& p, uint32_t& clip) {
+namespace {
+
+[[gnu::always_inline]] inline bool ClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, int32_t w,
+                                              int32_t h, int32_t& x, int32_t& y, uint32_t flags, XDSPBlitParams& p,
+                                              uint32_t& clip) {
   clip = 0;
   if (width <= 0 || height <= 0) return false;
   const int64_t right = int64_t(x) + w;
@@ -99,9 +114,9 @@ bool XDSPClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, in
   return true;
 }
 
-int32_t XDSPChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixelFormat,
-                              uint16_t surfaceBytesPerPixel, uint16_t surfaceRedShift, uint32_t flags,
-                              XDSPBlitParams& p, XDSPBlitChoice& choice) {
+[[gnu::always_inline]] inline int32_t ChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixelFormat,
+                                                       uint16_t surfaceBytesPerPixel, uint16_t surfaceRedShift,
+                                                       uint32_t flags, XDSPBlitParams& p, XDSPBlitChoice& choice) {
   XDSPSpriteSet* set = frame->set;
   if (set == nullptr) return 7;
   if (frame->type < 0 || frame->type > 3) {
@@ -138,7 +153,8 @@ int32_t XDSPChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixe
   if (table == XDSPBlitTable8On16 && ReadsPalette(block)) {
     // Every index the members can look up must lie inside the screen table.
     const XDSPPalette* palette = p.activePalette;
-    if (palette == nullptr || p.lookup == nullptr || palette->entries <= 0 || palette->banks <= 0) {
+    if (palette == nullptr || p.lookup == nullptr || palette->entries <= 0 || palette->banks <= 0 ||
+        !HasSixteenBitScreen(*palette)) {
       XTrace("XDSPDrawSprite: no palette table for a palettised frame\n");
       return 7;
     }
@@ -167,23 +183,41 @@ int32_t XDSPChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixe
     default: break;
   }
   const int mirror = int((flags >> 24) & 3);
-  const XDSPBlitRoutine routine = XDSPGetBlitTables().blocks[table][block].slots[mirror][frame->type].routine;
+  static const XDSPBlitTables& tables = XDSPGetBlitTables();
+  const XDSPBlitRoutine routine = tables.blocks[table][block].slots[mirror][frame->type].routine;
   if (routine == nullptr) return 7;
   choice = {routine, table, block, flags};
   return 0;
 }
 
+}  // namespace
+
+bool XDSPClipSprite(int32_t width, int32_t height, const XDSPRingShape* ring, int32_t w, int32_t h, int32_t& x,
+                    int32_t& y, uint32_t flags, XDSPBlitParams& p, uint32_t& clip) {
+  return ClipSprite(width, height, ring, w, h, x, y, flags, p, clip);
+}
+
+int32_t XDSPChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixelFormat,
+                              uint16_t surfaceBytesPerPixel, uint16_t surfaceRedShift, uint32_t flags,
+                              XDSPBlitParams& p, XDSPBlitChoice& choice) {
+  return ChooseBlitRoutine(frame, surfacePixelFormat, surfaceBytesPerPixel, surfaceRedShift, flags, p, choice);
+}
+
 int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, XDSPSpriteFrame* frame, int32_t x,
                                int32_t y, uint32_t flags, XDSPBlitParams* params) {
   if (frame == nullptr || target.pixels == nullptr) return 7;
-  XDSPBlitParams own{};
-  XDSPBlitParams& p = params != nullptr ? *params : own;
+  if (params == nullptr) {
+    // A zeroed record of the entry's own stands in for a missing one.
+    XDSPBlitParams own{};
+    return XDSPDrawSpriteOnTarget(target, redShift, frame, x, y, flags, &own);
+  }
+  XDSPBlitParams& p = *params;
   uint32_t clip = 0;
-  if (!XDSPClipSprite(target.width, target.height, nullptr, frame->width, frame->height, x, y, flags, p, clip)) {
+  if (!ClipSprite(target.width, target.height, nullptr, frame->width, frame->height, x, y, flags, p, clip)) {
     return 7;
   }
   XDSPBlitChoice choice;
-  int32_t result = XDSPChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, redShift, flags, p, choice);
+  int32_t result = ChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, redShift, flags, p, choice);
   if (result != 0) return result;
   return choice.routine(target, frame, x, y, choice.flags, &p, clip);
 }

@@ -43,6 +43,15 @@ int32_t XDSPChooseBlitRoutine(const XDSPSpriteFrame* frame, uint16_t surfacePixe
                               uint16_t surfaceBytesPerPixel, uint16_t surfaceRedShift, uint32_t flags,
                               XDSPBlitParams& params, XDSPBlitChoice& choice);
 
+struct XDSPSurface;
+
+// The sprite drawing entry: draws the frame with its top-left pixel at (x, y)
+// of the surface (a root, a view or a ring view). params may be null (a zeroed
+// record of the entry's own is then used). Returns 0 when drawn, 7 when
+// nothing was drawn and 1 when the surface could not be locked.
+int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t flags,
+                       XDSPBlitParams* params);
+
 // The entry over already locked pixels that are no view: clips, chooses and
 // draws. Results as XDSPDrawSprite's (0 drawn, 7 nothing drawn).
 int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, XDSPSpriteFrame* frame, int32_t x,

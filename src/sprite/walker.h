@@ -65,16 +65,16 @@ constexpr int32_t OpaqueRunBytes(int32_t count) {
 }
 
 // Hands n opaque pixels starting at drawn index k to the functor, split at the
-// ring edge when they cross it.
-template <int S, int Enc, bool FlipX, typename Op, typename D>
+// ring edge when they cross it (rows without a split skip that test).
+template <int S, int Enc, bool FlipX, bool Split, typename Op, typename D>
 inline void EmitOpaque(Op& op, const RowPlace<D, FlipX>& place, int32_t k, const uint8_t* src, int32_t n) {
-  if (k < place.split && k + n > place.split) {
+  if (Split && k < place.split && k + n > place.split) {
     int32_t a = place.split - k;
-    EmitOpaque<S, Enc, FlipX>(op, place, k, src, a);
-    EmitOpaque<S, Enc, FlipX>(op, place, place.split, Enc == XDSPFrame_ColourRuns ? src : src + a * S, n - a);
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, k, src, a);
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, place.split, Enc == XDSPFrame_ColourRuns ? src : src + a * S, n - a);
     return;
   }
-  D* dst = place.mAt(k);
+  D* dst = Split ? place.mAt(k) : (FlipX ? place.first - k : place.first + k);
   if constexpr (Enc == XDSPFrame_ColourRuns) {
     op.run(FlipX ? dst - (n - 1) : dst, src, n);
   } else {
@@ -84,11 +84,11 @@ inline void EmitOpaque(Op& op, const RowPlace<D, FlipX>& place, int32_t k, const
 
 // Walks one row body (after the length field): skip source pixels, then draw
 // width pixels.
-template <int S, int Enc, bool FlipX, typename Op, typename D>
+template <int S, int Enc, bool FlipX, bool Split, typename Op, typename D>
 inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const RowPlace<D, FlipX>& place) {
   if (width <= 0) return;
   if constexpr (Enc == XDSPFrame_Raw) {
-    EmitOpaque<S, Enc, FlipX>(op, place, 0, p + skip * S, width);
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, 0, p + skip * S, width);
   } else {
     int32_t k = 0;
     while (skip > 0) {
@@ -103,7 +103,7 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
         int32_t rest = count - skip;
         int32_t n = rest < width ? rest : width;
         const uint8_t* src = Enc == XDSPFrame_Runs ? p + skip * S : p;
-        EmitOpaque<S, Enc, FlipX>(op, place, 0, src, n);
+        EmitOpaque<S, Enc, FlipX, Split>(op, place, 0, src, n);
         p += OpaqueRunBytes<S, Enc>(count);
         k = n;
       } else {
@@ -122,7 +122,7 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
       if (count == 0) return;
       if (count > 0) {
         int32_t n = count < width - k ? count : width - k;
-        EmitOpaque<S, Enc, FlipX>(op, place, k, p, n);
+        EmitOpaque<S, Enc, FlipX, Split>(op, place, k, p, n);
         p += OpaqueRunBytes<S, Enc>(count);
         k += n;
       } else {
@@ -139,8 +139,21 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
                      uint32_t flags, XDSPBlitParams* params, uint32_t clip) {
   using D = typename Op::Pixel;
   Op op(target, *params, flags);
-  const Geometry g = MakeGeometry(frame, x, y, *params, clip);
   const uint8_t* row = frame->data;
+  if (clip == 0) {
+    // The whole frame at (x, y): rows one pitch apart, no cuts, no splits.
+    const int32_t w = frame->width;
+    const int32_t h = frame->height;
+    const intptr_t step = FlipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
+    uint8_t* line = target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch;
+    for (int32_t j = 0; j < h; ++j, line += step) {
+      if (j > 0) row += XDSPRowLength(row);
+      D* first = reinterpret_cast<D*>(line) + (FlipX ? x + w - 1 : x);
+      WalkRow<S, Enc, FlipX, false>(op, row + 2, 0, w, RowPlace<D, FlipX>{first, nullptr, INT32_MAX});
+    }
+    return 0;
+  }
+  const Geometry g = MakeGeometry(frame, x, y, *params, clip);
   for (int32_t j = 0; j < g.skipY; ++j) row += XDSPRowLength(row);
 
   for (int32_t j = 0; j < g.visibleHeight; ++j) {
@@ -148,16 +161,17 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
     const int32_t r = FlipY ? g.drawHeight - 1 - j : j;
     const int32_t line = (g.ringBottom && r >= g.ringHeight) ? r - g.ringHeight : g.destY + r;
     D* base = reinterpret_cast<D*>(target.pixels + intptr_t(line) * target.pitch);
-    RowPlace<D, FlipX> place;
     if (!g.ringRight) {
-      place = {FlipX ? base + g.destX + g.drawWidth - 1 : base + g.destX, nullptr, INT32_MAX};
+      const RowPlace<D, FlipX> place{FlipX ? base + g.destX + g.drawWidth - 1 : base + g.destX, nullptr, INT32_MAX};
+      WalkRow<S, Enc, FlipX, false>(op, row + 2, g.skipX, g.visibleWidth, place);
     } else if (!FlipX) {
-      place = {base + g.destX, base, g.ringWidth};
+      const RowPlace<D, FlipX> place{base + g.destX, base, g.ringWidth};
+      WalkRow<S, Enc, FlipX, true>(op, row + 2, g.skipX, g.visibleWidth, place);
     } else {
       const int32_t wrapped = g.visibleWidth - g.ringWidth;
-      place = {base + wrapped - 1, base + g.destX + g.ringWidth - 1, wrapped};
+      const RowPlace<D, FlipX> place{base + wrapped - 1, base + g.destX + g.ringWidth - 1, wrapped};
+      WalkRow<S, Enc, FlipX, true>(op, row + 2, g.skipX, g.visibleWidth, place);
     }
-    WalkRow<S, Enc, FlipX>(op, row + 2, g.skipX, g.visibleWidth, place);
   }
   return 0;
 }

@@ -34,7 +34,7 @@ struct RefPicture {
 struct RefView {
   int width, height;       // the view (surface) size
   bool ring = false;
-  int originX = 0, originY = 0;  // ring origin in the root
+  int originX = 0, originY = 0;  // the view's origin in the root
 };
 
 // Draws image (as decoded pixels) at (x, y) of the view onto the picture.
@@ -63,7 +63,7 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
         vx = leftCol + (sx - firstCol);
         vy = topRow + (sy - firstRow);
       }
-      int rx = vx, ry = vy;
+      int rx = vx + view.originX, ry = vy + view.originY;
       if (view.ring) {
         rx = (vx + view.originX) % pic.width;
         ry = (vy + view.originY) % pic.height;

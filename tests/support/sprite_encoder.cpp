@@ -42,8 +42,8 @@ void EncodeRuns(const SpriteImage& image, int y, bool colourRuns, int pixelSize,
 }  // namespace
 
 std::vector<uint8_t> SpriteRow(const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> row{0, 0};
-  row.insert(row.end(), body.begin(), body.end());
+  std::vector<uint8_t> row(body.size() + 2);
+  for (size_t i = 0; i < body.size(); ++i) row[i + 2] = body[i];
   row[0] = uint8_t(row.size());
   row[1] = uint8_t(row.size() >> 8);
   return row;
@@ -91,7 +91,7 @@ XDSPSpriteSet* TestSpriteSet::mFinish() {
   std::vector<size_t> offsets;
   for (const Pending& p : mPending) {
     offsets.push_back(mBlock.size());
-    mBlock.insert(mBlock.end(), p.data.begin(), p.data.end());
+    for (uint8_t b : p.data) mBlock.push_back(b);
   }
   if (mBlock.empty()) mBlock.push_back(0);
   mFrames.assign(mPending.size(), XDSPSpriteFrame{});

@@ -3,14 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace zarbo {
+
+class ObjectManager;
+class XChunk;
 
 struct Key {
   Key* links[2] = {nullptr, nullptr};
   uint8_t firstByte = 0;
   uint8_t secondByte = 0;
   int16_t value = 0;
+
+  // One record from the key table chunk (object_loading.cpp): 1 when its end
+  // chunk was reached, 0 when the table ended first.
+  int32_t mLoad(FILE* file, const XChunk& table, ObjectManager& manager);
 };
 
 struct Lock {
@@ -21,6 +29,9 @@ struct Lock {
   int16_t workTime = 0;
   int16_t definition = 0;
   uint32_t state = 0;
+
+  // One record from the lock table chunk (object_loading.cpp), as Key::mLoad.
+  int32_t mLoad(FILE* file, const XChunk& table, ObjectManager& manager);
 };
 
 constexpr int32_t OBJECT_MANAGER_LOCKS = 512;

@@ -15,6 +15,8 @@
 namespace zarbo {
 
 class XChunk;
+class XFile;
+struct ObjectLoadLinks;
 struct MapCell;
 struct Path;
 struct HeatSource;
@@ -184,6 +186,10 @@ class Object {
   // Completes the current script command (advance 1) or only flags the new
   // position (advance 0); see the script runner.
   int32_t mAdvanceScript(int32_t advance);
+
+  // Reads the common sub-chunks of an object chunk up to its end chunk
+  // (object_loading.cpp); references go to links, to be resolved later.
+  void mChunkLoadCommon(XFile& file, const XChunk& parent, ObjectLoadLinks& links);
 
   // Movement and cell links.
   void mLinkToMapCell();

@@ -15,6 +15,10 @@
 
 namespace zarbo {
 
+class XChunk;
+class XFile;
+struct ObjectLoadLinks;
+
 using ObjectHandle = uint16_t;
 constexpr ObjectHandle ObjectHandle_None = 0xffff;
 
@@ -52,6 +56,14 @@ class ObjectManager {
   Lock* mGetLock(int32_t index);
   int32_t mGetLockIndex(const Lock* lock) const;
   Key* mGetKey(int32_t index);
+
+  // Loading a level's objects block (object_loading.cpp): the contents of
+  // chunk 1025 from the file's position, every read kept inside block.
+  int32_t mLoadLevelObjects(XFile& file, const XChunk* block);
+  void mLoadKeys(XFile& file, const XChunk* block);
+  void mLoadLocks(XFile& file, const XChunk* block);
+  // One object chunk's contents; the object, or null when it was skipped.
+  Object* ChunkLoadObject(XFile& file, const XChunk& objectChunk, ObjectLoadLinks& links);
 
   int32_t built = 0;
   ObjectList active;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
+
 namespace zarbo {
 
 SoundEngineStandIn& XSoundEngineStandIn() {
@@ -14,6 +16,7 @@ void SoundEngineStandIn::mReset() {
   mSounds.clear();
   mCalls.clear();
   muNextVoice = 1;
+  mbOnlyExistingFiles = false;
 }
 
 const SoundEngineStandIn::Voice* SoundEngineStandIn::mFindVoice(uint32_t id) const {
@@ -26,7 +29,7 @@ SoundEngineSound* SoundEngineLoadSound(const char* path, int32_t maxVoices, int3
   SoundEngineStandIn& engine = XSoundEngineStandIn();
   std::string name = path ? path : "";
   engine.mCalls.push_back("load " + name + " " + std::to_string(maxVoices) + " " + std::to_string(stream));
-  if (name.empty()) return nullptr;
+  if (name.empty() || (engine.mbOnlyExistingFiles && !XFileExists(name))) return nullptr;
   auto sound = std::make_unique<SoundEngineSound>();
   sound->path = name;
   sound->maxVoices = maxVoices;

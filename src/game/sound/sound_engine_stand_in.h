@@ -49,6 +49,7 @@ class SoundEngineStandIn {
   std::vector<Voice> mVoices;
   std::vector<std::string> mCalls;
   uint32_t muNextVoice = 1;
+  bool mbOnlyExistingFiles = false;  // when set, a sound loads only when its file exists
 };
 
 SoundEngineStandIn& XSoundEngineStandIn();

@@ -1,0 +1,52 @@
+// The generated start-up and level data loads as the game loads it: the
+// global data with its string tables at start-up, the first campaign level
+// with its objects, keys, locks and strings at level start.
+#include "support/level_data_content.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/core/level_record.h"
+#include "game/core/world_level_readers.h"
+#include "game/data/global_data.h"
+#include "platform/dialogs.h"
+#include "support/game_world.h"
+#include "support/temp_dir.h"
+
+using namespace zarbo;
+
+TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
+  TempDir dir;
+  ASSERT_TRUE(WriteLevelDataContent(dir.mPath().string()));
+  ContentRootScope root(dir.mPath().string());
+  HeadlessDialogs dialogs;
+  XServiceScope<Dialogs> dialogScope(&dialogs);
+  GameWorldScope scope;
+  auto data = std::make_unique<GlobalData>();
+
+  EXPECT_EQ(data->mLoad(), 1);
+  EXPECT_STREQ(data->mGetMiscText(401), "LOADING");
+  EXPECT_STREQ(data->mGetStringText(0x2001), "The police are coming!");
+  EXPECT_STREQ(data->mGetGlobalString(1), "Vault");
+  EXPECT_EQ(data->mGetCrewDef(0)->mNickname(), "Fingers");
+  EXPECT_EQ(data->mGetLock(1)->mu8RequiredLevel, 60);
+
+  const LevelRecord* record = GetLevelRecord(0);
+  WorldLevelReaders readers(scope.objects(), data.get());
+  EXPECT_EQ(LevelFileLoad(record->levelFile, nullptr, record->alphaPage, readers), 1);
+  ObjectManager& objects = scope.objects();
+  Object* car = objects.mGetObject(ObjectTypeCar, 0);
+  Object* item = objects.mGetObject(ObjectTypeEquipment, 0);
+  EXPECT_EQ(item->container, car);
+  EXPECT_FALSE(objects.mGetPool(ObjectTypeBuilding)->mIsFree(objects.mGetObject(ObjectTypeBuilding, 0)));
+  EXPECT_FALSE(objects.mGetPool(ObjectTypeCrew)->mIsFree(objects.mGetObject(ObjectTypeCrew, 0)));
+  EXPECT_EQ(objects.locks[0].links[0], objects.mGetLock(1));
+  EXPECT_EQ(objects.locks[0].key, objects.mGetKey(0));
+  EXPECT_EQ(objects.freeLock, objects.mGetLock(2));
+  char joined[128];
+  EXPECT_EQ(data->mConcatStringGroup(joined, sizeof joined, StringTable_Level, 1), 0);
+  EXPECT_STREQ(joined, "Welcome to the desert. The bank closes at six.");
+  EXPECT_STREQ(data->mGetStringText(0x3002), "Get out!");
+  EXPECT_TRUE(dialogs.mShown().empty());
+}

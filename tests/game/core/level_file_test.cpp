@@ -1,0 +1,138 @@
+#include "game/core/level_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/level_record.h"
+#include "support/level_builder.h"
+#include "support/temp_dir.h"
+#include "zadu/chunk.h"
+#include "zadu/storage_file.h"
+
+using namespace zarbo;
+
+namespace {
+
+// Records which block reader ran, with the version it saw.
+class RecordingReaders : public LevelFileReaders {
+ public:
+  void mLoadLevelObjects(XFile& file, const XChunk&) override { mSeen("objects", file); }
+  void mLoadMap(XFile& file, const XChunk&, void* context) override {
+    mSeen("map", file);
+    contexts.push_back(context);
+    if (mapReadsBytes) {  // reads past its block straight from the stream
+      std::vector<uint8_t> bytes(mapReadsBytes);
+      bytesRead += std::fread(bytes.data(), 1, bytes.size(), file.mpFile);
+    }
+  }
+  void mReadGraphicsList(XFile& file, const XChunk&, void*) override { mSeen("graphics", file); }
+  void mLinkBuildingsToCells() override { calls.push_back("link buildings"); }
+  void mLoadLevelStrings(const char* path) override { calls.push_back(std::string("strings ") + path); }
+  void mLoadBlockGraphics(const char* path) override { calls.push_back(std::string("blocks ") + path); }
+  void mLoadAlphaPage(const char* name) override { calls.push_back(std::string("alpha ") + name); }
+
+  void mSeen(const char* what, XFile& file) {
+    calls.push_back(std::string(what) + " " + std::to_string(file.mu32Version) +
+                    (file.mChunked ? " chunked" : ""));
+  }
+  std::vector<std::string> calls;
+  std::vector<void*> contexts;
+  std::size_t mapReadsBytes = 0;
+  std::size_t bytesRead = 0;
+};
+
+class LevelFileTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Load(const LevelBuilder& level) {
+    level.mWriteFile(dir.mFile("level.lvl"));
+    result = LevelFileLoad("level.lvl", &context, "Alpha.asp", readers);
+    return readers.calls;
+  }
+  TempDir dir;
+  ContentRootScope root{dir.mPath().string()};
+  RecordingReaders readers;
+  int context = 0;
+  int32_t result = -1;
+};
+
+}  // namespace
+
+TEST_F(LevelFileTest, VersionChunkReachesTheBlocksAfterIt) {
+  LevelBuilder level(105);
+  level.mItems.clear();
+  level.mAddChunk(1026).mAddVersion(1029, 105).mAddChunk(1026).mAddVersion(1030, 103).mAddChunk(1027);
+  level.mAddVersion(1031, 101).mAddObjects();
+  EXPECT_EQ(Load(level),
+            (std::vector<std::string>{"map 0 chunked", "map 105 chunked", "graphics 103 chunked",
+                                      "objects 101 chunked", "link buildings", "strings level.lvl",
+                                      "blocks level.lvl", "alpha Alpha.asp"}));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(readers.contexts, (std::vector<void*>{&context, &context}));
+}
+
+TEST_F(LevelFileTest, UnknownChunksAndMisbehavingReadersDoNotDisturbTheNext) {
+  LevelBuilder level(106);
+  level.mItems.clear();
+  level.mAddChunk(4000, [](ChunkBuilder& b) { b.mU32(1029).mU32(77); });
+  level.mAddChunk(1028, [](ChunkBuilder& b) { b.mEmpty(1029); });
+  level.mAddChunk(1026, [](ChunkBuilder& b) { b.mU32(0); });
+  level.mAddVersion(1029, 104).mAddChunk(1026);
+  readers.mapReadsBytes = 64;
+  EXPECT_EQ(Load(level),
+            (std::vector<std::string>{"map 0 chunked", "map 104 chunked", "link buildings",
+                                      "strings level.lvl", "blocks level.lvl", "alpha Alpha.asp"}));
+  EXPECT_GT(readers.bytesRead, 4u);  // the first map reader ran over into the next chunks
+}
+
+TEST_F(LevelFileTest, FlatFileIsStillReadAsChunksWithoutTheFlag) {
+  LevelBuilder level(103);
+  level.chunked = false;
+  level.mItems.clear();
+  level.mAddVersion(1029, 103).mAddChunk(1026);
+  EXPECT_EQ(Load(level)[0], "map 103");
+}
+
+TEST_F(LevelFileTest, TruncatedFileEnds) {
+  LevelBuilder level(106);
+  level.mItems.clear();
+  level.mAddVersion(1029, 106).mAddChunk(1026,
+                                         [](ChunkBuilder& b) { b.mBytes(std::vector<uint8_t>(40, 7)); });
+  std::vector<uint8_t> bytes = level.mBuild();
+  for (std::size_t cut : {bytes.size() - 10, bytes.size() - 38, std::size_t{8 + 6 + 6 + 2}}) {
+    readers.calls.clear();
+    XWriteBytesToFile(dir.mFile("cut.lvl"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
+    EXPECT_EQ(LevelFileLoad("cut.lvl", nullptr, nullptr, readers), 1);
+    EXPECT_EQ(readers.calls.back(), "blocks cut.lvl") << cut;
+  }
+}
+
+TEST_F(LevelFileTest, MissingFileStillLoadsBlockGraphicsAndAlphaPage) {
+  EXPECT_EQ(LevelFileLoad("Levels\\Nowhere.lvl", nullptr, "Graphics\\Sprites\\Alpha01.asp", readers), 0);
+  EXPECT_EQ(readers.calls,
+            (std::vector<std::string>{"blocks Levels\\Nowhere.lvl", "alpha Graphics\\Sprites\\Alpha01.asp"}));
+}
+
+TEST(LevelRecord, TableAndLevelPath) {
+  const LevelRecord* first = GetLevelRecord(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first->levelFile, "Levels\\Desert\\1_Desert.lvl");
+  EXPECT_EQ(first->number, 306);
+  EXPECT_EQ(first->redTint[4], -60);
+  EXPECT_EQ(first->blueTint[7], -15);
+  EXPECT_EQ(first->objectives[3], 269);
+  EXPECT_EQ(first->crewValues[4].base, 2000);
+  EXPECT_EQ(first->furtherValues[0].base, 5);
+  EXPECT_STREQ(first->nightAmbience, "Enviromental.Desert.Night");
+  EXPECT_EQ(GetLevelRecord(1)->maxCrew, 3);
+  EXPECT_EQ(GetLevelRecord(1)->levelFile, nullptr);
+  EXPECT_STREQ(GetLevelRecord(1)->dayAmbience, "Enviromental.City.Day");
+  EXPECT_EQ(GetLevelRecord(9)->dayAmbience, nullptr);
+  EXPECT_EQ(GetLevelRecord(10), nullptr);
+  EXPECT_EQ(GetLevelRecord(-1), nullptr);
+
+  EXPECT_EQ(LevelFilePath(true, 0, "Levels\\Editor.lvl"), "Levels\\Desert\\1_Desert.lvl");
+  EXPECT_EQ(LevelFilePath(false, 0, "Levels\\Editor.lvl"), "Levels\\Editor.lvl");
+  EXPECT_EQ(LevelFilePath(true, 12, "Levels\\Editor.lvl"), "");
+}

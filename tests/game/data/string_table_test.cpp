@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "game/data/global_data.h"
+#include "game/sound/sound_engine_stand_in.h"
+#include "platform/dialogs.h"
+#include "support/temp_dir.h"
+
+using namespace zarbo;
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+class StringTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XSoundEngineStandIn().mReset();
+    XSoundEngineStandIn().mbOnlyExistingFiles = true;
+  }
+  void TearDown() override { XSoundEngineStandIn().mReset(); }
+
+  void ReadGlobal(const std::string& text) {
+    WriteText(dir.mFile("GlobalStrings.txt"), text);
+    data->mLoadGlobalStrings("GlobalStrings.txt");
+  }
+  std::string Global(int n) const { return data->mGetStringText(0x2000 + n); }
+
+  TempDir dir;
+  ContentRootScope root{dir.mPath().string()};
+  HeadlessDialogs dialogs;
+  XServiceScope<Dialogs> dialogScope{&dialogs};
+  std::unique_ptr<GlobalData> data = std::make_unique<GlobalData>();
+};
+
+}  // namespace
+
+TEST_F(StringTableTest, KeepsOnlyTheCurrentLanguageNumberedPerLanguage) {
+  data->mSetLanguage(StringLanguage_German);
+  ReadGlobal(
+      "# comment\n; another\n\n"
+      "[StringGroup] 7\n[StringFilename] EngVoice\n[StringText] One\n[StringText] Two\n[StringText] Three\n"
+      "[StringLang] German\n[StringText] Eins\n[StringGroup] -4x\n[StringFilename] Zwei01\n"
+      "[StringText] Zwei\n[StringText] Drei\n[StringLang] English\n[StringText] Four\n");
+  EXPECT_EQ(Global(0), "Eins");
+  EXPECT_EQ(Global(1), "Zwei");
+  EXPECT_EQ(Global(2), "Drei");
+  EXPECT_EQ(Global(3), "Unused");
+  EXPECT_EQ(data->maoGlobalEntries[0].miGroup, -1);
+  EXPECT_STREQ(data->maoGlobalEntries[0].macFileName, "");
+  EXPECT_EQ(data->maoGlobalEntries[1].miGroup, -4);
+  EXPECT_STREQ(data->maoGlobalEntries[1].macFileName, "Zwei01");
+  EXPECT_TRUE(dialogs.mShown().empty());
+}
+
+TEST_F(StringTableTest, ConvertsEscapesLeftToRight) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a\\nb", "a\r\nb"}, {"a\\\\nb", "a\\nb"}, {"a\\b", "a\\b"}, {"end\\", "end\\"}, {"\\\\\\n", "\\\r\n"},
+  };
+  for (const Case& c : cases) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", c.in);
+    StringTableConvertEscapes(text);
+    EXPECT_STREQ(text, c.out) << c.in;
+  }
+  ReadGlobal("[StringText] Line one\\nLine two\r\n");
+  EXPECT_EQ(Global(0), "Line one\r\nLine two");
+}
+
+TEST_F(StringTableTest, TagsInAnyCaseAndLastLineWithoutEnd) {
+  ReadGlobal("[stringtext]   word\n[STRINGGROUP]12\n[sTrInGtExT]last");
+  EXPECT_EQ(Global(0), "word");
+  EXPECT_EQ(Global(1), "last");
+  EXPECT_EQ(data->maoGlobalEntries[1].miGroup, 12);
+}
+
+TEST_F(StringTableTest, UnknownLanguageIsReportedAndKeepsTheLanguage) {
+  ReadGlobal("[StringLang] Klingon\n[StringText] Still English\n");
+  EXPECT_EQ(Global(0), "Still English");
+  auto shown = dialogs.mShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Unknown Language Option");
+  EXPECT_EQ(shown[0].caption, "Global String Error");
+}
+
+TEST_F(StringTableTest, TextsPastTheTableAreDroppedWithTheirGroupAndFileName) {
+  std::string text;
+  for (int i = 0; i < 600; ++i)
+    text += "[StringGroup] " + std::to_string(i) + "\n[StringFilename] V" + std::to_string(i) +
+            "\n[StringText] T" + std::to_string(i) + "\n";
+  ReadGlobal(text);
+  EXPECT_EQ(Global(511), "T511");
+  EXPECT_EQ(data->maoGlobalEntries[511].miGroup, 511);
+  EXPECT_STREQ(data->maoGlobalEntries[511].macFileName, "V511");
+  EXPECT_EQ(data->mGetStringText(0x2000 + 512), nullptr);
+  // The level table lies behind the global one; nothing of the overflow reaches it.
+  EXPECT_STREQ(data->maoLevelEntries[0].macText, "Unused");
+  EXPECT_EQ(data->maoLevelEntries[0].miGroup, -1);
+  EXPECT_STREQ(data->maoLevelEntries[0].macFileName, "");
+}
+
+TEST_F(StringTableTest, LongLinesAreCutAndReadInPieces) {
+  std::string longText(1100, 'x');
+  ReadGlobal("[StringText] " + longText + "\n[StringFilename] " + std::string(100, 'f') +
+             "\n[StringText] b\n");
+  EXPECT_EQ(Global(0), std::string(255, 'x'));
+  EXPECT_EQ(Global(1), "b");
+  EXPECT_EQ(std::string(data->maoGlobalEntries[1].macFileName), std::string(63, 'f'));
+}
+
+TEST_F(StringTableTest, LookupsByIdAndTableSizes) {
+  ReadGlobal("[StringText] g0\n");
+  EXPECT_STREQ(data->mGetStringText(0x2000), "g0");
+  EXPECT_STREQ(data->mGetStringText(0x3000 + 255), "Unused");
+  for (uint32_t id : {0u, 0x1fffu, 0x2000u + 600, 0x3000u + 256, 0x4000u, 0x10000u + 0x2000})
+    EXPECT_EQ(data->mGetStringText(id), nullptr) << std::hex << id;
+  EXPECT_EQ(GlobalData::mGetStringTableSize(0), 1024);
+  EXPECT_EQ(GlobalData::mGetStringTableSize(1), 0);
+  EXPECT_EQ(GlobalData::mGetStringTableSize(2), 512);
+  EXPECT_EQ(GlobalData::mGetStringTableSize(3), 256);
+  EXPECT_EQ(GlobalData::mGetStringTableSize(4), 407);
+}
+
+TEST_F(StringTableTest, ConcatStringGroupCutsAtTheCapacity) {
+  ReadGlobal(
+      "[StringText] zero\n[StringGroup] 5\n[StringText] Hello, \n[StringText] other\n"
+      "[StringGroup] 5\n[StringText] world\n");
+  char buffer[32] = "junk";
+  EXPECT_EQ(data->mConcatStringGroup(buffer, sizeof buffer, StringTable_Global, 5), 1);
+  EXPECT_STREQ(buffer, "Hello, world");
+  char small[9];
+  std::memset(small, '#', sizeof small);
+  EXPECT_EQ(data->mConcatStringGroup(small, 8, StringTable_Global, 5), 1);
+  EXPECT_STREQ(small, "Hello, ");
+  EXPECT_EQ(small[8], '#');
+  EXPECT_EQ(data->mConcatStringGroup(buffer, sizeof buffer, StringTable_Global, 9), -1);
+  EXPECT_STREQ(buffer, "");
+  std::snprintf(buffer, sizeof buffer, "junk");
+  EXPECT_EQ(data->mConcatStringGroup(buffer, sizeof buffer, StringTable_Misc, 5), -1);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(StringTableTest, MiscStringsByName) {
+  WriteText(dir.mFile("MiscStrings.txt"),
+            "[StringText] first\n[StringName] loading\n[StringLang] French\n[StringText] CHARGEMENT\n"
+            "[StringLang] English\n[StringText] LOADING\n[StringName] NoSuchName\n[StringText] again\n"
+            "[StringGroup] 3\n");
+  data->mLoadMiscStrings("MiscStrings.txt");
+  EXPECT_STREQ(data->mGetMiscText(0), "first");
+  EXPECT_STREQ(data->mGetMiscText(401), "again");
+  EXPECT_EQ(data->mGetMiscText(407), nullptr);
+  auto shown = dialogs.mShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Unknown StringName");
+  EXPECT_EQ(shown[0].caption, "ToolTip Error");
+}
+
+TEST_F(StringTableTest, LevelStringsFileNameAndFallback) {
+  struct Case {
+    const char* level;
+    const char* strings;
+  } cases[] = {
+      {"Levels\\Desert\\1_Desert.lvl", "Levels\\Desert\\1_Desert.txt"},
+      {"a.lvl.bak", "a.txt"},
+      {"A.LVL", "A.LVL.txt"},
+      {"Levels\\Desert\\1_Desert_Briefing", "Levels\\Desert\\1_Desert_Briefing.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GlobalData::mLevelStringsPath(c.level), c.strings) << c.level;
+
+  std::filesystem::create_directories(dir.mPath() / "levels" / "desert");
+  WriteText(dir.mFile("levels/desert/1_desert.txt"), "[StringFilename] own\n[StringText] own text\n");
+  WriteText(dir.mFile("LevelDefault.txt"), "[StringText] default text\n");
+  data->mLoadLevelStrings("Levels\\Desert\\1_Desert.lvl");
+  EXPECT_STREQ(data->mGetStringText(0x3000), "own text");
+  data->mLoadLevelStrings("Levels\\Desert\\2_Desert.lvl");
+  EXPECT_STREQ(data->mGetStringText(0x3000), "default text");
+  // The previous level's voice file name does not carry over.
+  EXPECT_STREQ(data->maoLevelEntries[0].macFileName, "");
+  std::filesystem::remove(dir.mFile("LevelDefault.txt"));
+  data->mLoadLevelStrings("Levels\\Desert\\2_Desert.lvl");
+  EXPECT_STREQ(data->mGetStringText(0x3000), "Unused");
+  EXPECT_TRUE(dialogs.mShown().empty());
+}
+
+TEST_F(StringTableTest, VoiceOverPlaysThroughTheSoundEngine) {
+  std::filesystem::create_directories(dir.mPath() / "Data" / "VO");
+  WriteText(dir.mFile("Data/VO/Hello.wav"), "RIFF");
+  ReadGlobal(
+      "[StringFilename] Hello\n[StringText] hello\n[StringText] silent\n[StringFilename] Gone\n"
+      "[StringText] missing\n");
+  SoundEngineStandIn& engine = XSoundEngineStandIn();
+  StringEntry* entry = data->mGetStringEntry(0x2000);
+  ASSERT_NE(entry, nullptr);
+
+  EXPECT_EQ(data->mPlayStringVoice(0x2000), 1);
+  uint32_t first = entry->muVoiceId;
+  EXPECT_TRUE(data->mIsEntryVoicePlaying(entry));
+  EXPECT_EQ(engine.mLog().front(), "load Data\\VO\\Hello.wav 1 1");
+  EXPECT_EQ(engine.mLog().back(), "play Data\\VO\\Hello.wav 1 0 255 0 0 -> " + std::to_string(first));
+
+  EXPECT_EQ(data->mPlayStringVoice(0x2000), 1);
+  EXPECT_NE(entry->muVoiceId, first);
+  EXPECT_FALSE(SoundEngineIsVoicePlaying(first));
+  EXPECT_EQ(engine.mPlayingCount(), 1u);
+  EXPECT_EQ(engine.mLoadedCount(), 1u);
+
+  EXPECT_EQ(data->mPlayStringVoice(0x2001), 0);  // no file name
+  EXPECT_EQ(data->mPlayStringVoice(0x2002), 0);  // file does not load
+  EXPECT_EQ(data->mPlayStringVoice(0x2000 + 600), 0);
+
+  // Reloading the table releases the voice.
+  ReadGlobal("[StringText] again\n");
+  EXPECT_EQ(engine.mLoadedCount(), 0u);
+  EXPECT_EQ(entry->mpoVoiceSound, nullptr);
+
+  data->mSetSoundSwitch(false);
+  ReadGlobal("[StringFilename] Hello\n[StringText] hello\n");
+  EXPECT_EQ(data->mPlayStringVoice(0x2000), 0);
+  EXPECT_EQ(engine.mLoadedCount(), 0u);
+}
+
+TEST_F(StringTableTest, VoiceFolderSetting) {
+  std::filesystem::create_directories(dir.mPath() / "Speech");
+  WriteText(dir.mFile("Speech/Hi.wav"), "RIFF");
+  data->mSetVoiceOverDir("Speech");
+  ReadGlobal("[StringFilename] Hi\n[StringText] hi\n");
+  EXPECT_EQ(data->mPlayStringVoice(0x2000), 1);
+  EXPECT_EQ(data->mStopStringVoice(0x2000), 1);
+  EXPECT_EQ(XSoundEngineStandIn().mPlayingCount(), 0u);
+  EXPECT_EQ(XSoundEngineStandIn().mLoadedCount(), 0u);
+}

@@ -1,0 +1,91 @@
+// The data the game reads at start-up and level start, written into a content
+// folder with the project's own writers: "Globals", the three string tables
+// and the first campaign level with objects, keys and locks, and its strings.
+#include "support/level_data_content.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "game/data/global_data.h"
+#include "support/level_builder.h"
+
+namespace zarbo {
+
+namespace {
+
+bool WriteText(const std::filesystem::path& path, const char* text) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  std::fputs(text, file);
+  return std::fclose(file) == 0;
+}
+
+void FillGlobals(GlobalData& data) {
+  std::snprintf(data.macGlobalStrings[0], GlobalString_RecordSize, "Front Door");
+  std::snprintf(data.macGlobalStrings[1], GlobalString_RecordSize, "Vault");
+  data.maoLocks[0] = {2, 20, 100, 1, 0};
+  data.maoLocks[1] = {1, 60, 400, 2, 1};
+  data.maoKeyDefs[10] = {0, 1};
+  const char* names[][3] = {
+      {"Eddie", "Malone", "Fingers"}, {"Rita", "Vance", "Sparks"}, {"Sam", "Cole", "Ghost"}};
+  for (int i = 0; i < 3; ++i) {
+    CrewDef& crew = data.maoCrewDefs[i];
+    for (int skill = 0; skill < 4; ++skill)
+      crew.mau8Data[skill * 2] = static_cast<uint8_t>(20 + 15 * ((i + skill) % 4));
+    crew.mau8Data[14] = static_cast<uint8_t>(i);
+    std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::FirstNameAt), 16, "%s", names[i][0]);
+    std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::SurnameAt), 16, "%s", names[i][1]);
+    std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::NicknameAt), 12, "%s", names[i][2]);
+  }
+  for (int i = 0; i < GlobalShort_Amount; ++i) data.mai16Values[i] = static_cast<int16_t>(10 * i);
+}
+
+LevelBuilder FirstLevel() {
+  LevelBuilder level(106);
+  level.mKey(0) = LevelKey(-1, -1, 10, 0, 1);
+  level.mLock(0) = LevelLock(1, -1, 0, 20, 0);
+  level.mLock(1) = LevelLock(-1, -1, -1, 40, 1);
+  level.freeKey = 1;
+  level.freeLock = 2;
+  // A building with two locks, a car, a crew start, a civilian and a crowbar in the car.
+  level.mObject(6, 0).mPoolIndex(0).mPosition(40 << 16, 40 << 16, 0);
+  level.mObject(1, 3).mPoolIndex(0).mPosition(36 << 16, 44 << 16, 0).mFacing(2);
+  level.mObject(2, 0).mPoolIndex(0).mPosition(30 << 16, 30 << 16, 0).mHitPoints(100);
+  level.mObject(4, 1).mPoolIndex(0).mPosition(45 << 16, 38 << 16, 0).mFacing(6);
+  level.mObject(5, 2).mPoolIndex(0).mContainer((1 << 10) | 0);
+  return level;
+}
+
+}  // namespace
+
+bool WriteLevelDataContent(const std::string& folder) {
+  std::filesystem::path root = folder;
+  std::error_code error;
+  std::filesystem::create_directories(root / "Levels" / "Desert", error);
+
+  auto data = std::make_unique<GlobalData>();
+  FillGlobals(*data);
+  data->muFlags |= 1;
+  bool ok = data->mWrite((root / "Globals").string().c_str()) == 1;
+  ok &= WriteText(
+      root / "MiscStrings.txt",
+      "# Interface labels\n[StringLang] English\n[StringName] LOADING\n[StringText] LOADING\n"
+      "[StringName] PAUSED\n[StringText] PAUSED\n[StringName] Level01Name\n[StringText] Desert Heat\n"
+      "[StringName] Level01Objective1\n[StringText] Open the vault.\n"
+      "[StringName] Level01Objective2\n[StringText] .\n"
+      "[StringLang] German\n[StringName] LOADING\n[StringText] LADEN\n");
+  ok &= WriteText(root / "GlobalStrings.txt",
+                  "[StringLang] English\n[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Ready.\n"
+                  "[StringText] The police are coming!\n[StringLang] German\n[StringText] Bereit.\n"
+                  "[StringText] Die Polizei kommt!\n");
+  ok &= WriteText(root / "LevelDefault.txt", "[StringText] No level texts.\n");
+  ok &= WriteText(root / "Levels" / "Desert" / "1_Desert.txt",
+                  "[StringGroup] 1\n[StringText] Welcome to the desert. \n[StringGroup] 1\n"
+                  "[StringText] The bank closes at six.\n[StringText] Get out!\n");
+  FirstLevel().mWriteFile((root / "Levels" / "Desert" / "1_Desert.lvl").string());
+  ok &= std::filesystem::exists(root / "Levels" / "Desert" / "1_Desert.lvl");
+  return ok;
+}
+
+}  // namespace zarbo
