@@ -168,7 +168,8 @@ XDisplaySurface* Display::mCreateSurface(const XDisplaySurfaceRequest& request, 
     return nullptr;
   }
   uint32_t width = request.width, height = request.height;
-  if (primary) {
+  // A windowed primary is the window's picture: it takes the size asked for.
+  if (primary && (flip || mModeIsSet || width == 0 || height == 0)) {
     XDisplayMode screen = mModeIsSet ? mMode : mDesktop;
     width = screen.width;
     height = screen.height;

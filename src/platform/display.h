@@ -133,7 +133,8 @@ struct XDisplaySurfaceDesc {
 
 struct XDisplaySurfaceRequest {
   uint32_t caps = 0;
-  uint32_t width = 0;  // ignored for the primary (the screen's size)
+  uint32_t width =
+      0;  // a primary: the screen's size in full screen; windowed, the size asked for (0: the desktop's)
   uint32_t height = 0;
   uint32_t backBufferCount = 0;  // with XDisplaySurface_Flip: 1
   bool hasFormat = false;        // otherwise the screen's format

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "zadu/display_window.h"
 
 namespace zarbo {
 
@@ -84,7 +85,7 @@ struct XDSPDeviceState {
   XDisplaySurface* primary = nullptr;
   XDisplaySurface* backBuffer = nullptr;   // the primary itself when primary-only
   XDisplaySurface* depthBuffer = nullptr;  // never filled by the program
-  int32_t window = 0;                      // a window was given
+  XDSPWindow window = 0;
   XDisplayPalette* desktopPalette = nullptr;
   int32_t lastResult = 0;
   uint32_t desktopWidth = 0;
@@ -125,23 +126,63 @@ int32_t XDSPEnumerateDevices();
 int32_t XDSPGetDesktopMode();
 int XDSPCompareModes(const XDSPModeRecord& a, const XDSPModeRecord& b);
 int32_t XDSPFindMode(uint32_t driver, uint32_t width, uint32_t height, uint32_t bits, uint32_t flags);
-int32_t XDSPInitWindowed(int32_t window, uint32_t width, uint32_t height, uint32_t flags);
-int32_t XDSPResizePrimaryWindowed(int32_t window, uint32_t width, uint32_t height, uint32_t flags);
-int32_t XDSPInitFullScreenMode(int32_t window, uint32_t driver, uint32_t mode, uint32_t backWidth,
+int32_t XDSPInitWindowed(XDSPWindow window, uint32_t width, uint32_t height, uint32_t flags);
+int32_t XDSPResizePrimaryWindowed(XDSPWindow window, uint32_t width, uint32_t height, uint32_t flags);
+int32_t XDSPInitFullScreenMode(XDSPWindow window, uint32_t driver, uint32_t mode, uint32_t backWidth,
                                uint32_t backHeight, uint32_t flags);
-int32_t XDSPChangeFullScreenMode(int32_t window, uint32_t mode, uint32_t backWidth, uint32_t backHeight,
+int32_t XDSPChangeFullScreenMode(XDSPWindow window, uint32_t mode, uint32_t backWidth, uint32_t backHeight,
                                  uint32_t flags);
 int32_t XDSPShowBackBuffer(uint32_t flags);
 int32_t XDSPClearBuffers(uint32_t flags);
 int32_t XDSPClearScreen();
 void XDSPFlipToGDI();
 // The window's client area in screen coordinates, from the window service.
-void XDSPTrackWindow(int32_t window);
+void XDSPTrackWindow(XDSPWindow window);
 XDisplaySurface* XDSPCreateDDSurface(uint32_t width, uint32_t height, uint32_t options);
 int32_t XDSPLockDDSurface(XDisplaySurface* surface, uint32_t option, XDisplaySurfaceDesc* desc);
 int32_t XDSPUnlockDDSurface(XDisplaySurface* surface);
 int32_t XDSPGetDDSurfaceDesc(XDisplaySurface* surface, XDisplaySurfaceDesc* desc);
 int32_t XDSPBytesPerPixelOfBits(uint32_t bits);
+int32_t XDSPSetDriverMode(uint32_t driver, uint32_t mode);
+
+// The nearest-mode rule shared by drivers and devices. Exact (flag bit 0):
+// the first mode equal in width, height and depth. Otherwise the nearest
+// width (first wins ties), then among those the nearest height, then the
+// nearest depth. -1 when there is none.
+template <class Mode>
+int32_t XDSPNearestMode(const std::vector<Mode>& modes, uint32_t width, uint32_t height, uint32_t bits,
+                        uint32_t flags) {
+  auto distance = [](uint32_t a, uint32_t b) { return a > b ? a - b : b - a; };
+  if (flags & 1) {
+    for (size_t i = 0; i < modes.size(); ++i)
+      if (modes[i].width == width && modes[i].height == height && modes[i].bits == bits)
+        return static_cast<int32_t>(i);
+    return -1;
+  }
+  uint32_t best = 0x10000;
+  int32_t found = -1;
+  for (size_t i = 0; i < modes.size(); ++i)
+    if (distance(modes[i].width, width) < best) {
+      best = distance(modes[i].width, width);
+      found = static_cast<int32_t>(i);
+    }
+  if (found < 0) return -1;
+  const uint32_t w = modes[found].width;
+  best = 0x10000;
+  uint32_t h = modes[found].height;
+  for (const Mode& m : modes)
+    if (m.width == w && distance(m.height, height) < best) {
+      best = distance(m.height, height);
+      h = m.height;
+    }
+  best = 0xFFFFFFFFu;
+  for (size_t i = 0; i < modes.size(); ++i)
+    if (modes[i].width == w && modes[i].height == h && distance(modes[i].bits, bits) < best) {
+      best = distance(modes[i].bits, bits);
+      found = static_cast<int32_t>(i);
+    }
+  return found;
+}
 uint32_t XDSPBitDepthFlag(uint32_t bits);
 
 }  // namespace zarbo

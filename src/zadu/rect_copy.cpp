@@ -201,12 +201,12 @@ void XDSPCopyRectSameFormat(XDSPSurface* destination, const XDisplayRect* destin
       for (int32_t i = 0; i < w; ++i)
         if (from[i] != key) to[i] = from[i];
     } else {
+      // Rows of 16-bit surfaces start on 2-byte boundaries.
       const uint16_t key = static_cast<uint16_t>(source->colourKey);
-      for (int32_t i = 0; i < w; ++i) {
-        uint16_t v;
-        std::memcpy(&v, from + 2 * i, 2);
-        if (v != key) std::memcpy(to + 2 * i, &v, 2);
-      }
+      const auto* f = reinterpret_cast<const uint16_t*>(from);
+      auto* t = reinterpret_cast<uint16_t*>(to);
+      for (int32_t i = 0; i < w; ++i)
+        if (f[i] != key) t[i] = f[i];
     }
   }
   locks.release();
@@ -233,10 +233,15 @@ void XDSPCopyRectPalettised(XDSPSurface* destination, const XDisplayRect* destin
   for (int32_t row = 0; row < h; ++row) {
     uint8_t* to = At(destination, destinationRect->left, destinationRect->top + row);
     const uint8_t* from = At(source, sourceRect->left, sourceRect->top + row);
+    auto* t = reinterpret_cast<uint16_t*>(to);
+    if (!keyed && entries >= 256) {
+      for (int32_t i = 0; i < w; ++i) t[i] = screen[from[i]];
+      continue;
+    }
     for (int32_t i = 0; i < w; ++i) {
       const uint8_t index = from[i];
       if ((keyed && index == key) || index >= entries) continue;
-      std::memcpy(to + 2 * i, &screen[index], 2);
+      t[i] = screen[index];
     }
   }
   locks.release();

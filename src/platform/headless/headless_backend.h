@@ -17,14 +17,14 @@ class HeadlessBackend final : public Backend {
 
   VirtualClock mClock;
   HeadlessDialogs mDialogs;
-  HeadlessSettingsStore mSettings;
   HeadlessDisplay mDisplay;
+  HeadlessSettingsStore mSettings;
 
  private:
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
-  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
   XServiceScope<Display> mDisplayScope{&mDisplay};
+  XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 
 }  // namespace zarbo

@@ -26,9 +26,15 @@ int SdlDialogs::mShow(const XBoxRequest& request) {
   return chosen < 0 ? XBoxAnswer_Cancel : chosen;
 }
 
-SdlBackend::SdlBackend() { mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+SdlBackend::SdlBackend() {
+  mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  mDisplay = std::make_unique<SdlDisplay>();
+  mDisplayScope = std::make_unique<XServiceScope<Display>>(mDisplay.get());
+}
 
 SdlBackend::~SdlBackend() {
+  mDisplayScope.reset();
+  mDisplay.reset();
   if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -1,9 +1,13 @@
 // The SDL2 backend: a real window, keyboard, mouse and sound on a desktop.
 #pragma once
 
+#include <memory>
+
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/display.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/service.h"
 #include "platform/settings_store.h"
 
@@ -24,12 +28,15 @@ class SdlBackend final : public Backend {
 
   SystemClock mClock;
   SdlDialogs mDialogs;
+  // After the video start, so that it knows the desktop.
+  std::unique_ptr<SdlDisplay> mDisplay;
   FileSettingsStore mSettings{XSettingsFilePath()};
 
  private:
   bool mVideoStarted = false;
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
+  std::unique_ptr<XServiceScope<Display>> mDisplayScope;
   XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 

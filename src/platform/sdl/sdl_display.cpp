@@ -1,0 +1,102 @@
+#include "platform/sdl/sdl_display.h"
+
+#include <SDL.h>
+
+#include "platform/dialogs.h"
+
+namespace zarbo {
+
+SdlDisplay::SdlDisplay() {
+  SDL_DisplayMode desktop;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 &&
+      desktop.h > 0)
+    mDesktop = {static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h), 16};
+  // The program draws 16-bit pictures whatever the desktop's depth.
+  mDesktop.bits = 16;
+  mDesktopPixels = mSixteenBit;
+}
+
+SdlDisplay::~SdlDisplay() {
+  mDropRenderer();
+  if (mOwnWindow && mpWindow) SDL_DestroyWindow(mpWindow);
+}
+
+void SdlDisplay::mSetWindowSource(std::function<SDL_Window*()> source) {
+  mSource = std::move(source);
+}
+
+void SdlDisplay::mDropRenderer() {
+  if (mpTexture) SDL_DestroyTexture(mpTexture);
+  if (mpRenderer) SDL_DestroyRenderer(mpRenderer);
+  mpTexture = nullptr;
+  mpRenderer = nullptr;
+  mTextureFormat = mTextureWidth = mTextureHeight = 0;
+}
+
+bool SdlDisplay::mPrepare(const XDisplaySurface& primary) {
+  SDL_Window* window = mSource ? mSource() : nullptr;
+  if (!window && !mSource) {
+    if (!mpWindow) {
+      mpWindow = SDL_CreateWindow("Zarbo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  static_cast<int>(primary.width), static_cast<int>(primary.height),
+                                  SDL_WINDOW_RESIZABLE);
+      mOwnWindow = mpWindow != nullptr;
+      if (!mpWindow) XTrace("display: no window (%s)", SDL_GetError());
+    }
+    window = mpWindow;
+  }
+  if (!window) return false;
+  if (window != mpWindow) {
+    mDropRenderer();
+    if (mOwnWindow && mpWindow) SDL_DestroyWindow(mpWindow);
+    mOwnWindow = false;
+    mpWindow = window;
+  }
+  const bool fullScreen = mCooperativeLevel() == XDisplayLevel_FullScreen && mModeSet();
+  if (fullScreen != mFullScreen) {
+    SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    mFullScreen = fullScreen;
+  }
+  if (!mpRenderer) {
+    mpRenderer = SDL_CreateRenderer(window, -1, 0);
+    if (!mpRenderer) {
+      XTrace("display: no renderer (%s)", SDL_GetError());
+      return false;
+    }
+  }
+  uint32_t format = 0;
+  if (primary.format.bits == 16 || primary.format.bits == 15)
+    format = primary.format.greenMask == 0x07E0 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+  else if (primary.format.bits == 32)
+    format = SDL_PIXELFORMAT_RGB888;
+  if (!format) return false;
+  if (!mpTexture || format != mTextureFormat || primary.width != mTextureWidth ||
+      primary.height != mTextureHeight) {
+    if (mpTexture) SDL_DestroyTexture(mpTexture);
+    mpTexture = SDL_CreateTexture(mpRenderer, format, SDL_TEXTUREACCESS_STREAMING,
+                                  static_cast<int>(primary.width), static_cast<int>(primary.height));
+    if (!mpTexture) {
+      XTrace("display: no texture (%s)", SDL_GetError());
+      return false;
+    }
+    mTextureFormat = format;
+    mTextureWidth = primary.width;
+    mTextureHeight = primary.height;
+  }
+  return true;
+}
+
+void SdlDisplay::mShowFrame(const XDisplaySurface& primary) {
+  if (!mPrepare(primary)) return;
+  SDL_UpdateTexture(mpTexture, nullptr, primary.pixels.data(), primary.pitch);
+  SDL_SetRenderDrawColor(mpRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(mpRenderer);
+  SDL_RenderCopy(mpRenderer, mpTexture, nullptr, nullptr);
+  SDL_RenderPresent(mpRenderer);
+}
+
+void SdlDisplay::mRefresh() {
+  if (XDisplaySurface* primary = mPrimary()) mShowFrame(*primary);
+}
+
+}  // namespace zarbo

@@ -1,0 +1,203 @@
+#include "zadu/display_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dialogs.h"
+#include "support/display_scope.h"
+
+namespace zarbo {
+namespace {
+
+class CacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mModes = {{640, 480, 16}, {800, 600, 16}, {1024, 768, 16}, {800, 600, 32}};
+    mUse(1, 1);
+  }
+  // Drivers with the given identifier, each with one hardware and one software device.
+  void mUse(uint8_t id, int drivers) {
+    std::vector<XDisplayDriverInfo> list;
+    std::vector<std::vector<XDisplayDeviceInfo>> devices;
+    for (int i = 0; i < drivers; ++i) {
+      list.push_back(TestDriver(static_cast<uint8_t>(id + i), mModes, i == 0));
+      devices.push_back({TestDevice(true), TestDevice(false, XDisplayDepth_32)});
+    }
+    mScope.mDisplay.mSetDrivers(list, devices);
+  }
+  void mRestart() {
+    XDSPShutdownDeviceLayer();
+    ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+  }
+  std::vector<uint8_t> mFile() {
+    std::ifstream in(mScope.mDir.mFile("dxinfo.bin"), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  void mWrite(const std::vector<uint8_t>& bytes) {
+    std::ofstream out(mScope.mDir.mFile("dxinfo.bin"), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<XDisplayMode> mModes;
+  DeviceScope mScope;
+  HeadlessDialogs mDialogs;
+  XServiceScope<Dialogs> mDialogScope{&mDialogs};
+};
+
+TEST_F(CacheTest, PlainFilterWithoutQuestionsThenReadBack) {
+  ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+  EXPECT_TRUE(mDialogs.mShown().empty());
+  auto& devices = XDSPDevice().devices;
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].modes.size(), 4u);  // 16 and 32 bits
+  ASSERT_EQ(devices[1].modes.size(), 1u);  // renders 32 bits only
+  EXPECT_EQ(devices[1].modes[0].bits, 32u);
+  const std::vector<uint8_t> bytes = mFile();
+  // 4 + 16 + 4, then 4 + 4 × 24 and 4 + 1 × 24.
+  ASSERT_EQ(bytes.size(), 24u + 100u + 28u);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(bytes[4], 1);   // the driver's identifier
+  EXPECT_EQ(bytes[20], 2);  // two devices
+
+  // A second start reads the file, asks nothing and reports it.
+  XDSPShutdownDeviceLayer();
+  XDSPVideoTestSwitch = 1;
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 0);
+  EXPECT_TRUE(mDialogs.mShown().empty());
+  EXPECT_EQ(XDSPDevice().devices[0].modes.size(), 4u);
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 0);  // ready already
+}
+
+TEST_F(CacheTest, ChangedDriversRebuildTheFile) {
+  ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+  mModes = {{640, 480, 16}};
+  mUse(7, 1);  // another display driver
+  XDSPShutdownDeviceLayer();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  EXPECT_EQ(XDSPDevice().devices[0].modes.size(), 1u);
+  EXPECT_EQ(mFile()[4], 7);
+  mUse(7, 2);  // one more adapter
+  XDSPShutdownDeviceLayer();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  EXPECT_EQ(mFile()[0], 2);
+  XDSPShutdownDeviceLayer();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 0);
+  // A third 3D device on the same drivers.
+  std::vector<XDisplayDriverInfo> drivers = {TestDriver(7, mModes), TestDriver(8, mModes, false)};
+  mScope.mDisplay.mSetDrivers(drivers, {{TestDevice(true), TestDevice(false), TestDevice(true)}, {}});
+  XDSPShutdownDeviceLayer();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  EXPECT_EQ(mFile()[36], 3);
+}
+
+TEST_F(CacheTest, DamagedFilesAreRebuilt) {
+  ASSERT_EQ(XDSPStartDeviceLayer(nullptr), 0);
+  const std::vector<uint8_t> good = mFile();
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> shortRead(good.begin(), good.end() - 10);
+  std::vector<uint8_t> hugeCount = good;
+  hugeCount[24] = 0xFF;
+  hugeCount[25] = 0xFF;
+  hugeCount[26] = 0xFF;
+  hugeCount[27] = 0x7F;
+  std::vector<uint8_t> strangeMode = good;
+  strangeMode[28] = 0x99;  // width of the first record: not a mode of the driver
+  std::vector<uint8_t> trailing = good;
+  trailing.push_back(0);
+  std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 24);
+  const Case cases[] = {{"short", shortRead},          {"huge count", hugeCount},
+                        {"strange mode", strangeMode}, {"trailing data", trailing},
+                        {"header only", headerOnly},   {"empty", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mWrite(c.bytes);
+    XDSPShutdownDeviceLayer();
+    XTraceCapture trace;
+    EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+    EXPECT_EQ(XDSPDevice().devices[0].modes.size(), 4u);
+    EXPECT_EQ(mFile(), good);
+  }
+}
+
+TEST_F(CacheTest, CancellingTheQuestionLocksTo640x480) {
+  XDSPVideoTestSwitch = 1;
+  mDialogs.mQueueAnswer(XBoxAnswer_Cancel);
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  const auto shown = mDialogs.mShown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].caption, "QuorXex");
+  EXPECT_EQ(shown[0].text, "Video Test - Press ok to test high screen res or cancel to lock to 640x480x16\n");
+  EXPECT_EQ(shown[0].buttons, XBoxButtons_OkCancel);
+  EXPECT_EQ(shown[1].text, "Higher screen resolotions have been disabled\n\nClick on OK to proceed");
+  for (const XDSPDeviceRecord& device : XDSPDevice().devices) {
+    ASSERT_EQ(device.modes.size(), 1u);
+    EXPECT_EQ(device.modes[0].width, device.hardware ? 640u : 800u);  // the software one has no 16-bit mode
+  }
+
+  mModes = {{800, 600, 16}, {512, 384, 16}};
+  mUse(3, 1);
+  XDSPShutdownDeviceLayer();
+  mDialogs.mQueueAnswer(XBoxAnswer_Cancel);
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  ASSERT_EQ(XDSPDevice().devices[0].modes.size(), 1u);
+  EXPECT_EQ(XDSPDevice().devices[0].modes[0].width, 512u);
+}
+
+TEST_F(CacheTest, VideoTestKeepsThePassingModes) {
+  XDSPVideoTestSwitch = 1;
+  mScope.mDisplay.mSetBrokenModes({{1024, 768, 16}});
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  const XDSPDeviceRecord& hardware = XDSPDevice().devices[0];
+  ASSERT_EQ(hardware.modes.size(), 2u);
+  EXPECT_EQ(hardware.modes[0].width, 800u);
+  EXPECT_EQ(hardware.modes[0].tested, 1u);
+  EXPECT_EQ(hardware.modes[1].width, 640u);
+  EXPECT_EQ(XDSPDevice().devices[1].modes.size(), 1u);  // software: untested, plain filter
+  EXPECT_EQ(mScope.mDisplay.mCooperativeLevel(), static_cast<uint32_t>(XDisplayLevel_Normal));
+  EXPECT_EQ(mScope.mDisplay.mSurfaceCount(), 0u);
+  const std::vector<uint8_t> bytes = mFile();
+  EXPECT_EQ(bytes[28 + 16], 1);  // the first record's test mark
+
+  // No 16-bit mode passes: the hardware device has no modes and counts as emulation.
+  mScope.mDisplay.mSetBrokenModes({{1024, 768, 16}, {800, 600, 16}, {640, 480, 16}});
+  mUse(9, 1);
+  XDSPShutdownDeviceLayer();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  EXPECT_TRUE(XDSPDevice().devices[0].modes.empty());
+  EXPECT_EQ(XDSPDevice().devices[0].hardware, 0);
+}
+
+TEST_F(CacheTest, UnwritableFileIsRebuiltNextTime) {
+  std::filesystem::create_directory(mScope.mDir.mFile("dxinfo.bin"));  // cannot be opened as a file
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  EXPECT_EQ(XDSPDevice().devices[0].modes.size(), 4u);
+  XDSPShutdownDeviceLayer();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+}
+
+TEST(DepthFormat, NearestSixteenStrictlyWins) {
+  XDSPDepthChoice choice;
+  for (uint32_t bits : {32u, 24u, 15u, 17u, 16u, 16u}) {
+    XDisplayPixelFormat f;
+    f.bits = bits;
+    f.depth = true;
+    EXPECT_EQ(XDSPDepthFormatCallback(f, &choice), 1);
+  }
+  EXPECT_EQ(choice.bits, 16u);
+  XDSPDepthChoice first;
+  for (uint32_t bits : {15u, 17u}) {
+    XDisplayPixelFormat f;
+    f.bits = bits;
+    f.depth = true;
+    XDSPDepthFormatCallback(f, &first);
+  }
+  EXPECT_EQ(first.bits, 15u);  // ties: the first stays
+}
+
+}  // namespace
+}  // namespace zarbo
