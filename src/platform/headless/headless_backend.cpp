@@ -2,6 +2,14 @@
 
 namespace zarbo {
 
-HeadlessBackend::HeadlessBackend() = default;
+HeadlessBackend::HeadlessBackend() {
+  mWindow.mSetPumpHook([this] { mRunDue(); });
+  mKeyboard.mSetReadHook([this] { mRunDue(); });
+}
+
+void HeadlessBackend::mRunDue() {
+  mScript.mRunDue();
+  mTimer.mRunDue();
+}
 
 }  // namespace zarbo

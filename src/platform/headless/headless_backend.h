@@ -5,8 +5,17 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless_display.h"
+#include "platform/headless/headless_keyboard.h"
+#include "platform/headless/headless_mouse.h"
+#include "platform/headless/headless_script.h"
+#include "platform/headless/headless_timer.h"
+#include "platform/headless/headless_window.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/periodic_timer.h"
 #include "platform/service.h"
 #include "platform/settings_store.h"
+#include "platform/window.h"
 
 namespace zarbo {
 
@@ -18,12 +27,25 @@ class HeadlessBackend final : public Backend {
   VirtualClock mClock;
   HeadlessDialogs mDialogs;
   HeadlessDisplay mDisplay;
+  // Timed actions, run whenever the window or the keyboard is read; the
+  // timer's due ticks run at the same moments.
+  HeadlessScript mScript;
+  HeadlessWindow mWindow;
+  HeadlessTimer mTimer;
+  HeadlessKeyboard mKeyboard;
+  HeadlessMouse mMouse;
   HeadlessSettingsStore mSettings;
 
  private:
+  void mRunDue();
+
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
   XServiceScope<Display> mDisplayScope{&mDisplay};
+  XServiceScope<WindowSystem> mWindowScope{&mWindow};
+  XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
+  XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
+  XServiceScope<Mouse> mMouseScope{&mMouse};
   XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 

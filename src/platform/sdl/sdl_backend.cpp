@@ -30,12 +30,18 @@ SdlBackend::SdlBackend() {
   mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   mDisplay = std::make_unique<SdlDisplay>();
   mDisplayScope = std::make_unique<XServiceScope<Display>>(mDisplay.get());
+  mWindow.mSetPump(&mPump);
+  mKeyboard.mSetPump(&mPump);
 }
 
 SdlBackend::~SdlBackend() {
   mDisplayScope.reset();
   mDisplay.reset();
+  // The window goes before SDL does.
+  mWindow.mShutdown();
   if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // With nothing else of SDL in use, let it close its system connections too.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 }  // namespace zarbo

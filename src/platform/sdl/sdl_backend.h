@@ -8,8 +8,16 @@
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/sdl/sdl_display.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/periodic_timer.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_mouse.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/service.h"
 #include "platform/settings_store.h"
+#include "platform/window.h"
 
 namespace zarbo {
 
@@ -30,6 +38,11 @@ class SdlBackend final : public Backend {
   SdlDialogs mDialogs;
   // After the video start, so that it knows the desktop.
   std::unique_ptr<SdlDisplay> mDisplay;
+  SdlWindow mWindow;
+  ThreadTimer mTimer;
+  SdlKeyboard mKeyboard;
+  SdlMouse mMouse;
+  SdlEventPump mPump{&mWindow, &mKeyboard, &mMouse};
   FileSettingsStore mSettings{XSettingsFilePath()};
 
  private:
@@ -37,6 +50,10 @@ class SdlBackend final : public Backend {
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
   std::unique_ptr<XServiceScope<Display>> mDisplayScope;
+  XServiceScope<WindowSystem> mWindowScope{&mWindow};
+  XServiceScope<PeriodicTimer> mTimerScope{&mTimer};
+  XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
+  XServiceScope<Mouse> mMouseScope{&mMouse};
   XServiceScope<SettingsStore> mSettingsScope{&mSettings};
 };
 

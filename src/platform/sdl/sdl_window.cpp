@@ -1,0 +1,211 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include "platform/dialogs.h"
+#include "platform/sdl/sdl_events.h"
+
+namespace zarbo {
+
+SdlWindow::~SdlWindow() {
+  mShutdown();
+}
+
+void SdlWindow::mShutdown() {
+  if (mpWindow) SDL_DestroyWindow(mpWindow);
+  mpWindow = nullptr;
+  mHandle = 0;
+}
+
+uint16_t SdlWindow::mRegisterClass(const std::string& className) {
+  if (className.empty()) return 0;
+  auto found = mAtoms.find(className);
+  if (found != mAtoms.end()) return found->second;
+  uint16_t atom = static_cast<uint16_t>(0xC000 + mAtoms.size());
+  mAtoms.emplace(className, atom);
+  return atom;
+}
+
+XWindowHandle SdlWindow::mCreate(const std::string& className, const std::string& title, int32_t width,
+                                 int32_t height) {
+  if (mpWindow || mAtoms.find(className) == mAtoms.end()) return 0;
+  if (width <= 0 || height <= 0) return 0;
+  mpWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                              SDL_WINDOW_HIDDEN);
+  if (!mpWindow) {
+    XTrace("SdlWindow: cannot create the window: %s", SDL_GetError());
+    return 0;
+  }
+  // The screen saver stays off while the program has its window.
+  SDL_DisableScreenSaver();
+  mHandle = mNextHandle++;
+  mModeValue = XWindowMode_Hidden;
+  return mHandle;
+}
+
+void SdlWindow::mDestroy(XWindowHandle window) {
+  if (window == 0 || window != mHandle) return;
+  mQueue(XMsg_Destroy);
+  mShutdown();
+}
+
+SDL_Window* SdlWindow::mSdlWindow(XWindowHandle window) const {
+  return window != 0 && window == mHandle ? mpWindow : nullptr;
+}
+
+void SdlWindow::mSetTitle(XWindowHandle window, const std::string& title) {
+  if (SDL_Window* w = mSdlWindow(window)) SDL_SetWindowTitle(w, title.c_str());
+}
+
+std::string SdlWindow::mTitle(XWindowHandle window) {
+  SDL_Window* w = mSdlWindow(window);
+  return w ? std::string(SDL_GetWindowTitle(w)) : std::string();
+}
+
+void SdlWindow::mSetMode(XWindowHandle window, XWindowMode mode) {
+  SDL_Window* w = mSdlWindow(window);
+  if (!w) return;
+  switch (mode) {
+    case XWindowMode_Hidden:
+      SDL_HideWindow(w);
+      break;
+    case XWindowMode_Windowed:
+      SDL_SetWindowFullscreen(w, 0);
+      SDL_SetWindowBordered(w, SDL_TRUE);
+      SDL_ShowWindow(w);
+      break;
+    case XWindowMode_FullScreen:
+      SDL_SetWindowBordered(w, SDL_FALSE);
+      SDL_ShowWindow(w);
+      if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        XTrace("SdlWindow: full screen refused: %s", SDL_GetError());
+      break;
+    default:
+      return;
+  }
+  mModeValue = mode;
+}
+
+XWindowMode SdlWindow::mMode(XWindowHandle window) {
+  return mSdlWindow(window) ? mModeValue : XWindowMode_Hidden;
+}
+
+void SdlWindow::mSetPlacement(XWindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  SDL_Window* w = mSdlWindow(window);
+  if (!w) return;
+  SDL_SetWindowPosition(w, x, y);
+  if (width > 0 && height > 0) SDL_SetWindowSize(w, width, height);
+}
+
+XWindowSize SdlWindow::mClientSize(XWindowHandle window) {
+  XWindowSize size{0, 0};
+  if (SDL_Window* w = mSdlWindow(window)) SDL_GetWindowSize(w, &size.width, &size.height);
+  return size;
+}
+
+XWindowPoint SdlWindow::mClientOrigin(XWindowHandle window) {
+  XWindowPoint origin{0, 0};
+  if (SDL_Window* w = mSdlWindow(window)) SDL_GetWindowPosition(w, &origin.x, &origin.y);
+  return origin;
+}
+
+XWindowSize SdlWindow::mScreenSize() {
+  SDL_DisplayMode mode;
+  int display = mpWindow ? SDL_GetWindowDisplayIndex(mpWindow) : 0;
+  if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return {0, 0};
+  return {mode.w, mode.h};
+}
+
+bool SdlWindow::mPeekMessage(XMessage& out) {
+  if (mpPump) mpPump->mPump();
+  if (mMessages.empty()) return false;
+  out = mMessages.front();
+  mMessages.pop_front();
+  return true;
+}
+
+void SdlWindow::mPostMessage(const XMessage& message) {
+  mMessages.push_back(message);
+}
+
+void SdlWindow::mPostQuit(int32_t exitCode) {
+  mMessages.push_back({0, XMsg_Quit, static_cast<XWParam>(static_cast<uint32_t>(exitCode)), 0});
+}
+
+int32_t SdlWindow::mDefaultHandling(const XMessage& message) {
+  if (message.message == XMsg_Close) mDestroy(message.window);
+  return 0;
+}
+
+int32_t SdlWindow::mShowCursor(bool show) {
+  mCursorCount += show ? 1 : -1;
+  SDL_ShowCursor(mCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  return mCursorCount;
+}
+
+void SdlWindow::mQueue(uint32_t message, XWParam wParam, XLParam lParam) {
+  mMessages.push_back({mHandle, message, wParam, lParam});
+}
+
+void SdlWindow::mQueueClose() {
+  for (const XMessage& waiting : mMessages)
+    if (waiting.message == XMsg_Close && waiting.window == mHandle) return;
+  mQueue(XMsg_Close);
+}
+
+void SdlWindow::mOnEvent(const SDL_Event& event, uint32_t mouseKeys) {
+  if (!mpWindow) return;
+  const Uint32 id = SDL_GetWindowID(mpWindow);
+  switch (event.type) {
+    case SDL_QUIT:
+      // The last window's close button also ends up here; one close is enough.
+      mQueueClose();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != id) break;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          mQueueClose();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          mQueue(XMsg_ActivateApp, 1);
+          mQueue(XMsg_Activate, XActivate_Active);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          mQueue(XMsg_Activate, XActivate_Inactive);
+          mQueue(XMsg_ActivateApp, 0);
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          mQueue(XMsg_Move, 0, XPointParam(event.window.data1, event.window.data2));
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          mQueue(XMsg_Size, 0, XPointParam(event.window.data1, event.window.data2));
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          mQueue(XMsg_Paint);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (event.motion.windowID == id)
+        mQueue(XMsg_MouseMove, mouseKeys, XPointParam(event.motion.x, event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.windowID != id) break;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      uint32_t message = 0;
+      if (event.button.button == SDL_BUTTON_LEFT) message = down ? XMsg_LButtonDown : XMsg_LButtonUp;
+      if (event.button.button == SDL_BUTTON_RIGHT) message = down ? XMsg_RButtonDown : XMsg_RButtonUp;
+      if (event.button.button == SDL_BUTTON_MIDDLE) message = down ? XMsg_MButtonDown : XMsg_MButtonUp;
+      if (message) mQueue(message, mouseKeys, XPointParam(event.button.x, event.button.y));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace zarbo

@@ -1,0 +1,158 @@
+// The SDL backend under a real (virtual-framebuffer) display: the shell opens
+// a window, reads keys and the mouse into the framework's structures, and
+// ends when the window is closed.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "game/core/game_entry.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "support/shell_fixture.h"
+#include "zadu/keyboard.h"
+#include "zadu/mouse.h"
+#include "zadu/window_kit.h"
+
+using namespace zarbo;
+
+namespace {
+
+TEST(SdlKeyboardMap, ScancodesBecomeSetOneCodes) {
+  struct Case {
+    SDL_Scancode sdl;
+    uint8_t set1;
+  };
+  for (Case c :
+       {Case{SDL_SCANCODE_A, 0x1E}, Case{SDL_SCANCODE_Z, 0x2C}, Case{SDL_SCANCODE_1, 0x02},
+        Case{SDL_SCANCODE_0, 0x0B}, Case{SDL_SCANCODE_ESCAPE, 0x01}, Case{SDL_SCANCODE_F1, 0x3B},
+        Case{SDL_SCANCODE_F12, 0x58}, Case{SDL_SCANCODE_LCTRL, 0x1D}, Case{SDL_SCANCODE_RCTRL, 0x9D},
+        Case{SDL_SCANCODE_RALT, 0xB8}, Case{SDL_SCANCODE_UP, 0xC8}, Case{SDL_SCANCODE_KP_ENTER, 0x9C},
+        Case{SDL_SCANCODE_KP_7, 0x47}, Case{SDL_SCANCODE_MUTE, 0}})
+    EXPECT_EQ(XSdlScancodeToSet1(c.sdl), c.set1) << SDL_GetScancodeName(c.sdl);
+}
+
+struct SdlRun {
+  SdlBackend* backend = nullptr;
+  bool closeWithQuitEvent = false;
+  bool shown = false;
+  int32_t mouseX = -1;
+  int32_t wheel = 0;
+};
+SdlRun* gRun = nullptr;
+
+Uint32 MainWindowId() {
+  return SDL_GetWindowID(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow));
+}
+
+void PushKey(SDL_Scancode code, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = MainWindowId();
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = code;
+  SDL_PushEvent(&event);
+}
+
+void PushButton(Uint8 button, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.windowID = MainWindowId();
+  event.button.button = button;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = 30;
+  event.button.y = 40;
+  SDL_PushEvent(&event);
+}
+
+// Events for the frames of the run, one step per frame (50 ms apart).
+void OnFrame(int32_t frame) {
+  SDL_Event event{};
+  switch (frame) {
+    case 1:
+      gRun->shown =
+          (SDL_GetWindowFlags(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow)) & SDL_WINDOW_SHOWN) != 0;
+      PushKey(SDL_SCANCODE_A, true);
+      break;
+    case 3:
+      PushKey(SDL_SCANCODE_A, false);
+      event.type = SDL_MOUSEMOTION;
+      event.motion.windowID = MainWindowId();
+      event.motion.x = 30;
+      event.motion.y = 40;
+      event.motion.xrel = 30;
+      event.motion.yrel = 40;
+      SDL_PushEvent(&event);
+      event = SDL_Event{};
+      event.type = SDL_MOUSEWHEEL;
+      event.wheel.windowID = MainWindowId();
+      event.wheel.y = -2;
+      SDL_PushEvent(&event);
+      break;
+    case 4:
+      PushButton(SDL_BUTTON_LEFT, true);
+      break;
+    case 5:
+      PushButton(SDL_BUTTON_LEFT, false);
+      break;
+    case 6:
+      gRun->mouseX = XInputMouseX();
+      gRun->wheel = XInputMouseWheel();
+      break;
+    case 12:
+      if (gRun->closeWithQuitEvent) {
+        event.type = SDL_QUIT;
+      } else {
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = MainWindowId();
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+      }
+      SDL_PushEvent(&event);
+      break;
+    case 200:  // the close was not taken: end the run anyway
+      gRun->backend->mWindow.mPostQuit(99);
+      break;
+    default:
+      break;
+  }
+}
+
+class SdlShell : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    XResetFramework();
+    XGameStandInReset();
+  }
+  void TearDown() override {
+    XResetFramework();
+    XGameStandInReset();
+    XWindowFrame::mTheFrame().mReset();
+    gRun = nullptr;
+  }
+};
+
+TEST_P(SdlShell, OpensAWindowReadsInputAndClosesOnTheCloseButton) {
+  SdlBackend backend;
+  ASSERT_TRUE(backend.mStarted()) << SDL_GetError();
+  SdlRun run;
+  run.backend = &backend;
+  run.closeWithQuitEvent = GetParam();
+  gRun = &run;
+  XGameStandIn().onFrame = OnFrame;
+  XAppSetGameEntryPoints(XGameEntries());
+
+  EXPECT_EQ(WinMain(1, 0, "", 1), 0);
+
+  const GameStandIn& game = XGameStandIn();
+  EXPECT_TRUE(run.shown);
+  EXPECT_EQ(game.frames, 13);  // ended by the close after frame 12
+  EXPECT_EQ(game.keyWords, (std::vector<int32_t>{0x1E}));
+  EXPECT_EQ(run.mouseX, 30);
+  EXPECT_EQ(run.wheel, -2 * XMouseWheelNotch);
+  EXPECT_EQ(game.clicks, (std::vector<std::pair<int32_t, uint32_t>>{{0, MouseEvent_SingleClick}}));
+  ASSERT_EQ(game.clickAt.size(), 1u);
+  EXPECT_EQ(game.clickAt[0], (std::pair<int32_t, int32_t>{30, 40}));
+  EXPECT_EQ(backend.mWindow.mCurrent(), 0u);  // the window is gone
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseEvents, SdlShell, ::testing::Values(false, true));
+
+}  // namespace
