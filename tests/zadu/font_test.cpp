@@ -158,6 +158,15 @@ TEST_F(Text, ColourCodeTintsTheGlyph) {
   EXPECT_EQ(s->pixels[0] | (s->pixels[1] << 8), int(colour));
   EXPECT_EQ(s->pixels[6] | (s->pixels[7] << 8), 0);
   XDSPUnlockSurface(s);
+
+  // The game's intensity tints (0x11, 0x13) fill with the text colour while
+  // their drawing family is pending.
+  XDSPSurface* t = mSurface(8, 6);
+  XDSPSetTextColour(XDSPMakeColour(t, 0, 255, 0));
+  ASSERT_EQ(XDSPPrintTextEx(t, mFont, 0, 0, 0x11, "a"), 0);
+  XDSPLockSurface(t);
+  EXPECT_EQ(t->pixels[0] | (t->pixels[1] << 8), 0x07e0);
+  XDSPUnlockSurface(t);
 }
 
 TEST_F(Text, ResultCodes) {
