@@ -1,8 +1,12 @@
-// Stand-ins for the display library's neighbours until they land: each
-// records what was asked, so that tests can see it.
+// The display library's neighbours: each call is recorded, so that tests can
+// see it, and passed on to the neighbour where it has landed (palettes,
+// sprite sets, the pointer); the rest are still stand-ins.
 #include "zadu/display_links.h"
 
 #include "zadu/memory.h"
+#include "zadu/palette.h"
+#include "zadu/pointer.h"
+#include "zadu/sprite_set.h"
 
 namespace zarbo {
 
@@ -76,33 +80,42 @@ void XDSPLinkSetMousePos(int32_t x, int32_t y) {
 
 void XDSPLinkInitPalettes() {
   XDSPLinks().palettesLive = 1;
+  XDSPInitPalettes();
 }
 void XDSPLinkFreePalettes() {
   XDSPLinks().palettesLive = 0;
+  XDSPFreePalettes();
 }
 void XDSPLinkInitSpriteSets() {
   XDSPLinks().spriteSetsLive = 1;
+  XDSPInitSpriteSets();
 }
 void XDSPLinkShutdownSpriteSets() {
   XDSPLinks().spriteSetsLive = 0;
+  XDSPShutdownSpriteSets();
 }
 void XDSPLinkClearTextStarted() {}
 
 bool XDSPLinkPointerShown() {
-  return XDSPLinks().pointerShown != 0;
+  const XDSPPointerView pointer = XDSPPointerState();
+  return XDSPLinks().pointerShown != 0 || (pointer.started && pointer.acquired && pointer.visible);
 }
 void XDSPLinkHidePointer() {
   XDSPLinks().pointerShown = 0;
   ++XDSPLinks().pointerHidden;
+  XDSPHidePointer();
 }
 void XDSPLinkShowPointer() {
   XDSPLinks().pointerShown = 1;
+  XDSPShowPointer();
 }
 void XDSPLinkSuspendPointer() {
   ++XDSPLinks().pointerSuspended;
+  XDSPSuspendPointer();
 }
 void XDSPLinkResumePointer() {
   --XDSPLinks().pointerSuspended;
+  XDSPResumePointer();
 }
 
 }  // namespace zarbo
