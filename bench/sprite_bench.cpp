@@ -84,6 +84,7 @@ struct Ours {
     palette.entries = 256;
     palette.banks = 1;
     palette.screen = screenTable.data();
+    palette.screenBytes = 2;
     set = std::make_unique<TestSpriteSet>(1, &palette);
     set->mAdd(image, encoding);
     set->mFinish();

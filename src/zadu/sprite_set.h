@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "zadu/list.h"
 
@@ -42,5 +43,22 @@ struct XDSPSpriteSet : XListNode {
   // checked by XDSPValidateSpriteSet; 0 until then.
   uint32_t validSourceSizes = 0;
 };
+
+// The sprite-set pool, started by the display start-up.
+int32_t XDSPInitSpriteSets();  // 0, or 6 when already started
+void XDSPShutdownSpriteSets();
+bool XDSPSpriteSetsStarted();
+// A new set with room for frameCapacity zeroed frame records and pixelBytes
+// of rows; null when the pool is not started or a size is out of range.
+XDSPSpriteSet* XDSPCreateSpriteSet(int32_t frameCapacity, int32_t pixelBytes, int32_t reserveBytes);
+// Frees the frame table, the rows and the set's palette, then the set.
+void XDSPDestroySpriteSet(XDSPSpriteSet* set);
+// Loads a sprite-set file. palette, when given, becomes the set's palette
+// (owned by the set, also when the load fails). Every chunk is read first;
+// the set is then checked as a whole (frame table, pixel data, every frame's
+// rows) and refused (null, with a trace) when anything is unsound.
+XDSPSpriteSet* XDSPLoadSpriteSet(std::string_view path, XDSPPalette* palette);
+// Bytes per pixel of a pixel-format word (bits 0x7e0 ignored); 0 when unknown.
+int32_t XDSPBytesPerPixelOfFormat(int32_t pixelFormat);
 
 }  // namespace zarbo

@@ -365,6 +365,7 @@ TEST_F(EntryTest, PalettisedFramesNeedATableCoveringEveryIndex) {
   small.entries = 16;
   small.banks = 1;
   small.screen = palette.screen.data();
+  small.screenBytes = 2;
   set.mSet()->palette = &small;
   target.mReset();
   EXPECT_EQ(Draw(target, set.mFrame(0), 1, 1, BlitOp_Copy, nullptr), 7);

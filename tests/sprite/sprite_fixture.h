@@ -92,6 +92,7 @@ struct BankPalette {
     palette.entries = 256;
     palette.banks = banks;
     palette.screen = screen.data();
+    palette.screenBytes = 2;
   }
 };
 
