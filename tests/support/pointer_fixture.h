@@ -7,6 +7,7 @@
 
 #include "support/display_scope.h"
 #include "support/shell_fixture.h"
+#include "zadu/app_shell.h"
 #include "zadu/display.h"
 #include "zadu/display_device.h"
 #include "zadu/display_links.h"
@@ -20,6 +21,10 @@ class PointerFixture : public ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     XDSPLinks() = XDSPLinkRecord{};
+    // A windowed display shows its picture in the main window.
+    XAppRegisterWindowClass(0, XAppWndProc);
+    XApp().mainWindow = XAppCreateWindow(320, 240, 0, 1);
+    ASSERT_NE(XApp().mainWindow, 0u);
     XDisplayDriverInfo driver = TestDriver(1, {{320, 240, 16}});
     mScope.mDisplay.mSetDrivers({driver}, {{TestDevice(true)}});
     ASSERT_EQ(XDSPInit(), 0);
@@ -31,6 +36,7 @@ class PointerFixture : public ShellFixture {
   void TearDown() override {
     XDSPShutdownPointer();
     XDSPShutdown();
+    XAppDestroyWindow(XApp().mainWindow);
     ShellFixture::TearDown();
   }
 
