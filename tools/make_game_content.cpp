@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "support/game_content.h"
-#include "zadu/display_stand_in.h"
 
 using namespace zarbo;
 
@@ -16,7 +15,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool ok = WriteGameContent(argv[1]);
-  XDSPResetStandIn();
   if (!ok) std::fprintf(stderr, "make_game_content: could not write everything into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -232,6 +232,10 @@ class Display {
   void mPresentPrimary(XDisplaySurface* primary);
   // Shows the primary again (sdl: when the main thread pumps or sleeps).
   virtual void mRefresh() {}
+  // Held by whoever draws onto the primary outside a present (the software
+  // pointer on the timer thread) and by the upload of a refresh, so that a
+  // half-drawn pointer is never shown.
+  std::mutex& mPrimaryGuard() { return mPrimaryLock; }
 
   // The primary surface, when one exists.
   XDisplaySurface* mPrimary();
@@ -265,6 +269,7 @@ class Display {
   static bool mRectInside(const XDisplayRect& rect, const XDisplaySurface& surface);
 
   std::mutex mListLock;
+  std::mutex mPrimaryLock;
   std::vector<std::unique_ptr<XDisplaySurface>> mSurfaces;
   std::vector<std::unique_ptr<XDisplayPalette>> mPalettes;
   uint32_t mLevel = XDisplayLevel_Normal;

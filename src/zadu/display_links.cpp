@@ -1,7 +1,14 @@
+// The display library's neighbours: the shell, input and timer, palettes,
+// sprite sets and the pointer. Each call is recorded, so that tests can see
+// it, and passed on to its neighbour.
 #include "zadu/display_links.h"
 
 #include "zadu/keyboard.h"
+#include "zadu/memory.h"
 #include "zadu/mouse.h"
+#include "zadu/palette.h"
+#include "zadu/pointer.h"
+#include "zadu/sprite_set.h"
 #include "zadu/timer.h"
 
 namespace zarbo {
@@ -60,7 +67,7 @@ void XDSPLinkSetMousePos(int32_t x, int32_t y) {
   XInputSetMousePos(x, y);
 }
 
-// Stand-ins until the palettes, sprite sets, text and pointer are built.
+// What the display asked of its neighbours, for tests.
 XDSPLinkRecord& XDSPLinks() {
   static XDSPLinkRecord record;
   return record;
@@ -68,33 +75,42 @@ XDSPLinkRecord& XDSPLinks() {
 
 void XDSPLinkInitPalettes() {
   XDSPLinks().palettesLive = 1;
+  XDSPInitPalettes();
 }
 void XDSPLinkFreePalettes() {
   XDSPLinks().palettesLive = 0;
+  XDSPFreePalettes();
 }
 void XDSPLinkInitSpriteSets() {
   XDSPLinks().spriteSetsLive = 1;
+  XDSPInitSpriteSets();
 }
 void XDSPLinkShutdownSpriteSets() {
   XDSPLinks().spriteSetsLive = 0;
+  XDSPShutdownSpriteSets();
 }
 void XDSPLinkClearTextStarted() {}
 
 bool XDSPLinkPointerShown() {
-  return XDSPLinks().pointerShown != 0;
+  const XDSPPointerView pointer = XDSPPointerState();
+  return XDSPLinks().pointerShown != 0 || (pointer.started && pointer.acquired && pointer.visible);
 }
 void XDSPLinkHidePointer() {
   XDSPLinks().pointerShown = 0;
   ++XDSPLinks().pointerHidden;
+  XDSPHidePointer();
 }
 void XDSPLinkShowPointer() {
   XDSPLinks().pointerShown = 1;
+  XDSPShowPointer();
 }
 void XDSPLinkSuspendPointer() {
   ++XDSPLinks().pointerSuspended;
+  XDSPSuspendPointer();
 }
 void XDSPLinkResumePointer() {
   --XDSPLinks().pointerSuspended;
+  XDSPResumePointer();
 }
 
 }  // namespace zarbo

@@ -1,52 +1,102 @@
 #include "support/game_content.h"
 
 #include <filesystem>
+#include <vector>
 
-#include "platform/files.h"
+#include "support/image_files.h"
 #include "support/level_data_content.h"
-#include "zadu/display.h"
-#include "zadu/display_cache.h"
-#include "zadu/display_device.h"
-#include "zadu/display_stand_in.h"
-#include "zadu/primitives.h"
 
 namespace zarbo {
 
 namespace {
 
-// A picture of horizontal bands, one colour per band.
-bool WritePicture(const char* path, int32_t width, int32_t height, int32_t bands) {
-  XDSPSurface* surface = XDSPCreateSurface(width, height, 16, XDSPCreate_PlainMemory);
-  if (!surface) return false;
-  for (int32_t band = 0; band < bands; ++band) {
-    XDSPRect rect{0, static_cast<int16_t>(band * height / bands), static_cast<int16_t>(width),
-                  static_cast<int16_t>(height / bands + 1)};
-    const uint8_t level = static_cast<uint8_t>(40 + 200 * band / (bands > 1 ? bands - 1 : 1));
-    XDSPFillRect(
-        surface, &rect,
-        XDSPMakeColour(surface, level, static_cast<uint8_t>(level / 2), static_cast<uint8_t>(255 - level)),
-        0);
+constexpr XTestRgb kKey = {255, 0, 255};        // the sprite builder's transparent colour
+constexpr XTestRgb kDelimiter = {0, 255, 255};  // its row marker
+
+// A sheet for the marked-rows cut: bands of cells, each band between two rows
+// whose first pixel is the marker; every cell a solid block of its own colour,
+// one key column between cells. Frames come out in reading order, so a font's
+// frame n is the glyph of character code n.
+struct MarkedSheet {
+  int width = 0;
+  int height = 0;
+  std::vector<int> cells;  // palette index per pixel, top-down
+
+  MarkedSheet(int count, int perBand, int cellWidth, int cellHeight) {
+    const int bands = (count + perBand - 1) / perBand;
+    width = perBand * (cellWidth + 1) + 1;
+    height = bands * (cellHeight + 1) + 1;
+    cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int band = 0; band <= bands; ++band) mSet(0, band * (cellHeight + 1), 1);
+    for (int n = 0; n < count; ++n) {
+      const int left = 1 + (n % perBand) * (cellWidth + 1);
+      const int top = 1 + (n / perBand) * (cellHeight + 1);
+      for (int y = 0; y < cellHeight; ++y)
+        for (int x = 0; x < cellWidth; ++x)
+          mSet(left + x, top + y, 2 + n % 200);  // colour GameContentCellColour(n)
+    }
   }
-  const bool ok = XDSPSaveImage(surface, path, nullptr, 0) == 0;
-  XDSPDestroySurface(surface);
-  return ok;
+  void mSet(int x, int y, int index) {
+    cells[static_cast<size_t>(y) * static_cast<size_t>(width) + x] = index;
+  }
+};
+
+// Index 0 key, 1 marker, then 200 colours.
+std::vector<XTestRgb> SheetPalette() {
+  std::vector<XTestRgb> table = {kKey, kDelimiter};
+  for (int i = 0; i < 200; ++i) table.push_back(GameContentCellColour(i));
+  return table;
+}
+
+bool WriteSheet(const std::filesystem::path& path, const MarkedSheet& sheet, bool indexed) {
+  const std::vector<XTestRgb> table = SheetPalette();
+  if (indexed) {
+    std::vector<uint8_t> indices(sheet.cells.begin(), sheet.cells.end());
+    return XTestWriteFile(path.string(), XTestBmpIndexed(8, sheet.width, sheet.height, table, indices));
+  }
+  std::vector<XTestRgb> pixels;
+  pixels.reserve(sheet.cells.size());
+  for (int index : sheet.cells) pixels.push_back(table[static_cast<size_t>(index)]);
+  return XTestWriteFile(path.string(), XTestBmp24(sheet.width, sheet.height, pixels));
+}
+
+// A picture of horizontal bands, one colour per band.
+bool WritePicture(const std::filesystem::path& path, int width, int height, int bands) {
+  std::vector<XTestRgb> pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const int band = y * bands / height;
+    const auto level = static_cast<uint8_t>(40 + 200 * band / (bands > 1 ? bands - 1 : 1));
+    const XTestRgb colour = {level, static_cast<uint8_t>(level / 2), static_cast<uint8_t>(255 - level)};
+    for (int x = 0; x < width; ++x) pixels.push_back(colour);
+  }
+  return XTestWriteFile(path.string(), XTestBmp24(width, height, pixels));
 }
 
 }  // namespace
 
+XTestRgb GameContentCellColour(int n) {
+  return {static_cast<uint8_t>((n % 32) * 8), static_cast<uint8_t>((n / 32) * 32 + 16), 128};
+}
+
+bool WritePointerSheet(const std::string& folder, int frames) {
+  const std::filesystem::path pictures = std::filesystem::path(folder) / "Graphics" / "Front End Interface";
+  std::error_code error;
+  std::filesystem::create_directories(pictures, error);
+  return WriteSheet(pictures / "Mouse Pointers.bmp", MarkedSheet(frames, 8, 16, 16), true);
+}
+
 bool WriteGameContent(const std::string& folder) {
   bool ok = WriteLevelDataContent(folder);
-  const std::filesystem::path root = folder;
+  const std::filesystem::path pictures = std::filesystem::path(folder) / "Graphics" / "Front End Interface";
   std::error_code error;
-  std::filesystem::create_directories(root / "Graphics" / "Front End Interface" / "Loading Screens", error);
-  const std::string previous = XContentRoot();
-  XSetContentRoot(root.string());
-  ok &= WritePicture("Graphics\\Front End Interface\\Font.bmp", 256, 64, 4);
-  ok &= WritePicture("Graphics\\Front End Interface\\Font A.bmp", 256, 64, 4);
-  // 8 x 6 cells of 32 x 32: 48 pointer frames.
-  ok &= WritePicture("Graphics\\Front End Interface\\Mouse Pointers.bmp", 256, 192, 6);
-  ok &= WritePicture("Graphics\\Front End Interface\\Loading Screens\\1.bmp", 800, 600, 8);
-  XSetContentRoot(previous);
+  std::filesystem::create_directories(pictures / "Loading Screens", error);
+  // Fonts: one glyph of 6 x 8 for each character code 0..127.
+  ok &= WriteSheet(pictures / "Font.bmp", MarkedSheet(128, 16, 6, 8), false);
+  ok &= WriteSheet(pictures / "Font A.bmp", MarkedSheet(128, 16, 6, 8), true);
+  // 48 pointer frames of 16 x 16, on an 8-bit sheet.
+  ok &= WritePointerSheet(folder, 48);
+  ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8);
   return ok;
 }
 

@@ -6,9 +6,15 @@
 
 #include <string>
 
+#include "support/image_files.h"
+
 namespace zarbo {
 
 // true when every file was written under the folder.
 bool WriteGameContent(const std::string& folder);
+// The colour of cell n of the generated sheets (pointer frame n, glyph n).
+XTestRgb GameContentCellColour(int n);
+// Writes only the mouse pointer sheet, with the given number of frames.
+bool WritePointerSheet(const std::string& folder, int frames);
 
 }  // namespace zarbo

@@ -20,6 +20,7 @@
 #include "game/ui/movie_player.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/service.h"
+#include "sprite/draw_sprite.h"
 #include "support/game_content.h"
 #include "support/shell_fixture.h"
 #include "support/temp_dir.h"
@@ -27,15 +28,18 @@
 #include "zadu/display_cache.h"
 #include "zadu/display_device.h"
 #include "zadu/display_links.h"
-#include "zadu/display_stand_in.h"
+#include "zadu/font.h"
+#include "zadu/image_surface.h"
+#include "zadu/pointer.h"
 #include "zadu/registry.h"
+#include "zadu/sprite_builder.h"
+#include "zadu/sprite_set.h"
 #include "zadu/surface.h"
 #include "zadu/timing.h"
 
 namespace zarbo {
 
 inline void XResetGameStandIns() {
-  XDSPResetStandIn();
   XDSPLinks() = XDSPLinkRecord{};
   XDSPLibrary().frameCounter = 0;
   XSoundEngineStandIn().mReset();
@@ -64,7 +68,6 @@ class GameScope {
     XResetGameStandIns();
     XClockCalibrate();  // as the shell does at start
     if (withContent) WriteGameContent(dir.mPath().string());
-    XDSPGetStandIn().saved.clear();
     if (withWindow) {
       XAppInitWindowHooks();
       XAppInitActivateHooks();
@@ -74,7 +77,10 @@ class GameScope {
   }
   ~GameScope() {
     app->mShutdown();
+    app->mDisplay().mShutdown();  // a test may have started the display alone
     world->mShutdown();
+    XDSPShutdownPointer();
+    XDSPShutdownText();
     XDSPShutdown();
     XDSPShutdownDeviceLayer();
     XDSPDestroyAllSurfaces();

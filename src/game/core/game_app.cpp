@@ -12,14 +12,19 @@
 #include "game/ui/in_game_interface.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "sprite/draw_sprite.h"
 #include "zadu/app_shell.h"
 #include "zadu/display.h"
 #include "zadu/display_cache.h"
 #include "zadu/display_device.h"
-#include "zadu/display_stand_in.h"
+#include "zadu/font.h"
+#include "zadu/image_surface.h"
 #include "zadu/keyboard.h"
+#include "zadu/pointer.h"
 #include "zadu/primitives.h"
 #include "zadu/registry.h"
+#include "zadu/sprite_builder.h"
+#include "zadu/sprite_set.h"
 
 namespace zarbo {
 

@@ -63,6 +63,7 @@ class GameDisplay {
   XDSPFont* mFont() const { return mpFont; }
   int32_t mCurrentPointer() const { return miCurrentPointer; }
   const MousePointerDef& mPointer(int32_t id) const { return maPointers[static_cast<size_t>(id)]; }
+  XDSPSurface* mPointerSurface() const { return mpPointerSurface; }
 
   uint32_t muFlags = 0;
   int32_t miScreenshotCounter = 0;

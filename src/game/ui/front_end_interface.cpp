@@ -1,12 +1,17 @@
 #include "game/ui/front_end_interface.h"
 
 #include "game/core/game_app.h"
+#include "sprite/draw_sprite.h"
 #include "zadu/display.h"
 #include "zadu/display_cache.h"
 #include "zadu/display_device.h"
-#include "zadu/display_stand_in.h"
+#include "zadu/font.h"
+#include "zadu/image_surface.h"
 #include "zadu/keyboard.h"
+#include "zadu/pointer.h"
 #include "zadu/primitives.h"
+#include "zadu/sprite_builder.h"
+#include "zadu/sprite_set.h"
 
 namespace zarbo {
 

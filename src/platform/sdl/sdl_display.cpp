@@ -98,6 +98,7 @@ void SdlDisplay::mShowFrame(const XDisplaySurface& primary) {
 }
 
 void SdlDisplay::mRefresh() {
+  std::lock_guard<std::mutex> guard(mPrimaryGuard());
   if (XDisplaySurface* primary = mPrimary()) mShowFrame(*primary);
 }
 

@@ -6,16 +6,31 @@
 #include "support/display_scope.h"
 #include "support/game_scope.h"
 #include "zadu/keyboard.h"
+#include "zadu/primitives.h"
+#include "zadu/surface.h"
 
 namespace zarbo {
 namespace {
+
+uint32_t PixelAt(XDSPSurface* surface, int32_t x, int32_t y) {
+  uint32_t value = 0;
+  XDSPLockSurface(surface);
+  XDSPGetPixel(surface, x, y, &value);
+  XDSPUnlockSurface(surface);
+  return value;
+}
 
 class GameDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(mStart(), 1); }
   int32_t mStart() { return display().mInit(1, 0, 0, 800, 600); }
   GameDisplay& display() { return game.app->mDisplay(); }
-  XDSPStandIn& dsp() { return XDSPGetStandIn(); }
+  // The top-left pixel of the pointer image, and the colour of a sheet frame there.
+  uint32_t mPointerPixel() { return PixelAt(display().mPointerSurface(), 0, 0); }
+  uint32_t mFrameColour(int n) {
+    const XTestRgb c = GameContentCellColour(n);
+    return XDSPMakeColour(display().mPointerSurface(), c[0], c[1], c[2]);
+  }
 
   GameScope game;
 };
@@ -24,12 +39,15 @@ TEST_F(GameDisplayTest, StartShowsTheNormalPointerOnTwoBlackBuffers) {
   EXPECT_TRUE(display().muFlags & GameDisplayFlag_Started);
   EXPECT_TRUE(display().muFlags & GameDisplayFlag_Sound);
   EXPECT_EQ(display().mCurrentPointer(), MousePointer_Normal);
-  EXPECT_EQ(dsp().hotX, 9);
-  EXPECT_EQ(dsp().hotY, 12);
-  EXPECT_EQ(dsp().mouseX, 400);
-  EXPECT_EQ(dsp().mouseY, 300);
+  EXPECT_EQ(mPointerPixel(), mFrameColour(2));  // pointer 19 is frame 2
+  XDSPPoint mouse;
+  XDSPGetMousePos(display().mScreen(), &mouse);
+  EXPECT_EQ(mouse.x, 400);
+  EXPECT_EQ(mouse.y, 300);
+  EXPECT_TRUE(XDSPPointerState().started);
   EXPECT_EQ(game.backend.mDisplay.mFrameCount(), 2u);
   ASSERT_NE(display().mFont(), nullptr);
+  EXPECT_TRUE(XDSPTextStarted());
   EXPECT_TRUE(XInputKeyboardStarted());
 }
 
@@ -52,27 +70,24 @@ TEST_F(GameDisplayTest, PointerIdsOutsideTheTableChangeNothing) {
 
 TEST_F(GameDisplayTest, AnimatedPointerStepsEveryFourthCall) {
   ASSERT_EQ(display().mSetMousePointer(11), 1);
-  std::vector<int32_t> shown;
-  dsp().drawnFrames.clear();
-  for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(display().mSetMousePointer(11), 0);
-    shown.push_back(display().mPointer(11).firstFrame + display().mPointer(11).currentFrame);
-  }
+  EXPECT_EQ(mPointerPixel(), mFrameColour(28));
   const std::vector<int32_t> expected = {28, 28, 28, 29, 29, 29, 29, 30, 30, 30,
                                          30, 31, 31, 31, 31, 28, 28, 28, 28, 29};
-  EXPECT_EQ(shown, expected);
-  EXPECT_EQ(dsp().drawnFrames, (std::vector<int32_t>{29, 30, 31, 28, 29}));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(display().mSetMousePointer(11), 0);
+    EXPECT_EQ(display().mPointer(11).firstFrame + display().mPointer(11).currentFrame, expected[i]) << i;
+    EXPECT_EQ(mPointerPixel(), mFrameColour(expected[i])) << i;
+  }
 }
 
 TEST_F(GameDisplayTest, SwitchingPointersRestartsAtTheFirstFrame) {
   display().mSetMousePointer(12);
   for (int i = 0; i < 4; ++i) display().mSetMousePointer(12);
   EXPECT_EQ(display().mPointer(12).currentFrame, 1);
-  dsp().drawnFrames.clear();
+  EXPECT_EQ(mPointerPixel(), mFrameColour(15));
   EXPECT_EQ(display().mSetMousePointer(16), 1);
   EXPECT_EQ(display().mPointer(16).currentFrame, 0);
-  EXPECT_EQ(dsp().drawnFrames, (std::vector<int32_t>{14}));
-  EXPECT_EQ(dsp().hotX, 15);
+  EXPECT_EQ(mPointerPixel(), mFrameColour(14));
 }
 
 TEST_F(GameDisplayTest, ScreenshotsTakeTheNextFreeNumber) {
@@ -81,11 +96,11 @@ TEST_F(GameDisplayTest, ScreenshotsTakeTheNextFreeNumber) {
   EXPECT_EQ(display().mSaveScreenshot(), 0);
   EXPECT_TRUE(std::filesystem::exists(game.dir.mPath() / "dump0000.bmp"));
   EXPECT_TRUE(std::filesystem::exists(game.dir.mPath() / "dump0002.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(game.dir.mPath() / "dump0003.bmp"));
   std::ifstream older(game.dir.mPath() / "dump0001.bmp");
   std::string text;
   older >> text;
   EXPECT_EQ(text, "older");
-  EXPECT_EQ(dsp().saved, (std::vector<std::string>{"dump0000.bmp", "dump0002.bmp"}));
 }
 
 TEST_F(GameDisplayTest, SecondStartOnlyAppliesTheSoundFlag) {
@@ -99,22 +114,24 @@ TEST_F(GameDisplayTest, SecondStartOnlyAppliesTheSoundFlag) {
 TEST_F(GameDisplayTest, SecondShutdownIsGuarded) {
   EXPECT_EQ(display().mShutdown(), 1);
   EXPECT_EQ(XDSPLibrary().initialised, 0);
+  EXPECT_FALSE(XDSPPointerState().started);
+  EXPECT_FALSE(XDSPTextStarted());
   EXPECT_FALSE(XInputKeyboardStarted());
   EXPECT_EQ(display().mShutdown(), 0);
 }
 
-TEST_F(GameDisplayTest, PointerFramesBeyondTheSheetAreNotDrawn) {
-  // A sheet of 2 x 1 cells has frames 0 and 1 only.
-  display().mShutdown();
-  GameScope small;
-  XDSPSurface* sheet = XDSPCreateSurface(64, 32, 16, XDSPCreate_PlainMemory);
-  XDSPSaveImage(sheet, GameDisplayPointerPath, nullptr, 0);
+TEST(GameDisplayPointerSheet, FramesBeyondTheSheetAreNotDrawn) {
+  GameScope game;
+  ASSERT_TRUE(WritePointerSheet(game.dir.mPath().string(), 2));  // frames 0 and 1 only
+  GameDisplay& display = game.app->mDisplay();
   XTraceCapture trace;
-  ASSERT_EQ(small.app->mDisplay().mInit(1, 0, 0, 800, 600), 1);
-  small.app->mDisplay().mSetMousePointer(18);  // frame 1: in the sheet
-  XDSPGetStandIn().drawnFrames.clear();
-  EXPECT_EQ(small.app->mDisplay().mSetMousePointer(26), 1);  // frame 38: beyond it
-  EXPECT_TRUE(XDSPGetStandIn().drawnFrames.empty());
+  ASSERT_EQ(display.mInit(1, 0, 0, 800, 600), 1);
+  EXPECT_EQ(display.mSetMousePointer(18), 1);  // frame 1: in the sheet
+  const XTestRgb c = GameContentCellColour(1);
+  EXPECT_EQ(PixelAt(display.mPointerSurface(), 0, 0),
+            XDSPMakeColour(display.mPointerSurface(), c[0], c[1], c[2]));
+  EXPECT_EQ(display.mSetMousePointer(26), 1);  // frame 38: beyond it, left blank
+  EXPECT_EQ(PixelAt(display.mPointerSurface(), 0, 0), XDSPMakeColour(display.mPointerSurface(), 255, 0, 255));
   EXPECT_TRUE(trace.mContains("not in the pointer sheet"));
 }
 
@@ -125,22 +142,6 @@ TEST(GameDisplayFailure, NoModeUndoesTheStart) {
   EXPECT_EQ(display.mInit(1, 0, 0, 800, 600), 0);
   EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_FALSE(XInputKeyboardStarted());
-  EXPECT_FALSE(display.muFlags & GameDisplayFlag_Started);
-  EXPECT_EQ(display.mShutdown(), 0);
-}
-
-TEST(GameDisplayFailure, PointerFailureUndoesTheStart) {
-  GameScope game;
-  XDSPGetStandIn().failPointer = 1;
-  GameDisplay& display = game.app->mDisplay();
-  EXPECT_EQ(display.mInit(1, 0, 0, 800, 600), 0);
-  EXPECT_EQ(XDSPLibrary().initialised, 0);
-  EXPECT_EQ(XDSPLibrary().screen, nullptr);
-  EXPECT_EQ(XDSPGetStandIn().pointerStarted, 0);
-  EXPECT_EQ(XDSPGetStandIn().textStarted, 0);
-  EXPECT_EQ(XDSPGetStandIn().liveFonts, 0);
-  EXPECT_FALSE(XInputKeyboardStarted());
-  EXPECT_FALSE(display.muFlags & GameDisplayFlag_Sound);
   EXPECT_FALSE(display.muFlags & GameDisplayFlag_Started);
   EXPECT_EQ(display.mShutdown(), 0);
 }

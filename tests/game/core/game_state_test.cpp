@@ -87,9 +87,6 @@ TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
   EXPECT_EQ(game.frontEnd.miActive, 0);
   // Away from the edges the pointer is the interface's.
   EXPECT_EQ(app().mDisplay().mCurrentPointer(), 1);
-  // The loading screen showed its picture and the text right-aligned at 780.
-  ASSERT_FALSE(XDSPGetStandIn().printed.empty());
-  EXPECT_EQ(XDSPGetStandIn().printed.back(), "LOADING");
   EXPECT_TRUE(app().mInGameFrame().mIsInitialised());
   EXPECT_EQ(game.view->miHeight, 600 - 104);
   EXPECT_EQ(game.interface.miActive, 1);

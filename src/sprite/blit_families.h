@@ -1,0 +1,124 @@
+// What a family file needs to put its routines into the dispatch tables, and
+// the registration entry of every family. A new family adds a file with its
+// functor and a Register function, and one line in blit_tables.cpp.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "sprite/blit.h"
+#include "sprite/walker.h"
+
+namespace zarbo {
+
+void XDSPRegisterPending(XDSPBlitRegistry& registry);
+void XDSPRegisterCopyFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterDebugFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterColourKeyFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterFillFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterKeyedFillFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterShadowFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterPaletteBankFamilies(XDSPBlitRegistry& registry);
+
+namespace blit {
+
+// The routine of an operation functor at one place of a table.
+template <template <typename, int> class Op, typename D, int S, int Enc, int Mirror>
+constexpr XDSPBlitRoutine RoutineAt() {
+  return &XDSPBlitWalk<Op<D, S>, S, Enc, (Mirror & 1) != 0, (Mirror & 2) != 0>;
+}
+
+// Puts the functor's routines at every mirror setting and encoding 1 to 3 of
+// one block (the mirror bits select which mirror settings get them).
+template <template <typename, int> class Op, typename D, int S>
+void RegisterBlock(XDSPBlitRegistry& registry, int table, int block, XDSPBlitBehaviour behaviour,
+                   unsigned mirrors = 0xf) {
+  auto place = [&](auto mirrorTag) {
+    constexpr int m = decltype(mirrorTag)::value;
+    if ((mirrors & (1u << m)) == 0) return;
+    registry.mSet(table, block, m, 1, RoutineAt<Op, D, S, 1, m>(), behaviour);
+    registry.mSet(table, block, m, 2, RoutineAt<Op, D, S, 2, m>(), behaviour);
+    registry.mSet(table, block, m, 3, RoutineAt<Op, D, S, 3, m>(), behaviour);
+  };
+  place(std::integral_constant<int, 0>{});
+  place(std::integral_constant<int, 1>{});
+  place(std::integral_constant<int, 2>{});
+  place(std::integral_constant<int, 3>{});
+}
+
+// Fills n destination pixels from left with one value. 16-bit pixels go four
+// at a time in 64-bit stores; the last store of a span may overlap the one
+// before it, which rewrites the same value.
+template <typename D>
+inline void FillPixels(D* left, D value, int32_t n) {
+  if constexpr (sizeof(D) == 2) {
+    const uint64_t four = uint64_t(value) * 0x0001000100010001ull;
+    if (n >= 4) {
+      int32_t i = 0;
+      for (; i + 4 <= n; i += 4) std::memcpy(left + i, &four, 8);
+      if (i < n) std::memcpy(left + n - 4, &four, 8);
+    } else if (n >= 2) {
+      const uint32_t two = uint32_t(four);
+      std::memcpy(left, &two, 4);
+      std::memcpy(left + n - 2, &two, 4);
+    } else if (n == 1) {
+      *left = value;
+    }
+  } else {
+    for (int32_t i = 0; i < n; ++i) left[i] = value;
+  }
+}
+
+// Stores eight pixels from consecutive one-byte source indices through a
+// table, left to right (one 64-bit source load; the indices are taken out of
+// it by shifts).
+template <typename D>
+inline void StoreEight(D* dst, const uint8_t* src, const uint16_t* table) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t in;
+    std::memcpy(&in, src, 8);
+    const D out[8] = {D(table[in & 0xff]),         D(table[(in >> 8) & 0xff]),  D(table[(in >> 16) & 0xff]),
+                      D(table[(in >> 24) & 0xff]), D(table[(in >> 32) & 0xff]), D(table[(in >> 40) & 0xff]),
+                      D(table[(in >> 48) & 0xff]), D(table[in >> 56])};
+    std::memcpy(dst, out, sizeof(out));
+  } else {
+    const D out[8] = {D(table[src[0]]), D(table[src[1]]), D(table[src[2]]), D(table[src[3]]),
+                      D(table[src[4]]), D(table[src[5]]), D(table[src[6]]), D(table[src[7]])};
+    std::memcpy(dst, out, sizeof(out));
+  }
+}
+
+// Stores four 16-bit (or 8-bit) pixels from consecutive source indices
+// through a table, in source order left to right, or right to left ending at
+// dst when mirrored.
+template <bool FlipX, typename D, int S>
+inline void StoreFour(D* dst, const uint8_t* src, const uint16_t* table) {
+  if constexpr (FlipX) {
+    const D out[4] = {D(table[src[3 * S]]), D(table[src[2 * S]]), D(table[src[S]]), D(table[src[0]])};
+    std::memcpy(dst - 3, out, sizeof(out));
+  } else {
+    const D out[4] = {D(table[src[0]]), D(table[src[S]]), D(table[src[2 * S]]), D(table[src[3 * S]])};
+    std::memcpy(dst, out, sizeof(out));
+  }
+}
+
+// True when none of the four bytes of word equals key (SWAR test).
+inline bool NoByteEquals(uint32_t word, uint32_t key) {
+  const uint32_t x = word ^ (key * 0x01010101u);
+  return ((x - 0x01010101u) & ~x & 0x80808080u) == 0;
+}
+
+// Reads a source pixel of S bytes (little-endian).
+template <int S>
+inline uint32_t SourcePixel(const uint8_t* p) {
+  if constexpr (S == 1) {
+    return p[0];
+  } else {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+  }
+}
+
+}  // namespace blit
+}  // namespace zarbo

@@ -1,0 +1,200 @@
+// The row walker shared by every member routine.
+//
+// One template walks a frame's rows for a source pixel size, an encoding and
+// the mirroring, and hands each drawn piece to an operation functor:
+//   span<FlipX>(dst, src, n)  n (>= 1) source pixels from src; the first lands
+//                             at dst, the next ones to its right (to its left
+//                             when mirrored in X);
+//   run(left, src, n)         n (>= 1) pixels of the one value at src, covering
+//                             left .. left + n - 1.
+// Clipping, Y-mirroring and the ring splits are decided once per row; the
+// pieces that reach the functor lie wholly inside the target, so the
+// functors' loops hold no tests. A functor is constructed per call from the
+// target, the parameter record and the flag word, and says its destination
+// pixel type as Pixel.
+//
+// Families include this header and register instantiations of XDSPBlitWalk
+// (see blit_families.h); nothing here is specific to an operation.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+#include "sprite/blit.h"
+#include "sprite/frame.h"
+
+namespace zarbo::blit {
+
+// Position and size of the drawn part of a frame, in the target's coordinates.
+struct Geometry {
+  int32_t skipX, skipY;
+  int32_t visibleWidth, visibleHeight;
+  int32_t destX, destY;
+  int32_t drawWidth, drawHeight;
+  int32_t ringWidth, ringHeight;
+  bool ringRight, ringBottom;
+};
+
+inline Geometry MakeGeometry(const XDSPSpriteFrame* frame, int32_t x, int32_t y, const XDSPBlitParams& p,
+                             uint32_t clip) {
+  if (clip == 0)
+    return {0, 0, frame->width, frame->height, x, y, frame->width, frame->height, 0, 0, false, false};
+  return {p.skipX,
+          p.skipY,
+          p.visibleWidth,
+          p.visibleHeight,
+          p.destX,
+          p.destY,
+          p.drawWidth,
+          p.drawHeight,
+          p.ringWidth,
+          p.ringHeight,
+          (clip & BlitClip_RingRight) != 0,
+          (clip & BlitClip_RingBottom) != 0};
+}
+
+// Where the drawn pixels of one row go. Pixel k (in source order, from the
+// first drawn one) lands at first +/- k before the split, and at
+// second +/- (k - split) from it on.
+template <typename D, bool FlipX>
+struct RowPlace {
+  D* first;
+  D* second;
+  int32_t split;
+
+  D* mAt(int32_t k) const {
+    if (k < split) return FlipX ? first - k : first + k;
+    return FlipX ? second - (k - split) : second + (k - split);
+  }
+};
+
+template <int S, int Enc>
+constexpr int32_t OpaqueRunBytes(int32_t count) {
+  return Enc == XDSPFrame_Runs ? count * S : S;
+}
+
+// Hands n opaque pixels starting at drawn index k to the functor, split at the
+// ring edge when they cross it (rows without a split skip that test).
+template <int S, int Enc, bool FlipX, bool Split, typename Op, typename D>
+inline void EmitOpaque(Op& op, const RowPlace<D, FlipX>& place, int32_t k, const uint8_t* src, int32_t n) {
+  if (Split && k < place.split && k + n > place.split) {
+    int32_t a = place.split - k;
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, k, src, a);
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, place.split, Enc == XDSPFrame_ColourRuns ? src : src + a * S,
+                                     n - a);
+    return;
+  }
+  D* dst = Split ? place.mAt(k) : (FlipX ? place.first - k : place.first + k);
+  if constexpr (Enc == XDSPFrame_ColourRuns) {
+    op.run(FlipX ? dst - (n - 1) : dst, src, n);
+  } else {
+    op.template span<FlipX>(dst, src, n);
+  }
+}
+
+// Walks one row body (after the length field): skip source pixels, then draw
+// width pixels.
+template <int S, int Enc, bool FlipX, bool Split, typename Op, typename D>
+inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const RowPlace<D, FlipX>& place) {
+  if (width <= 0) return;
+  if constexpr (Enc == XDSPFrame_Raw) {
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, 0, p + skip * S, width);
+  } else {
+    int32_t k = 0;
+    while (skip > 0) {
+      int32_t count = int8_t(*p++);
+      if (count == 0) return;
+      if (count > 0) {
+        if (count <= skip) {
+          skip -= count;
+          p += OpaqueRunBytes<S, Enc>(count);
+          continue;
+        }
+        int32_t rest = count - skip;
+        int32_t n = rest < width ? rest : width;
+        const uint8_t* src = Enc == XDSPFrame_Runs ? p + skip * S : p;
+        EmitOpaque<S, Enc, FlipX, Split>(op, place, 0, src, n);
+        p += OpaqueRunBytes<S, Enc>(count);
+        k = n;
+      } else {
+        int32_t gap = -count;
+        if (gap <= skip) {
+          skip -= gap;
+          continue;
+        }
+        int32_t rest = gap - skip;
+        k = rest < width ? rest : width;
+      }
+      skip = 0;
+    }
+    while (k < width) {
+      int32_t count = int8_t(*p++);
+      if (count == 0) return;
+      if (count > 0) {
+        int32_t n = count < width - k ? count : width - k;
+        EmitOpaque<S, Enc, FlipX, Split>(op, place, k, p, n);
+        p += OpaqueRunBytes<S, Enc>(count);
+        k += n;
+      } else {
+        k += -count < width - k ? -count : width - k;
+      }
+    }
+  }
+}
+
+// The clipped rows: cut, mirrored and split at the ring edges per row.
+template <typename Op, int S, int Enc, bool FlipX, bool FlipY>
+[[gnu::noinline]] void WalkClipped(Op& op, const XDSPBlitTarget& target, const uint8_t* row,
+                                   const Geometry& g) {
+  using D = typename Op::Pixel;
+  for (int32_t j = 0; j < g.skipY; ++j) row += XDSPRowLength(row);
+
+  for (int32_t j = 0; j < g.visibleHeight; ++j) {
+    if (j > 0) row += XDSPRowLength(row);
+    const int32_t r = FlipY ? g.drawHeight - 1 - j : j;
+    const int32_t line = (g.ringBottom && r >= g.ringHeight) ? r - g.ringHeight : g.destY + r;
+    D* base = reinterpret_cast<D*>(target.pixels + intptr_t(line) * target.pitch);
+    if (!g.ringRight) {
+      const RowPlace<D, FlipX> place{FlipX ? base + g.destX + g.drawWidth - 1 : base + g.destX, nullptr,
+                                     INT32_MAX};
+      WalkRow<S, Enc, FlipX, false>(op, row + 2, g.skipX, g.visibleWidth, place);
+    } else if (!FlipX) {
+      const RowPlace<D, FlipX> place{base + g.destX, base, g.ringWidth};
+      WalkRow<S, Enc, FlipX, true>(op, row + 2, g.skipX, g.visibleWidth, place);
+    } else {
+      const int32_t wrapped = g.visibleWidth - g.ringWidth;
+      const RowPlace<D, FlipX> place{base + wrapped - 1, base + g.destX + g.ringWidth - 1, wrapped};
+      WalkRow<S, Enc, FlipX, true>(op, row + 2, g.skipX, g.visibleWidth, place);
+    }
+  }
+}
+
+// The member routine: one instantiation per operation, source pixel size,
+// encoding and mirror setting.
+template <typename Op, int S, int Enc, bool FlipX, bool FlipY>
+int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x, int32_t y,
+                     uint32_t flags, XDSPBlitParams* params, uint32_t clip) {
+  using D = typename Op::Pixel;
+  Op op(target, *params, flags);
+  const uint8_t* row = frame->data;
+  if (clip != 0) {
+    WalkClipped<Op, S, Enc, FlipX, FlipY>(op, target, row, MakeGeometry(frame, x, y, *params, clip));
+    return 0;
+  }
+  // The whole frame at (x, y): rows one pitch apart, no cuts, no splits.
+  const int32_t w = frame->width;
+  const int32_t h = frame->height;
+  if (w <= 0 || h <= 0) return 0;
+  const intptr_t step = FlipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
+  D* first = reinterpret_cast<D*>(target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch) +
+             (FlipX ? x + w - 1 : x);
+  for (int32_t j = 0;;) {
+    WalkRow<S, Enc, FlipX, false>(op, row + 2, 0, w, RowPlace<D, FlipX>{first, nullptr, INT32_MAX});
+    if (++j == h) break;
+    row += XDSPRowLength(row);
+    first = reinterpret_cast<D*>(reinterpret_cast<uint8_t*>(first) + step);
+  }
+  return 0;
+}
+
+}  // namespace zarbo::blit

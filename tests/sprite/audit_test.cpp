@@ -1,0 +1,154 @@
+// The audit of the dispatch tables: every slot of the three tables holds the
+// behaviour it should, and a probe drawn through each slot's routine matches
+// the reference model of that behaviour. Slots of families that are not built
+// yet hold the fallback and are listed as pending.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "sprite_fixture.h"
+
+namespace zarbo::test {
+namespace {
+
+using B = XDSPBlitBehaviour;
+
+// The behaviour each block of each table is to hold once every family is
+// built, and the blocks built so far.
+B Expected(int table, int block) {
+  if (table == XDSPBlitTable8On16) {
+    switch (block) {
+      case 0:
+        return B::Copy;
+      case 1:
+        return B::ColourKey;
+      case 2:
+        return B::Fill;
+      case 3:
+        return B::Debug;
+      case 8:
+        return B::Shadow;
+      case 13:
+        return B::PaletteBank;
+      case 17:
+        return B::PaletteBankColourKey;
+      case 18:
+        return B::KeyedFill;
+      default:
+        return B::Pending;
+    }
+  }
+  if (table == XDSPBlitTable16 && block == 8) return B::Shadow;
+  return B::Pending;
+}
+
+RefOp RefOf(B behaviour) {
+  switch (behaviour) {
+    case B::Copy:
+      return RefOp::Copy;
+    case B::ColourKey:
+      return RefOp::ColourKey;
+    case B::Fill:
+      return RefOp::Fill;
+    case B::KeyedFill:
+      return RefOp::KeyedFill;
+    case B::Shadow:
+      return RefOp::Shadow;
+    case B::PaletteBank:
+      return RefOp::PaletteBank;
+    case B::PaletteBankColourKey:
+      return RefOp::PaletteBankKey;
+    default:
+      return RefOp::Debug;
+  }
+}
+
+TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
+  const XDSPBlitTables& tables = XDSPGetBlitTables();
+  BankPalette palette;
+  TestSpriteSet set8(1, &palette.palette);
+  TestSpriteSet set16(2);
+  SpriteImage image = PatternImage(9, 6, 77);
+  std::vector<SpriteImage> images;
+  for (int encoding = 1; encoding <= 3; ++encoding) {
+    images.push_back(encoding == 1 ? Opaque(image) : image);
+    set8.mAdd(images.back(), encoding);
+    set16.mAdd(images.back(), encoding);
+  }
+  set8.mFinish();
+  set16.mFinish();
+  ASSERT_EQ(XDSPValidateSpriteSet(set8.mSet()), 0);
+  ASSERT_EQ(XDSPValidateSpriteSet(set16.mSet()), 0);
+
+  std::ostringstream listing;
+  int pending = 0;
+  const char* tableNames[] = {"8-on-8", "8-on-16", "16"};
+  for (int t = 0; t < XDSPBlitTableCount; ++t) {
+    const int destBytes = t == XDSPBlitTable8On8 ? 1 : 2;
+    TestSpriteSet& set = t == XDSPBlitTable16 ? set16 : set8;
+    listing << tableNames[t] << ":";
+    for (int b = 0; b < XDSPBlitBlockCount; ++b) {
+      const B expected = Expected(t, b);
+      listing << (b ? ", " : " ") << b << " " << XDSPBlitBehaviourName(expected);
+      if (expected == B::Pending) ++pending;
+      for (int m = 0; m < 4; ++m) {
+        const XDSPBlitSlot& empty = tables.blocks[t][b].slots[m][0];
+        EXPECT_EQ(empty.routine, nullptr);
+        EXPECT_EQ(empty.behaviour, B::Empty);
+        for (int e = 1; e <= 3; ++e) {
+          SCOPED_TRACE(::testing::Message()
+                       << tableNames[t] << " block " << b << " mirror " << m << " encoding " << e);
+          const XDSPBlitSlot& slot = tables.blocks[t][b].slots[m][e];
+          ASSERT_NE(slot.routine, nullptr);
+          EXPECT_EQ(slot.behaviour, expected) << XDSPBlitBehaviourName(slot.behaviour);
+
+          // The probe: the frame drawn whole at (3, 2) on a 5-6-5 target, or
+          // clipped at the top-left corner.
+          for (int clipped = 0; clipped < 2; ++clipped) {
+            GuardedTarget target(16, 12, destBytes, 19);
+            XDSPBlitParams params{};
+            params.key = kKey;
+            params.colour = 0x4321;
+            params.bank = 1;
+            params.halfMask = 0x7bef7bef;
+            params.lookup = palette.screen.data();
+            params.activePalette = &palette.palette;
+            XDSPSpriteFrame* frame = set.mFrame(e - 1);
+            int32_t x = clipped ? -2 : 3;
+            int32_t y = clipped ? -1 : 2;
+            uint32_t flags = uint32_t(m) << 24;
+            uint32_t clip = 0;
+            ASSERT_TRUE(
+                XDSPClipSprite(16, 12, nullptr, frame->width, frame->height, x, y, flags, params, clip));
+            XDSPDebugPatternCounter().store(0x0101);
+            uint16_t counter = 0x0101;
+            EXPECT_EQ(slot.routine(target.mTargetRecord(), frame, x, y, flags, &params, clip), 0);
+
+            RefPicture pic = target.mInitialPicture();
+            RefParams ref;
+            ref.op = RefOf(expected);
+            ref.screen = palette.screen.data();
+            ref.bank = 1;
+            ref.key = kKey;
+            ref.colour = 0x4321;
+            ref.counter = &counter;
+            ref.encoding = e;
+            RefDraw(pic, RefView{16, 12}, images[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2,
+                    (m & 1) != 0, (m & 2) != 0, ref);
+            if (destBytes == 1) {
+              for (uint16_t& v : pic.pixels) v &= 0xff;
+            }
+            EXPECT_TRUE(target.mBuffer() == target.mExpected(pic)) << "clipped " << clipped;
+          }
+        }
+      }
+    }
+    listing << "\n";
+  }
+  // 8-on-8 and 16 wait for their families, and eleven blocks of 8-on-16.
+  EXPECT_EQ(pending, 19 + 18 + 11);
+  std::cout << listing.str();
+}
+
+}  // namespace
+}  // namespace zarbo::test
