@@ -71,7 +71,9 @@ TEST(SdlDisplay, PresentedPatternReachesTheScreen) {
     __lsan_enable();
 #endif
     bool shown = false;
-    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+    // The X server works on its own time: give it up to five seconds.
+    for (int attempt = 0; attempt < 500 && !shown; ++attempt) {
+      if (attempt) SDL_Delay(10);
       display.mPresentPrimary(primary);
       SDL_PumpEvents();
       ASSERT_NE(display.mWindow(), nullptr);
@@ -116,7 +118,10 @@ TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
   ASSERT_EQ(screen->width, 640);
   const uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
   XDSPRect quads[4] = {{0, 0, 320, 240}, {320, 0, 320, 240}, {0, 240, 320, 240}, {320, 240, 320, 240}};
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(XDSPFillRect(screen, &quads[i], colours[i], 0), 0);
+  auto drawPattern = [&] {
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(XDSPFillRect(screen, &quads[i], colours[i], 0), 0);
+  };
+  drawPattern();
   const Rgb expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   const int probes[4][2] = {{160, 120}, {480, 120}, {160, 360}, {480, 360}};
 #ifdef ZARBO_LSAN
@@ -129,9 +134,17 @@ TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
   SDL_Window* window = backend.mWindow.mSdlWindow(XApp().mainWindow);
   ASSERT_NE(window, nullptr);
   bool shown = false;
-  for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+  int32_t lastPresent = -1;
+  // The X server works on its own time: give it up to five seconds.
+  for (int attempt = 0; attempt < 500 && !shown; ++attempt) {
+    if (attempt) SDL_Delay(10);
     XAppPumpMessages();
-    XDSPPresent(0);
+    // Without a window manager the focus comes and goes as windows of earlier
+    // tests close; a deactivation clears the screen when it ends, so take the
+    // focus back as a player would and draw again.
+    if (XDSPLibrary().inactive) XDSPActivateApp(1);
+    drawPattern();
+    lastPresent = XDSPPresent(0);
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window, &wx, &wy);
     x.mSync();
@@ -142,7 +155,18 @@ TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
       if (!Near(seen, expected[i])) shown = false;
     }
   }
-  EXPECT_TRUE(shown) << "the screen surface did not reach the X display";
+  if (!shown) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    for (int i = 0; i < 4; ++i) {
+      Rgb seen{};
+      x.mPixel(wx + probes[i][0], wy + probes[i][1], &seen.r, &seen.g, &seen.b);
+      ADD_FAILURE() << "probe " << i << " at " << wx + probes[i][0] << "," << wy + probes[i][1] << " saw " << int(seen.r)
+                    << "," << int(seen.g) << "," << int(seen.b);
+    }
+  }
+  EXPECT_TRUE(shown) << "the screen surface did not reach the X display (last present: " << lastPresent
+                     << ", inactive: " << XDSPLibrary().inactive << ")";
   XDSPShutdown();
   XAppDestroyWindow(XApp().mainWindow);
   XResetFramework();
