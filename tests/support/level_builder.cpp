@@ -9,28 +9,28 @@ constexpr int LockAmount = 512;
 
 template <class Spec>
 Spec* FindSpec(std::vector<std::pair<int, Spec>>& specs, int index) {
-  for (auto& [at, spec] : specs)
-    if (at == index) return &spec;
+  for (auto& [at, entry] : specs)
+    if (at == index) return &entry;
   return nullptr;
 }
 
 template <class Spec>
 const Spec* FindSpec(const std::vector<std::pair<int, Spec>>& specs, int index) {
-  for (const auto& [at, spec] : specs)
-    if (at == index) return &spec;
+  for (const auto& [at, entry] : specs)
+    if (at == index) return &entry;
   return nullptr;
 }
 
 }  // namespace
 
 LevelKeySpec& LevelBuilder::mKey(int index) {
-  if (LevelKeySpec* spec = FindSpec(mKeys, index)) return *spec;
+  if (LevelKeySpec* entry = FindSpec(mKeys, index)) return *entry;
   mKeys.emplace_back(index, LevelKeySpec{});
   return mKeys.back().second;
 }
 
 LevelLockSpec& LevelBuilder::mLock(int index) {
-  if (LevelLockSpec* spec = FindSpec(mLocks, index)) return *spec;
+  if (LevelLockSpec* entry = FindSpec(mLocks, index)) return *entry;
   mLocks.emplace_back(index, LevelLockSpec{});
   return mLocks.back().second;
 }

@@ -131,7 +131,7 @@ class LevelBuilder {
   void mWriteFile(const std::string& path) const { XWriteBytesToFile(path, mBuild()); }
 
  private:
-  void mWriteObject(ChunkBuilder& b, const LevelObjectSpec& spec) const;
+  void mWriteObject(ChunkBuilder& b, const LevelObjectSpec& entry) const;
 
   int32_t miVersion;
   std::vector<std::pair<int, LevelKeySpec>> mKeys;

@@ -81,10 +81,10 @@ void WorldMathTables::mBuild() {
           BrakingEntry(255 + 256 * row, f);
   for (auto& from : turnArcTable)
     for (auto& arc : from) arc.fill(TurnArcPoint{});
-  for (const ArcSpec& spec : kArcs)
-    BuildTurnArc(turnArcTable[static_cast<std::size_t>(spec.from)][static_cast<std::size_t>(spec.to)],
-                 spec.from, spec.clockwise, XY(spec.pivotX << 16, spec.pivotY << 16), spec.startAngle,
-                 spec.angleClockwise);
+  for (const ArcSpec& arc : kArcs)
+    BuildTurnArc(turnArcTable[static_cast<std::size_t>(arc.from)][static_cast<std::size_t>(arc.to)],
+                 arc.from, arc.clockwise, XY(arc.pivotX << 16, arc.pivotY << 16), arc.startAngle,
+                 arc.angleClockwise);
 }
 
 void BuildTurnArc(std::array<TurnArcPoint, TURN_ARC_POINTS>& arc, int32_t from, int32_t clockwise,

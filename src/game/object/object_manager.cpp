@@ -80,8 +80,8 @@ std::shared_ptr<void> MakeTypeArray(int32_t type, int32_t count, Object*& first,
 }  // namespace
 
 int32_t ObjectPoolCapacityOf(int32_t type) {
-  for (const PoolSpec& spec : kPools)
-    if (spec.type == type) return spec.capacity;
+  for (const PoolSpec& pool : kPools)
+    if (pool.type == type) return pool.capacity;
   return 0;
 }
 
@@ -98,7 +98,7 @@ ObjectManager::TypeSlot* ObjectManager::mSlot(int32_t type) {
 
 void ObjectManager::mInit() {
   if (built) return;
-  for (const PoolSpec& spec : kPools) mCreatePool(spec.type, spec.capacity);
+  for (const PoolSpec& pool : kPools) mCreatePool(pool.type, pool.capacity);
   RegisterWeaponDefs();
   LinkEquipWeaponDefs();
   InitBuildingSchedules();
@@ -114,7 +114,7 @@ void ObjectManager::mShutdown() {
     if (object->cellLink.list) object->cellLink.list->mRemoveFromList(&object->cellLink);
     if (object->heatLink.list) object->heatLink.list->mRemoveFromList(&object->heatLink);
   }
-  for (const PoolSpec& spec : kPools) mFreeTypeArray(spec.type);
+  for (const PoolSpec& pool : kPools) mFreeTypeArray(pool.type);
   selected = nullptr;
   shared.fill(nullptr);
   built = 0;
