@@ -48,17 +48,21 @@ void RegisterBlock(XDSPBlitRegistry& registry, int table, int block, XDSPBlitBeh
   place(std::integral_constant<int, 3>{});
 }
 
-// Fills n destination pixels from left with one value. 16-bit pixels go four
-// at a time in 64-bit stores; the last store of a span may overlap the one
-// before it, which rewrites the same value.
+// Fills n destination pixels from left with one value. 16-bit pixels go eight
+// at a time in 16-byte stores (four or fewer in narrower ones); the last store
+// of a span may overlap the one before it, which rewrites the same value.
 template <typename D>
 inline void FillPixels(D* left, D value, int32_t n) {
   if constexpr (sizeof(D) == 2) {
     const uint64_t four = uint64_t(value) * 0x0001000100010001ull;
-    if (n >= 4) {
+    if (n >= 8) {
+      const uint64_t eight[2] = {four, four};
       int32_t i = 0;
-      for (; i + 4 <= n; i += 4) std::memcpy(left + i, &four, 8);
-      if (i < n) std::memcpy(left + n - 4, &four, 8);
+      for (; i + 8 < n; i += 8) std::memcpy(left + i, eight, 16);
+      std::memcpy(left + n - 8, eight, 16);
+    } else if (n >= 4) {
+      std::memcpy(left, &four, 8);
+      std::memcpy(left + n - 4, &four, 8);
     } else if (n >= 2) {
       const uint32_t two = uint32_t(four);
       std::memcpy(left, &two, 4);
