@@ -76,16 +76,17 @@ inline void FillPixels(D* left, D value, int32_t n) {
 }
 
 // Stores eight pixels from consecutive one-byte source indices through a
-// table, left to right (one 64-bit source load; the indices are taken out of
-// it by shifts).
+// table, left to right (two 32-bit source loads; the indices are taken out of
+// them by shifts, which keeps every shift within one 32-bit register).
 template <typename D>
 inline void StoreEight(D* dst, const uint8_t* src, const uint16_t* table) {
   if constexpr (std::endian::native == std::endian::little) {
-    uint64_t in;
-    std::memcpy(&in, src, 8);
-    const D out[8] = {D(table[in & 0xff]),         D(table[(in >> 8) & 0xff]),  D(table[(in >> 16) & 0xff]),
-                      D(table[(in >> 24) & 0xff]), D(table[(in >> 32) & 0xff]), D(table[(in >> 40) & 0xff]),
-                      D(table[(in >> 48) & 0xff]), D(table[in >> 56])};
+    uint32_t lo, hi;
+    std::memcpy(&lo, src, 4);
+    std::memcpy(&hi, src + 4, 4);
+    const D out[8] = {D(table[lo & 0xff]), D(table[(lo >> 8) & 0xff]), D(table[(lo >> 16) & 0xff]),
+                      D(table[lo >> 24]),  D(table[hi & 0xff]),        D(table[(hi >> 8) & 0xff]),
+                      D(table[(hi >> 16) & 0xff]), D(table[hi >> 24])};
     std::memcpy(dst, out, sizeof(out));
   } else {
     const D out[8] = {D(table[src[0]]), D(table[src[1]]), D(table[src[2]]), D(table[src[3]]),
