@@ -55,14 +55,16 @@ template <typename D>
 inline void FillPixels(D* left, D value, int32_t n) {
   if constexpr (sizeof(D) == 2) {
     const uint64_t four = uint64_t(value) * 0x0001000100010001ull;
-    if (n >= 8) {
-      const uint64_t eight[2] = {four, four};
-      int32_t i = 0;
-      for (; i + 8 < n; i += 8) std::memcpy(left + i, eight, 16);
-      std::memcpy(left + n - 8, eight, 16);
-    } else if (n >= 4) {
-      std::memcpy(left, &four, 8);
-      std::memcpy(left + n - 4, &four, 8);
+    if (n >= 4) {
+      if (n >= 8) {
+        const uint64_t eight[2] = {four, four};
+        int32_t i = 0;
+        for (; i + 8 < n; i += 8) std::memcpy(left + i, eight, 16);
+        std::memcpy(left + n - 8, eight, 16);
+      } else {
+        std::memcpy(left, &four, 8);
+        std::memcpy(left + n - 4, &four, 8);
+      }
     } else if (n >= 2) {
       const uint32_t two = uint32_t(four);
       std::memcpy(left, &two, 4);

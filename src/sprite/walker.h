@@ -142,6 +142,16 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
   }
 }
 
+// Hands n opaque pixels at dst (the first drawn one) to the functor.
+template <int Enc, bool FlipX, typename Op, typename D>
+inline void EmitWhole(Op& op, D* dst, const uint8_t* src, int32_t n) {
+  if constexpr (Enc == XDSPFrame_ColourRuns) {
+    op.run(FlipX ? dst - (n - 1) : dst, src, n);
+  } else {
+    op.template span<FlipX>(dst, src, n);
+  }
+}
+
 // Walks one whole row of an unclipped frame (no skip, no split): every token
 // is read once, and only the run that reaches the width is cut. dst moves on
 // only while pixels of the row remain, so it never leaves the row.
@@ -150,24 +160,24 @@ inline void WalkWholeRow(Op& op, const uint8_t* p, int32_t width, D* dst) {
   if constexpr (Enc == XDSPFrame_Raw) {
     op.template span<FlipX>(dst, p, width);
   } else {
-    int32_t left = width;  // pixels of the row not yet covered
+    // Counts are pointer-sized so that they move dst without conversions.
+    intptr_t left = width;  // pixels of the row not yet covered
     for (;;) {
-      const int32_t count = int8_t(*p++);
+      const intptr_t count = int8_t(*p++);
       if (count > 0) {
-        const int32_t n = count < left ? count : left;
-        if constexpr (Enc == XDSPFrame_ColourRuns) {
-          op.run(FlipX ? dst - (n - 1) : dst, p, n);
-        } else {
-          op.template span<FlipX>(dst, p, n);
+        if (count >= left) {
+          // The run that reaches the width ends the row.
+          EmitWhole<Enc, FlipX>(op, dst, p, int32_t(left));
+          return;
         }
-        if (count >= left) return;
-        p += OpaqueRunBytes<S, Enc>(count);
+        EmitWhole<Enc, FlipX>(op, dst, p, int32_t(count));
+        p += OpaqueRunBytes<S, Enc>(int32_t(count));
         dst += FlipX ? -count : count;
         left -= count;
       } else if (count < 0) {
         left += count;
         if (left <= 0) return;
-        dst += FlipX ? count : -count;
+        dst -= FlipX ? -count : count;
       } else {
         return;
       }
