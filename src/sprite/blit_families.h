@@ -48,17 +48,23 @@ void RegisterBlock(XDSPBlitRegistry& registry, int table, int block, XDSPBlitBeh
   place(std::integral_constant<int, 3>{});
 }
 
-// Fills n destination pixels from left with one value. 16-bit pixels go four
-// at a time in 64-bit stores; the last store of a span may overlap the one
-// before it, which rewrites the same value.
+// Fills n destination pixels from left with one value. 16-bit pixels go eight
+// at a time in 16-byte stores (four or fewer in narrower ones); the last store
+// of a span may overlap the one before it, which rewrites the same value.
 template <typename D>
 inline void FillPixels(D* left, D value, int32_t n) {
   if constexpr (sizeof(D) == 2) {
     const uint64_t four = uint64_t(value) * 0x0001000100010001ull;
     if (n >= 4) {
-      int32_t i = 0;
-      for (; i + 4 <= n; i += 4) std::memcpy(left + i, &four, 8);
-      if (i < n) std::memcpy(left + n - 4, &four, 8);
+      if (n >= 8) {
+        const uint64_t eight[2] = {four, four};
+        int32_t i = 0;
+        for (; i + 8 < n; i += 8) std::memcpy(left + i, eight, 16);
+        std::memcpy(left + n - 8, eight, 16);
+      } else {
+        std::memcpy(left, &four, 8);
+        std::memcpy(left + n - 4, &four, 8);
+      }
     } else if (n >= 2) {
       const uint32_t two = uint32_t(four);
       std::memcpy(left, &two, 4);
@@ -72,16 +78,17 @@ inline void FillPixels(D* left, D value, int32_t n) {
 }
 
 // Stores eight pixels from consecutive one-byte source indices through a
-// table, left to right (one 64-bit source load; the indices are taken out of
-// it by shifts).
+// table, left to right (two 32-bit source loads; the indices are taken out of
+// them by shifts, which keeps every shift within one 32-bit register).
 template <typename D>
 inline void StoreEight(D* dst, const uint8_t* src, const uint16_t* table) {
   if constexpr (std::endian::native == std::endian::little) {
-    uint64_t in;
-    std::memcpy(&in, src, 8);
-    const D out[8] = {D(table[in & 0xff]),         D(table[(in >> 8) & 0xff]),  D(table[(in >> 16) & 0xff]),
-                      D(table[(in >> 24) & 0xff]), D(table[(in >> 32) & 0xff]), D(table[(in >> 40) & 0xff]),
-                      D(table[(in >> 48) & 0xff]), D(table[in >> 56])};
+    uint32_t lo, hi;
+    std::memcpy(&lo, src, 4);
+    std::memcpy(&hi, src + 4, 4);
+    const D out[8] = {D(table[lo & 0xff]), D(table[(lo >> 8) & 0xff]), D(table[(lo >> 16) & 0xff]),
+                      D(table[lo >> 24]),  D(table[hi & 0xff]),        D(table[(hi >> 8) & 0xff]),
+                      D(table[(hi >> 16) & 0xff]), D(table[hi >> 24])};
     std::memcpy(dst, out, sizeof(out));
   } else {
     const D out[8] = {D(table[src[0]]), D(table[src[1]]), D(table[src[2]]), D(table[src[3]]),

@@ -77,7 +77,10 @@ namespace {
   if (width <= 0 || height <= 0) return false;
   const int64_t right = int64_t(x) + w;
   const int64_t bottom = int64_t(y) + h;
-  const bool inside = x >= 0 && y >= 0 && right <= width && bottom <= height;
+  const bool inside = (x | y) >= 0 && right <= width && bottom <= height;
+  // The common case: a frame with pixels, wholly inside a surface that is no
+  // ring view, draws unclipped whatever the flags say.
+  if (inside && ring == nullptr && w > 0 && h > 0) return true;
   // The no-clip promise is only taken where it holds, and never on ring views.
   const bool noClip = (flags & BlitFlag_NoClip) != 0 && inside && ring == nullptr;
   if (!noClip) {

@@ -17,14 +17,39 @@ struct LookupCopy {
 
   explicit LookupCopy(const uint16_t* table) : lookup(table) {}
 
+  // Every pixel is written from its source index alone, so a group may be
+  // written twice: the pixels left over after the last whole group are done
+  // as one more group ending at the span's end, overlapping the one before.
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
-    int32_t i = 0;
     if constexpr (!FlipX && S == 1) {
-      for (; i + 8 <= n; i += 8) blit::StoreEight(dst + i, src + i, lookup);
+      if (n >= 8) {
+        int32_t i = 0;
+        if (n >= 64) {
+          // Long rows go sixteen pixels a turn, which keeps more lookups in
+          // flight.
+          for (; i + 16 <= n; i += 16) {
+            blit::StoreEight(dst + i, src + i, lookup);
+            blit::StoreEight(dst + i + 8, src + i + 8, lookup);
+          }
+          for (; i + 8 <= n; i += 8) blit::StoreEight(dst + i, src + i, lookup);
+          if (i < n) blit::StoreEight(dst + n - 8, src + n - 8, lookup);
+          return;
+        }
+        for (; i + 8 < n; i += 8) blit::StoreEight(dst + i, src + i, lookup);
+        blit::StoreEight(dst + n - 8, src + n - 8, lookup);
+        return;
+      }
     }
-    for (; i + 4 <= n; i += 4) blit::StoreFour<FlipX, D, S>(FlipX ? dst - i : dst + i, src + i * S, lookup);
-    for (; i < n; ++i) dst[FlipX ? -i : i] = D(lookup[src[i * S]]);
+    if (n >= 4) {
+      int32_t i = 0;
+      for (; i + 4 <= n; i += 4) blit::StoreFour<FlipX, D, S>(FlipX ? dst - i : dst + i, src + i * S, lookup);
+      if (i < n) {
+        blit::StoreFour<FlipX, D, S>(FlipX ? dst - (n - 4) : dst + (n - 4), src + (n - 4) * S, lookup);
+      }
+      return;
+    }
+    for (int32_t i = 0; i < n; ++i) dst[FlipX ? -i : i] = D(lookup[src[i * S]]);
   }
 
   void run(D* left, const uint8_t* src, int32_t n) { blit::FillPixels(left, D(lookup[src[0]]), n); }

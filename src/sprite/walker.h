@@ -142,6 +142,49 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
   }
 }
 
+// Hands n opaque pixels at dst (the first drawn one) to the functor.
+template <int Enc, bool FlipX, typename Op, typename D>
+inline void EmitWhole(Op& op, D* dst, const uint8_t* src, int32_t n) {
+  if constexpr (Enc == XDSPFrame_ColourRuns) {
+    op.run(FlipX ? dst - (n - 1) : dst, src, n);
+  } else {
+    op.template span<FlipX>(dst, src, n);
+  }
+}
+
+// Walks one whole row of an unclipped frame (no skip, no split): every token
+// is read once, and only the run that reaches the width is cut. dst moves on
+// only while pixels of the row remain, so it never leaves the row.
+template <int S, int Enc, bool FlipX, typename Op, typename D>
+inline void WalkWholeRow(Op& op, const uint8_t* p, int32_t width, D* dst) {
+  if constexpr (Enc == XDSPFrame_Raw) {
+    op.template span<FlipX>(dst, p, width);
+  } else {
+    // Counts are pointer-sized so that they move dst without conversions.
+    intptr_t left = width;  // pixels of the row not yet covered
+    for (;;) {
+      const intptr_t count = int8_t(*p++);
+      if (count > 0) {
+        if (count >= left) {
+          // The run that reaches the width ends the row.
+          EmitWhole<Enc, FlipX>(op, dst, p, int32_t(left));
+          return;
+        }
+        EmitWhole<Enc, FlipX>(op, dst, p, int32_t(count));
+        p += OpaqueRunBytes<S, Enc>(int32_t(count));
+        dst += FlipX ? -count : count;
+        left -= count;
+      } else if (count < 0) {
+        left += count;
+        if (left <= 0) return;
+        dst -= FlipX ? -count : count;
+      } else {
+        return;
+      }
+    }
+  }
+}
+
 // The clipped rows: cut, mirrored and split at the ring edges per row.
 template <typename Op, int S, int Enc, bool FlipX, bool FlipY>
 [[gnu::noinline]] void WalkClipped(Op& op, const XDSPBlitTarget& target, const uint8_t* row,
@@ -188,10 +231,13 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
   const intptr_t step = FlipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
   D* first = reinterpret_cast<D*>(target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch) +
              (FlipX ? x + w - 1 : x);
-  for (int32_t j = 0;;) {
-    WalkRow<S, Enc, FlipX, false>(op, row + 2, 0, w, RowPlace<D, FlipX>{first, nullptr, INT32_MAX});
-    if (++j == h) break;
-    row += XDSPRowLength(row);
+  for (int32_t j = 1;; ++j) {
+    // The next row's start is read before this row is drawn: the row lengths
+    // form a chain of loads, which then runs ahead of the drawing.
+    const uint8_t* const body = row + 2;
+    if (j < h) row += XDSPRowLength(row);
+    WalkWholeRow<S, Enc, FlipX>(op, body, w, first);
+    if (j == h) break;
     first = reinterpret_cast<D*>(reinterpret_cast<uint8_t*>(first) + step);
   }
   return 0;
