@@ -33,9 +33,17 @@ SdlBackend::SdlBackend() {
   mDisplay = std::make_unique<SdlDisplay>();
   mDisplay->mSetWindowSource([this] { return mWindow.mSdlWindow(mWindow.mCurrent()); });
   mDisplayScope = std::make_unique<XServiceScope<Display>>(mDisplay.get());
+  mPump.mSetPumpHook([this] { mRefreshDisplay(); });
+  mClock.mSetSleepHook([this] { mRefreshDisplay(); });
+}
+
+void SdlBackend::mRefreshDisplay() {
+  if (std::this_thread::get_id() == mMainThread && mDisplay) mDisplay->mRefresh();
 }
 
 SdlBackend::~SdlBackend() {
+  mPump.mSetPumpHook(nullptr);
+  mClock.mSetSleepHook(nullptr);
   // The display's renderer goes before the window, the window before SDL.
   mDisplayScope.reset();
   mDisplay.reset();

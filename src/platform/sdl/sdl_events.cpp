@@ -62,6 +62,7 @@ void SdlEventPump::mPump() {
     }
     if (mpWindow) mpWindow->mOnEvent(event, mMouseKeys);
   }
+  if (mHook) mHook();
 }
 
 }  // namespace zarbo
