@@ -160,6 +160,28 @@ TEST(SdlDisplayRefreshRules, ShowsOnlyWhatIsNewAndSafe) {
   clock.mAdvanceMs(20);
   EXPECT_FALSE(refreshShows()) << "already shown";
 
+  // The window lost its picture: shown again when the pump sees it, though
+  // nothing new was drawn.
+  {
+    XMessage message;
+    while (rig.backend.mWindow.mPeekMessage(message)) {
+    }
+    clock.mAdvanceMs(20);
+    while (rig.backend.mWindow.mPeekMessage(message)) {
+    }
+    frames = display.mFramesShown();
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(rig.backend.mWindow.mSdlWindow(rig.window));
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1) << SDL_GetError();
+    clock.mAdvanceMs(20);
+    while (rig.backend.mWindow.mPeekMessage(message)) {
+    }
+    EXPECT_GT(display.mFramesShown(), frames) << "exposed";
+    frames = display.mFramesShown();
+  }
+
   // Half drawn by the main thread: the lock is held.
   rig.mFill(0x07E0);
   clock.mAdvanceMs(20);

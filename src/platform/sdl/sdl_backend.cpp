@@ -33,12 +33,14 @@ SdlBackend::SdlBackend() {
   mDisplay = std::make_unique<SdlDisplay>();
   mDisplay->mSetWindowSource([this] { return mWindow.mSdlWindow(mWindow.mCurrent()); });
   mDisplayScope = std::make_unique<XServiceScope<Display>>(mDisplay.get());
-  mPump.mSetPumpHook([this] { mRefreshDisplay(); });
-  mClock.mSetSleepHook([this] { mRefreshDisplay(); });
+  mPump.mSetPumpHook([this](bool exposed) { mRefreshDisplay(exposed); });
+  mClock.mSetSleepHook([this] { mRefreshDisplay(false); });
 }
 
-void SdlBackend::mRefreshDisplay() {
-  if (std::this_thread::get_id() == mMainThread && mDisplay) mDisplay->mRefresh();
+void SdlBackend::mRefreshDisplay(bool exposed) {
+  if (std::this_thread::get_id() != mMainThread || !mDisplay) return;
+  if (exposed) mDisplay->mWindowExposed();
+  mDisplay->mRefresh();
 }
 
 SdlBackend::~SdlBackend() {

@@ -49,8 +49,9 @@ class SdlBackend final : public Backend {
 
  private:
   // Shows what other threads drew onto the primary (the pointer) when the
-  // main thread pumps or sleeps.
-  void mRefreshDisplay();
+  // main thread pumps or sleeps, and the picture again when the window was
+  // exposed.
+  void mRefreshDisplay(bool exposed);
 
   bool mVideoStarted = false;
   const std::thread::id mMainThread = std::this_thread::get_id();

@@ -99,12 +99,13 @@ void SdlDisplay::mShowFrame(const XDisplaySurface& primary) {
   SDL_RenderPresent(mpRenderer);
   mShownChanges = changes;
   mShownAt = XClock().mCounter();
+  mExposed = false;
   ++mFrames;
 }
 
 void SdlDisplay::mRefresh() {
   if (std::this_thread::get_id() != mOwner || !mpTexture) return;
-  if (mPrimaryChanges() == mShownChanges) return;
+  if (!mExposed && mPrimaryChanges() == mShownChanges) return;
   Clock& clock = XClock();
   if (clock.mCounter() - mShownAt < clock.mRate() / 60) return;
   // The pointer draws on the timer thread while it holds the guard; then this

@@ -30,6 +30,9 @@ class SdlDisplay final : public Display {
   // thread, after a present has set the window up, with the primary neither
   // locked, lost nor being drawn by another thread (the primary guard).
   void mRefresh() override;
+  // The window lost its picture: the next refresh shows the primary even if
+  // nothing was drawn since.
+  void mWindowExposed() { mExposed = true; }
   // Frames shown so far, by presents and refreshes (tests).
   uint64_t mFramesShown() const { return mFrames; }
 
@@ -53,6 +56,7 @@ class SdlDisplay final : public Display {
   uint64_t mShownChanges = 0;  // the primary's change count at the last frame shown
   uint64_t mShownAt = 0;       // the clock's counter then
   uint64_t mFrames = 0;
+  bool mExposed = false;
 };
 
 }  // namespace zarbo
