@@ -46,6 +46,10 @@ struct RefreshRig {
     window = backend.mWindow.mCreate("RefreshTest", "Refresh", kWidth, kHeight);
     ASSERT_NE(window, 0u);
     backend.mWindow.mSetMode(window, XWindowMode_Windowed);
+    // The window's first events are taken, as the program's message loop does.
+    XMessage message;
+    while (backend.mWindow.mPeekMessage(message)) {
+    }
     ASSERT_EQ(mDisplay().mSetCooperativeLevel(XDisplayLevel_Normal), XDisplay_Ok);
     XDisplaySurfaceRequest request;
     request.caps = XDisplaySurface_Primary;
