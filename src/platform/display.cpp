@@ -214,6 +214,7 @@ XDisplaySurface* Display::mCreateSurface(const XDisplaySurfaceRequest& request, 
     made->attached = back.get();
     mSurfaces.push_back(std::move(back));
   }
+  mNoteChange(made);
   r = XDisplay_Ok;
   return made;
 }
@@ -264,6 +265,7 @@ int32_t Display::mUnlock(XDisplaySurface* surface) {
   if (!surface) return XDisplay_InvalidParams;
   if (!surface->locked) return XDisplay_NotLocked;
   surface->locked = false;
+  mNoteChange(surface);
   return XDisplay_Ok;
 }
 
@@ -290,6 +292,10 @@ int32_t Display::mRestore(XDisplaySurface* surface) {
   return XDisplay_Ok;
 }
 
+void Display::mNoteChange(const XDisplaySurface* surface) {
+  if (surface->caps & XDisplaySurface_Primary) mPrimaryChangeCount.fetch_add(1, std::memory_order_acq_rel);
+}
+
 bool Display::mRectInside(const XDisplayRect& rect, const XDisplaySurface& surface) {
   return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
          rect.right <= static_cast<int32_t>(surface.width) &&
@@ -312,6 +318,7 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
       uint8_t* row = destination->pixels.data() + static_cast<size_t>(y) * destination->pitch;
       for (int32_t x = d.left; x < d.right; ++x) WritePixel(row + x * db, db, fill);
     }
+    mNoteChange(destination);
     return XDisplay_Ok;
   }
   if (!source) return XDisplay_InvalidParams;
@@ -350,6 +357,7 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
       WritePixel(drow + (d.left + x) * db, db, v);
     }
   }
+  mNoteChange(destination);
   return XDisplay_Ok;
 }
 
@@ -360,6 +368,7 @@ int32_t Display::mFlip(XDisplaySurface* primary) {
   if (primary->locked || back->locked) return XDisplay_Busy;
   std::swap(primary->pixels, back->pixels);
   ++mFlips;
+  mNoteChange(primary);
   mPresentPrimary(primary);
   return XDisplay_Ok;
 }

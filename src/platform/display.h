@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -236,6 +237,10 @@ class Display {
   // pointer on the timer thread) and by the upload of a refresh, so that a
   // half-drawn pointer is never shown.
   std::mutex& mPrimaryGuard() { return mPrimaryLock; }
+  // Moves whenever the primary's pixels may have changed (created, blitted or
+  // filled onto, unlocked, flipped), so that a refresh can tell whether there
+  // is anything new to show. Any thread.
+  uint64_t mPrimaryChanges() const { return mPrimaryChangeCount.load(std::memory_order_acquire); }
 
   // The primary surface, when one exists.
   XDisplaySurface* mPrimary();
@@ -267,9 +272,11 @@ class Display {
  private:
   bool mOwns(XDisplaySurface* surface);
   static bool mRectInside(const XDisplayRect& rect, const XDisplaySurface& surface);
+  void mNoteChange(const XDisplaySurface* surface);
 
   std::mutex mListLock;
   std::mutex mPrimaryLock;
+  std::atomic<uint64_t> mPrimaryChangeCount{0};
   std::vector<std::unique_ptr<XDisplaySurface>> mSurfaces;
   std::vector<std::unique_ptr<XDisplayPalette>> mPalettes;
   uint32_t mLevel = XDisplayLevel_Normal;

@@ -56,6 +56,46 @@ TEST(HeadlessDisplay, BlitsWithKeyAndStretch) {
   EXPECT_EQ(display.mLock(dst, &desc), XDisplay_Ok);
 }
 
+// A refresh shows the primary again only when this count has moved.
+TEST(HeadlessDisplay, CountsChangesToThePrimaryOnly) {
+  HeadlessDisplay display;
+  ASSERT_EQ(display.mSetCooperativeLevel(XDisplayLevel_FullScreen), XDisplay_Ok);
+  XDisplaySurface* other = OffScreen(display, 4, 4);
+  uint64_t count = display.mPrimaryChanges();
+  auto moved = [&] {
+    const bool changed = display.mPrimaryChanges() != count;
+    count = display.mPrimaryChanges();
+    return changed;
+  };
+  XDisplaySurfaceRequest request;
+  request.caps = XDisplaySurface_Primary | XDisplaySurface_Flip;
+  request.backBufferCount = 1;
+  XDisplaySurface* primary = display.mCreateSurface(request);
+  ASSERT_NE(primary, nullptr);
+  EXPECT_TRUE(moved()) << "created";
+  XDisplaySurface* back = display.mAttachedBackBuffer(primary);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(display.mBlit(other, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 1), XDisplay_Ok);
+  EXPECT_EQ(display.mBlit(back, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 1), XDisplay_Ok);
+  XDisplaySurfaceDesc desc;
+  ASSERT_EQ(display.mLock(other, &desc), XDisplay_Ok);
+  ASSERT_EQ(display.mUnlock(other), XDisplay_Ok);
+  EXPECT_FALSE(moved()) << "other surfaces";
+  EXPECT_EQ(display.mBlit(primary, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 2), XDisplay_Ok);
+  EXPECT_TRUE(moved()) << "fill";
+  const XDisplayRect part{0, 0, 4, 4};
+  EXPECT_EQ(display.mBlit(primary, &part, other, nullptr, 0), XDisplay_Ok);
+  EXPECT_TRUE(moved()) << "blit";
+  ASSERT_EQ(display.mLock(primary, &desc), XDisplay_Ok);
+  EXPECT_FALSE(moved()) << "lock";
+  EXPECT_EQ(display.mBlit(primary, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 3), XDisplay_Busy);
+  EXPECT_FALSE(moved()) << "refused fill";
+  ASSERT_EQ(display.mUnlock(primary), XDisplay_Ok);
+  EXPECT_TRUE(moved()) << "unlock";
+  EXPECT_EQ(display.mFlip(primary), XDisplay_Ok);
+  EXPECT_TRUE(moved()) << "flip";
+}
+
 TEST(HeadlessDisplay, KeepsPresentedFramesAndSavesThem) {
   HeadlessDisplay display;
   display.mSetFramesKept(2);

@@ -33,9 +33,19 @@ SdlBackend::SdlBackend() {
   mDisplay = std::make_unique<SdlDisplay>();
   mDisplay->mSetWindowSource([this] { return mWindow.mSdlWindow(mWindow.mCurrent()); });
   mDisplayScope = std::make_unique<XServiceScope<Display>>(mDisplay.get());
+  mPump.mSetPumpHook([this](bool exposed) { mRefreshDisplay(exposed); });
+  mClock.mSetSleepHook([this] { mRefreshDisplay(false); });
+}
+
+void SdlBackend::mRefreshDisplay(bool exposed) {
+  if (std::this_thread::get_id() != mMainThread || !mDisplay) return;
+  if (exposed) mDisplay->mWindowExposed();
+  mDisplay->mRefresh();
 }
 
 SdlBackend::~SdlBackend() {
+  mPump.mSetPumpHook(nullptr);
+  mClock.mSetSleepHook(nullptr);
   // The display's renderer goes before the window, the window before SDL.
   mDisplayScope.reset();
   mDisplay.reset();

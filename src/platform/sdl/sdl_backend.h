@@ -2,15 +2,17 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/display.h"
-#include "platform/sdl/sdl_display.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/periodic_timer.h"
+#include "platform/sdl/sdl_clock.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mouse.h"
@@ -34,7 +36,7 @@ class SdlBackend final : public Backend {
   XBackendKind mKind() const override { return XBackendKind::Sdl; }
   bool mStarted() const { return mVideoStarted; }
 
-  SystemClock mClock;
+  SdlClock mClock;
   SdlDialogs mDialogs;
   // After the video start, so that it knows the desktop.
   std::unique_ptr<SdlDisplay> mDisplay;
@@ -46,7 +48,13 @@ class SdlBackend final : public Backend {
   FileSettingsStore mSettings{XSettingsFilePath()};
 
  private:
+  // Shows what other threads drew onto the primary (the pointer) when the
+  // main thread pumps or sleeps, and the picture again when the window was
+  // exposed.
+  void mRefreshDisplay(bool exposed);
+
   bool mVideoStarted = false;
+  const std::thread::id mMainThread = std::this_thread::get_id();
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
   std::unique_ptr<XServiceScope<Display>> mDisplayScope;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/clock.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {
@@ -89,17 +90,31 @@ bool SdlDisplay::mPrepare(const XDisplaySurface& primary) {
 }
 
 void SdlDisplay::mShowFrame(const XDisplaySurface& primary) {
+  const uint64_t changes = mPrimaryChanges();
   if (!mPrepare(primary)) return;
   SDL_UpdateTexture(mpTexture, nullptr, primary.pixels.data(), primary.pitch);
   SDL_SetRenderDrawColor(mpRenderer, 0, 0, 0, 255);
   SDL_RenderClear(mpRenderer);
   SDL_RenderCopy(mpRenderer, mpTexture, nullptr, nullptr);
   SDL_RenderPresent(mpRenderer);
+  mShownChanges = changes;
+  mShownAt = XClock().mCounter();
+  mExposed = false;
+  ++mFrames;
 }
 
 void SdlDisplay::mRefresh() {
-  std::lock_guard<std::mutex> guard(mPrimaryGuard());
-  if (XDisplaySurface* primary = mPrimary()) mShowFrame(*primary);
+  if (std::this_thread::get_id() != mOwner || !mpTexture) return;
+  if (!mExposed && mPrimaryChanges() == mShownChanges) return;
+  Clock& clock = XClock();
+  if (clock.mCounter() - mShownAt < clock.mRate() / 60) return;
+  // The pointer draws on the timer thread while it holds the guard; then this
+  // refresh is left to the next pump or sleep.
+  std::unique_lock<std::mutex> guard(mPrimaryGuard(), std::try_to_lock);
+  if (!guard.owns_lock()) return;
+  XDisplaySurface* primary = mPrimary();
+  if (!primary || primary->locked || primary->lost) return;
+  mShowFrame(*primary);
 }
 
 }  // namespace zarbo

@@ -1,10 +1,12 @@
 // The sdl display: surfaces in memory as everywhere; a presented primary is
 // uploaded to a streaming texture in its own 16-bit format and shown scaled
 // to the window, windowed, or covering the screen when the program holds the
-// full-screen level with a display mode set. Main thread only.
+// full-screen level with a display mode set. Main thread only: the thread
+// that made it.
 #pragma once
 
 #include <functional>
+#include <thread>
 
 #include "platform/display.h"
 
@@ -23,7 +25,16 @@ class SdlDisplay final : public Display {
   // source the display opens a window of its own on the first frame.
   void mSetWindowSource(std::function<SDL_Window*()> source);
   SDL_Window* mWindow() const { return mpWindow; }
+  // Shows the primary again when something was drawn onto it since the last
+  // frame shown, at most about once a frame, and only on the display's own
+  // thread, after a present has set the window up, with the primary neither
+  // locked, lost nor being drawn by another thread (the primary guard).
   void mRefresh() override;
+  // The window lost its picture: the next refresh shows the primary even if
+  // nothing was drawn since.
+  void mWindowExposed() { mExposed = true; }
+  // Frames shown so far, by presents and refreshes (tests).
+  uint64_t mFramesShown() const { return mFrames; }
 
  protected:
   void mShowFrame(const XDisplaySurface& primary) override;
@@ -41,6 +52,11 @@ class SdlDisplay final : public Display {
   uint32_t mTextureWidth = 0;
   uint32_t mTextureHeight = 0;
   bool mFullScreen = false;
+  const std::thread::id mOwner = std::this_thread::get_id();
+  uint64_t mShownChanges = 0;  // the primary's change count at the last frame shown
+  uint64_t mShownAt = 0;       // the clock's counter then
+  uint64_t mFrames = 0;
+  bool mExposed = false;
 };
 
 }  // namespace zarbo

@@ -26,6 +26,7 @@ static uint32_t XSdlMouseKey(Uint8 button) {
 }
 
 void SdlEventPump::mPump() {
+  bool exposed = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -50,6 +51,7 @@ void SdlEventPump::mPump() {
         break;
       }
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
         // Keys and buttons let go while another window has the focus are never seen.
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           if (mpKeyboard) mpKeyboard->mReleaseAll();
@@ -62,6 +64,7 @@ void SdlEventPump::mPump() {
     }
     if (mpWindow) mpWindow->mOnEvent(event, mMouseKeys);
   }
+  if (mHook) mHook(exposed);
 }
 
 }  // namespace zarbo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace zarbo {
 
@@ -13,14 +14,18 @@ class SdlMouse;
 class SdlEventPump {
  public:
   SdlEventPump(SdlWindow* window, SdlKeyboard* keyboard, SdlMouse* mouse);
-  // Takes every pending SDL event. Main thread only.
+  // Takes every pending SDL event, then calls the pump hook. Main thread only.
   void mPump();
+  // Called after each pump, told whether a window's picture was exposed (the
+  // backend shows the picture again); null for none.
+  void mSetPumpHook(std::function<void(bool exposed)> hook) { mHook = std::move(hook); }
 
  private:
   SdlWindow* mpWindow;
   SdlKeyboard* mpKeyboard;
   SdlMouse* mpMouse;
   uint32_t mMouseKeys = 0;  // XMouseKey bits of the buttons down
+  std::function<void(bool exposed)> mHook;
 };
 
 }  // namespace zarbo
