@@ -107,32 +107,24 @@ int32_t XDSPCopyRect(XDSPSurface* destination, const XDSPRect* destinationRect, 
   }
   // And against the source, moving the destination with it when the sizes match.
   const bool sameSize = sw == dw && sh == dh;
-  if (sx < 0) {
-    if (sameSize) {
-      dx -= sx;
-      dw += sx;
+  // One axis: cut the source to [0, limit) and, for a 1:1 copy, the destination with it.
+  auto clipToSource = [sameSize](int32_t& s, int32_t& sLength, int32_t& d, int32_t& dLength, int32_t limit) {
+    if (s < 0) {
+      if (sameSize) {
+        d -= s;
+        dLength += s;
+      }
+      sLength += s;
+      s = 0;
     }
-    sw += sx;
-    sx = 0;
-  }
-  if (sx + sw > source->width) {
-    const int32_t over = sx + sw - source->width;
-    sw -= over;
-    if (sameSize) dw -= over;
-  }
-  if (sy < 0) {
-    if (sameSize) {
-      dy -= sy;
-      dh += sy;
+    if (s + sLength > limit) {
+      const int32_t over = s + sLength - limit;
+      sLength -= over;
+      if (sameSize) dLength -= over;
     }
-    sh += sy;
-    sy = 0;
-  }
-  if (sy + sh > source->height) {
-    const int32_t over = sy + sh - source->height;
-    sh -= over;
-    if (sameSize) dh -= over;
-  }
+  };
+  clipToSource(sx, sw, dx, dw, source->width);
+  clipToSource(sy, sh, dy, dh, source->height);
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 0;
 
   XDSPSurface* dst = XDSPRoot(destination);

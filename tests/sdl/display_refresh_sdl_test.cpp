@@ -10,24 +10,12 @@
 #include <ostream>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#define ZARBO_LSAN 1
-#endif
-
 #include "platform/sdl/sdl_backend.h"
 #include "x_screenshot.h"
 
 namespace zarbo {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-bool Near(const Rgb& a, const Rgb& b) {
-  return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
-}
 
 constexpr int kWidth = 160, kHeight = 120;
 

@@ -5,11 +5,6 @@
 
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#define ZARBO_LSAN 1
-#endif
-
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display.h"
 #include "support/display_scope.h"
@@ -21,13 +16,6 @@
 namespace zarbo {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-bool Near(const Rgb& a, const Rgb& b) {
-  return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
-}
 
 TEST(SdlDisplay, PresentedPatternReachesTheScreen) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");

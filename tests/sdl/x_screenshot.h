@@ -2,7 +2,24 @@
 // X11 headers define names (Display, None, Bool) that clash with ours.
 #pragma once
 
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define ZARBO_LSAN 1
+#endif
+
 namespace zarbo {
+
+// A colour read off the screen, and a match that allows for the scaling and
+// 16-bit rounding on the way there.
+struct Rgb {
+  int r, g, b;
+};
+
+inline bool Near(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
+}
 
 class XScreenshot {
  public:
