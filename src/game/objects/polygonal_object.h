@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "game/object/object.h"
+#include "game/render/mesh_store.h"
 
 namespace zarbo {
 
@@ -48,10 +50,12 @@ class Car : public PolygonalObject {
   int32_t mHasInterior() override { return 1; }
   int32_t mIsScanTarget(int32_t) override { return 1; }
   int32_t mAccepts(Object*) override { return miAcceptsPassengers; }
-  void* mGetCachedModel() override { return mpCachedModel; }
+  void* mGetCachedModel() override { return mpoMeshInstance.get(); }
+  // Releases the mesh instance and forgets it.
+  void mFreeRenderCache() override { mpoMeshInstance.reset(); }
 
   int32_t miAcceptsPassengers = 1;
-  void* mpCachedModel = nullptr;
+  std::unique_ptr<MeshInstance> mpoMeshInstance;  // owned; none until the model is bound
 };
 
 }  // namespace zarbo

@@ -3,7 +3,10 @@
 // whose bodies are small accessors, and what the object core calls on them.
 #pragma once
 
+#include <memory>
+
 #include "game/object/object.h"
+#include "game/render/mesh_store.h"
 
 namespace zarbo {
 
@@ -38,10 +41,12 @@ class Gate : public SpriteObject {
   int32_t mCanBeHitBy(Object*) override { return 0; }
   int32_t mIsTargetable() override { return 0; }
   int32_t mIsScanTarget(int32_t) override { return 1; }
-  void* mGetCachedModel() override { return mpCachedModel; }
+  void* mGetCachedModel() override { return mpoMeshInstance.get(); }
+  // Releases the mesh instance and forgets it.
+  void mFreeRenderCache() override { mpoMeshInstance.reset(); }
   void mSpareHook1(int32_t) override {}
 
-  void* mpCachedModel = nullptr;
+  std::unique_ptr<MeshInstance> mpoMeshInstance;  // owned; none until the model is bound
 };
 
 }  // namespace zarbo

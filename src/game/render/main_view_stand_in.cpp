@@ -5,6 +5,7 @@
 // the picture ready, as the real view does.
 #include "game/object/object_manager.h"
 #include "game/render/main_view.h"
+#include "game/render/mesh_renderer.h"
 
 namespace zarbo {
 
@@ -22,7 +23,7 @@ int32_t MainView::mShutdown(int32_t keepMeshes) {
   return 1;
 }
 
-void MainView::mFreeMeshes() {}
+void MainView::mFreeMeshes() { XMeshRenderer().mFreeMeshes(); }
 
 int32_t MainView::mExecuteDrawList() {
   ++miPicturesDrawn;

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "mesh_fixture.h"
+#include "support/image_files.h"
+#include "zadu/display_state.h"
+#include "zadu/palette.h"
+
+namespace zarbo {
+namespace {
+
+using MeshStoreTest = MeshFixture;
+
+int32_t CountSurfaces() {
+  int32_t n = 0;
+  for (XListNode* node = XDSPSurfaceList()->first; node; node = node->next) ++n;
+  return n;
+}
+
+TEST_F(MeshStoreTest, ReadsTheTetrahedronScaledWithNormalsAndSpecialPoints) {
+  mWriteTetrahedron();
+  MeshInstance instance;
+  ASSERT_EQ(mRenderer->mLoadModel(instance, "Tetra", "Red"), 1);
+  const MeshModel& model = *instance.mpoModel;
+  EXPECT_EQ(model.miPointCount, 4);
+  EXPECT_EQ(model.miPolygonCount, 4);
+  EXPECT_EQ(model.miSpecialCount, 3);
+  EXPECT_FLOAT_EQ(model.moPoints[1].x, 6.0f / 3.8f);  // not centred
+  EXPECT_FLOAT_EQ(model.moPoints[3].z, 6.0f / 3.8f);
+  // Outward unit normals: the base looks down, the face at y = -2 back and up.
+  EXPECT_FLOAT_EQ(model.moPolygons[0].moNormal.z, -1.0f);
+  EXPECT_NEAR(model.moPolygons[1].moNormal.y, -48.0 / std::sqrt(48.0 * 48 + 24 * 24), 1e-6);
+  EXPECT_NEAR(model.moPolygons[1].moNormal.z, 24.0 / std::sqrt(48.0 * 48 + 24 * 24), 1e-6);
+  // "Spotlight"; an unknown name whose position is not in the file; a known
+  // name in another case read from the right place after it.
+  ASSERT_EQ(model.moSpecials.size(), 3u);
+  EXPECT_EQ(model.moSpecials[0].miKind, MeshSpecial_Spotlight);
+  EXPECT_FLOAT_EQ(model.moSpecials[0].moDirection.y, 1.0f);
+  EXPECT_FLOAT_EQ(model.moSpecials[0].moPosition.y, 6.0f / 3.8f);
+  EXPECT_EQ(model.moSpecials[1].miKind, MeshSpecial_Unknown);
+  EXPECT_FLOAT_EQ(model.moSpecials[1].moDirection.y, 1.0f);
+  EXPECT_EQ(model.moSpecials[2].miKind, MeshSpecial_HeadlightLeft);
+  EXPECT_FLOAT_EQ(model.moSpecials[2].moPosition.x, -2.0f / 3.8f);
+  // Extents and bounds.
+  EXPECT_FLOAT_EQ(model.moMin.x, -2.0f / 3.8f);
+  EXPECT_FLOAT_EQ(model.moMax.x, 6.0f / 3.8f);
+  EXPECT_FLOAT_EQ(model.moExtents.x, 8.0f / 3.8f);
+  EXPECT_FLOAT_EQ(model.moExtents.z, 6.0f / 3.8f);
+  EXPECT_EQ(instance.moPoints.size(), 4u);
+  EXPECT_EQ(instance.moSpecials.size(), 3u);
+}
+
+TEST_F(MeshStoreTest, CentringShiftsXAndYOnlyAndTakesZeroAsTheLargestOfNegatives) {
+  mWriteTetrahedron();
+  MeshInstance centred;
+  mRenderer->mLoadModelCentred(centred, "Tetra", "Red", 1);
+  // x spans -0.526..1.579: shifted by -0.526; y spans -0.526..1.579 likewise.
+  EXPECT_NEAR(centred.mpoModel->moPoints[0].x, -2.0 / 3.8 - 0.5263, 1e-4);
+  EXPECT_NEAR(centred.mpoModel->moPoints[1].x, 6.0 / 3.8 - 0.5263, 1e-4);
+  EXPECT_FLOAT_EQ(centred.mpoModel->moPoints[3].z, 6.0f / 3.8f);
+  EXPECT_NEAR(centred.mpoModel->moSpecials[0].moPosition.x, 2.0 / 3.8 - 0.5263, 1e-4);
+
+  XTestMesh negative = XTestTetrahedron();
+  for (auto& p : negative.points) p[0] -= 10.0f;  // x from -12 to -4
+  mWrite("Left", negative);
+  MeshInstance left;
+  mRenderer->mLoadModelCentred(left, "Left", "Red", 1);
+  // Largest x stays 0.0: centre = min / 2.
+  const float min = -12.0f / 3.8f;
+  EXPECT_NEAR(left.mpoModel->moPoints[0].x, min - min * 0.5f, 1e-5);
+}
+
+TEST_F(MeshStoreTest, NoSpecialPointsGiveNoArray) {
+  XTestMesh mesh = XTestTetrahedron();
+  mesh.specials.clear();
+  mWrite("Bare", mesh);
+  mesh.withSpecialCount = false;  // the count itself is missing
+  mWrite("Cut", mesh);
+  for (const char* name : {"Bare", "Cut"}) {
+    MeshInstance instance;
+    mRenderer->mLoadModel(instance, name, "Red");
+    ASSERT_NE(instance.mpoModel, nullptr);
+    EXPECT_EQ(instance.mpoModel->miSpecialCount, 0) << name;
+    EXPECT_TRUE(instance.mpoModel->moSpecials.empty()) << name;
+    EXPECT_EQ(instance.mpoModel->miPolygonCount, 4) << name;
+  }
+}
+
+TEST_F(MeshStoreTest, InstancesShareModelsAndTexturesAndTheStoreFreesEachOnce) {
+  mWriteTetrahedron();
+  const int32_t before = CountSurfaces();
+  MeshInstance a, b, c;
+  mRenderer->mLoadModelCentred(a, "Tetra", "Red", 1);
+  mRenderer->mLoadModelCentred(b, "tETRA", "red", 1);
+  mRenderer->mLoadModelCentred(c, "TETRA", "Blue", 1);  // no such texture file
+  EXPECT_EQ(a.mpoModel, b.mpoModel);
+  EXPECT_EQ(a.mpoModel, c.mpoModel);
+  EXPECT_EQ(a.mpoTexture, b.mpoTexture);
+  ASSERT_NE(c.mpoTexture, nullptr);
+  EXPECT_EQ(c.mpoTexture->mpoImage, nullptr);  // a record without an image
+  EXPECT_EQ(mStore.miModels, 1);
+  EXPECT_EQ(mStore.miTextures, 2);
+  EXPECT_EQ(CountSurfaces(), before + 1);
+  mRenderer->mFreeMeshes();
+  EXPECT_EQ(mStore.miModels, 0);
+  EXPECT_EQ(mStore.miTextures, 0);
+  EXPECT_EQ(CountSurfaces(), before);
+  mRenderer->mFreeMeshes();  // nothing left to free twice
+}
+
+TEST_F(MeshStoreTest, ShadedPalettesDarkenColours0To254) {
+  mWriteTetrahedron();
+  MeshInstance instance;
+  mRenderer->mLoadModel(instance, "Tetra", "Red");
+  const MeshTexture& texture = *instance.mpoTexture;
+  ASSERT_NE(texture.mpoImage, nullptr);
+  EXPECT_EQ(texture.mapoPalettes[0], texture.mpoImage->palette);
+  // Colour 100 is (100, 200, 155); colour 255 is never shaded.
+  const int32_t percent[8] = {0, -15, -30, -45, -60, -45, -30, -15};
+  for (int32_t shade = 1; shade < 8; ++shade) {
+    const uint8_t* rgba = texture.mapoPalettes[size_t(shade)]->rgba;
+    const int32_t p = percent[shade];
+    EXPECT_EQ(rgba[100 * 4 + 0], int(std::trunc(100 + 100 * 0.01 * p))) << shade;
+    EXPECT_EQ(rgba[100 * 4 + 1], int(std::trunc(200 + 200 * 0.01 * p))) << shade;
+    EXPECT_EQ(rgba[100 * 4 + 2], int(std::trunc(155 + 155 * 0.01 * p))) << shade;
+    EXPECT_EQ(rgba[255 * 4 + 0], 0) << shade;
+  }
+  EXPECT_EQ(texture.mapoPalettes[1]->rgba[100 * 4 + 1], 170);
+  EXPECT_EQ(texture.mapoPalettes[4]->rgba[100 * 4 + 2], 62);  // 155 - 93
+}
+
+TEST_F(MeshStoreTest, MissingFilesAndOverlongNamesDrawNothing) {
+  MeshInstance missing;
+  mRenderer->mLoadModel(missing, "Nowhere", "Red");
+  ASSERT_NE(missing.mpoModel, nullptr);
+  EXPECT_EQ(missing.mpoModel->msName, "Nowhere");
+  EXPECT_EQ(missing.mpoModel->miPointCount, 0);
+
+  const std::string longModel(64, 'M');
+  mWrite(longModel, XTestTetrahedron());
+  MeshInstance tooLong;
+  EXPECT_EQ(mRenderer->mLoadModel(tooLong, longModel, "Red"), 0);
+  EXPECT_EQ(tooLong.mpoModel, nullptr);
+  EXPECT_EQ(mRenderer->mDrawInstance(nullptr, &tooLong, 400, 300), 7);
+
+  mWriteTetrahedron();
+  MeshInstance longKey;
+  EXPECT_EQ(mRenderer->mLoadModel(longKey, "Tetra", std::string(123, 'T')), 0);  // 5 + 1 + 123 > 127
+  EXPECT_EQ(longKey.mpoTexture, nullptr);
+  MeshInstance fits;
+  mRenderer->mLoadModel(fits, "Tetra", std::string(121, 'T'));  // exactly 127
+  EXPECT_NE(fits.mpoTexture, nullptr);
+}
+
+// Files whose counts, indices and names lie.
+TEST_F(MeshStoreTest, HostileCountsIndicesAndNamesAreBounded) {
+  mWriteTetrahedron();
+  XTestMesh mesh = XTestTetrahedron();
+  std::vector<uint8_t> bytes = XTestMeshFile(mesh);
+  bytes[3] = 0x80;  // P = 2^31 (negative as int32)
+  ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Huge.zqv"), bytes));
+  bytes = XTestMeshFile(mesh);
+  bytes[4] = 0x00;
+  bytes[5] = 0x00;
+  bytes[6] = 0x01;  // F = 65536
+  ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Many.zqv"), bytes));
+  for (const char* name : {"Huge", "Many"}) {
+    MeshInstance instance;
+    mRenderer->mLoadModel(instance, name, "Red");
+    ASSERT_NE(instance.mpoModel, nullptr) << name;
+    EXPECT_EQ(instance.mpoModel->miPointCount, 0) << name;
+    EXPECT_EQ(instance.mpoModel->miPolygonCount, 0) << name;
+  }
+
+  XTestMesh bad = XTestTetrahedron();
+  bad.polygons[1].points[0] = -5;
+  bad.polygons[2].points[2] = 4;  // one past the last point
+  bad.specials.push_back({std::string(32, 'S'), {}, false});  // no NUL inside its 32 bytes
+  bad.specials.push_back({"SpotlightSpotlightSpotlightSpotl", {1, 2, 3}, false});
+  bad.specials.push_back({"OnOff", {3.8f, 0, 0}, true});
+  mWrite("Bad", bad);
+  MeshInstance instance;
+  mRenderer->mLoadModel(instance, "Bad", "Red");
+  const MeshModel& model = *instance.mpoModel;
+  EXPECT_EQ(model.miPolygonCount, 2);  // the two polygons outside 0..3 are dropped
+  EXPECT_EQ(model.moPolygons[1].maiPoint, (std::array<int32_t, 3>{2, 0, 3}));
+  ASSERT_EQ(model.moSpecials.size(), 6u);
+  EXPECT_EQ(model.moSpecials[3].miKind, 0);
+  EXPECT_EQ(model.moSpecials[4].miKind, 0);  // "Spotlight" followed by more bytes
+  EXPECT_EQ(model.moSpecials[5].miKind, MeshSpecial_OnOff);
+  EXPECT_FLOAT_EQ(model.moSpecials[5].moPosition.x, 1.0f);
+  mRenderer->mBeginFrame();
+  EXPECT_EQ(mRenderer->mDrawInstance(nullptr, &instance, 400, 300), 0);
+  mRenderer->mEndFrame();
+  EXPECT_TRUE(mRenderer->mGuardsIntact());
+
+  // S larger than the file holds: bounded, the missing records stay kind 0.
+  bytes = XTestMeshFile(XTestTetrahedron());
+  const size_t sAt = 8 + 12 * 4 + 88 * 4;
+  bytes[sAt + 3] = 0x40;
+  ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Lots.zqv"), bytes));
+  MeshInstance lots;
+  mRenderer->mLoadModel(lots, "Lots", "Red");
+  EXPECT_LE(lots.mpoModel->miSpecialCount, 4);
+  EXPECT_EQ(lots.mpoModel->moSpecials[0].miKind, MeshSpecial_Spotlight);
+}
+
+TEST_F(MeshStoreTest, ADegenerateTriangleKeepsAZeroNormal) {
+  XTestMesh mesh = XTestTetrahedron();
+  mesh.polygons.push_back({{0, 1, 1}});
+  mesh.points.push_back({1.0f, 1.0f, 1.0f});
+  mesh.polygons.push_back({{4, 4, 4}});
+  mWrite("Flat", mesh);
+  MeshInstance instance;
+  mRenderer->mLoadModel(instance, "Flat", "Red");
+  for (int i : {4, 5}) {
+    const MeshPoint& n = instance.mpoModel->moPolygons[size_t(i)].moNormal;
+    EXPECT_EQ(n.x, 0.0f);
+    EXPECT_EQ(n.y, 0.0f);
+    EXPECT_EQ(n.z, 0.0f);
+  }
+  mRenderer->mBeginFrame();
+  EXPECT_EQ(mRenderer->mDrawInstance(nullptr, &instance, 400, 300), 0);
+  mRenderer->mEndFrame();
+}
+
+TEST_F(MeshStoreTest, FullStoresAnswerNone) {
+  mWriteTetrahedron();
+  for (int32_t i = 0; i < MAX_MESH_MODELS; ++i)
+    ASSERT_NE(mStore.mFindModel("M" + std::to_string(i), 0), nullptr);
+  EXPECT_EQ(mStore.mFindModel("Tetra", 0), nullptr);
+  EXPECT_NE(mStore.mFindModel("m7", 0), nullptr);
+  for (int32_t i = 0; i < MAX_MESH_TEXTURES; ++i)
+    ASSERT_NE(mStore.mLoadTexture("Tetra\\T" + std::to_string(i)), nullptr);
+  EXPECT_EQ(mStore.mLoadTexture("Tetra\\Red"), nullptr);
+}
+
+}  // namespace
+}  // namespace zarbo
+
+namespace zarbo {
+namespace {
+
+// The fuzz target's seeds are the writer's models; ZARBO_UPDATE_GOLDEN=1
+// writes them afresh.
+TEST(MeshSeeds, TheSeedCorpusIsTheWritersOutput) {
+  XTestMesh hostile = XTestTetrahedron();
+  hostile.polygons[0].points[0] = -5;
+  hostile.polygons[1].texture1[0] = 1000000;
+  hostile.polygons[2].texture2[3] = -1000000;
+  hostile.specials.push_back({std::string(32, 'N'), {}, false});
+  std::vector<uint8_t> huge = XTestMeshFile(XTestTetrahedron());
+  huge[3] = 0x80;  // P = 2^31
+  XTestMesh bare = XTestTetrahedron();
+  bare.withSpecialCount = false;
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
+      {"tetrahedron.zqv", XTestMeshFile(XTestTetrahedron())},
+      {"prism12.zqv", XTestMeshFile(XTestPrism(12))},
+      {"no_special_count.zqv", XTestMeshFile(bare)},
+      {"hostile.zqv", XTestMeshFile(hostile)},
+      {"huge_point_count.zqv", huge},
+  };
+  const char* data = std::getenv("ZARBO_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  for (const auto& [name, bytes] : seeds) {
+    const std::string path = std::string(data) + "/../../fuzz/corpus/zqv/" + name;
+    if (std::getenv("ZARBO_UPDATE_GOLDEN")) {
+      ASSERT_TRUE(XTestWriteFile(path, bytes)) << path;
+    } else {
+      EXPECT_TRUE(XTestReadFile(path) == bytes) << path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zarbo
