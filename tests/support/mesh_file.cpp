@@ -81,11 +81,11 @@ XTestMesh XTestPrism(int32_t sides) {
   for (int32_t level = 0; level < 2; ++level)
     for (int32_t i = 0; i < sides; ++i) {
       const float a = 2.0f * pi * float(i) / float(sides);
-      mesh.points.push_back({4.0f * std::cos(a), 8.0f * std::sin(a), level ? 5.0f : 0.0f});
+      mesh.points.push_back({2.0f * std::cos(a), 4.0f * std::sin(a), level ? 4.0f : 0.0f});
     }
   const int32_t bottom = 2 * sides, top = 2 * sides + 1;
   mesh.points.push_back({0.0f, 0.0f, 0.0f});
-  mesh.points.push_back({0.0f, 0.0f, 5.0f});
+  mesh.points.push_back({0.0f, 0.0f, 4.0f});
   auto add = [&](int32_t a, int32_t b, int32_t c, std::array<int32_t, 6> uv) {
     XTestMeshPolygon polygon;
     polygon.points = {a, b, c};

@@ -129,8 +129,8 @@ int32_t MeshRenderer::mInit(XDSPSurface* target) {
   // size in pixels; the buffers never go below their 800 x 600 size.
   miNominalBufferWidth = int32_t(double(kBufferSpan) / (miWidth * double(kBufferWidthFactor)));
   miNominalBufferHeight = int32_t(double(kBufferSpan) / (miHeight * double(kBufferHeightFactor)));
-  miBufferWidth = std::max(miNominalBufferWidth, MESH_MIN_BUFFER_SIDE);
-  miBufferHeight = std::max(miNominalBufferHeight, MESH_MIN_BUFFER_SIDE);
+  miBufferWidth = std::clamp(miNominalBufferWidth, MESH_MIN_BUFFER_SIDE, MESH_MAX_BUFFER_SIDE);
+  miBufferHeight = std::clamp(miNominalBufferHeight, MESH_MIN_BUFFER_SIDE, MESH_MAX_BUFFER_SIDE);
   mfHorizontal = float(miWidth * double(kHorizontalFactor));
   mfVertical = float(miHeight * double(kVerticalFactor));
   mfScaleX = float(miWidth / (double(mfHorizontal) * kFocalFactor));
@@ -334,7 +334,7 @@ void MeshRenderer::mRenderInto(MeshInstance& instance, MeshRenderSlot& slot) {
   slot.miHeight = instance.miBottom - instance.miTop;
   std::memset(slot.mpuBuffer, MESH_TRANSPARENT, size_t(miBufferWidth) * size_t(miBufferHeight));
   MeshModel* model = instance.mpoModel;
-  if (!model || model->moPolygons.empty()) return;
+  if (!model || model->moPolygons.empty() || instance.moPoints.size() < model->moPoints.size()) return;
 
   const size_t polygons = model->moPolygons.size();
   if (moNormals.size() < polygons) moNormals.resize(polygons);
@@ -359,11 +359,14 @@ void MeshRenderer::mRenderInto(MeshInstance& instance, MeshRenderSlot& slot) {
   for (MeshPolygon* polygon : moDrawList) {
     float deepest = instance.moPoints[size_t(polygon->maiPoint[0])].depth;
     for (size_t k = 1; k < 3; ++k) deepest = std::max(deepest, instance.moPoints[size_t(polygon->maiPoint[k])].depth);
-    moDepths[size_t(polygon->miIndex)] = deepest;
+    // A depth that is no number (a hostile file's) sorts as the nearest.
+    moDepths[size_t(polygon->miIndex)] = std::isnan(deepest) ? -INFINITY : deepest;
   }
-  // Farthest first; polygons of equal depth keep their order.
-  std::stable_sort(moDrawList.begin(), moDrawList.end(), [this](const MeshPolygon* a, const MeshPolygon* b) {
-    return moDepths[size_t(a->miIndex)] > moDepths[size_t(b->miIndex)];
+  // Farthest first; polygons of equal depth keep their order (the list is in
+  // index order), so equal models render alike every time.
+  std::sort(moDrawList.begin(), moDrawList.end(), [this](const MeshPolygon* a, const MeshPolygon* b) {
+    const float da = moDepths[size_t(a->miIndex)], db = moDepths[size_t(b->miIndex)];
+    return da > db || (da == db && a->miIndex < b->miIndex);
   });
   for (MeshPolygon* polygon : moDrawList) {
     polygon->muFlags &= ~MeshPolygon_Drawn;
@@ -402,6 +405,7 @@ void MeshRenderer::mScanTriangle(MeshInstance& instance, MeshPolygon& polygon, M
   const int32_t drawnWidth = miBufferWidth - 2;  // pixels of a row inside its own row
   const int32_t imageWidth = image->width, imageHeight = image->height, pitch = image->pitch;
   const uint8_t* texels = image->pixels;
+  const int64_t uLimit = int64_t(imageWidth) << 16, vLimit = int64_t(imageHeight) << 16;
   uint8_t* buffer = slot.mpuBuffer;
 
   ScanEdge longEdge, shortEdge;
@@ -443,14 +447,26 @@ void MeshRenderer::mScanTriangle(MeshInstance& instance, MeshPolygon& polygon, M
           const int64_t du = TruncFixed((right->u - left->u) / float(full) * 65536.0f);
           const int64_t dv = TruncFixed((right->v - left->v) / float(full) * 65536.0f);
           uint8_t* out = buffer + size_t(row) * size_t(bufferWidth) + 2 + size_t(x0);
-          for (int32_t i = 0; i < n; ++i) {
-            // Every texel read stays inside the image, whatever the file said.
-            const int64_t ty = std::clamp<int64_t>(tv >> 16, 0, imageHeight - 1);
-            const int64_t tx = std::clamp<int64_t>(u >> 16, 0, imageWidth - 1);
-            const uint8_t texel = texels[size_t(ty) * size_t(pitch) + size_t(tx)];
-            if (texel != MESH_TRANSPARENT) out[i] = texel;
-            u += du;
-            tv += dv;
+          const int64_t uEnd = u + du * (n - 1), vEnd = tv + dv * (n - 1);
+          if (std::min(u, uEnd) >= 0 && std::max(u, uEnd) < uLimit && std::min(tv, vEnd) >= 0 &&
+              std::max(tv, vEnd) < vLimit) {
+            // The whole span reads inside the image (the usual case).
+            for (int32_t i = 0; i < n; ++i) {
+              const uint8_t texel = texels[size_t(tv >> 16) * size_t(pitch) + size_t(u >> 16)];
+              if (texel != MESH_TRANSPARENT) out[i] = texel;
+              u += du;
+              tv += dv;
+            }
+          } else {
+            for (int32_t i = 0; i < n; ++i) {
+              // Every texel read stays inside the image, whatever the file said.
+              const int64_t ty = std::clamp<int64_t>(tv >> 16, 0, imageHeight - 1);
+              const int64_t tx = std::clamp<int64_t>(u >> 16, 0, imageWidth - 1);
+              const uint8_t texel = texels[size_t(ty) * size_t(pitch) + size_t(tx)];
+              if (texel != MESH_TRANSPARENT) out[i] = texel;
+              u += du;
+              tv += dv;
+            }
           }
         }
       }

@@ -24,8 +24,10 @@ struct XDSPSurface;
 constexpr int32_t MESH_RENDER_BUFFERS = 50;   // slot 0 scratch, 1-49 the cache
 constexpr int32_t MESH_ORIGIN_GRID = 129;
 constexpr uint8_t MESH_TRANSPARENT = 255;
-// Render buffers are never smaller than at 800 x 600.
+// Render buffers are never smaller than at 800 x 600, and never larger than
+// a render can be drawn from (the formula grows without bound on small targets).
 constexpr int32_t MESH_MIN_BUFFER_SIDE = 175;
+constexpr int32_t MESH_MAX_BUFFER_SIDE = 512;
 // Bytes kept around every render buffer and checked by mGuardsIntact.
 constexpr int32_t MESH_BUFFER_GUARD = 16;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -73,15 +74,15 @@ TEST_F(MeshRendererTest, BufferSizesAndTheCameraFollowTheScreenSize) {
     int32_t width, height, nominalWidth, nominalHeight;
   };
   for (const Case& c : {Case{800, 600, 175, 175}, Case{1024, 768, 137, 137}, Case{1280, 1024, 109, 103},
-                        Case{1600, 1200, 87, 87}}) {
+                        Case{1600, 1200, 87, 87}, Case{64, 48, 2199, 2199}}) {
     XDSPSurface* target = XDSPCreateSurface(c.width, c.height, 16, XDSPCreate_SystemMemory);
     ASSERT_NE(target, nullptr);
     auto renderer = std::make_unique<MeshRenderer>();
     ASSERT_EQ(renderer->mInit(target), 1);
     EXPECT_EQ(renderer->miNominalBufferWidth, c.nominalWidth) << c.width;
     EXPECT_EQ(renderer->miNominalBufferHeight, c.nominalHeight) << c.width;
-    EXPECT_EQ(renderer->miBufferWidth, std::max(c.nominalWidth, 175)) << c.width;
-    EXPECT_EQ(renderer->miBufferHeight, std::max(c.nominalHeight, 175)) << c.width;
+    EXPECT_EQ(renderer->miBufferWidth, std::clamp(c.nominalWidth, 175, 512)) << c.width;
+    EXPECT_EQ(renderer->miBufferHeight, std::clamp(c.nominalHeight, 175, 512)) << c.width;
     EXPECT_NEAR(renderer->mfScaleX, 45.283, 0.001) << c.width;
     EXPECT_NEAR(renderer->mfScaleY, 45.283, 0.001) << c.width;
     EXPECT_NEAR(renderer->moView.x, -0.613, 0.001);
@@ -309,6 +310,35 @@ TEST_F(MeshRendererTest, OversizedRendersAndWildTextureCoordinatesStayInside) {
   mRenderer->mEndFrame();
   EXPECT_TRUE(mRenderer->mGuardsIntact());
   EXPECT_GT(Opaque(RenderBytes(*mRenderer, mRenderer->moSlots[0])), 1000u);
+}
+
+}  // namespace
+}  // namespace zarbo
+
+#include "game/objects/object_kinds.h"
+#include "support/game_world.h"
+
+namespace zarbo {
+namespace {
+
+TEST_F(MeshRendererTest, CarsAndGatesOwnTheirInstanceUntilTheViewFreesRenderCaches) {
+  mWriteTetrahedron();
+  GameWorldScope world;
+  ObjectManager& objects = world.objects();
+  auto* car = static_cast<Car*>(objects.mCreateObject(ObjectTypeCar, 0, FixedVector3()));
+  auto* gate = static_cast<Gate*>(objects.mCreateObject(ObjectTypeGate, 0, FixedVector3()));
+  ASSERT_NE(car, nullptr);
+  ASSERT_NE(gate, nullptr);
+  car->mpoMeshInstance = std::make_unique<MeshInstance>();
+  mRenderer->mLoadModelCentred(*car->mpoMeshInstance, "Tetra", "Red", 1);
+  gate->mpoMeshInstance = std::make_unique<MeshInstance>();
+  mRenderer->mLoadModel(*gate->mpoMeshInstance, "Tetra", "Red");
+  EXPECT_EQ(car->mGetCachedModel(), car->mpoMeshInstance.get());
+  EXPECT_EQ(gate->mGetCachedModel(), gate->mpoMeshInstance.get());
+  objects.mFreeRenderCaches();
+  EXPECT_EQ(car->mGetCachedModel(), nullptr);
+  EXPECT_EQ(gate->mGetCachedModel(), nullptr);
+  EXPECT_EQ(mStore.miModels, 1);  // the store keeps the shared model
 }
 
 }  // namespace
