@@ -1,0 +1,48 @@
+// The functor of the families that lay a palette colour over the destination
+// at one level for the whole draw: translucency (a bank-0 colour) and palette
+// bank with translucency (a colour of the chosen bank).
+#pragma once
+
+#include "sprite/blend.h"
+#include "sprite/lookup_ops.h"
+
+namespace zarbo::blit {
+
+// Raw and literal pixels: stored when the level is exactly 31, blended at the
+// level's five low bits otherwise. Colour runs: blended at every level, the
+// source's part once per run.
+template <typename D, int S>
+struct LevelBlend {
+  using Pixel = D;
+  const uint16_t* table;
+  uint32_t level;  // the five low bits
+  uint32_t mask;
+  bool store;
+
+  LevelBlend(const uint16_t* colours, int16_t levelField, uint32_t halfMask)
+      : table(colours),
+        level(uint16_t(levelField) & 31u),
+        mask(halfMask & 0xffff),
+        store(uint16_t(levelField) == 31) {}
+
+  template <bool FlipX>
+  void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
+    if (store) {
+      LookupCopy<D, S>(table).template span<FlipX>(dst, src, n);
+      return;
+    }
+    const uint32_t back = level ^ 31u;
+    for (int32_t i = 0; i < n; ++i) {
+      D& d = dst[FlipX ? -i : i];
+      d = D(XDSPBlendPart(table[src[i * S]], level, mask) + XDSPBlendPart(d, back, mask));
+    }
+  }
+
+  void run(D* __restrict left, const uint8_t* src, int32_t n) {
+    const uint32_t front = XDSPBlendPart(table[src[0]], level, mask);
+    const uint32_t back = level ^ 31u;
+    for (int32_t i = 0; i < n; ++i) left[i] = D(front + XDSPBlendPart(left[i], back, mask));
+  }
+};
+
+}  // namespace zarbo::blit
