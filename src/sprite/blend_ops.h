@@ -8,6 +8,28 @@
 
 namespace zarbo::blit {
 
+// The part of one colour at every level 0 to 31 (XDSPBlendPart for each),
+// for operations whose level changes from pixel to pixel: the five halving
+// steps are taken once, and each level's sum adds one step to a smaller
+// level's sum.
+struct LevelParts {
+  uint16_t part[32];
+
+  LevelParts(uint32_t colour, uint32_t mask) {
+    uint32_t steps[5];
+    for (uint32_t& h : steps) {
+      h = (colour >> 1) & mask;
+      colour -= h;
+    }
+    part[0] = 0;
+    for (uint32_t level = 1; level < 32; ++level) {
+      const uint32_t low = level & (0u - level);  // bit 4 - k selects step k
+      const int k = low == 16 ? 0 : low == 8 ? 1 : low == 4 ? 2 : low == 2 ? 3 : 4;
+      part[level] = uint16_t(part[level ^ low] + steps[k]);
+    }
+  }
+};
+
 // Raw and literal pixels: stored when the level is exactly 31, blended at the
 // level's five low bits otherwise. Colour runs: blended at every level, the
 // source's part once per run.

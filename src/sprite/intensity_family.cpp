@@ -3,7 +3,7 @@
 // painted, laid over the destination (intensity alpha) or mixed with the
 // record's second colour (intensity mix). Text draws tinted glyphs this way.
 // The entry puts the surface's red shift into the record's level field.
-#include "sprite/blend.h"
+#include "sprite/blend_ops.h"
 #include "sprite/blit_families.h"
 
 namespace zarbo {
@@ -27,9 +27,10 @@ struct IntensityAlphaOp {
   uint32_t colour;
   uint32_t shift;
   uint32_t mask;
+  blit::LevelParts front;  // the colour's part at each level
 
   IntensityAlphaOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
-      : lookup(p.lookup), colour(p.colour), shift(RedShift(p)), mask(p.halfMask & 0xffff) {}
+      : lookup(p.lookup), colour(p.colour), shift(RedShift(p)), mask(p.halfMask & 0xffff), front(colour, mask) {}
 
   uint32_t mLevel(const uint8_t* src) const { return (uint32_t(lookup[src[0]]) >> shift) & 31u; }
 
@@ -39,31 +40,35 @@ struct IntensityAlphaOp {
       const uint32_t level = mLevel(src + i * S);
       if (level == 0) continue;
       D& d = dst[FlipX ? -i : i];
-      d = level == 31 ? D(colour) : D(XDSPBlendLevel(uint16_t(colour), d, level, mask));
+      d = level == 31 ? D(colour) : D(front.part[level] + XDSPBlendPart(d, level ^ 31u, mask));
     }
   }
 
   void run(D* __restrict left, const uint8_t* src, int32_t n) {
     const uint32_t level = mLevel(src);
-    const uint32_t front = XDSPBlendPart(colour, level, mask);
+    const uint32_t part = front.part[level];
     const uint32_t back = level ^ 31u;
-    for (int32_t i = 0; i < n; ++i) left[i] = D(front + XDSPBlendPart(left[i], back, mask));
+    for (int32_t i = 0; i < n; ++i) left[i] = D(part + XDSPBlendPart(left[i], back, mask));
   }
 };
 
 // As intensity alpha with the second colour in the place of the destination,
-// which is therefore never read.
+// which is therefore never read: each level has one result.
 template <typename D, int S>
 struct IntensityMixOp {
   using Pixel = D;
   const uint16_t* lookup;
-  uint16_t colour;
-  uint16_t colour2;
   uint32_t shift;
-  uint32_t mask;
+  uint16_t mix[32];     // colour runs: the blend at every level
+  uint16_t single[32];  // raw and literal pixels: level 31 is the colour itself
 
-  IntensityMixOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
-      : lookup(p.lookup), colour(p.colour), colour2(p.colour2), shift(RedShift(p)), mask(p.halfMask & 0xffff) {}
+  IntensityMixOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : lookup(p.lookup), shift(RedShift(p)) {
+    const blit::LevelParts front(p.colour, p.halfMask & 0xffff), back(p.colour2, p.halfMask & 0xffff);
+    for (uint32_t level = 0; level < 32; ++level) {
+      mix[level] = single[level] = uint16_t(front.part[level] + back.part[level ^ 31u]);
+    }
+    single[31] = p.colour;
+  }
 
   uint32_t mLevel(const uint8_t* src) const { return (uint32_t(lookup[src[0]]) >> shift) & 31u; }
 
@@ -72,13 +77,11 @@ struct IntensityMixOp {
     for (int32_t i = 0; i < n; ++i) {
       const uint32_t level = mLevel(src + i * S);
       if (level == 0) continue;
-      dst[FlipX ? -i : i] = level == 31 ? D(colour) : D(XDSPBlendLevel(colour, colour2, level, mask));
+      dst[FlipX ? -i : i] = D(single[level]);
     }
   }
 
-  void run(D* left, const uint8_t* src, int32_t n) {
-    blit::FillPixels(left, D(XDSPBlendLevel(colour, colour2, mLevel(src), mask)), n);
-  }
+  void run(D* left, const uint8_t* src, int32_t n) { blit::FillPixels(left, D(mix[mLevel(src)]), n); }
 };
 
 }  // namespace
