@@ -158,9 +158,11 @@ void RunSdl(benchmark::State& state, const SpriteImage& image, bool key, bool rl
     SDL_FillRect(dst, nullptr, 0x1234);
     SDL_Rect r = at;
     if (SDL_BlitSurface(src, nullptr, dst, &r) != 0) std::abort();
-    const uint16_t* row = static_cast<const uint16_t*>(dst->pixels) + (at.y + image.height / 2) * (dst->pitch / 2);
+    const uint16_t* row =
+        static_cast<const uint16_t*>(dst->pixels) + (at.y + image.height / 2) * (dst->pitch / 2);
     bool changed = false;
-    for (int x = 0; x < image.width; ++x) changed |= image.opaque(x, image.height / 2) && row[at.x + x] != 0x1234;
+    for (int x = 0; x < image.width; ++x)
+      changed |= image.opaque(x, image.height / 2) && row[at.x + x] != 0x1234;
     if (!changed) std::abort();
   }
   for (auto _ : state) {
@@ -299,11 +301,13 @@ XDSPBlitParams LevelParams(int level) {
 }
 
 // Ours, checked once to have changed the destination under the frame.
-void RunBlend(benchmark::State& state, const SpriteImage& image, int encoding, uint32_t operation, int level) {
+void RunBlend(benchmark::State& state, const SpriteImage& image, int encoding, uint32_t operation,
+              int level) {
   {
     Ours ours(image, encoding);
     XDSPBlitParams p = LevelParams(level);
-    if (XDSPDrawSpriteOnTarget(ours.target, 11, ours.set->mFrame(0), PlaceX(image), PlaceY(image), operation, &p) != 0)
+    if (XDSPDrawSpriteOnTarget(ours.target, 11, ours.set->mFrame(0), PlaceX(image), PlaceY(image), operation,
+                               &p) != 0)
       std::abort();
     bool changed = false;
     for (uint16_t v : ours.screen) changed |= v != 0x1234;

@@ -30,7 +30,11 @@ struct IntensityAlphaOp {
   blit::LevelParts front;  // the colour's part at each level
 
   IntensityAlphaOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
-      : lookup(p.lookup), colour(p.colour), shift(RedShift(p)), mask(p.halfMask & 0xffff), front(colour, mask) {}
+      : lookup(p.lookup),
+        colour(p.colour),
+        shift(RedShift(p)),
+        mask(p.halfMask & 0xffff),
+        front(colour, mask) {}
 
   uint32_t mLevel(const uint8_t* src) const { return (uint32_t(lookup[src[0]]) >> shift) & 31u; }
 
@@ -62,7 +66,8 @@ struct IntensityMixOp {
   uint16_t mix[32];     // colour runs: the blend at every level
   uint16_t single[32];  // raw and literal pixels: level 31 is the colour itself
 
-  IntensityMixOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : lookup(p.lookup), shift(RedShift(p)) {
+  IntensityMixOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
+      : lookup(p.lookup), shift(RedShift(p)) {
     const blit::LevelParts front(p.colour, p.halfMask & 0xffff), back(p.colour2, p.halfMask & 0xffff);
     for (uint32_t level = 0; level < 32; ++level) {
       mix[level] = single[level] = uint16_t(front.part[level] + back.part[level ^ 31u]);

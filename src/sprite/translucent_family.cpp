@@ -45,7 +45,8 @@ struct HalfBlendOp {
 void XDSPRegisterTranslucentFamily(XDSPBlitRegistry& registry) {
   blit::RegisterBlock<TranslucentOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 4,
                                                   XDSPBlitBehaviour::Translucent);
-  blit::RegisterBlock<HalfBlendOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 5, XDSPBlitBehaviour::HalfBlend);
+  blit::RegisterBlock<HalfBlendOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 5,
+                                                XDSPBlitBehaviour::HalfBlend);
 }
 
 }  // namespace zarbo

@@ -1,9 +1,10 @@
 // The blending families on 16-bit surfaces: the level blend against its
 // per-channel definition, every routine against the reference model, and the
 // cases of the families' tables drawn through the entry.
+#include "sprite/blend.h"
+
 #include <gtest/gtest.h>
 
-#include "sprite/blend.h"
 #include "sprite_fixture.h"
 
 namespace zarbo::test {
@@ -19,17 +20,17 @@ TEST(BlendLevel, EveryLevelAndChannelPairMatchesTheDefinition) {
       for (uint32_t d = 0; d < 64; ++d) {
         const uint16_t s565 = uint16_t((s % 32) << 11 | s << 5 | (31 - s % 32));
         const uint16_t d565 = uint16_t((d % 32) << 11 | d << 5 | (31 - d % 32));
-        const uint16_t want565 = uint16_t(RefBlendChannel(s % 32, d % 32, level) << 11 |
-                                          RefBlendChannel(s, d, level) << 5 |
-                                          RefBlendChannel(31 - s % 32, 31 - d % 32, level));
+        const uint16_t want565 =
+            uint16_t(RefBlendChannel(s % 32, d % 32, level) << 11 | RefBlendChannel(s, d, level) << 5 |
+                     RefBlendChannel(31 - s % 32, 31 - d % 32, level));
         ASSERT_EQ(XDSPBlendLevel(s565, d565, uint32_t(level), 0x7bef7bef), want565)
             << "level " << level << " pair " << s << "," << d;
         if (s >= 32 || d >= 32) continue;
         const uint16_t s555 = uint16_t(0x8000 | s << 10 | (31 - s) << 5 | s);
         const uint16_t d555 = uint16_t(0x8000 | d << 10 | (31 - d) << 5 | d);
-        const uint16_t want555 = uint16_t(RefBlendChannel(s, d, level) << 10 |
-                                          RefBlendChannel(31 - s, 31 - d, level) << 5 |
-                                          RefBlendChannel(s, d, level));
+        const uint16_t want555 =
+            uint16_t(RefBlendChannel(s, d, level) << 10 | RefBlendChannel(31 - s, 31 - d, level) << 5 |
+                     RefBlendChannel(s, d, level));
         ASSERT_EQ(XDSPBlendLevel(s555, d555, uint32_t(level), 0xbdefbdef), want555)
             << "level " << level << " pair " << s << "," << d;
       }
@@ -49,7 +50,8 @@ TEST(BlendLevel, WorkedExamples) {
       {0xffff, 0x0000, 15, 0x7bcf}, {0xffff, 0x0000, 48, 0x7bef},  // only the five low bits count
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(XDSPBlendLevel(c.s, c.d, c.level, 0x7bef), c.want) << std::hex << c.s << " " << c.d << " " << c.level;
+    EXPECT_EQ(XDSPBlendLevel(c.s, c.d, c.level, 0x7bef), c.want)
+        << std::hex << c.s << " " << c.d << " " << c.level;
   }
 }
 
@@ -127,7 +129,8 @@ const BlendCase kLevels[] = {
 };
 
 const RefView kViews[] = {
-    {kW, kH, false, 0, 0}, {kW, kH, true, 0, 0}, {kW, kH, true, 15, 0}, {kW, kH, true, 0, 11}, {kW, kH, true, 19, 13},
+    {kW, kH, false, 0, 0}, {kW, kH, true, 0, 0},   {kW, kH, true, 15, 0},
+    {kW, kH, true, 0, 11}, {kW, kH, true, 19, 13},
 };
 
 // Where an n-pixel side of a frame goes on a side of size pixels: wholly off
@@ -173,8 +176,8 @@ class BlendReference : public ::testing::Test {
               params.colour = 0xe71c;
               params.colour2 = 0x18e3;
               const uint32_t flags = c.operation | (uint32_t(mirror) << 24);
-              const int32_t result =
-                  DrawEntry(target.mTargetRecord(), view, frame, x, y, flags, &params, nullptr, uint16_t(redShift));
+              const int32_t result = DrawEntry(target.mTargetRecord(), view, frame, x, y, flags, &params,
+                                               nullptr, uint16_t(redShift));
               RefPicture pic = target.mInitialPicture();
               RefParams ref;
               ref.op = c.ref;
@@ -190,9 +193,9 @@ class BlendReference : public ::testing::Test {
               const bool visible = x < kW && y < kH && x + image.width > 0 && y + image.height > 0;
               ASSERT_EQ(result, visible ? 0 : 7);
               ASSERT_TRUE(target.mBuffer() == target.mExpected(pic))
-                  << "encoding " << frame->type << " mirror " << mirror << " at " << x << "," << y << " frame "
-                  << image.width << "x" << image.height << " ring " << view.ring << " origin " << view.originX << ","
-                  << view.originY << " 5-5-5 " << fiveFiveFive;
+                  << "encoding " << frame->type << " mirror " << mirror << " at " << x << "," << y
+                  << " frame " << image.width << "x" << image.height << " ring " << view.ring << " origin "
+                  << view.originX << "," << view.originY << " 5-5-5 " << fiveFiveFive;
             }
           }
         }
@@ -221,8 +224,9 @@ TEST_F(BlendReference, LevelsAndBanks) {
 
 // One row of pixel values drawn at (0, 0) of a 6 x 1 target preset to dest;
 // returns the target's pixels.
-std::vector<uint16_t> DrawRow(const std::vector<int32_t>& values, int encoding, uint32_t flags, XDSPBlitParams p,
-                              XDSPPalette* palette, uint16_t dest, uint16_t format = 0x42, uint16_t redShift = 11) {
+std::vector<uint16_t> DrawRow(const std::vector<int32_t>& values, int encoding, uint32_t flags,
+                              XDSPBlitParams p, XDSPPalette* palette, uint16_t dest, uint16_t format = 0x42,
+                              uint16_t redShift = 11) {
   SpriteImage image(int(values.size()), 1);
   for (size_t i = 0; i < values.size(); ++i) image.at(int(i), 0) = values[i];
   TestSpriteSet set(1, palette);
@@ -258,18 +262,19 @@ TEST(BlendTables, PaletteBankTranslucentLevels) {
   const Case cases[] = {
       {31, 1, 0x0000, 0xffff}, {31, 2, 0x0000, 0xffff}, {31, 3, 0x0000, 0xf7be},  // colour runs always blend
       {0, 1, 0xffff, 0xf7be},  {0, 3, 0xffff, 0xf7be},                            // level 0 still draws
-      {15, 1, 0x0000, 0x7bcf}, {15, 3, 0x0000, 0x7bcf},                           // no even mix for this block
+      {15, 1, 0x0000, 0x7bcf}, {15, 3, 0x0000, 0x7bcf},  // no even mix for this block
       {16, 2, 0x0000, 0x7bef}, {63, 1, 0x0000, 0xf7be}, {63, 3, 0x0000, 0xf7be},  // 63 blends like 31
   };
   for (const Case& c : cases) {
     XDSPBlitParams p{};
     p.level = int16_t(c.level);
     p.bank = 1;
-    const std::vector<uint16_t> got =
-        DrawRow({5, 5, SpriteImage::kTransparent, 5}, c.encoding, BlitOp_PaletteBankTranslucent, p, &pal.palette, c.dest);
+    const std::vector<uint16_t> got = DrawRow({5, 5, SpriteImage::kTransparent, 5}, c.encoding,
+                                              BlitOp_PaletteBankTranslucent, p, &pal.palette, c.dest);
     // Raw frames draw the gap as index 0.
-    const uint16_t gap =
-        c.encoding != 1 ? c.dest : c.level == 31 ? uint16_t(0x0841) : RefBlend(0x0841, c.dest, c.level, 0x7bef);
+    const uint16_t gap = c.encoding != 1 ? c.dest
+                         : c.level == 31 ? uint16_t(0x0841)
+                                         : RefBlend(0x0841, c.dest, c.level, 0x7bef);
     EXPECT_EQ(got, (std::vector<uint16_t>{c.want, c.want, gap, c.want, c.dest, c.dest}))
         << "level " << c.level << " encoding " << c.encoding;
   }
@@ -295,7 +300,8 @@ TEST(BlendTables, TranslucentFastHalfAndLevelEdges) {
   for (const Case& c : cases) {
     XDSPBlitParams p{};
     p.level = int16_t(c.level);
-    const std::vector<uint16_t> got = DrawRow({9, 9}, c.encoding, BlitOp_Translucent, p, &pal.palette, c.dest);
+    const std::vector<uint16_t> got =
+        DrawRow({9, 9}, c.encoding, BlitOp_Translucent, p, &pal.palette, c.dest);
     EXPECT_EQ(got, (std::vector<uint16_t>{c.want, c.want, c.dest, c.dest, c.dest, c.dest}))
         << "level " << c.level << " encoding " << c.encoding;
   }
@@ -331,7 +337,7 @@ TEST(BlendTables, IntensityReadsTheRedFieldAtTheSurfacesShift) {
   XDSPBlitParams p{};
   p.colour = 0xffff;
   p.colour2 = 0x0000;
-  p.level = 3;  // overwritten by the entry with the red shift
+  p.level = 3;                                  // overwritten by the entry with the red shift
   const uint16_t h565 = 0x7bef, h555 = 0x3def;  // white over black at level 16
   // 5-6-5, red shift 11: index 2's red field reads 8.
   EXPECT_EQ(DrawRow({1, 2, 3, 4}, 1, BlitOp_IntensityAlpha, p, &pal.palette, 0x0000, 0x42, 11),
@@ -343,8 +349,9 @@ TEST(BlendTables, IntensityReadsTheRedFieldAtTheSurfacesShift) {
   // whatever lies under it; a colour run at level 0 paints the second colour
   // weighed by 31.
   p.colour2 = 0x001f;
-  EXPECT_EQ(DrawRow({1, 4}, 2, BlitOp_IntensityMix, p, &pal.palette, 0x1111, 0x42, 11),
-            (std::vector<uint16_t>{RefBlend(0xffff, 0x001f, 16, 0x7bef), 0x1111, 0x1111, 0x1111, 0x1111, 0x1111}));
+  EXPECT_EQ(
+      DrawRow({1, 4}, 2, BlitOp_IntensityMix, p, &pal.palette, 0x1111, 0x42, 11),
+      (std::vector<uint16_t>{RefBlend(0xffff, 0x001f, 16, 0x7bef), 0x1111, 0x1111, 0x1111, 0x1111, 0x1111}));
   EXPECT_EQ(DrawRow({4, 4}, 3, BlitOp_IntensityMix, p, &pal.palette, 0x1111, 0x42, 11),
             (std::vector<uint16_t>{0x001e, 0x001e, 0x1111, 0x1111, 0x1111, 0x1111}));
 }
@@ -366,7 +373,8 @@ TEST(BlendTables, MirroredColourRunsOfBlock6FollowTheIntensityRule) {
       GuardedTarget target(10, 2, 2, 12);
       XDSPBlitParams p{};
       p.colour = 0xe01f;
-      ASSERT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), x, 0, BlitOp_IntensityAlpha | mirror, &p),
+      ASSERT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), x, 0,
+                                       BlitOp_IntensityAlpha | mirror, &p),
                 0);
       RefPicture intensity = target.mInitialPicture(), alpha = target.mInitialPicture();
       RefParams ref;
@@ -392,7 +400,8 @@ TEST(BlendTables, TaggedPaletteShowsItsBanks) {
     p.bank = int16_t(bank);
     EXPECT_EQ(DrawRow({0, 1, 200, 255}, 1, BlitOp_PaletteBankTranslucent, p, &pal.palette, 0),
               (std::vector<uint16_t>{uint16_t(0x8000 | bank << 8), uint16_t(0x8001 | bank << 8),
-                                     uint16_t(0x8000 | bank << 8 | 200), uint16_t(0x8000 | bank << 8 | 255), 0, 0}));
+                                     uint16_t(0x8000 | bank << 8 | 200), uint16_t(0x8000 | bank << 8 | 255),
+                                     0, 0}));
   }
   p.bank = 2;  // plain translucency ignores the bank
   EXPECT_EQ(DrawRow({1, 200}, 2, BlitOp_Translucent, p, &pal.palette, 0),
@@ -410,7 +419,8 @@ TEST(BlendTables, EntryRefusesBanksAndTablesOutsideThePalette) {
     XDSPBlitParams p{};
     p.level = 20;
     p.bank = int16_t(bank);
-    EXPECT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), 1, 0, BlitOp_PaletteBankTranslucent, &p),
+    EXPECT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, set.mFrame(0), 1, 0,
+                                     BlitOp_PaletteBankTranslucent, &p),
               7)
         << bank;
   }

@@ -37,9 +37,9 @@ struct RefParams {
   uint32_t key = 0;
   uint16_t colour = 0;
   uint16_t colour2 = 0;
-  int level = 0;      // translucency level as the caller gave it
-  int redShift = 11;  // the intensity operations' level source
-  uint16_t halfMask = 0x7bef;  // 0xbdef on 5-5-5 surfaces
+  int level = 0;                // translucency level as the caller gave it
+  int redShift = 11;            // the intensity operations' level source
+  uint16_t halfMask = 0x7bef;   // 0xbdef on 5-5-5 surfaces
   uint16_t* counter = nullptr;  // debug pattern
   int encoding = 1;
 };

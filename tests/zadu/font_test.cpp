@@ -1,5 +1,7 @@
 // Fonts and formatted text, drawn on a headless 16-bit surface from a
 // generated font sheet.
+#include "zadu/font.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,12 +9,11 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "sprite/sprite_reference.h"
 #include "support/font_sheet.h"
 #include "support/screen_scope.h"
 #include "support/sheet_files.h"
 #include "support/temp_dir.h"
-#include "zadu/font.h"
-#include "sprite/sprite_reference.h"
 #include "zadu/sprite_builder.h"
 
 namespace zarbo {
@@ -174,14 +175,18 @@ TEST_F(Text, IntensityTintsArePixelExact) {
       if (rows[y][x] == 'r') rows[y][x] = shades[(x + 2 * y) % 4];
   std::vector<uint8_t> indices;
   for (const std::string& row : rows)
-    for (char c : row) indices.push_back(c == '.' ? 1 : c == '#' ? 2 : uint8_t(3 + (std::strchr(shades, c) - shades)));
-  XTestWriteFile(mDir.mFile("shades.bmp"),
-                 XTestBmpIndexed(8, int(rows[0].size()), int(rows.size()),
-                                 {{0, 0, 0}, {255, 0, 255}, {0, 255, 255}, {255, 0, 0}, {128, 40, 0}, {64, 255, 0}, {0, 0, 255}},
-                                 indices));
-  XDSPFont* font = XDSPLoadFontEx("shades.bmp", SpriteCut_OutlinedBoxes + SpriteCut_EightBit, 0, 0, XDSPFormat_Palettised);
+    for (char c : row)
+      indices.push_back(c == '.' ? 1 : c == '#' ? 2 : uint8_t(3 + (std::strchr(shades, c) - shades)));
+  XTestWriteFile(
+      mDir.mFile("shades.bmp"),
+      XTestBmpIndexed(
+          8, int(rows[0].size()), int(rows.size()),
+          {{0, 0, 0}, {255, 0, 255}, {0, 255, 255}, {255, 0, 0}, {128, 40, 0}, {64, 255, 0}, {0, 0, 255}},
+          indices));
+  XDSPFont* font =
+      XDSPLoadFontEx("shades.bmp", SpriteCut_OutlinedBoxes + SpriteCut_EightBit, 0, 0, XDSPFormat_Palettised);
   ASSERT_NE(font, nullptr);
-  XDSPSpriteFrame* glyph = &font->frames['a'];
+  XDSPSpriteFrame* glyph = &font->frames[size_t('a')];
   const auto* screen = static_cast<const uint16_t*>(font->spriteSet->palette->screen);
   for (uint32_t flags : {0x11u, 0x13u}) {
     XDSPSurface* s = mSurface(8, 7);
@@ -194,7 +199,9 @@ TEST_F(Text, IntensityTintsArePixelExact) {
       }
     test::RefPicture expected{8, 7, std::vector<uint16_t>(56)};
     for (int y = 0; y < 7; ++y)
-      for (int x = 0; x < 8; ++x) expected.at(x, y) = uint16_t(s->pixels[y * s->pitch + 2 * x] | s->pixels[y * s->pitch + 2 * x + 1] << 8);
+      for (int x = 0; x < 8; ++x)
+        expected.at(x, y) =
+            uint16_t(s->pixels[y * s->pitch + 2 * x] | s->pixels[y * s->pitch + 2 * x + 1] << 8);
     XDSPUnlockSurface(s);
     // Colour (248, 252, 8), second colour (8, 64, 128).
     ASSERT_EQ(XDSPPrintTextEx(s, font, 0, 0, flags, "\x01\xf8\xfc\x08\x02\x08\x40\x80%s", "a"), 0);
@@ -216,7 +223,8 @@ TEST_F(Text, IntensityTintsArePixelExact) {
     XDSPLockSurface(s);
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(s->pixels[y * s->pitch + 2 * x] | s->pixels[y * s->pitch + 2 * x + 1] << 8, expected.at(x, y))
+        EXPECT_EQ(s->pixels[y * s->pitch + 2 * x] | s->pixels[y * s->pitch + 2 * x + 1] << 8,
+                  expected.at(x, y))
             << "flags " << flags << " at " << x << "," << y;
     XDSPUnlockSurface(s);
   }

@@ -143,7 +143,8 @@ TEST_F(GameStateTest, LoadingScreenIsPresentedWithItsText) {
     }
     int differing = 0;
     for (int y = 0; y < height; ++y)
-      for (int x2 = 0; x2 < 800; ++x2) differing += frame.mPixel(uint32_t(x2), uint32_t(520 + y)) != expected.at(x2, y);
+      for (int x2 = 0; x2 < 800; ++x2)
+        differing += frame.mPixel(uint32_t(x2), uint32_t(520 + y)) != expected.at(x2, y);
     EXPECT_EQ(differing, 0) << "frame " << i;
     EXPECT_NE(frame.mPixel(779, 521), frame.mPixel(799, 521));  // the text is there
   }
