@@ -34,9 +34,9 @@ struct AlphaSpriteOp {
 
   void run(D* __restrict left, const uint8_t* src, int32_t n) {
     const uint32_t v = src[0];
-    const uint32_t front = XDSPBlendPart(lookup[v], v & 31u, mask);
+    const uint32_t front = XDSPWeightedHalves16(lookup[v], v & 31u, mask);
     const uint32_t back = (v & 31u) ^ 31u;
-    for (int32_t i = 0; i < n; ++i) left[i] = D(front + XDSPBlendPart(left[i], back, mask));
+    for (int32_t i = 0; i < n; ++i) left[i] = D(front + XDSPWeightedHalves16(left[i], back, mask));
   }
 };
 

@@ -16,13 +16,13 @@
 
 namespace zarbo {
 
-// The part of colour v that the level bits select: the sum of the halving
-// steps Hk(v) whose bit (bit 4 for H1 down to bit 0 for H5) is set in bits.
-inline uint32_t XDSPBlendPart(uint32_t v, uint32_t bits, uint32_t mask) {
-  uint32_t sum = 0;
+// The part of a pixel that the level bits select, added to sum: the halving
+// steps Hk(pixel) whose bit (bit 4 for H1 down to bit 0 for H5) is set in
+// bits. Only the low 16 bits of halfMask take part.
+inline uint32_t XDSPWeightedHalves16(uint32_t pixel, uint32_t bits, uint32_t halfMask, uint32_t sum = 0) {
   for (int k = 4; k >= 0; --k) {
-    const uint32_t h = (v >> 1) & mask;
-    v -= h;
+    const uint32_t h = (pixel >> 1) & halfMask;
+    pixel -= h;
     sum += h & (0u - ((bits >> k) & 1u));
   }
   return sum;
@@ -33,7 +33,7 @@ inline uint32_t XDSPBlendPart(uint32_t v, uint32_t bits, uint32_t mask) {
 inline uint16_t XDSPBlendLevel(uint16_t s, uint16_t d, uint32_t level, uint32_t mask) {
   const uint32_t m = mask & 0xffff;
   const uint32_t l = level & 31;
-  return uint16_t(XDSPBlendPart(s, l, m) + XDSPBlendPart(d, l ^ 31, m));
+  return uint16_t(XDSPWeightedHalves16(d, l ^ 31, m, XDSPWeightedHalves16(s, l, m)));
 }
 
 }  // namespace zarbo

@@ -8,7 +8,7 @@
 
 namespace zarbo::blit {
 
-// The part of one colour at every level 0 to 31 (XDSPBlendPart for each),
+// The part of one colour at every level 0 to 31 (XDSPWeightedHalves16 for each),
 // for operations whose level changes from pixel to pixel: the five halving
 // steps are taken once, and each level's sum adds one step to a smaller
 // level's sum.
@@ -56,14 +56,14 @@ struct LevelBlend {
     const uint32_t back = level ^ 31u;
     for (int32_t i = 0; i < n; ++i) {
       D& d = dst[FlipX ? -i : i];
-      d = D(XDSPBlendPart(table[src[i * S]], level, mask) + XDSPBlendPart(d, back, mask));
+      d = D(XDSPWeightedHalves16(table[src[i * S]], level, mask) + XDSPWeightedHalves16(d, back, mask));
     }
   }
 
   void run(D* __restrict left, const uint8_t* src, int32_t n) {
-    const uint32_t front = XDSPBlendPart(table[src[0]], level, mask);
+    const uint32_t front = XDSPWeightedHalves16(table[src[0]], level, mask);
     const uint32_t back = level ^ 31u;
-    for (int32_t i = 0; i < n; ++i) left[i] = D(front + XDSPBlendPart(left[i], back, mask));
+    for (int32_t i = 0; i < n; ++i) left[i] = D(front + XDSPWeightedHalves16(left[i], back, mask));
   }
 };
 

@@ -44,7 +44,7 @@ struct IntensityAlphaOp {
       const uint32_t level = mLevel(src + i * S);
       if (level == 0) continue;
       D& d = dst[FlipX ? -i : i];
-      d = level == 31 ? D(colour) : D(front.part[level] + XDSPBlendPart(d, level ^ 31u, mask));
+      d = level == 31 ? D(colour) : D(front.part[level] + XDSPWeightedHalves16(d, level ^ 31u, mask));
     }
   }
 
@@ -52,7 +52,7 @@ struct IntensityAlphaOp {
     const uint32_t level = mLevel(src);
     const uint32_t part = front.part[level];
     const uint32_t back = level ^ 31u;
-    for (int32_t i = 0; i < n; ++i) left[i] = D(part + XDSPBlendPart(left[i], back, mask));
+    for (int32_t i = 0; i < n; ++i) left[i] = D(part + XDSPWeightedHalves16(left[i], back, mask));
   }
 };
 
