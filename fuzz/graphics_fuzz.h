@@ -53,7 +53,8 @@ class GraphicsFuzzScope {
     int32_t guard = 0;
     for (uint16_t i = head; i; i = mGraphics->mFrame(i)->mu16Next) {
       GraphicsFrame& frame = *mGraphics->mFrame(i);
-      if (frame.mpData && !XDSPValidateFrame(frame.moFrame, frame.mpData.get(), frame.mu32DataBytes, 1)) std::abort();
+      if (frame.mpData && !XDSPValidateFrame(frame.moFrame, frame.mpData.get(), frame.mu32DataBytes, 1))
+        std::abort();
       if (++guard > GraphicsFrame_Amount) std::abort();  // a list never loops
     }
   }

@@ -30,7 +30,8 @@ PageFrameSpec Light(int radius) {
     for (int x = 0; x < size; ++x) {
       const int dx = x - radius, dy = y - radius;
       const int d2 = dx * dx + dy * dy;
-      if (d2 < radius * radius) pixels[static_cast<size_t>(y) * size + x] = static_cast<uint8_t>(255 - d2 * 254 / (radius * radius));
+      if (d2 < radius * radius)
+        pixels[static_cast<size_t>(y) * size + x] = static_cast<uint8_t>(255 - d2 * 254 / (radius * radius));
     }
   return PageFrameSpec::Raw(static_cast<int16_t>(size), static_cast<int16_t>(size), pixels);
 }
@@ -52,7 +53,8 @@ SpritePageSpec LightsPage() {
 AlphaPageSpec AlphaPage() {
   AlphaPageSpec alpha;
   for (int g = 0; g < 3; ++g)
-    for (int s = 0; s < 32; ++s) alpha.groups[static_cast<size_t>(g)][static_cast<size_t>(s)] = Warm((s * 8 / 32 + g) % 8);
+    for (int s = 0; s < 32; ++s)
+      alpha.groups[static_cast<size_t>(g)][static_cast<size_t>(s)] = Warm((s * 8 / 32 + g) % 8);
   for (int radius : {4, 8, 12, 16}) alpha.frames.push_back(Light(radius));
   return alpha;
 }

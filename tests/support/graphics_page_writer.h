@@ -35,8 +35,8 @@ struct PageFrameSpec {
   int16_t width = 0;
   int16_t height = 0;
   int16_t type = 1;
-  std::vector<uint8_t> pixels;       // type 1: width × height indices
-  std::vector<uint8_t> encoded;      // types 2, 3: the rows as stored
+  std::vector<uint8_t> pixels;        // type 1: width × height indices
+  std::vector<uint8_t> encoded;       // types 2, 3: the rows as stored
   std::optional<uint32_t> sizeField;  // types 2, 3: a size other than encoded's
 
   static PageFrameSpec Raw(int16_t width, int16_t height, std::vector<uint8_t> pixels);

@@ -83,12 +83,12 @@ uint8_t GraphicsPalette::mFindTransparent() const {
 
 void GraphicsPalette::mCreateDisplayPalette() {
   if (mIsEmpty()) return;
-  if (!mpDisplay) {
-    mpDisplay = XDSPCreatePalette(256, GraphicsPalette_SubPalettes + 1);
-    if (!mpDisplay) return;
-    for (int32_t s = 0; s < GraphicsPalette_SubPalettes; ++s)
-      XDSPSetPaletteEntries(mpDisplay, maoSub[static_cast<size_t>(s)].mau8Colours, s * 256, 256);
-  }
+  if (!mpDisplay) mpDisplay = XDSPCreatePalette(256, GraphicsPalette_SubPalettes + 1);
+  if (!mpDisplay) return;
+  // Written every time: a record given new colours keeps its display palette,
+  // which pages may already draw with.
+  for (int32_t s = 0; s < GraphicsPalette_SubPalettes; ++s)
+    XDSPSetPaletteEntries(mpDisplay, maoSub[static_cast<size_t>(s)].mau8Colours, s * 256, 256);
   mu8Transparent = mFindTransparent();
 }
 
@@ -102,7 +102,8 @@ void SpritePage::mSetUp() {
     if (palette) ++mu8Groups;
   }
   SetUpHeader(moHeader, mapPalettes[0], mu16FrameCount);
-  for (uint16_t i = mu16Frames; i; i = graphics.mFrame(i)->mu16Next) graphics.mFrame(i)->moFrame.set = &moHeader;
+  for (uint16_t i = mu16Frames; i; i = graphics.mFrame(i)->mu16Next)
+    graphics.mFrame(i)->moFrame.set = &moHeader;
 }
 
 void AlphaPage::mSelectPalettes(int32_t dayPhase) {
@@ -111,8 +112,8 @@ void AlphaPage::mSelectPalettes(int32_t dayPhase) {
   if (!mpDisplay) mpDisplay = XDSPCreatePalette(256, AlphaPage_SubPalettes);
   if (mpDisplay) {
     for (int32_t s = 0; s < AlphaPage_SubPalettes; ++s)
-      XDSPSetPaletteEntries(mpDisplay, maoGroups[static_cast<size_t>(group)][static_cast<size_t>(s)].mau8Colours,
-                            s * 256, 256);
+      XDSPSetPaletteEntries(
+          mpDisplay, maoGroups[static_cast<size_t>(group)][static_cast<size_t>(s)].mau8Colours, s * 256, 256);
   }
   GraphicsManager& graphics = XGraphicsManager();
   int32_t n = 0;

@@ -72,8 +72,8 @@ struct GraphicsSubPalette {
 };
 
 struct GraphicsFrame : GraphicsLink {
-  XDSPSpriteFrame moFrame;             // its set is the owning page's header
-  std::unique_ptr<uint8_t[]> mpData;   // the rows moFrame.data points into
+  XDSPSpriteFrame moFrame;            // its set is the owning page's header
+  std::unique_ptr<uint8_t[]> mpData;  // the rows moFrame.data points into
   uint32_t mu32DataBytes = 0;
 
   // Reads one frame record of a page file at the reader's position. Returns 1,
@@ -259,8 +259,8 @@ class GraphicsManager {
   int32_t mReadSpritePage(SpritePage& page, GraphicsPageReader& reader, const uint16_t* palettes,
                           const char* path, int32_t prepare);
   int32_t mReadBlockPage(BlockPage& page, GraphicsPageReader& reader, uint16_t palette, int32_t prepare);
-  int32_t mReadFrameList(uint16_t& head, GraphicsPageReader& reader, uint32_t count,
-                         XDSPSpriteSet* owner, std::vector<uint16_t>& indices, const char* path);
+  int32_t mReadFrameList(uint16_t& head, GraphicsPageReader& reader, uint32_t count, XDSPSpriteSet* owner,
+                         std::vector<uint16_t>& indices, const char* path);
   void mReadFlatList(XChunk& cursor);
   void mReadChunkedList(XFile& file, const XChunk& block);
 

@@ -246,8 +246,8 @@ int32_t GraphicsManager::mLoadSpritePage(int32_t slot, const uint16_t* palettes,
 
 // 1 loaded; 0 stopped as the format says (black first group, no free record);
 // -1 refused as unsound.
-int32_t GraphicsManager::mReadSpritePage(SpritePage& page, GraphicsPageReader& reader, const uint16_t* palettes,
-                                         const char* path, int32_t prepare) {
+int32_t GraphicsManager::mReadSpritePage(SpritePage& page, GraphicsPageReader& reader,
+                                         const uint16_t* palettes, const char* path, int32_t prepare) {
   auto work = std::make_unique<GraphicsPalette>();
   for (int32_t g = 0; g < SpritePage_Groups; ++g) {
     *work = GraphicsPalette{};
@@ -261,20 +261,8 @@ int32_t GraphicsManager::mReadSpritePage(SpritePage& page, GraphicsPageReader& r
     page.mau16Palettes[static_cast<size_t>(g)] = index;
     if (index) {
       GraphicsPalette& record = maoPalettes[index];
-      if (record.mpDisplay && !record.mIsEmpty()) {
-        // A shared record keeps its display palette; a different set given
-        // the same index replaces it.
-        bool same = true;
-        for (int32_t s = 0; same && s < GraphicsPalette_PageSubPalettes; ++s)
-          same = std::memcmp(record.maoSub[static_cast<size_t>(s)].mau8Colours,
-                             work->maoSub[static_cast<size_t>(s)].mau8Colours, 1024) == 0;
-        if (!same) {
-          XDSPDestroyPalette(record.mpDisplay);
-          record.mpDisplay = nullptr;
-        }
-      }
       record.maoSub = work->maoSub;
-      if (prepare) record.mCreateDisplayPalette();
+      if (prepare || record.mpDisplay) record.mCreateDisplayPalette();
     }
   }
   if (!page.mau16Palettes[0]) {
@@ -287,7 +275,8 @@ int32_t GraphicsManager::mReadSpritePage(SpritePage& page, GraphicsPageReader& r
   if (!reader.mU8(pageId) || !reader.mU16(frameCount)) return -1;
   page.mu8PageId = pageId;
   std::vector<uint16_t> frames;
-  const int32_t read = mReadFrameList(page.mu16Frames, reader, frameCount, &page.moHeader, frames, page.macPath);
+  const int32_t read =
+      mReadFrameList(page.mu16Frames, reader, frameCount, &page.moHeader, frames, page.macPath);
   page.mu16FrameCount = static_cast<uint16_t>(frames.size());
   if (read <= 0) return read;
 
@@ -446,7 +435,8 @@ int32_t GraphicsManager::mReadBlockPage(BlockPage& page, GraphicsPageReader& rea
   uint16_t frameCount = 0, blockCount = 0;
   if (!reader.mU16(frameCount) || !reader.mU16(blockCount)) return -1;
   std::vector<uint16_t> frames;
-  const int32_t read = mReadFrameList(page.mu16Frames, reader, frameCount, &page.moHeader, frames, "(block page)");
+  const int32_t read =
+      mReadFrameList(page.mu16Frames, reader, frameCount, &page.moHeader, frames, "(block page)");
   if (read <= 0) return read;
 
   if (uint64_t(blockCount) * 16 > reader.mLeft()) return -1;
@@ -470,7 +460,9 @@ int32_t GraphicsManager::mReadBlockPage(BlockPage& page, GraphicsPageReader& rea
     for (auto& frame : block.mau16Frames) {
       int16_t number = 0;
       if (!reader.mS16(number)) return -1;
-      frame = (number >= 1 && static_cast<size_t>(number) <= frames.size()) ? frames[static_cast<size_t>(number - 1)] : 0;
+      frame = (number >= 1 && static_cast<size_t>(number) <= frames.size())
+                  ? frames[static_cast<size_t>(number - 1)]
+                  : 0;
     }
   }
 
@@ -550,7 +542,8 @@ void GraphicsManager::mReadChunkedList(XFile& file, const XChunk& block) {
       case GraphicsList_SpritePage:
         // Sprite pages load on demand by id: the entry's name is only read.
         if (++spriteEntries >= SpritePage_Amount) {
-          XMessageBox("Overflow iNoSpritePages > SpritePage_Amount", "Warning", XBoxIcon_Warning, XBoxButtons_Ok);
+          XMessageBox("Overflow iNoSpritePages > SpritePage_Amount", "Warning", XBoxIcon_Warning,
+                      XBoxButtons_Ok);
           break;
         }
         ReadEntryName(file.mpFile, entry, name);
@@ -628,7 +621,8 @@ void GraphicsManager::mReadFlatList(XChunk& cursor) {
 
   if (counts[2] > 0) {
     if (ReadNameField(cursor, name) && !IsNoPage(name)) {
-      if (!IsContentName(name) || !mLoadAlphaPage(0, name, 0)) XTrace("Cannot Find Alpha Page, file %s", name);
+      if (!IsContentName(name) || !mLoadAlphaPage(0, name, 0))
+        XTrace("Cannot Find Alpha Page, file %s", name);
     }
   }
   app.miLoadingProgress += 7;

@@ -1,4 +1,5 @@
 #include "game/render/sprite_page_table.h"
+
 #include <cstddef>
 
 namespace zarbo {

@@ -8,7 +8,7 @@
 namespace zarbo {
 
 struct SpritePageRow {
-  const char* file;   // "" for row 0, which is never loaded
+  const char* file;  // "" for row 0, which is never loaded
   const char* label;
 };
 

@@ -98,9 +98,9 @@ TEST_F(GraphicsManagerTest, AnimationFramesFindTheirFramesAndKeepOnlyDrawingFlag
   page.animations.resize(1);
   page.animations[0][2].delay = 0x1234;
   page.animations[0][2].frames = {{1, 0, -3, 4, BlitFlag_NoClip | BlitFlag_FlipX | BlitOp_ColourKey},
-                                  {2, 0, 0, 0, 0},                     // beyond the frames
-                                  {0, 1, 0, 0, BlitOp_AlphaMap},       // map frame 1
-                                  {0, 5, 0, 0, BlitOp_AlphaMap},       // map out of range
+                                  {2, 0, 0, 0, 0},                // beyond the frames
+                                  {0, 1, 0, 0, BlitOp_AlphaMap},  // map frame 1
+                                  {0, 5, 0, 0, BlitOp_AlphaMap},  // map out of range
                                   {0, 0x1ff, 0, 0, BlitOp_Translucent}};
   scope.mWriteSprite("anim.spr", page);
   ASSERT_EQ(gm().mLoadSpritePage(1, nullptr, "Graphics\\Sprites\\anim.spr", 1), 1);
@@ -169,9 +169,10 @@ TEST_F(GraphicsManagerTest, PackedFramesDrawAsRawFramesDo) {
   const Case cases[] = {
       {"opaque rows of 300", PageFrameSpec::Raw(300, 3, fill(300, 3, [](int, int) { return 9; })), 2},
       {"all transparent", PageFrameSpec::Raw(200, 2, fill(200, 2, [](int, int) { return 0; })), 2},
-      {"alternating", PageFrameSpec::Raw(255, 4, fill(255, 4, [](int x, int) { return x % 2 ? 0 : 200; })), 2},
+      {"alternating", PageFrameSpec::Raw(255, 4, fill(255, 4, [](int x, int) { return x % 2 ? 0 : 200; })),
+       2},
       {"width 1", PageFrameSpec::Raw(1, 5, fill(1, 5, [](int, int y) { return y % 2 ? 0 : 4; })), 2},
-      {"16640 bytes", PageFrameSpec::Raw(280, 59, fill(280, 59, pattern)), 2},   // (280 + 2) × 59 + 2
+      {"16640 bytes", PageFrameSpec::Raw(280, 59, fill(280, 59, pattern)), 2},  // (280 + 2) × 59 + 2
       {"16641 bytes", PageFrameSpec::Raw(2375, 7, fill(2375, 7, pattern)), 1},  // (2375 + 2) × 7 + 2
   };
   std::vector<PageFrameSpec> specs;
@@ -199,7 +200,8 @@ TEST_F(GraphicsManagerTest, PackedFramesDrawAsRawFramesDo) {
                                                    BlitFlag_Palette | BlitOp_ColourKey, &pa);
       EXPECT_EQ(drawn, x + w > 0 && x < w + 1 ? 0 : 7);
       EXPECT_EQ(XDSPDrawSpriteOnTarget(b.mTargetRecord(), 11, &packed->moFrame, x, 1,
-                                       BlitFlag_Palette | packedOp, &pb), drawn);
+                                       BlitFlag_Palette | packedOp, &pb),
+                drawn);
       EXPECT_TRUE(a.mBuffer() == b.mBuffer()) << "x " << x;
     }
   }
@@ -228,9 +230,7 @@ TEST_F(GraphicsManagerTest, AlphaPaletteGroupFollowsTheDayPhase) {
   alpha.frames.push_back(PageFrameSpec::Raw(1, 1, {1}));
   scope.mWrite("Graphics/Sprites/Alpha01.asp", XBuildAlphaPage(alpha));
   ASSERT_EQ(gm().mLoadAlphaPage(0, "Graphics\\Sprites\\Alpha01.asp", 0), 1);
-  const struct {
-    int phase, group;
-  } cases[] = {{2, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 0}};
+  const struct { int phase, group; } cases[] = {{2, 0}, {3, 0}, {4, 1}, {5, 2}, {6, 0}};
   for (const auto& c : cases) {
     gm().mSelectAlphaPalette(c.phase);
     uint8_t entry[1][4];

@@ -15,7 +15,8 @@ class GraphicsPageFilesTest : public ::testing::Test {
   GraphicsManager& gm() { return *scope.graphics; }
 
   // Reads chunk 1027 of a level file made of it alone.
-  void mReadList(bool chunked, const std::vector<GraphicsListEntry>& entries, const FlatGraphicsList& flat = {}) {
+  void mReadList(bool chunked, const std::vector<GraphicsListEntry>& entries,
+                 const FlatGraphicsList& flat = {}) {
     scope.mWrite("level.lvl", XBuildGraphicsListLevel(chunked, entries, flat));
     XFile file;
     ASSERT_EQ(XFileOpenForRead(file, "level.lvl", 0), 1);
@@ -54,10 +55,10 @@ TEST_F(GraphicsPageFilesTest, ChunkedListWarnsOnOverflowAndLoadsTheFirstAlphaPag
   entries.push_back({4099, "Graphics\\Sprites\\alpha02.asp", 0});
   entries.push_back({4099, "Graphics\\Sprites\\other.asp", 0});
   mReadList(true, entries);
-  const std::vector<std::string> expected = {
-      "Warning: Overflow iNoSpritePages > SpritePage_Amount", "Warning: Overflow iNoSpritePages > SpritePage_Amount",
-      "Warning: Overflow iNoSpritePages > SpritePage_Amount",
-      "Warning: Overflow iNoAlphaPages > AlphaSpritePage_Amount"};
+  const std::vector<std::string> expected = {"Warning: Overflow iNoSpritePages > SpritePage_Amount",
+                                             "Warning: Overflow iNoSpritePages > SpritePage_Amount",
+                                             "Warning: Overflow iNoSpritePages > SpritePage_Amount",
+                                             "Warning: Overflow iNoAlphaPages > AlphaSpritePage_Amount"};
   EXPECT_EQ(mBoxes(), expected);
   EXPECT_STREQ(gm().mAlphaPage().macName, "Graphics\\Sprites\\alpha02.asp");
   EXPECT_NE(gm().mAlphaPage().mu16Frames, 0);
@@ -215,8 +216,8 @@ TEST_F(GraphicsPageFilesTest, HostileListNamesAreRefused) {
   scope.mWrite("groad.bpj", XBuildBlockPage(block));
   FlatGraphicsList flat;
   flat.sprites.push_back({std::string(512, 'S'), {1, 0, 0, 0}});  // no terminator
-  flat.blocks.push_back({"R" + std::string(511, 'x'), 1});       // no terminator
-  flat.blocks.push_back({"R" + std::string(510, 'y'), 1});       // "G" no longer fits
+  flat.blocks.push_back({"R" + std::string(511, 'x'), 1});        // no terminator
+  flat.blocks.push_back({"R" + std::string(510, 'y'), 1});        // "G" no longer fits
   flat.blocks.push_back({"..\\..\\groad.bpj", 1});                // outside the content folder
   flat.alpha = std::string(512, 'A');
   XTraceCapture trace;

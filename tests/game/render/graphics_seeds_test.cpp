@@ -32,8 +32,8 @@ std::vector<Seed> Seeds() {
   page.groups[1] = PageGroup(PageGreys(4));
   page.animations.resize(2);
   page.animations[1][0].delay = 3;
-  page.animations[1][0].frames = {{0, 0, 1, -1, BlitOp_ColourKey}, {1, 0, 0, 0, BlitOp_AlphaMap},
-                                  {1, 0x80, 0, 0, BlitOp_Translucent}};
+  page.animations[1][0].frames = {
+      {0, 0, 1, -1, BlitOp_ColourKey}, {1, 0, 0, 0, BlitOp_AlphaMap}, {1, 0x80, 0, 0, BlitOp_Translucent}};
   seeds.push_back({"graphics_sprite_page", "v1.spr", XBuildSpritePage(page)});
   page.version = 0;
   page.pageId = 13;
@@ -52,13 +52,11 @@ std::vector<Seed> Seeds() {
   block.table[0] = 1;
   seeds.push_back({"graphics_block_page", "road.bpj", XBuildBlockPage(block)});
 
-  seeds.push_back({"graphics_list", "chunked.lvl",
-                   XBuildGraphicsListLevel(true,
-                                           {{4097, "gang.spr", 0},
-                                            {4098, "road.bpj", 0},
-                                            {4099, "lights.asp", 0},
-                                            {4100, "", 3}},
-                                           {})});
+  seeds.push_back(
+      {"graphics_list", "chunked.lvl",
+       XBuildGraphicsListLevel(
+           true, {{4097, "gang.spr", 0}, {4098, "road.bpj", 0}, {4099, "lights.asp", 0}, {4100, "", 3}},
+           {})});
   FlatGraphicsList flat;
   flat.sprites.push_back({"gang.spr", {1, 2, 0, 0}});
   flat.sprites.push_back({"Empty", {}});
@@ -92,7 +90,8 @@ TEST(GraphicsSeeds, WritersMakeWhatTheReadersLoad) {
     } else {
       // The pages the lists name, then the list.
       for (const Seed& page : Seeds()) {
-        if (page.target == "graphics_sprite_page" && page.name == "v1.spr") scope.mWrite("gang.spr", page.bytes);
+        if (page.target == "graphics_sprite_page" && page.name == "v1.spr")
+          scope.mWrite("gang.spr", page.bytes);
         if (page.target == "graphics_block_page") scope.mWrite("groad.bpj", page.bytes);
         if (page.target == "graphics_alpha_page") scope.mWrite("lights.asp", page.bytes);
       }
