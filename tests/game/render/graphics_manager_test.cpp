@@ -77,6 +77,24 @@ TEST_F(GraphicsManagerTest, PalettesAreSharedAndBlackGroupsStoreNone) {
   EXPECT_FALSE(gm().mSpritePage(3)->mInUse());
 }
 
+// A palette record given new colours under its index keeps the display
+// palette the pages already draw with, and shows the new colours.
+TEST_F(GraphicsManagerTest, GivenPaletteIndexRewritesTheDisplayPaletteInPlace) {
+  scope.mWriteSprite("a.spr", GreyPage(1, {PageFrameSpec::Raw(1, 1, {5})}));
+  SpritePageSpec other = GreyPage(2, {PageFrameSpec::Raw(1, 1, {5})});
+  other.groups[0] = PageGroup(PageGreys(40));
+  scope.mWriteSprite("b.spr", other);
+  const uint16_t given[4] = {7, 0, 0, 0};
+  ASSERT_EQ(gm().mLoadSpritePage(1, given, "Graphics\\Sprites\\a.spr", 1), 1);
+  XDSPPalette* display = gm().mSpritePage(1)->moHeader.palette;
+  ASSERT_NE(display, nullptr);
+  ASSERT_EQ(gm().mLoadSpritePage(2, given, "Graphics\\Sprites\\b.spr", 1), 1);
+  EXPECT_EQ(gm().mSpritePage(2)->moHeader.palette, display);
+  uint8_t entry[1][4];
+  ASSERT_EQ(XDSPGetPaletteEntries(display, entry, 5, 1), 0);
+  EXPECT_EQ(entry[0][0], 45);
+}
+
 TEST_F(GraphicsManagerTest, VersionsZeroAndOneGiveTheSameColours) {
   SpritePageSpec page = GreyPage(1, {PageFrameSpec::Raw(1, 1, {5})});
   page.groups[0][3].values = {1, 2, 3, 4, 5, 6};
