@@ -233,7 +233,7 @@ TEST_F(GameStateTest, DayPhaseChangeRelightsTheView) {
   game.world->miDayPhase = 4;
   game.world->muFlags |= WorldFlag_PhaseChanged;
   app().mRenderWorldFrame();
-  EXPECT_EQ(game.graphics.miAlphaPalette, 4);
+  EXPECT_EQ(game.graphics.miAlphaPhase, 4);
   EXPECT_EQ(game.view->miDayPhase, 4);
   EXPECT_EQ(game.view->muNightFlags & 1u, 1u);
   EXPECT_EQ(game.world->muFlags & WorldFlag_PhaseChanged, 0u);
