@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -12,6 +13,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include "platform/media/ima_adpcm.h"
 #include "platform/media/media_log.h"
 
 namespace zarbo {
@@ -97,6 +99,7 @@ struct XAudioCodecStream::State {
   AVCodecParserContext* parser = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
+  bool ownIma = false;  // 4-bit IMA ADPCM, decoded here rather than by libavcodec
   uint16_t channels = 0;
   uint32_t blockAlign = 1;
   uint32_t bytesPerBlock = 0;   // block codecs: PCM bytes of one block
@@ -168,6 +171,12 @@ struct XAudioCodecStream::State {
   // One block: exactly bytesPerBlock bytes, silence where it does not decode.
   void mDecodeBlock(const uint8_t* data, std::vector<uint8_t>& out) {
     const size_t start = out.size();
+    if (ownIma) {
+      out.resize(start + bytesPerBlock, 0);
+      if (!XImaAdpcmDecodeBlock(data, blockAlign, channels, out.data() + start))
+        std::fill(out.begin() + ptrdiff_t(start), out.end(), 0);
+      return;
+    }
     if (mDecode(data, blockAlign, out) != XAudioCodecResult_Ok) out.resize(start);
     out.resize(start + bytesPerBlock, 0);
   }
@@ -213,6 +222,15 @@ int XAudioCodecStream::mOpen(const XWaveFormat& source, const XWaveFormat& pcm,
   auto state = std::make_unique<State>();
   state->codec = FindCodec(source.formatTag);
   state->channels = source.channels;
+  if (source.formatTag == XWaveFormatTag_ImaAdpcm && source.bitsPerSample == 4) {
+    const uint32_t samples = XImaAdpcmSamplesPerBlock(source.blockAlign, source.channels);
+    if (samples == 0) return XAudioCodecResult_BadFormat;
+    state->ownIma = true;
+    state->blockAlign = source.blockAlign;
+    state->bytesPerBlock = samples * source.channels * 2;
+    stream.reset(new XAudioCodecStream(std::move(state)));
+    return XAudioCodecResult_Ok;
+  }
   const AVCodec* decoder = avcodec_find_decoder(state->codec->id);
   if (!decoder) return XAudioCodecResult_NoCodec;
   state->context = avcodec_alloc_context3(decoder);
@@ -313,7 +331,7 @@ int XAudioCodecStream::mConvert(const uint8_t* source, uint32_t length, bool end
 
 void XAudioCodecStream::mReset() {
   State& s = *mpState;
-  avcodec_flush_buffers(s.context);
+  if (s.context) avcodec_flush_buffers(s.context);
   if (!s.codec->block) s.mOpenParser();
   s.drained = false;
 }
