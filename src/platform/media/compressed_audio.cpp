@@ -44,9 +44,6 @@ const CodecEntry* FindCodec(uint16_t tag) {
 constexpr uint32_t kMaxRate = 192000;
 // No block of any codec decodes to more samples than this.
 constexpr uint32_t kMaxSamplesPerBlock = 1u << 20;
-// MS ADPCM's record is the largest: samples per block, the coefficient count
-// and seven coefficient pairs after the 18 bytes.
-constexpr uint32_t kMaxFormatSize = 18 + 4 + 7 * 4;
 
 int16_t ClampToS16(double value) {
   if (!(value == value)) return 0;  // NaN
@@ -187,8 +184,6 @@ struct XAudioCodecStream::State {
     return parser != nullptr;
   }
 };
-
-uint32_t XAudioCodecMaxFormatSize() { return kMaxFormatSize; }
 
 int XAudioCodecSuggestPcm(const XWaveFormat& source, XWaveFormat& pcm) {
   if (!FindCodec(source.formatTag)) return XAudioCodecResult_NoCodec;

@@ -24,9 +24,6 @@ enum XAudioCodecResult {
   XAudioCodecResult_Failed = 5,
 };
 
-// The largest format record (18 bytes plus extra bytes) any supported codec uses.
-uint32_t XAudioCodecMaxFormatSize();
-
 // The PCM format a source format decodes to: the same rate and channels, 16
 // bits. XAudioCodecResult_NoCodec when no codec reads the tag,
 // XAudioCodecResult_BadFormat when the rate (1..192000) or the channels (1..2)
