@@ -7,12 +7,12 @@ namespace zarbo {
 namespace {
 
 constexpr int kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 struct ImaChannel {
@@ -79,13 +79,16 @@ std::vector<int16_t> XTestImaDecodeBlock(const uint8_t* block, uint32_t blockAli
   return out;
 }
 
-std::vector<uint8_t> XTestImaEncode(const std::vector<int16_t>& samples, uint32_t blockAlign, uint16_t channels) {
+std::vector<uint8_t> XTestImaEncode(const std::vector<int16_t>& samples, uint32_t blockAlign,
+                                    uint16_t channels) {
   const uint32_t perChannel = XTestImaSamplesPerBlock(blockAlign, channels);
   const size_t frames = samples.size() / channels;
   const size_t blocks = (frames + perChannel - 1) / perChannel;
   std::vector<uint8_t> out;
   std::vector<ImaChannel> state(channels);
-  auto sampleAt = [&](size_t frame, uint16_t c) -> int { return frame < frames ? samples[frame * channels + c] : 0; };
+  auto sampleAt = [&](size_t frame, uint16_t c) -> int {
+    return frame < frames ? samples[frame * channels + c] : 0;
+  };
   for (size_t b = 0; b < blocks; ++b) {
     const size_t first = b * perChannel;
     const size_t start = out.size();

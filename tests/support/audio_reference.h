@@ -14,7 +14,8 @@ namespace zarbo {
 std::vector<int16_t> XTestImaDecodeBlock(const uint8_t* block, uint32_t blockAlign, uint16_t channels);
 // Encodes interleaved samples into IMA ADPCM blocks of `blockAlign` bytes (the
 // last block padded with silence); the step index carries across blocks.
-std::vector<uint8_t> XTestImaEncode(const std::vector<int16_t>& samples, uint32_t blockAlign, uint16_t channels);
+std::vector<uint8_t> XTestImaEncode(const std::vector<int16_t>& samples, uint32_t blockAlign,
+                                    uint16_t channels);
 uint32_t XTestImaSamplesPerBlock(uint32_t blockAlign, uint16_t channels);
 
 int16_t XTestALawToLinear(uint8_t code);

@@ -36,7 +36,9 @@ XTestRiffChunk XTestFmtChunk(const XWaveFormat& format, bool pcmExtraSize) {
   return {"fmt ", XTestWaveFmtBytes(format, pcmExtraSize), std::nullopt};
 }
 
-XTestRiffChunk XTestDataChunk(const std::vector<uint8_t>& data) { return {"data", data, std::nullopt}; }
+XTestRiffChunk XTestDataChunk(const std::vector<uint8_t>& data) {
+  return {"data", data, std::nullopt};
+}
 
 XTestRiffChunk XTestListChunk(const std::string& name) {
   std::vector<uint8_t> bytes;
@@ -95,7 +97,7 @@ XWaveFormat XTestImaAdpcmFormat(uint32_t rate, uint16_t channels, uint16_t block
 }
 
 XWaveFormat XTestMsAdpcmFormat(uint32_t rate, uint16_t channels, uint16_t blockAlign) {
-  static const int16_t kCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0},       {192, 64},
+  static const int16_t kCoefficients[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
                                               {240, 0}, {460, -208}, {392, -232}};
   XWaveFormat f;
   f.formatTag = XWaveFormatTag_MsAdpcm;

@@ -30,7 +30,8 @@ XTestRiffChunk XTestDataChunk(const std::vector<uint8_t>& data);
 XTestRiffChunk XTestListChunk(const std::string& name);
 
 // "RIFF", the size of what follows (or `riffSize`), the form type, the chunks.
-std::vector<uint8_t> XTestRiffFile(const std::vector<XTestRiffChunk>& chunks, const std::string& form = "WAVE",
+std::vector<uint8_t> XTestRiffFile(const std::vector<XTestRiffChunk>& chunks,
+                                   const std::string& form = "WAVE",
                                    std::optional<uint32_t> riffSize = std::nullopt);
 // The plain file: "fmt " then "data".
 std::vector<uint8_t> XTestWaveFile(const XWaveFormat& format, const std::vector<uint8_t>& data);

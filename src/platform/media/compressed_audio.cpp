@@ -126,8 +126,9 @@ struct XAudioCodecStream::State {
     for (size_t i = 0; i < samples; ++i) {
       for (int c = 0; c < channels; ++c) {
         const int from = std::min(c, frameChannels - 1);
-        const uint8_t* p = planar ? frame->extended_data[from] + i * size_t(bytes)
-                                  : frame->extended_data[0] + (i * size_t(frameChannels) + size_t(from)) * size_t(bytes);
+        const uint8_t* p =
+            planar ? frame->extended_data[from] + i * size_t(bytes)
+                   : frame->extended_data[0] + (i * size_t(frameChannels) + size_t(from)) * size_t(bytes);
         const uint16_t v = static_cast<uint16_t>(SampleToS16(packed, p));
         *write++ = uint8_t(v);
         *write++ = uint8_t(v >> 8);
@@ -187,8 +188,8 @@ struct XAudioCodecStream::State {
 
 int XAudioCodecSuggestPcm(const XWaveFormat& source, XWaveFormat& pcm) {
   if (!FindCodec(source.formatTag)) return XAudioCodecResult_NoCodec;
-  if (source.channels < 1 || source.channels > 2 || source.samplesPerSec < 1 || source.samplesPerSec > kMaxRate ||
-      source.blockAlign == 0)
+  if (source.channels < 1 || source.channels > 2 || source.samplesPerSec < 1 ||
+      source.samplesPerSec > kMaxRate || source.blockAlign == 0)
     return XAudioCodecResult_BadFormat;
   pcm = XWaveFormat{};
   pcm.formatTag = XWaveFormatTag_Pcm;
@@ -268,8 +269,12 @@ int XAudioCodecStream::mOpen(const XWaveFormat& source, const XWaveFormat& pcm,
   return XAudioCodecResult_Ok;
 }
 
-bool XAudioCodecStream::mIsBlockCodec() const { return mpState->codec->block; }
-uint32_t XAudioCodecStream::mBlockAlign() const { return mpState->blockAlign; }
+bool XAudioCodecStream::mIsBlockCodec() const {
+  return mpState->codec->block;
+}
+uint32_t XAudioCodecStream::mBlockAlign() const {
+  return mpState->blockAlign;
+}
 
 int XAudioCodecStream::mSize(uint32_t sourceBytes, uint32_t& pcmBytes) const {
   pcmBytes = 0;
@@ -316,7 +321,8 @@ int XAudioCodecStream::mConvert(const uint8_t* source, uint32_t length, bool end
   if (end) {
     uint8_t* frameData = nullptr;
     int frameSize = 0;
-    av_parser_parse2(s.parser, s.context, &frameData, &frameSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    av_parser_parse2(s.parser, s.context, &frameData, &frameSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE,
+                     0);
     if (frameSize > 0) s.mDecode(frameData, uint32_t(frameSize), pcm);
     s.mDecode(nullptr, 0, pcm);
     s.drained = true;

@@ -17,8 +17,8 @@ namespace zarbo {
 
 enum XAudioCodecResult {
   XAudioCodecResult_Ok = 0,
-  XAudioCodecResult_NoCodec = 1,      // no codec for this format tag
-  XAudioCodecResult_BadFormat = 2,    // the codec refuses the format's fields
+  XAudioCodecResult_NoCodec = 1,    // no codec for this format tag
+  XAudioCodecResult_BadFormat = 2,  // the codec refuses the format's fields
   XAudioCodecResult_NoMemory = 3,
   XAudioCodecResult_SizeUnknown = 4,  // only decoding the data tells its PCM size
   XAudioCodecResult_Failed = 5,
@@ -38,7 +38,8 @@ class XAudioCodecStream {
   XAudioCodecStream& operator=(const XAudioCodecStream&) = delete;
 
   // Opens a conversion; `pcm` must be the suggested format.
-  static int mOpen(const XWaveFormat& source, const XWaveFormat& pcm, std::unique_ptr<XAudioCodecStream>& stream);
+  static int mOpen(const XWaveFormat& source, const XWaveFormat& pcm,
+                   std::unique_ptr<XAudioCodecStream>& stream);
 
   // The PCM bytes that `sourceBytes` bytes of data convert to: whole blocks
   // only (the rest is never converted). XAudioCodecResult_SizeUnknown for a

@@ -38,7 +38,8 @@ std::vector<int16_t> Tone(size_t frames, uint16_t channels, uint32_t rate) {
   std::vector<int16_t> out(frames * channels);
   for (size_t i = 0; i < frames; ++i)
     for (uint16_t c = 0; c < channels; ++c)
-      out[i * channels + c] = int16_t(std::lrint(8000.0 * std::sin(2 * M_PI * (440.0 + 220.0 * c) * double(i) / rate)));
+      out[i * channels + c] =
+          int16_t(std::lrint(8000.0 * std::sin(2 * M_PI * (440.0 + 220.0 * c) * double(i) / rate)));
   return out;
 }
 
@@ -59,7 +60,8 @@ TEST_F(SoundReaderTest, ImaAdpcmDecodesSampleForSampleLikeTheReference) {
     EXPECT_EQ(format, XTestPcmFormat(22050, c.channels, 16));
     std::vector<int16_t> expected;
     for (uint32_t b = 0; b < blocks; ++b) {
-      std::vector<int16_t> block = XTestImaDecodeBlock(data.data() + size_t(b) * c.blockAlign, c.blockAlign, c.channels);
+      std::vector<int16_t> block =
+          XTestImaDecodeBlock(data.data() + size_t(b) * c.blockAlign, c.blockAlign, c.channels);
       expected.insert(expected.end(), block.begin(), block.end());
     }
     EXPECT_EQ(reader->mSize(), expected.size() * 2);
@@ -79,7 +81,8 @@ TEST_F(SoundReaderTest, G711DecodesEveryCodeLikeTheTables) {
     ASSERT_EQ(reader->mSize(), 512u);
     const std::vector<int16_t> samples = mSamples(mReadAll(*reader, 512));
     for (int i = 0; i < 256; ++i)
-      EXPECT_EQ(samples[i], tag == XWaveFormatTag_ALaw ? XTestALawToLinear(uint8_t(i)) : XTestMuLawToLinear(uint8_t(i)))
+      EXPECT_EQ(samples[i],
+                tag == XWaveFormatTag_ALaw ? XTestALawToLinear(uint8_t(i)) : XTestMuLawToLinear(uint8_t(i)))
           << "code " << i;
   }
 }
@@ -240,7 +243,8 @@ TEST_F(SoundReaderTest, RewindingAfterAFullReadGivesTheSameBytes) {
     std::vector<uint8_t> file;
   };
   const Case cases[] = {
-      {"pcm", XTestRiffFile({XTestListChunk("t"), XTestFmtChunk(XTestPcmFormat(22050, 2, 16)), XTestDataChunk(pcm)})},
+      {"pcm", XTestRiffFile(
+                  {XTestListChunk("t"), XTestFmtChunk(XTestPcmFormat(22050, 2, 16)), XTestDataChunk(pcm)})},
       {"ima", XTestWaveFile(XTestImaAdpcmFormat(22050, 2, 72), XTestImaEncode(tone, 72, 2))},
       {"ms", XTestWaveFile(ms.format, ms.data)},
   };

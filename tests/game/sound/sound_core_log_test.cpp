@@ -21,8 +21,9 @@ TEST_F(SoundReaderTest, ReaderMessagesAreNumberedDebugLines) {
   const std::regex expected[] = {
       std::regex(R"(SDBG0000: Source\\SoundEngine\\Private\\SoundManager: )"
                  R"(ACM decompressor: Could not open "missing\.wav" as a WAVE, \d+)"),
-      std::regex(R"(SDBG0001: Source\\SoundEngine\\Private\\SoundManager: )"
-                 R"(ACM decompressor: Could not find a driver for "100%s%n\.wav" \(format tag 4660\): mmr = 1, \d+)"),
+      std::regex(
+          R"(SDBG0001: Source\\SoundEngine\\Private\\SoundManager: )"
+          R"(ACM decompressor: Could not find a driver for "100%s%n\.wav" \(format tag 4660\): mmr = 1, \d+)"),
   };
   for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(std::regex_match(lines[i], expected[i])) << lines[i];
 }
@@ -34,11 +35,13 @@ TEST(SoundCoreLog, FormatsTheMessageAndCountsFromZero) {
   SoundCoreLog("Update %.3f is less than min %.3f, reducing # of buffers", 0.125, 0.2);
   SoundCoreSetSite("Source\\SoundEngine\\Private\\SoundCore", 7);
   SoundCoreLog("%s", "SoundCore failed to initialise Mixer");
-  EXPECT_EQ(trace.mLines(),
-            (std::vector<std::string>{
-                "SDBG0000: Source\\SoundEngine\\Private\\SoundCore: Update 0.125 is less than min 0.200, reducing # "
-                "of buffers, 42",
-                "SDBG0001: Source\\SoundEngine\\Private\\SoundCore: SoundCore failed to initialise Mixer, 7"}));
+  EXPECT_EQ(
+      trace.mLines(),
+      (std::vector<std::string>{
+          "SDBG0000: Source\\SoundEngine\\Private\\SoundCore: Update 0.125 is less than min 0.200, reducing "
+          "# "
+          "of buffers, 42",
+          "SDBG0001: Source\\SoundEngine\\Private\\SoundCore: SoundCore failed to initialise Mixer, 7"}));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ class SoundReaderTest : public ::testing::Test {
 
   static std::vector<int16_t> mSamples(const std::vector<uint8_t>& bytes) {
     std::vector<int16_t> out(bytes.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] = int16_t(uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
     return out;
   }
 

@@ -57,32 +57,56 @@ std::vector<FormatCase> Cases() {
   return {
       {"pcm", XTestWaveFile(pcm16, pcmData), true, false, 400},
       {"not RIFF", notRiff, false, false, {}, "Could not open \"not RIFF.wav\" as a WAVE"},
-      {"not WAVE", XTestRiffFile({XTestFmtChunk(pcm16), XTestDataChunk(pcmData)}, "AVI "), false, false, {},
+      {"not WAVE",
+       XTestRiffFile({XTestFmtChunk(pcm16), XTestDataChunk(pcmData)}, "AVI "),
+       false,
+       false,
+       {},
        "Could not open"},
-      {"fmt of 14 bytes", XTestRiffFile({{"fmt ", pcmShortFmt, {}}, XTestDataChunk(pcmData)}), false, false, {},
+      {"fmt of 14 bytes",
+       XTestRiffFile({{"fmt ", pcmShortFmt, {}}, XTestDataChunk(pcmData)}),
+       false,
+       false,
+       {},
        "Could not open"},
-      {"pcm fmt of 18 bytes", XTestRiffFile({XTestFmtChunk(pcm16, true), XTestDataChunk(pcmData)}), true, false,
-       400},
+      {"pcm fmt of 18 bytes", XTestRiffFile({XTestFmtChunk(pcm16, true), XTestDataChunk(pcmData)}), true,
+       false, 400},
       {"data after an odd chunk",
-       XTestRiffFile({XTestFmtChunk(pcm16), {"odd ", {1, 2, 3}, {}}, XTestDataChunk(pcmData)}), true, false, 400},
-      {"LIST before fmt", XTestRiffFile({XTestListChunk("tone"), XTestFmtChunk(pcm16), XTestDataChunk(pcmData)}),
-       true, false, 400},
+       XTestRiffFile({XTestFmtChunk(pcm16), {"odd ", {1, 2, 3}, {}}, XTestDataChunk(pcmData)}), true, false,
+       400},
+      {"LIST before fmt",
+       XTestRiffFile({XTestListChunk("tone"), XTestFmtChunk(pcm16), XTestDataChunk(pcmData)}), true, false,
+       400},
       {"empty pcm data", XTestWaveFile(pcm16, {}), true, false, 0},
       {"empty ima data", XTestWaveFile(ima, {}), false, true, 0},
       {"ima", XTestWaveFile(ima, imaData), false, true, imaSize},
-      {"ima with a cut last block", XTestWaveFile(ima, [&] {
-         auto d = imaData;
-         d.resize(d.size() - 5);
-         return d;
-       }()),
+      {"ima with a cut last block",
+       XTestWaveFile(ima,
+                     [&] {
+                       auto d = imaData;
+                       d.resize(d.size() - 5);
+                       return d;
+                     }()),
        false, true, imaSize - 65 * 2},
       {"data longer than the file", truncated, true, false, 300},
       {"no data chunk", XTestRiffFile({XTestFmtChunk(pcm16)}), false, false, {}},
-      {"unknown tag", XTestWaveFile(WithTag(ima, 0x1234), imaData), false, false, {},
+      {"unknown tag",
+       XTestWaveFile(WithTag(ima, 0x1234), imaData),
+       false,
+       false,
+       {},
        "Could not find a driver for \"unknown tag.wav\" (format tag 4660): mmr = 1"},
-      {"extra size beyond the fmt chunk", XTestRiffFile({{"fmt ", bigExtraFmt, {}}, XTestDataChunk(imaData)}),
-       false, false, {}, "Could not open"},
-      {"pcm 24 bits", XTestWaveFile(XTestPcmFormat(22050, 1, 24), pcmData), false, false, {},
+      {"extra size beyond the fmt chunk",
+       XTestRiffFile({{"fmt ", bigExtraFmt, {}}, XTestDataChunk(imaData)}),
+       false,
+       false,
+       {},
+       "Could not open"},
+      {"pcm 24 bits",
+       XTestWaveFile(XTestPcmFormat(22050, 1, 24), pcmData),
+       false,
+       false,
+       {},
        "(format tag 1)"},
       {"pcm 3 channels", XTestWaveFile(XTestPcmFormat(22050, 3, 16), pcmData), false, false, {}},
       {"pcm rate 0", XTestWaveFile(XTestPcmFormat(0, 1, 16), pcmData), false, false, {}},
@@ -122,9 +146,11 @@ TEST_F(SoundReaderTest, EachKindOpensOnlyTheFilesItReads) {
 TEST_F(SoundReaderTest, PcmReaderDeliversTheDataChunkAndTheFileFormat) {
   const XWaveFormat format = XTestPcmFormat(11025, 1, 8);
   const std::vector<uint8_t> data = Bytes(301, 9);
-  const std::string path = mWrite(
-      "odd.wav", XTestRiffFile({{"odd ", {7}, {}}, XTestFmtChunk(format, true), {"pad ", Bytes(5, 1), {}},
-                                XTestDataChunk(data), XTestListChunk("after")}));
+  const std::string path = mWrite("odd.wav", XTestRiffFile({{"odd ", {7}, {}},
+                                                            XTestFmtChunk(format, true),
+                                                            {"pad ", Bytes(5, 1), {}},
+                                                            XTestDataChunk(data),
+                                                            XTestListChunk("after")}));
   XWaveFormat got;
   std::unique_ptr<SoundReader> reader = SoundReaderOpen(path.c_str(), got);
   ASSERT_NE(reader, nullptr);

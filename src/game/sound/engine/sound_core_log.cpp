@@ -25,18 +25,23 @@ void SoundCoreSetSite(const char* sourceFile, int line) {
 }
 
 void SoundCoreLog(const char* format, ...) {
-  char message[2048];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(message, sizeof message, format ? format : "", args);
-  va_end(args);
+  char message[2048] = "";
+  if (format) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+  }
   char counter[16];
   std::snprintf(counter, sizeof counter, "SDBG%04d: ", gCounter.fetch_add(1));
-  std::string line = std::string(counter) + gSourceFile + ": " + message + ", " + std::to_string(gLine) + "\n";
+  std::string line =
+      std::string(counter) + gSourceFile + ": " + message + ", " + std::to_string(gLine) + "\n";
   if (line.size() > 2047) line.resize(2047);
   XTrace("%s", line.c_str());
 }
 
-void SoundCoreLogReset() { gCounter.store(0); }
+void SoundCoreLogReset() {
+  gCounter.store(0);
+}
 
 }  // namespace zarbo

@@ -89,8 +89,8 @@ class AcmReader final : public SoundReader {
         break;
       }
       uint32_t got = 0;
-      if (!WaveFileRead(*mpFile, uint32_t(mSource.size()) - muSourceHeld, mSource.data() + muSourceHeld, mData,
-                        got))
+      if (!WaveFileRead(*mpFile, uint32_t(mSource.size()) - muSourceHeld, mSource.data() + muSourceHeld,
+                        mData, got))
         break;
       muSourceHeld += got;
       const bool end = got == 0;
@@ -151,8 +151,9 @@ std::unique_ptr<SoundReader> SoundReaderAcmOpen(const char* path, XWaveFormat& f
   XWaveFormat pcm;
   const int suggested = XAudioCodecSuggestPcm(source, pcm);
   if (suggested != XAudioCodecResult_Ok) {
-    SOUND_CORE_REPORT(kManagerSource, "ACM decompressor: Could not find a driver for \"%s\" (format tag %d): mmr = %d",
-                      path, int(source.formatTag), suggested);
+    SOUND_CORE_REPORT(kManagerSource,
+                      "ACM decompressor: Could not find a driver for \"%s\" (format tag %d): mmr = %d", path,
+                      int(source.formatTag), suggested);
     return nullptr;
   }
   if (XAudioCodecStream::mOpen(source, pcm, reader->mpStream) != XAudioCodecResult_Ok) return nullptr;
@@ -176,7 +177,9 @@ bool SoundReadersInit() {
   return true;
 }
 
-void SoundReadersShutdown() { gReadersStarted = false; }
+void SoundReadersShutdown() {
+  gReadersStarted = false;
+}
 
 std::unique_ptr<SoundReader> SoundReaderOpen(const char* path, XWaveFormat& format) {
   static constexpr SoundReaderOpenFn kKinds[] = {SoundReaderPcmOpen, SoundReaderAcmOpen};

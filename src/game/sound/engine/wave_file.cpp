@@ -13,7 +13,9 @@ constexpr uint32_t kWave = WaveFourCc('W', 'A', 'V', 'E');
 constexpr uint32_t kFmt = WaveFourCc('f', 'm', 't', ' ');
 constexpr uint32_t kData = WaveFourCc('d', 'a', 't', 'a');
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Le32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
