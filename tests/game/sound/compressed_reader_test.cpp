@@ -165,6 +165,42 @@ TEST_F(SoundReaderTest, MsAdpcmToneHasTheExactSizeAndStaysCloseToTheTone) {
   EXPECT_LT(std::sqrt(error / signal), 0.05);  // within 5 % of the tone's RMS
 }
 
+// Our IMA decoder and libavcodec's MS ADPCM decoder alike: a damaged block
+// (a step index or predictor out of range) plays as silence of its length.
+TEST_F(SoundReaderTest, ABlockThatDoesNotDecodeIsSilenceOfItsLength) {
+  const std::vector<int16_t> tone = Tone(7000, 1, 11025);
+  const Encoded ms = EncodeMsAdpcm(tone, 1, 11025);
+  ASSERT_GE(ms.blocks, 3u);
+  struct Case {
+    const char* name;
+    XWaveFormat format;
+    std::vector<uint8_t> data;
+    size_t damagedByte;
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {"ima", XTestImaAdpcmFormat(8000, 1, 36), HandMadeImaBlocks(3, 36, 1), 36 + 2, 89},
+      {"ms", ms.format, ms.data, ms.format.blockAlign, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XWaveFormat format;
+    std::unique_ptr<SoundReader> whole =
+        SoundReaderOpen(mWrite("whole.wav", XTestWaveFile(c.format, c.data)).c_str(), format);
+    ASSERT_NE(whole, nullptr);
+    std::vector<uint8_t> expected = mReadAll(*whole, 4096);
+    const size_t blockBytes = expected.size() / (c.data.size() / c.format.blockAlign);
+    std::fill(expected.begin() + ptrdiff_t(blockBytes), expected.begin() + ptrdiff_t(2 * blockBytes), 0);
+    std::vector<uint8_t> damaged = c.data;
+    damaged[c.damagedByte] = c.value;
+    std::unique_ptr<SoundReader> reader =
+        SoundReaderOpen(mWrite("damaged.wav", XTestWaveFile(c.format, damaged)).c_str(), format);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->mSize(), whole->mSize());
+    EXPECT_EQ(mReadAll(*reader, 4096), expected);
+  }
+}
+
 TEST_F(SoundReaderTest, BlockCodecSizesCountWholeBlocksOnly) {
   struct Case {
     const char* name;
