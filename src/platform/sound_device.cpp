@@ -82,12 +82,15 @@ bool SoundDevice::mOwns(XSoundBuffer* buffer) const {
 XSoundObject* SoundDevice::mCreate(const XSoundGuid* driver, int32_t* result) {
   int32_t ignored = 0;
   int32_t& r = result ? *result : ignored;
+  // The drivers are listed outside the output's lock: the sdl backend asks
+  // SDL, which takes locks of its own.
+  std::lock_guard<std::recursive_mutex> call(mCallLock);
+  const std::vector<XSoundDriverInfo> drivers = mDrivers();
   Guard guard(*this);
   if (mCreateRefusal != XSound_Ok) {
     r = mCreateRefusal;
     return nullptr;
   }
-  const std::vector<XSoundDriverInfo> drivers = mDrivers();
   const XSoundDriverInfo* chosen = nullptr;
   for (const XSoundDriverInfo& info : drivers) {
     if (driver ? info.guid == *driver : true) {
