@@ -103,7 +103,6 @@ enum : uint32_t {
   XSoundBuffer_Static = 0x2,
   XSoundBuffer_LocHardware = 0x4,
   XSoundBuffer_LocSoftware = 0x8,
-  XSoundBuffer_Ctrl3D = 0x10,
   XSoundBuffer_CtrlFrequency = 0x20,
   XSoundBuffer_CtrlPan = 0x40,
   XSoundBuffer_CtrlVolume = 0x80,
