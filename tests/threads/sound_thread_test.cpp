@@ -55,7 +55,14 @@ TEST(SoundThread, GameCallsWhileTheCallbackMixes) {
   EXPECT_GE(seen.size(), 8u);  // the callback moved the buffers along meanwhile
   // Releasing a buffer while the output runs takes it out of the mixer first.
   device.mRelease(buffers[3]);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  uint32_t before = 0, now = 0;
+  ASSERT_EQ(device.mGetPositions(buffers[0], &before, nullptr), XSound_Ok);
+  const auto moved = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(device.mGetPositions(buffers[0], &now, nullptr), XSound_Ok);
+  } while (now == before && std::chrono::steady_clock::now() < moved);
+  EXPECT_NE(now, before);  // the callback mixed again without the released buffer
   device.mRelease(object);
   EXPECT_FALSE(device.mOutputOpen());
   unsetenv("SDL_AUDIODRIVER");
