@@ -63,7 +63,8 @@ struct Voices {
 };
 
 void MixSecond(SoundMixer& mixer, std::vector<int16_t>& out) {
-  for (size_t at = 0; at < kSecond; at += kChunk) mixer.mMix(out.data() + 2 * at, std::min(kChunk, kSecond - at));
+  for (size_t at = 0; at < kSecond; at += kChunk)
+    mixer.mMix(out.data() + 2 * at, std::min(kChunk, kSecond - at));
 }
 
 void SdlMixSecond(const std::vector<std::vector<uint8_t>>& streams, std::vector<int16_t>& out) {
@@ -72,7 +73,8 @@ void SdlMixSecond(const std::vector<std::vector<uint8_t>>& streams, std::vector<
     Uint8* dst = reinterpret_cast<Uint8*>(out.data() + 2 * at);
     std::memset(dst, 0, frames * 4);
     for (const auto& stream : streams) {
-      SDL_MixAudioFormat(dst, stream.data() + at * 4, AUDIO_S16SYS, static_cast<Uint32>(frames * 4), SDL_MIX_MAXVOLUME);
+      SDL_MixAudioFormat(dst, stream.data() + at * 4, AUDIO_S16SYS, static_cast<Uint32>(frames * 4),
+                         SDL_MIX_MAXVOLUME);
     }
   }
 }

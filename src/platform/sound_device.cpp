@@ -36,7 +36,8 @@ bool XSoundFormatValid(const XSoundFormat& format) {
 
 XSoundCaps XSoundSoftwareCaps() {
   XSoundCaps caps;
-  caps.flags = XSoundCaps_Primary16Bit | XSoundCaps_Primary8Bit | XSoundCaps_PrimaryStereo | XSoundCaps_PrimaryMono;
+  caps.flags =
+      XSoundCaps_Primary16Bit | XSoundCaps_Primary8Bit | XSoundCaps_PrimaryStereo | XSoundCaps_PrimaryMono;
   caps.minSecondaryRate = XSOUND_FREQUENCY_MIN;
   caps.maxSecondaryRate = XSOUND_FREQUENCY_MAX;
   return caps;
@@ -125,8 +126,9 @@ XSoundObject* SoundDevice::mCreate(const XSoundGuid* driver, int32_t* result) {
 void SoundDevice::mReleaseBufferLocked(XSoundBuffer* buffer) {
   mMixer.mRemove(&buffer->voice);
   if (buffer->owner && buffer->owner->primary == buffer) buffer->owner->primary = nullptr;
-  mBuffers.erase(std::remove_if(mBuffers.begin(), mBuffers.end(), [&](const auto& b) { return b.get() == buffer; }),
-                 mBuffers.end());
+  mBuffers.erase(
+      std::remove_if(mBuffers.begin(), mBuffers.end(), [&](const auto& b) { return b.get() == buffer; }),
+      mBuffers.end());
 }
 
 void SoundDevice::mRelease(XSoundObject* object) {
@@ -137,8 +139,9 @@ void SoundDevice::mRelease(XSoundObject* object) {
     if (buffer->owner == object) owned.push_back(buffer.get());
   }
   for (XSoundBuffer* buffer : owned) mReleaseBufferLocked(buffer);
-  mObjects.erase(std::remove_if(mObjects.begin(), mObjects.end(), [&](const auto& o) { return o.get() == object; }),
-                 mObjects.end());
+  mObjects.erase(
+      std::remove_if(mObjects.begin(), mObjects.end(), [&](const auto& o) { return o.get() == object; }),
+      mObjects.end());
   if (mObjects.empty() && mOpen) {
     guard.mUnlockOutput();
     mOpen = false;
@@ -155,7 +158,8 @@ void SoundDevice::mReleaseAll() {
 
 int32_t SoundDevice::mSetCooperativeLevel(XSoundObject* object, uint32_t level) {
   Guard guard(*this);
-  if (!mOwns(object) || level < XSoundLevel_Normal || level > XSoundLevel_WritePrimary) return XSound_InvalidParam;
+  if (!mOwns(object) || level < XSoundLevel_Normal || level > XSoundLevel_WritePrimary)
+    return XSound_InvalidParam;
   object->level = level;
   return XSound_Ok;
 }
@@ -167,13 +171,15 @@ int32_t SoundDevice::mGetCaps(XSoundObject* object, XSoundCaps* caps) {
   return XSound_Ok;
 }
 
-XSoundBuffer* SoundDevice::mCreateBuffer(XSoundObject* object, const XSoundBufferRequest& request, int32_t* result) {
+XSoundBuffer* SoundDevice::mCreateBuffer(XSoundObject* object, const XSoundBufferRequest& request,
+                                         int32_t* result) {
   int32_t ignored = 0;
   int32_t& r = result ? *result : ignored;
   Guard guard(*this);
   r = XSound_InvalidParam;
   if (!mOwns(object)) return nullptr;
-  if ((request.flags & XSoundBuffer_LocHardware) && (request.flags & XSoundBuffer_LocSoftware)) return nullptr;
+  if ((request.flags & XSoundBuffer_LocHardware) && (request.flags & XSoundBuffer_LocSoftware))
+    return nullptr;
   if (request.flags & XSoundBuffer_Primary) {
     if (request.bytes != 0) return nullptr;
     if (!object->primary) {

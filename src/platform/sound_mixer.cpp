@@ -64,7 +64,8 @@ size_t MixVoice(SoundMixVoice& voice, int32_t* sum, size_t frames) {
       sum[2 * i + 1] += Term(left0, left1, fraction, gainRight);
     } else {
       sum[2 * i] += Term(left0, left1, fraction, gainLeft);
-      sum[2 * i + 1] += Term(Sample<Bits>(a + kSampleBytes), Sample<Bits>(b + kSampleBytes), fraction, gainRight);
+      sum[2 * i + 1] +=
+          Term(Sample<Bits>(a + kSampleBytes), Sample<Bits>(b + kSampleBytes), fraction, gainRight);
     }
     ++i;
     cursor += step;
@@ -129,7 +130,8 @@ uint32_t SoundMixer::mPlayPosition(const SoundMixVoice& voice) {
 uint32_t SoundMixer::mWritePosition(const SoundMixVoice& voice) const {
   const uint32_t play = mPlayPosition(voice);
   if (!voice.playing || voice.frames == 0) return play;
-  const uint64_t ahead = ((voice.cursor & 0xFFFFFFFFu) + static_cast<uint64_t>(mChunkFrames) * voice.step) >> 32;
+  const uint64_t ahead =
+      ((voice.cursor & 0xFFFFFFFFu) + static_cast<uint64_t>(mChunkFrames) * voice.step) >> 32;
   const uint64_t frame = ((voice.cursor >> 32) + ahead) % voice.frames;
   return static_cast<uint32_t>(frame) * voice.mBlockAlign();
 }

@@ -32,17 +32,17 @@ inline constexpr int32_t XSOUND_PAN_RIGHT = 10000;
 // valid while the voice is known to a mixer.
 struct SoundMixVoice {
   const uint8_t* data = nullptr;
-  uint32_t frames = 0;      // whole frames in `data`
-  uint16_t channels = 1;    // 1 or 2
-  uint16_t bits = 16;       // 8 (unsigned) or 16 (signed)
+  uint32_t frames = 0;    // whole frames in `data`
+  uint16_t channels = 1;  // 1 or 2
+  uint16_t bits = 16;     // 8 (unsigned) or 16 (signed)
   uint32_t ownRate = 22050;
 
-  uint64_t cursor = 0;      // 32.32 frames, its frame always below `frames`
-  uint64_t step = 0;        // cursor advance per output frame
-  uint32_t frequency = 0;   // Hz, 0 for the own rate
+  uint64_t cursor = 0;     // 32.32 frames, its frame always below `frames`
+  uint64_t step = 0;       // cursor advance per output frame
+  uint32_t frequency = 0;  // Hz, 0 for the own rate
   int32_t volume = 0;
   int32_t pan = 0;
-  int64_t gainLeft = 0;     // 8.24 fixed point
+  int64_t gainLeft = 0;  // 8.24 fixed point
   int64_t gainRight = 0;
   bool playing = false;
   bool looping = false;

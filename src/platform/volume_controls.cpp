@@ -54,7 +54,9 @@ bool VolumeControls::mValid(XMixerHandle handle) const {
   return std::find(mOpenHandles.begin(), mOpenHandles.end(), handle) != mOpenHandles.end();
 }
 
-uint32_t VolumeControls::mDeviceCount() { return 1; }
+uint32_t VolumeControls::mDeviceCount() {
+  return 1;
+}
 
 int32_t VolumeControls::mGetCaps(uint32_t device, XMixerCaps* caps) {
   std::lock_guard<std::mutex> lock(mLock);

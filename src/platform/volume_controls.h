@@ -16,12 +16,12 @@ namespace zarbo {
 
 enum XMixerResult : int32_t {
   XMixer_Ok = 0,
-  XMixer_BadDevice = -1,     // no such mixer device
-  XMixer_InvalidHandle = -2, // not an open mixer
-  XMixer_InvalidLine = -3,   // no such destination or source
+  XMixer_BadDevice = -1,       // no such mixer device
+  XMixer_InvalidHandle = -2,   // not an open mixer
+  XMixer_InvalidLine = -3,     // no such destination or source
   XMixer_InvalidControl = -4,  // no such control (or none of that type on the line)
   XMixer_InvalidParam = -5,
-  XMixer_NoDevice = -6,      // the CD-audio device does not exist
+  XMixer_NoDevice = -6,  // the CD-audio device does not exist
 };
 
 // Line component types.
@@ -46,7 +46,7 @@ struct XMixerLineInfo {
   uint32_t source = 0;
   uint32_t lineId = 0;
   uint32_t componentType = 0;
-  uint32_t sources = 0;   // of a destination
+  uint32_t sources = 0;  // of a destination
   uint32_t controls = 0;
   std::string name;
 };
@@ -81,7 +81,10 @@ class VolumeControls {
 
   // CD-audio devices: none.
   uint32_t mCdDeviceCount() { return 0; }
-  int32_t mCdOpen(uint32_t ordinal) { (void)ordinal; return XMixer_NoDevice; }
+  int32_t mCdOpen(uint32_t ordinal) {
+    (void)ordinal;
+    return XMixer_NoDevice;
+  }
 
  protected:
   struct Control {

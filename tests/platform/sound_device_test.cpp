@@ -429,10 +429,10 @@ TEST(SoundDevice, CaptureSavesAsWave) {
   ASSERT_EQ(bytes.size(), 44u + 400u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(bytes[22], 2);                        // channels
+  EXPECT_EQ(bytes[22], 2);                         // channels
   EXPECT_EQ(bytes[24] | (bytes[25] << 8), 44100);  // rate
-  EXPECT_EQ(bytes[34], 16);                       // bits
-  EXPECT_EQ(bytes[40] | (bytes[41] << 8), 400);   // data bytes
+  EXPECT_EQ(bytes[34], 16);                        // bits
+  EXPECT_EQ(bytes[40] | (bytes[41] << 8), 400);    // data bytes
 }
 
 }  // namespace

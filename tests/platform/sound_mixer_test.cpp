@@ -14,7 +14,8 @@ namespace {
 
 // Deterministic test signal: a full-range random walk, so that neighbouring
 // samples differ and interpolation matters.
-std::vector<uint8_t> Signal(uint32_t frames, uint16_t channels, uint16_t bits, uint32_t seed, int amplitude = 30000) {
+std::vector<uint8_t> Signal(uint32_t frames, uint16_t channels, uint16_t bits, uint32_t seed,
+                            int amplitude = 30000) {
   std::vector<uint8_t> bytes;
   uint32_t state = seed;
   int value[2] = {0, 0};
@@ -105,10 +106,12 @@ std::vector<MixCase> Cases() {
     SoundReferenceVoice panned = Voice(2000, 1, 16, 44100, 4);
     panned.pan = pan;
     panned.volume = -600;
-    cases.push_back({"MonoPan" + std::to_string(pan < 0 ? -pan : pan) + (pan < 0 ? "Left" : "Right"), {panned}, 2000});
+    cases.push_back(
+        {"MonoPan" + std::to_string(pan < 0 ? -pan : pan) + (pan < 0 ? "Left" : "Right"), {panned}, 2000});
     SoundReferenceVoice stereo = Voice(2000, 2, 8, 22050, 5);
     stereo.pan = pan;
-    cases.push_back({"Stereo8Pan" + std::to_string(pan < 0 ? -pan : pan) + (pan < 0 ? "Left" : "Right"), {stereo}, 4500});
+    cases.push_back(
+        {"Stereo8Pan" + std::to_string(pan < 0 ? -pan : pan) + (pan < 0 ? "Left" : "Right"), {stereo}, 4500});
   }
   cases.push_back({"Mono8At22050", {Voice(1500, 1, 8, 22050, 6)}, 3500});
   cases.push_back({"Mono16At11025", {Voice(800, 1, 16, 11025, 7)}, 3500});

@@ -66,7 +66,8 @@ inline std::vector<int16_t> SoundReferenceMix(const std::vector<SoundReferenceVo
     }
   }
   std::vector<int16_t> out(2 * frames);
-  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(std::clamp(std::round(sum[i]), -32768.0, 32767.0));
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<int16_t>(std::clamp(std::round(sum[i]), -32768.0, 32767.0));
   return out;
 }
 

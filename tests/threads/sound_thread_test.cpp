@@ -25,7 +25,8 @@ TEST(SoundThread, GameCallsWhileTheCallbackMixes) {
   std::vector<XSoundBuffer*> buffers;
   for (int i = 0; i < 4; ++i) {
     XSoundBufferRequest request;
-    request.format = XSoundPcmFormat(static_cast<uint16_t>(1 + i % 2), 11025u * (1 + i), static_cast<uint16_t>(i < 2 ? 8 : 16));
+    request.format = XSoundPcmFormat(static_cast<uint16_t>(1 + i % 2), 11025u * (1 + i),
+                                     static_cast<uint16_t>(i < 2 ? 8 : 16));
     request.bytes = request.format.blockAlign * 3000u;
     XSoundBuffer* buffer = device.mCreateBuffer(object, request);
     ASSERT_NE(buffer, nullptr);

@@ -31,7 +31,9 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 HeadlessSoundDevice::HeadlessSoundDevice(Clock* clock) : mClock(clock), mDriverTable{DefaultDriver()} {}
 
-HeadlessSoundDevice::~HeadlessSoundDevice() { mReleaseAll(); }
+HeadlessSoundDevice::~HeadlessSoundDevice() {
+  mReleaseAll();
+}
 
 std::vector<XSoundDriverInfo> HeadlessSoundDevice::mDrivers() {
   std::lock_guard<std::recursive_mutex> call(mCallMutex());
@@ -71,7 +73,9 @@ void HeadlessSoundDevice::mLockOutput() {
   mCatchUpLocked();
 }
 
-void HeadlessSoundDevice::mUnlockOutput() { mOutputLock.unlock(); }
+void HeadlessSoundDevice::mUnlockOutput() {
+  mOutputLock.unlock();
+}
 
 void HeadlessSoundDevice::mCatchUpLocked() {
   if (!mFollowing) return;
@@ -97,7 +101,8 @@ void HeadlessSoundDevice::mMixLocked(uint64_t frames) {
       mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
     }
   }
-  if (mKept.size() > 2 * mLimit) mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
+  if (mKept.size() > 2 * mLimit)
+    mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
 }
 
 void HeadlessSoundDevice::mMixFrames(uint64_t frames) {
@@ -138,7 +143,8 @@ void HeadlessSoundDevice::mSetCaptureLimit(size_t frames) {
   std::lock_guard<std::recursive_mutex> call(mCallMutex());
   std::lock_guard<std::mutex> output(mOutputLock);
   mLimit = std::max<size_t>(frames, 1);
-  if (mKept.size() > 2 * mLimit) mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
+  if (mKept.size() > 2 * mLimit)
+    mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
 }
 
 void HeadlessSoundDevice::mSetChunk(uint32_t frames) {

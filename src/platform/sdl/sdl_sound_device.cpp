@@ -38,7 +38,9 @@ XSoundGuid XSoundGuidOfName(const std::string& name) {
   return guid;
 }
 
-SdlSoundDevice::~SdlSoundDevice() { mReleaseAll(); }
+SdlSoundDevice::~SdlSoundDevice() {
+  mReleaseAll();
+}
 
 std::vector<XSoundDriverInfo> SdlSoundDevice::mDrivers() {
   std::vector<XSoundDriverInfo> drivers;
@@ -62,7 +64,9 @@ std::vector<XSoundDriverInfo> SdlSoundDevice::mDrivers() {
   return drivers;
 }
 
-XSoundCaps SdlSoundDevice::mDriverCaps(const XSoundDriverInfo&) { return XSoundSoftwareCaps(); }
+XSoundCaps SdlSoundDevice::mDriverCaps(const XSoundDriverInfo&) {
+  return XSoundSoftwareCaps();
+}
 
 int32_t SdlSoundDevice::mOpenOutput(const XSoundDriverInfo& driver) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
