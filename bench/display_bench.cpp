@@ -253,9 +253,8 @@ void BM_DisplayFillMixedBytes(benchmark::State& state) {
   DisplaySurfaces s;
   XDisplayRect inner{3, 5, kW - 7, kH - 2};
   if (!s.dst || s.display.mBlit(s.dst, &inner, nullptr, nullptr, XDisplayBlit_ColourFill, 0xF81F) != 0 ||
-      !DisplaySurfaces::mHolds(s.dst, [](int x, int y) {
-        return x >= 3 && x < kW - 7 && y >= 5 && y < kH - 2 ? 0xF81F : 0;
-      })) {
+      !DisplaySurfaces::mHolds(
+          s.dst, [](int x, int y) { return x >= 3 && x < kW - 7 && y >= 5 && y < kH - 2 ? 0xF81F : 0; })) {
     Refuse(state, "the display's fill failed or drew other pixels");
   }
   for (auto _ : state) {

@@ -210,9 +210,9 @@ void RunOurs(benchmark::State& state, const Case& c) {
 
 // How an SDL peer is set up.
 struct Peer {
-  bool convert = false;  // the source converted to 5-6-5 before timing
-  bool key = false;      // colour key (index 0, or its 5-6-5 colour)
-  bool rle = false;      // SDL's RLE (converted sources only)
+  bool convert = false;    // the source converted to 5-6-5 before timing
+  bool key = false;        // colour key (index 0, or its 5-6-5 colour)
+  bool rle = false;        // SDL's RLE (converted sources only)
   bool halfBlack = false;  // a black source blended at alpha 128
 };
 
@@ -220,7 +220,8 @@ struct Peer {
 int MaxChannelDifference(const std::vector<uint16_t>& a, const SDL_Surface* b) {
   int worst = 0;
   for (int y = 0; y < kScreenH; ++y) {
-    const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+    const auto* row =
+        reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
     for (int x = 0; x < kScreenW; ++x) {
       const uint16_t p = a[size_t(y) * kScreenW + x], q = row[x];
       if (p == q) continue;
@@ -235,10 +236,12 @@ int MaxChannelDifference(const std::vector<uint16_t>& a, const SDL_Surface* b) {
 // The peer on the case's pixels (taken from source, which for a mirrored case
 // is the mirrored image: SDL does not mirror). tolerance is the largest
 // channel difference from ours that the peer is allowed (0: same pixels).
-void RunSdl(benchmark::State& state, const Case& ours, const SpriteImage& source, Peer peer, int tolerance = 0) {
+void RunSdl(benchmark::State& state, const Case& ours, const SpriteImage& source, Peer peer,
+            int tolerance = 0) {
   const std::vector<uint16_t> expected = OurPixels(ours);
   if (expected.empty()) return Refuse(state, "our draw refused the frame");
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, source.width, source.height, 8, SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* src =
+      SDL_CreateRGBSurfaceWithFormat(0, source.width, source.height, 8, SDL_PIXELFORMAT_INDEX8);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
   if (!src || !dst) return Refuse(state, std::string("SDL surfaces: ") + SDL_GetError());
   const std::vector<uint16_t> background = Background();

@@ -74,8 +74,9 @@ void PrintTable(const CollectingReporter& reporter) {
     std::printf("%-58s %-34s %s  %-22s %s\n", c.label.c_str(), c.peer.empty() ? "-" : c.peer.c_str(), peer,
                 c.limit.empty() ? "-" : c.limit.c_str(), limit);
   }
-  std::printf("(CPU time per iteration; median over repetitions of the ratio within one repetition;"
-              " above 1: ours faster)\n");
+  std::printf(
+      "(CPU time per iteration; median over repetitions of the ratio within one repetition;"
+      " above 1: ours faster)\n");
 }
 
 }  // namespace

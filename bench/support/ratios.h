@@ -43,6 +43,6 @@ void Refuse(benchmark::State& state, const std::string& why);
 #define ZARBO_BENCH_CONCAT2(a, b) a##b
 #define ZARBO_BENCH_CONCAT(a, b) ZARBO_BENCH_CONCAT2(a, b)
 // ZARBO_COMPARE("label", BM_Ours, BM_Peer, BM_Limit): one line of the table.
-#define ZARBO_COMPARE(label, ours, peer, limit)                                                 \
-  static const ::zarbo::bench::ComparisonLine ZARBO_BENCH_CONCAT(zarboComparison, __LINE__)( \
-      ::zarbo::bench::Comparison{label, ours, peer, limit})
+#define ZARBO_COMPARE(label, ours, peer, limit)                   \
+  static const ::zarbo::bench::ComparisonLine ZARBO_BENCH_CONCAT( \
+      zarboComparison, __LINE__)(::zarbo::bench::Comparison{label, ours, peer, limit})
