@@ -1,5 +1,6 @@
 #include "sprite/converted_frames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <list>
@@ -8,12 +9,26 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sprite/blit_families.h"
 #include "sprite/walker.h"
 
 namespace zarbo {
 
 namespace {
+
+// Moves 16 bytes (in one load and one store where the machine has them: a
+// memcpy loop of these would be made into a library call).
+inline void Move16(uint8_t* to, const uint8_t* from) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+  std::memcpy(to, from, 16);
+#endif
+}
 
 // Copies 16-bit source pixels as they are.
 template <typename D, int S>
@@ -33,8 +48,8 @@ struct ConvertedOp {
         std::memcpy(to, src, bytes);
       } else if (bytes >= 16) {
         size_t i = 0;
-        for (; i + 16 < bytes; i += 16) std::memcpy(to + i, src + i, 16);
-        std::memcpy(to + bytes - 16, src + bytes - 16, 16);
+        for (; i + 16 < bytes; i += 16) Move16(to + i, src + i);
+        Move16(to + bytes - 16, src + bytes - 16);
       } else if (bytes >= 8) {
         uint64_t a, b;
         std::memcpy(&a, src, 8);
@@ -98,6 +113,7 @@ struct Key {
   const XDSPSpriteFrame* frame;
   const uint16_t* table;
   int32_t keyIndex;  // -1: no key
+  bool mirrored;     // rows stored right to left, for unclipped draws mirrored in X
 
   bool operator==(const Key&) const = default;
 };
@@ -105,7 +121,8 @@ struct Key {
 struct KeyHash {
   size_t operator()(const Key& k) const {
     const size_t a = reinterpret_cast<uintptr_t>(k.frame), b = reinterpret_cast<uintptr_t>(k.table);
-    return (a * 0x9E3779B97F4A7C15ull) ^ (b >> 3) ^ size_t(k.keyIndex + 1) * 0xC2B2AE3D27D4EB4Full;
+    return (a * 0x9E3779B97F4A7C15ull) ^ (b >> 3) ^ size_t(k.keyIndex + 1) * 0xC2B2AE3D27D4EB4Full ^
+           size_t(k.mirrored);
   }
 };
 
@@ -115,7 +132,7 @@ struct Entry {
   const uint8_t* data;
   int16_t width, height, type;
   std::array<uint16_t, 256> colours;
-  std::shared_ptr<const Converted> converted;  // null: the frame cannot be converted
+  std::unique_ptr<const Converted> converted;  // null: the frame cannot be converted
   std::list<Key>::iterator age;
 };
 
@@ -202,9 +219,9 @@ void EncodeRow(const std::vector<int32_t>& row, int encoding, std::vector<uint8_
 
 // Converts the frame; null when a converted row would not fit its length
 // field.
-std::shared_ptr<const Converted> Convert(const XDSPSpriteFrame* frame, const uint16_t* table,
-                                         int32_t keyIndex) {
-  auto converted = std::make_shared<Converted>();
+std::unique_ptr<const Converted> Convert(const XDSPSpriteFrame* frame, const uint16_t* table,
+                                         int32_t keyIndex, bool mirrored) {
+  auto converted = std::make_unique<Converted>();
   // Raw rows when every pixel is drawn (whatever the frame's encoding),
   // literal runs otherwise: both are copied without a token per colour.
   std::vector<std::vector<int32_t>> expanded(size_t(frame->height));
@@ -213,6 +230,7 @@ std::shared_ptr<const Converted> Convert(const XDSPSpriteFrame* frame, const uin
   for (int32_t j = 0; j < frame->height; ++j) {
     if (j > 0) row += XDSPRowLength(row);
     ExpandRow(row + 2, frame->type, frame->width, table, keyIndex, expanded[size_t(j)]);
+    if (mirrored) std::reverse(expanded[size_t(j)].begin(), expanded[size_t(j)].end());
     for (int32_t v : expanded[size_t(j)]) opaque = opaque && v >= 0;
   }
   converted->encoding = opaque ? XDSPFrame_Raw : XDSPFrame_Runs;
@@ -251,45 +269,45 @@ bool XDSPDrawConvertedFrame(const XDSPBlitTarget& target, const XDSPSpriteFrame*
   const uint16_t* table =
       bank ? params.lookup + int32_t(params.bank) * params.activePalette->entries : params.lookup;
   const int32_t keyIndex = (choice.block == 1 || choice.block == 17) ? int32_t(params.key & 0xff) : -1;
-  const Key key{frame, table, keyIndex};
+  // An unclipped draw mirrored in X copies rows stored right to left.
+  const bool mirrored = (choice.flags & BlitFlag_FlipX) != 0 && clip == 0;
+  const Key key{frame, table, keyIndex, mirrored};
 
-  std::shared_ptr<const Converted> converted;
-  {
-    Cache& cache = TheCache();
-    std::lock_guard<std::mutex> guard(cache.lock);
-    auto it = cache.entries.find(key);
-    if (it != cache.entries.end()) {
-      const Entry& e = it->second;
-      if (e.set != frame->set || e.data != frame->data || e.width != frame->width ||
-          e.height != frame->height || e.type != frame->type ||
-          std::memcmp(e.colours.data(), table, sizeof(e.colours)) != 0) {
-        cache.mErase(it);
-        it = cache.entries.end();
-      }
+  // The lock is held through the draw: the rows stay while they are read.
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  auto it = cache.entries.find(key);
+  if (it != cache.entries.end()) {
+    const Entry& e = it->second;
+    if (e.set != frame->set || e.data != frame->data || e.width != frame->width ||
+        e.height != frame->height || e.type != frame->type ||
+        std::memcmp(e.colours.data(), table, sizeof(e.colours)) != 0) {
+      cache.mErase(it);
+      it = cache.entries.end();
     }
-    if (it == cache.entries.end()) {
-      Entry e{frame->set, frame->data, frame->width, frame->height, frame->type, {}, nullptr, {}};
-      std::memcpy(e.colours.data(), table, sizeof(e.colours));
-      e.converted = Convert(frame, table, keyIndex);
-      const size_t size = Cache::BytesOf(e);
-      while (!cache.ages.empty() && cache.bytes + size > XDSPConvertedFrameBudget)
-        cache.mErase(cache.entries.find(cache.ages.back()));
-      if (size > XDSPConvertedFrameBudget) return false;
-      cache.ages.push_front(key);
-      e.age = cache.ages.begin();
-      cache.bytes += size;
-      it = cache.entries.emplace(key, std::move(e)).first;
-    } else if (it->second.age != cache.ages.begin()) {
-      cache.ages.splice(cache.ages.begin(), cache.ages, it->second.age);
-    }
-    converted = it->second.converted;
   }
-  if (!converted) return false;
+  if (it == cache.entries.end()) {
+    Entry e{frame->set, frame->data, frame->width, frame->height, frame->type, {}, nullptr, {}};
+    std::memcpy(e.colours.data(), table, sizeof(e.colours));
+    e.converted = Convert(frame, table, keyIndex, mirrored);
+    const size_t size = Cache::BytesOf(e);
+    while (!cache.ages.empty() && cache.bytes + size > XDSPConvertedFrameBudget)
+      cache.mErase(cache.entries.find(cache.ages.back()));
+    if (size > XDSPConvertedFrameBudget) return false;
+    cache.ages.push_front(key);
+    e.age = cache.ages.begin();
+    cache.bytes += size;
+    it = cache.entries.emplace(key, std::move(e)).first;
+  } else if (it->second.age != cache.ages.begin()) {
+    cache.ages.splice(cache.ages.begin(), cache.ages, it->second.age);
+  }
+  const Converted* converted = it->second.converted.get();
+  if (converted == nullptr) return false;
   XDSPSpriteFrame view = *frame;
   view.type = converted->encoding;
   view.data = const_cast<uint8_t*>(converted->rows.data());
-  RoutineFor(converted->encoding, int((choice.flags >> 24) & 3))(target, &view, x, y, choice.flags, &params,
-                                                                 clip);
+  const uint32_t flags = mirrored ? choice.flags & ~BlitFlag_FlipX : choice.flags;
+  RoutineFor(converted->encoding, int((flags >> 24) & 3))(target, &view, x, y, flags, &params, clip);
   return true;
 }
 
