@@ -20,14 +20,76 @@ namespace zarbo {
 
 namespace {
 
-// Moves 16 bytes (in one load and one store where the machine has them: a
-// memcpy loop of these would be made into a library call).
+// Moves 16 bytes (in one load and one store where the machine has them).
 inline void Move16(uint8_t* to, const uint8_t* from) {
 #if defined(__SSE2__)
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
 #else
   std::memcpy(to, from, 16);
 #endif
+}
+
+// Copies a span of pixels: inline 16-byte moves (the last may overlap the one
+// before), as the spans are mostly short.
+inline void CopyBytes(uint8_t* __restrict to, const uint8_t* __restrict src, size_t bytes) {
+  if (bytes > 64) {
+    std::memcpy(to, src, bytes);
+  } else if (bytes > 32) {
+    // No loop here: the compiler would make a loop of moves a library call.
+    Move16(to, src);
+    Move16(to + 16, src + 16);
+    Move16(to + bytes - 32, src + bytes - 32);
+    Move16(to + bytes - 16, src + bytes - 16);
+  } else if (bytes >= 16) {
+    Move16(to, src);
+    Move16(to + bytes - 16, src + bytes - 16);
+  } else if (bytes >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + bytes - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + bytes - 8, &b, 8);
+  } else if (bytes >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + bytes - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + bytes - 4, &b, 4);
+  } else {
+    std::memcpy(to, src, 2);
+  }
+}
+
+// A whole converted frame at (x, y), not mirrored in X (mirrored frames are
+// stored mirrored): raw rows are copied whole; literal-run rows, which end
+// with their end mark and never pass the width, token by token.
+void DrawUnclipped(const XDSPBlitTarget& target, const XDSPSpriteFrame& frame, int32_t x, int32_t y,
+                   bool flipY) {
+  const int32_t w = frame.width, h = frame.height;
+  const intptr_t step = flipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
+  uint8_t* line = target.pixels + intptr_t(flipY ? y + h - 1 : y) * target.pitch + intptr_t(x) * 2;
+  const uint8_t* row = frame.data;
+  for (int32_t j = 0; j < h; ++j, line += step) {
+    const uint8_t* p = row + 2;
+    row += XDSPRowLength(row);
+    if (frame.type == XDSPFrame_Raw) {
+      std::memcpy(line, p, size_t(w) * 2);
+      continue;
+    }
+    uint8_t* d = line;
+    for (;;) {
+      const intptr_t count = int8_t(*p++);
+      if (count > 0) {
+        CopyBytes(d, p, size_t(count) * 2);
+        p += count * 2;
+        d += count * 2;
+      } else if (count < 0) {
+        d -= count * 2;
+      } else {
+        break;
+      }
+    }
+  }
 }
 
 // Copies 16-bit source pixels as they are.
@@ -40,31 +102,7 @@ struct ConvertedOp {
   template <bool FlipX>
   void span(uint16_t* __restrict dst, const uint8_t* __restrict src, int32_t n) {
     if constexpr (!FlipX) {
-      // Inline 16-byte moves (the last may overlap the one before), as the
-      // spans are mostly short.
-      uint8_t* to = reinterpret_cast<uint8_t*>(dst);
-      const size_t bytes = size_t(n) * 2;
-      if (bytes > 64) {
-        std::memcpy(to, src, bytes);
-      } else if (bytes >= 16) {
-        size_t i = 0;
-        for (; i + 16 < bytes; i += 16) Move16(to + i, src + i);
-        Move16(to + bytes - 16, src + bytes - 16);
-      } else if (bytes >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, src, 8);
-        std::memcpy(&b, src + bytes - 8, 8);
-        std::memcpy(to, &a, 8);
-        std::memcpy(to + bytes - 8, &b, 8);
-      } else if (bytes >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, src, 4);
-        std::memcpy(&b, src + bytes - 4, 4);
-        std::memcpy(to, &a, 4);
-        std::memcpy(to + bytes - 4, &b, 4);
-      } else {
-        std::memcpy(to, src, 2);
-      }
+      CopyBytes(reinterpret_cast<uint8_t*>(dst), src, size_t(n) * 2);
     } else {
       // Four pixels at a time, their order reversed within a 64-bit word.
       int32_t i = 0;
@@ -256,8 +294,9 @@ bool Serves(const XDSPBlitChoice& choice) {
 
 }  // namespace
 
-bool XDSPDrawConvertedFrame(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x, int32_t y,
-                            const XDSPBlitChoice& choice, XDSPBlitParams& params, uint32_t clip) {
+bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
+                               int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
+                               uint32_t clip) {
   if (!Serves(choice) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
       int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels || params.lookup == nullptr ||
       params.activePalette == nullptr) {
@@ -307,6 +346,10 @@ bool XDSPDrawConvertedFrame(const XDSPBlitTarget& target, const XDSPSpriteFrame*
   view.type = converted->encoding;
   view.data = const_cast<uint8_t*>(converted->rows.data());
   const uint32_t flags = mirrored ? choice.flags & ~BlitFlag_FlipX : choice.flags;
+  if (clip == 0 && (flags & BlitFlag_FlipX) == 0 && converted->encoding != XDSPFrame_ColourRuns) {
+    DrawUnclipped(target, view, x, y, (flags & BlitFlag_FlipY) != 0);
+    return true;
+  }
   RoutineFor(converted->encoding, int((flags >> 24) & 3))(target, &view, x, y, flags, &params, clip);
   return true;
 }

@@ -28,8 +28,18 @@ constexpr size_t XDSPConvertedFrameBudget = size_t{16} << 20;
 // serves (8-bit frames on 16-bit pixels: copy, colour key, palette bank, with
 // or without key) and the frame is large enough; converts it first when
 // needed. False when it drew nothing: the caller then calls the routine.
-bool XDSPDrawConvertedFrame(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x, int32_t y,
-                            const XDSPBlitChoice& choice, XDSPBlitParams& params, uint32_t clip);
+bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
+                               int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
+                               uint32_t clip);
+// (The cheap tests in line, so that small frames pay no call.)
+inline bool XDSPDrawConvertedFrame(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
+                                   int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
+                                   uint32_t clip) {
+  if (choice.table != XDSPBlitTable8On16 ||
+      int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels)
+    return false;
+  return XDSPDrawConvertedFrameNow(target, frame, x, y, choice, params, clip);
+}
 
 // Drops every converted frame of the set.
 void XDSPDropConvertedFrames(const XDSPSpriteSet* set);

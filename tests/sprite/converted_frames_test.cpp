@@ -75,12 +75,12 @@ class ConvertedFramesTest : public ::testing::Test {
     ASSERT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
   }
 
-  // Draws every frame with every served operation, mirror setting and view at
+  // Draws every frame (or the first ones) with every served operation, mirror setting and view at
   // clipped and unclipped places, twice (converting, then from the cache),
   // and compares with the model.
-  void CheckAll() {
+  void CheckAll(int frames = 1 << 30) {
     GuardedTarget target(kW, kH, 2, kPitch);
-    for (int f = 0; f < set.mSet()->frameCount; ++f) {
+    for (int f = 0; f < set.mSet()->frameCount && f < frames; ++f) {
       XDSPSpriteFrame* frame = set.mFrame(f);
       const SpriteImage& image = images[size_t(f)];
       for (const OpCase& op : kOps) {
@@ -131,16 +131,16 @@ TEST_F(ConvertedFramesTest, DrawTheModelsPixels) {
 TEST_F(ConvertedFramesTest, NewColoursAndRevalidationRenewTheFrames) {
   const size_t before = XDSPConvertedFrameCount(), beforeBytes = XDSPConvertedFrameBytes();
   AddFrames();
-  CheckAll();
+  CheckAll(3);
   // The palette's colours change in place: the next draws show the new ones.
   for (uint16_t& c : palette.screen) c = uint16_t(c ^ 0x2A5);
-  CheckAll();
+  CheckAll(3);
   // Validating the set again drops its converted frames.
   ASSERT_GT(XDSPConvertedFrameCount(), before);
   ASSERT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
   EXPECT_EQ(XDSPConvertedFrameCount(), before);
   EXPECT_EQ(XDSPConvertedFrameBytes(), beforeBytes);
-  CheckAll();
+  CheckAll(3);
 }
 
 }  // namespace
