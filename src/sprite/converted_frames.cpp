@@ -32,8 +32,11 @@ inline void Move16(uint8_t* to, const uint8_t* from) {
 // Copies a span of pixels: inline 16-byte moves (the last may overlap the one
 // before), as the spans are mostly short.
 inline void CopyBytes(uint8_t* __restrict to, const uint8_t* __restrict src, size_t bytes) {
-  if (bytes > 64) {
+  if (bytes > 128) {
     std::memcpy(to, src, bytes);
+  } else if (bytes > 64) {
+    for (size_t i : {size_t{0}, size_t{16}, size_t{32}, size_t{48}}) Move16(to + i, src + i);
+    for (size_t i : {size_t{64}, size_t{48}, size_t{32}, size_t{16}}) Move16(to + bytes - i, src + bytes - i);
   } else if (bytes > 32) {
     // No loop here: the compiler would make a loop of moves a library call.
     Move16(to, src);
@@ -73,7 +76,7 @@ void DrawUnclipped(const XDSPBlitTarget& target, const XDSPSpriteFrame& frame, i
     const uint8_t* p = row + 2;
     row += XDSPRowLength(row);
     if (frame.type == XDSPFrame_Raw) {
-      std::memcpy(line, p, size_t(w) * 2);
+      CopyBytes(line, p, size_t(w) * 2);
       continue;
     }
     uint8_t* d = line;
