@@ -40,8 +40,14 @@ class Gate : public SpriteObject {
   int32_t mIsScanTarget(int32_t) override { return 1; }
   void* mGetCachedModel() override { return mpCachedModel; }
   void mSpareHook1(int32_t) override {}
+  // Gates never open and let nobody through; a non-zero definition flag keeps
+  // the gate shut even for an object it would let through.
+  int32_t mIsOpen() const { return 0; }
+  int32_t mLetsThrough(const Object* /*object*/) const { return 0; }
+  int32_t mGetDefFlag() const { return miDefFlag; }
 
   void* mpCachedModel = nullptr;
+  int32_t miDefFlag = 0;
 };
 
 }  // namespace zarbo

@@ -33,7 +33,7 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_EQ(data->mGetLock(1)->mu8RequiredLevel, 60);
 
   const LevelRecord* record = GetLevelRecord(0);
-  WorldLevelReaders readers(scope.objects(), data.get());
+  WorldLevelReaders readers(scope.objects(), scope.map(), data.get());
   EXPECT_EQ(LevelFileLoad(record->levelFile, nullptr, record->alphaPage, readers), 1);
   ObjectManager& objects = scope.objects();
   Object* car = objects.mGetObject(ObjectTypeCar, 0);
