@@ -149,6 +149,7 @@ void Map::mClear() {
   miCountdown = 0;
   miStartHour = miStartMinute = 0;
   miKept1 = miKept2 = 0;
+  miLevelEndTraced = 0;
 }
 
 void Map::mResetPools() {

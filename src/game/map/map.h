@@ -383,6 +383,7 @@ class Map {
   int32_t miStartHour = 0;
   int32_t miStartMinute = 0;
   int32_t miKept1 = 0, miKept2 = 0;
+  int32_t miLevelEndTraced = 0;  // the level-end test has traced its verdict
 
   // How often the world's calls reached the map, so that its tick order can be seen.
   struct TickCalls {

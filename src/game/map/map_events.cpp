@@ -202,6 +202,8 @@ void Map::mCheckLevelEnd() {
   const int32_t failCount = std::clamp(miFailCount, 0, MAP_LIST_LENGTH);
   for (int32_t i = 0; i < failCount; ++i)
     if (events[failList[static_cast<std::size_t>(i)]].mIsOn()) {
+      if (!miLevelEndTraced) XTrace("Map: event %d of the fail list is on; the level fails", failList[static_cast<std::size_t>(i)]);
+      miLevelEndTraced = 1;
       XWorld().mEndLevel(WorldEnd_Failed, 1, "");
       return;
     }
@@ -212,7 +214,10 @@ void Map::mCheckLevelEnd() {
     if (!events[requiredList[static_cast<std::size_t>(i)]].mIsOn()) return;
   int32_t on = 0;
   for (int32_t i = 0; i < optional; ++i) on += events[optionalList[static_cast<std::size_t>(i)]].mIsOn() ? 1 : 0;
-  if (on >= miGoalCount) XWorld().mEndLevel(WorldEnd_Complete, 15, "Graphics\\Fmv\\money.mpg");
+  if (on < miGoalCount) return;
+  if (!miLevelEndTraced) XTrace("Map: the level's goals are met");
+  miLevelEndTraced = 1;
+  XWorld().mEndLevel(WorldEnd_Complete, 15, "Graphics\\Fmv\\money.mpg");
 }
 
 }  // namespace zarbo
