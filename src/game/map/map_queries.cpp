@@ -156,20 +156,26 @@ int32_t Map::mFindBuildingsInRadius(const FixedVector3& centre, XFixed range, Bu
 
 FixedVector3 Map::mFindNearestSpawnAreaPos(const FixedVector3& p) {
   if (mIsOnSpawnAreaAt(p)) return p;
-  auto at = [&p](int32_t dx, int32_t dy) {
-    return FixedVector3(XFixed(XFixedAddRaw(p.x.raw, dx)), XFixed(XFixedAddRaw(p.y.raw, dy)), p.z);
+  // Rings of growing distance, sides first, never the corners. The rings stay
+  // on the grid: a spot across its edge is not near, and a position there
+  // would lie off the map.
+  FixedVector3 found = p;
+  auto tryAt = [&](int32_t dx, int32_t dy) {
+    const int64_t x = int64_t{p.x.raw} + dx, y = int64_t{p.y.raw} + dy;
+    if (x < 0 || y < 0 || x > 0x7fffff || y > 0x7fffff) return false;
+    const MapCell* cell = mGetCell(static_cast<int32_t>(x >> 16), static_cast<int32_t>(y >> 16));
+    if (!cell->mIsOnSpawnArea()) return false;
+    found = FixedVector3(XFixed(static_cast<int32_t>(x)), XFixed(static_cast<int32_t>(y)), p.z);
+    return true;
   };
   for (int32_t k = 1; k <= 127; ++k) {
     const int32_t K = k << 16;
-    const FixedVector3 sides[] = {at(0, -K), at(K, 0), at(0, K), at(-K, 0)};
-    for (const FixedVector3& q : sides)
-      if (mIsOnSpawnAreaAt(q)) return q;
+    if (tryAt(0, -K) || tryAt(K, 0) || tryAt(0, K) || tryAt(-K, 0)) return found;
     for (int32_t j = 1; j < k; ++j) {
       const int32_t J = j << 16;
-      const FixedVector3 ring[] = {at(-J, -K), at(J, -K), at(K, -J), at(K, J),
-                                   at(-J, K),  at(J, K),  at(-K, -J), at(-K, J)};
-      for (const FixedVector3& q : ring)
-        if (mIsOnSpawnAreaAt(q)) return q;
+      if (tryAt(-J, -K) || tryAt(J, -K) || tryAt(K, -J) || tryAt(K, J) || tryAt(-J, K) || tryAt(J, K) ||
+          tryAt(-K, -J) || tryAt(-K, J))
+        return found;
     }
   }
   return p;
