@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "game/object/object_list.h"
 #include "zadu/fixed.h"
@@ -391,8 +392,8 @@ class Map {
   } moTickCalls;
 
  private:
-  void mLoadChunked(XFile& file, const XChunk& block);
-  void mLoadFlat(XFile& file, const XChunk& block);
+  void mLoadChunked(FILE* stream, uint32_t version, const XChunk& block);
+  void mLoadFlat(FILE* stream, uint32_t version, const XChunk& block);
   void mCheckPieceLists(int32_t loadedPieces, bool listsRead);
   void mClipLoadedPiece(MapPiece& piece);
   void mFixScript(Script& script, uint32_t version);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "game/map/map.h"
 #include "platform/dialogs.h"
@@ -70,6 +71,9 @@ enum FixedCommand : uint8_t {
   Command_ThingOnMiniMap = 48,
   Command_GotoObject = 69,
 };
+
+// The largest map block read into memory; a larger one is read from the file.
+constexpr uint32_t kMaxBufferedBlock = 16u << 20;
 
 MapPiece* PieceOfIndex(Map& map, int32_t index) {
   return index >= 0 && index < MAP_PIECES ? map.mGetPiece(index) : nullptr;
@@ -167,10 +171,33 @@ void TraceSkipped(const char* what, int32_t capacity) {
 int32_t Map::mLoad(XFile& file, const XChunk& block) {
   // The piece lists come from the file (or are rebuilt from its pieces).
   freePieces.head = usedPieces.head = nullptr;
+  // A block of a sane size is read from memory: its many small chunks then
+  // cost no file seeks.
+  std::vector<uint8_t> bytes;
+  FILE* memory = nullptr;
+  XChunk memoryBlock;
+  const XChunk* source = &block;
+  FILE* stream = file.mpFile;
+  if (stream && block.mu32Length >= ChunkHeaderSize && block.mu32Length <= kMaxBufferedBlock) {
+    const long resume = std::ftell(stream);
+    bytes.resize(block.mu32Length);
+    if (std::fseek(stream, static_cast<long>(block.mu32Start), SEEK_SET) == 0 &&
+        std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size())
+      memory = fmemopen(bytes.data(), bytes.size(), "rb");
+    // Unbuffered: a seek on a memory stream then drops no buffer to refill.
+    if (memory) std::setvbuf(memory, nullptr, _IONBF, 0);
+    if (memory && memoryBlock.mBeginRead(memory) == block.mu16Id) {
+      source = &memoryBlock;
+      stream = memory;
+    } else {
+      std::fseek(stream, resume, SEEK_SET);
+    }
+  }
   if (file.mChunked)
-    mLoadChunked(file, block);
+    mLoadChunked(stream, file.mu32Version, *source);
   else
-    mLoadFlat(file, block);
+    mLoadFlat(stream, file.mu32Version, *source);
+  if (memory) std::fclose(memory);
   return 1;
 }
 
@@ -261,9 +288,7 @@ void Map::mFixScript(Script& script, uint32_t version) {
   }
 }
 
-void Map::mLoadChunked(XFile& file, const XChunk& block) {
-  FILE* stream = file.mpFile;
-  const uint32_t version = file.mu32Version;
+void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
   int32_t pieceCount = 0, scriptCount = 0, eventCount = 0, namedCount = 0, startCount = 0;
   bool listsRead = false;
   static bool tracedPieces = false;
@@ -473,9 +498,8 @@ void Map::mLoadChunked(XFile& file, const XChunk& block) {
   mCheckPieceLists(pieceCount, listsRead);
 }
 
-void Map::mLoadFlat(XFile& file, const XChunk& block) {
-  const uint32_t version = file.mu32Version;
-  FlatReader in(file.mpFile, block);
+void Map::mLoadFlat(FILE* stream, uint32_t version, const XChunk& block) {
+  FlatReader in(stream, block);
   miKept1 = in.mS32();
   miKept2 = in.mS32();
   for (int i = 0; i < 3; ++i) in.mS32();  // width, height and a value the game does not use
