@@ -5,9 +5,9 @@
 // frames a second ("frame_percent": 100 = the whole frame).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstdio>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "game/core/level_file.h"
@@ -115,8 +115,8 @@ LevelBuilder FullLevel() {
   LevelMapSpec map;
   for (int32_t i = 1; i < MAP_PIECES; ++i) {
     const int32_t x = (i % 32) * 4, y = (i / 32) % 128;
-    map.mAddPiece(static_cast<uint8_t>(i % 9 == 0 ? 7 : 1), 2, static_cast<uint8_t>(x), static_cast<uint8_t>(y), 4,
-                  1, 0x55);
+    map.mAddPiece(static_cast<uint8_t>(i % 9 == 0 ? 7 : 1), 2, static_cast<uint8_t>(x),
+                  static_cast<uint8_t>(y), 4, 1, 0x55);
   }
   map.mLinkUsed();
   for (int32_t i = 0; i < MAP_SCRIPTS; ++i) {
@@ -134,7 +134,8 @@ LevelBuilder FullLevel() {
 // 64 buildings whose footprints split the areas under them.
 void AddBuildings(GameWorldScope& scope) {
   for (int32_t i = 0; i < 64; ++i) {
-    Object* o = scope.objects().mCreateObject(ObjectTypeBuilding, 0, CellPoint((i % 8) * 16 + 8, (i / 8) * 16 + 8));
+    Object* o =
+        scope.objects().mCreateObject(ObjectTypeBuilding, 0, CellPoint((i % 8) * 16 + 8, (i / 8) * 16 + 8));
     o->size = FixedVector3(XFixed(3 << 16), XFixed(3 << 16), XFixed(0));
   }
 }

@@ -162,8 +162,9 @@ void WriteMapChunked(ChunkBuilder& b, const LevelMapSpec& m, int32_t version) {
     b.mBegin(2082).mS32(p.previous).mEnd();
     b.mBegin(2083).mS32(p.next).mEnd();
     b.mBegin(2084).mU16(p.id).mEnd();
-    const uint8_t bytes[] = {p.editorByte, p.type, p.subtype, p.exitDirections, p.laneDirection, p.editorByte2,
-                             p.x,          p.y,    p.width,   p.height,         p.zone,          p.flags};
+    const uint8_t bytes[] = {p.editorByte,    p.type,        p.subtype, p.exitDirections,
+                             p.laneDirection, p.editorByte2, p.x,       p.y,
+                             p.width,         p.height,      p.zone,    p.flags};
     for (int i = 0; i < 12; ++i) b.mBegin(static_cast<uint16_t>(2085 + i)).mU8(bytes[i]).mEnd();
     b.mEmpty(0x7fff);
     b.mEnd();
@@ -237,7 +238,8 @@ void WriteMapFlat(ChunkBuilder& b, const LevelMapSpec& m) {
   b.mS32(static_cast<int32_t>(m.scripts.size()));
   for (const LevelMapScriptSpec& script : m.scripts) {
     b.mBytes(Text(script.name, 16)).mBytes(Padded(script.commands, 64)).mBytes(Padded(script.operands, 384));
-    b.mBytes({script.count.value_or(static_cast<uint8_t>(script.commands.size()))}).mBytes(std::vector<uint8_t>(24));
+    b.mBytes({script.count.value_or(static_cast<uint8_t>(script.commands.size()))})
+        .mBytes(std::vector<uint8_t>(24));
   }
   b.mS32(static_cast<int32_t>(m.events.size()));
   for (const LevelMapEventSpec& e : m.events) {
@@ -259,7 +261,8 @@ void WriteMapFlat(ChunkBuilder& b, const LevelMapSpec& m) {
   for (int i = 0; i < 7; ++i) b.mS32(0);
   b.mBytes(Text("first text", 1024));
   std::vector<uint8_t> second(1024, 0);
-  for (size_t i = 0; i < m.crewSlots.size(); ++i) XWriteLE32(second.data() + 4 * i, static_cast<uint32_t>(m.crewSlots[i]));
+  for (size_t i = 0; i < m.crewSlots.size(); ++i)
+    XWriteLE32(second.data() + 4 * i, static_cast<uint32_t>(m.crewSlots[i]));
   b.mBytes(second);
 }
 

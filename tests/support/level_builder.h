@@ -154,7 +154,7 @@ class LevelBuilder {
   LevelObjectSpec& mObject(uint8_t type, uint8_t subtype);
   int32_t freeKey = -1;
   int32_t freeLock = -1;
-  bool chunked = true;  // write the format marker
+  bool chunked = true;              // write the format marker
   std::optional<LevelMapSpec> map;  // written after the objects block in the default layout
 
   // Top-level layout: when empty, the default one. Items run in order.

@@ -177,8 +177,16 @@ void Map::mLinkBuildingsToCells() {
 
 void Map::mBuild() {
   ++moTickCalls.build;
-  // The road network's records start empty; the network itself is built by
-  // the traffic code once it exists.
+  mResetRoads();
+  mBuildBuildingPieces();
+  mStampPieces();
+  mBuildRoads();
+  mBuildGates();
+  mSetCellFlags();
+  for (Event& event : events) event.mResetAtStart();
+}
+
+void Map::mResetRoads() {
   roadItems.fill(RoadItem{});
   freeRoadItems = usedRoadItems = {};
   junctions.fill(Junction{});
@@ -192,12 +200,12 @@ void Map::mBuild() {
   miSpawnAreaCount = 0;
   entryLanes.fill(nullptr);
   miEntryLaneCount = 0;
-
-  mBuildBuildingPieces();
-  mStampPieces();
-  mSetCellFlags();
-  for (Event& event : events) event.mResetAtStart();
 }
+
+// Lanes, junctions, road items, gates and side masks are not derived from
+// the road pieces yet: the road records stay empty.
+void Map::mBuildRoads() {}
+void Map::mBuildGates() {}
 
 // ---- cells --------------------------------------------------------------------
 

@@ -218,6 +218,8 @@ struct Junction {
   MapPiece* piece = nullptr;
   uint8_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // first and last column and row
   uint8_t phaseCount = 0;                  // light phases; 0 = no lights
+
+  void mUpdateLights() {}  // the lights do not change phases yet
 };
 
 struct RoadItem {
@@ -297,6 +299,9 @@ class Map {
   MapPiece* mAddPieceSplitting(uint8_t type, uint8_t subtype, int32_t x, int32_t y, int32_t width,
                                int32_t height, uint8_t laneDirection, uint8_t exitDirections);
   MapPiece* mCopyPiece(const MapPiece& piece, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  void mResetRoads();
+  void mBuildRoads();
+  void mBuildGates();
   void mBuildBuildingPieces();
   void mStampPieces();
   void mSetCellFlags();
@@ -336,7 +341,8 @@ class Map {
   int32_t mFindBuildingsInRadius(const FixedVector3& centre, XFixed range, Building** buildings,
                                  int32_t* distances, int32_t capacity);
   FixedVector3 mFindNearestSpawnAreaPos(const FixedVector3& position);
-  Object* mSpawnObject(int32_t type, int32_t subtype, const FixedVector3& position, int32_t facing, int32_t link);
+  Object* mSpawnObject(int32_t type, int32_t subtype, const FixedVector3& position, int32_t facing,
+                       int32_t link);
 
   // ---- heat sources and routes (their own work comes later) ----
   HeatSource* mCreateHeatSource(Object* owner, const FixedVector3& position, uint16_t level, int32_t flag);

@@ -149,7 +149,10 @@ void Map::mUpdate() {
     mFireEventsOfType(EventType_Countdown);
   }
   mUpdateHeatSources();
-  // Junction lights change with the traffic code, which builds the junctions.
+  int32_t walked = 0;
+  for (Junction* junction = usedJunctions.head; junction && walked < MAP_JUNCTIONS;
+       junction = junction->next, ++walked)
+    junction->mUpdateLights();
   for (Event& event : events) event.mUpdate();
 }
 
@@ -202,7 +205,9 @@ void Map::mCheckLevelEnd() {
   const int32_t failCount = std::clamp(miFailCount, 0, MAP_LIST_LENGTH);
   for (int32_t i = 0; i < failCount; ++i)
     if (events[failList[static_cast<std::size_t>(i)]].mIsOn()) {
-      if (!miLevelEndTraced) XTrace("Map: event %d of the fail list is on; the level fails", failList[static_cast<std::size_t>(i)]);
+      if (!miLevelEndTraced)
+        XTrace("Map: event %d of the fail list is on; the level fails",
+               failList[static_cast<std::size_t>(i)]);
       miLevelEndTraced = 1;
       XWorld().mEndLevel(WorldEnd_Failed, 1, "");
       return;
@@ -213,7 +218,8 @@ void Map::mCheckLevelEnd() {
   for (int32_t i = 0; i < required; ++i)
     if (!events[requiredList[static_cast<std::size_t>(i)]].mIsOn()) return;
   int32_t on = 0;
-  for (int32_t i = 0; i < optional; ++i) on += events[optionalList[static_cast<std::size_t>(i)]].mIsOn() ? 1 : 0;
+  for (int32_t i = 0; i < optional; ++i)
+    on += events[optionalList[static_cast<std::size_t>(i)]].mIsOn() ? 1 : 0;
   if (on < miGoalCount) return;
   if (!miLevelEndTraced) XTrace("Map: the level's goals are met");
   miLevelEndTraced = 1;

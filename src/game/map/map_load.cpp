@@ -282,8 +282,8 @@ void Map::mFixScript(Script& script, uint32_t version) {
       SetOperand(script, at + 3, 0);
     }
     if (version < 105 && code == Command_PayNow) InsertOperandBytes(script, at + 4, 4);
-    if (version < 106 && (code == Command_Teleport || code == Command_Attack || code == Command_ThingOnMiniMap ||
-                          code == Command_GotoObject))
+    if (version < 106 && (code == Command_Teleport || code == Command_Attack ||
+                          code == Command_ThingOnMiniMap || code == Command_GotoObject))
       WidenOperandWord(script, at, 10);
   }
 }
@@ -321,7 +321,8 @@ void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
         readS32(chunk, miKept2);
         break;
       case MapChunk_CellRecord:
-        forEachSub(chunk, ChunkEndOfList, static_cast<uint16_t>(version >= 103 ? uint16_t{MapChunk_CellEnd} : ChunkEndOfList),
+        forEachSub(chunk, ChunkEndOfList,
+                   static_cast<uint16_t>(version >= 103 ? uint16_t{MapChunk_CellEnd} : ChunkEndOfList),
                    [](uint16_t, XChunk&) {});
         break;
       case MapChunk_Piece: {
@@ -334,9 +335,9 @@ void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
         piece = MapPiece{};
         forEachSub(chunk, ChunkEndOfList, ChunkEndOfList, [&](uint16_t field, XChunk& c) {
           int32_t index = -1;
-          uint8_t* bytes[] = {&piece.editorByte,    &piece.type,         &piece.subtype, &piece.exitDirections,
-                              &piece.laneDirection, &piece.editorByte2,  &piece.x,       &piece.y,
-                              &piece.width,         &piece.height,       &piece.zone,    &piece.pieceFlags};
+          uint8_t* bytes[] = {&piece.editorByte,    &piece.type,        &piece.subtype, &piece.exitDirections,
+                              &piece.laneDirection, &piece.editorByte2, &piece.x,       &piece.y,
+                              &piece.width,         &piece.height,      &piece.zone,    &piece.pieceFlags};
           if (field == MapChunk_PiecePrevious || field == MapChunk_PiecePrevious + 1) {
             c.mReadS32(&index);
             (field == MapChunk_PiecePrevious ? piece.previous : piece.next) = PieceOfIndex(*this, index);
@@ -394,12 +395,18 @@ void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
               break;
             default:
               if (c.mReadU8(&b) != 1) break;
-              if (field == MapChunk_EventType) event.typeByte = static_cast<uint8_t>((event.typeByte & 0xc0) | (b & 0x3f));
-              if (field == MapChunk_EventOn) event.typeByte = static_cast<uint8_t>((event.typeByte & ~0x40) | ((b & 1) << 6));
-              if (field == MapChunk_EventAutoOff) event.typeByte = static_cast<uint8_t>((event.typeByte & ~0x80) | ((b & 1) << 7));
-              if (field == MapChunk_EventTrace) event.flagsByte = static_cast<uint8_t>((event.flagsByte & ~0x01) | (b & 1));
-              if (field == MapChunk_EventCounter) event.flagsByte = static_cast<uint8_t>((event.flagsByte & ~0x0e) | ((b & 7) << 1));
-              if (field == MapChunk_EventOnce) event.flagsByte = static_cast<uint8_t>((event.flagsByte & ~0x10) | ((b & 1) << 4));
+              if (field == MapChunk_EventType)
+                event.typeByte = static_cast<uint8_t>((event.typeByte & 0xc0) | (b & 0x3f));
+              if (field == MapChunk_EventOn)
+                event.typeByte = static_cast<uint8_t>((event.typeByte & ~0x40) | ((b & 1) << 6));
+              if (field == MapChunk_EventAutoOff)
+                event.typeByte = static_cast<uint8_t>((event.typeByte & ~0x80) | ((b & 1) << 7));
+              if (field == MapChunk_EventTrace)
+                event.flagsByte = static_cast<uint8_t>((event.flagsByte & ~0x01) | (b & 1));
+              if (field == MapChunk_EventCounter)
+                event.flagsByte = static_cast<uint8_t>((event.flagsByte & ~0x0e) | ((b & 7) << 1));
+              if (field == MapChunk_EventOnce)
+                event.flagsByte = static_cast<uint8_t>((event.flagsByte & ~0x10) | ((b & 1) << 4));
               break;
           }
         });
@@ -422,7 +429,8 @@ void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
           } else if (field >= MapChunk_NamedName + 1 && field <= MapChunk_NamedName + 4) {
             c.mReadU8(&named.bytes[field - (MapChunk_NamedName + 1)]);
           } else if (field >= MapChunk_NamedName + 5 && field < MapChunk_NamedText) {
-            if (c.mReadU8(&b) == 1 && (b & 1)) named.flags |= static_cast<uint16_t>(1u << (field - (MapChunk_NamedName + 5)));
+            if (c.mReadU8(&b) == 1 && (b & 1))
+              named.flags |= static_cast<uint16_t>(1u << (field - (MapChunk_NamedName + 5)));
           } else if (field == MapChunk_NamedText) {
             c.mReadString(named.text, sizeof(named.text));
           }
@@ -617,7 +625,8 @@ void Map::mLoadFlat(FILE* stream, uint32_t version, const XChunk& block) {
   in.mBytes(text1.data(), MAP_TEXT_LENGTH);
   in.mBytes(text2.data(), MAP_TEXT_LENGTH);
   for (std::size_t i = 0; i < crewStartSlots.size(); ++i)
-    crewStartSlots[i] = static_cast<int32_t>(XReadLE32(reinterpret_cast<const uint8_t*>(text2.data()) + 4 * i));
+    crewStartSlots[i] =
+        static_cast<int32_t>(XReadLE32(reinterpret_cast<const uint8_t*>(text2.data()) + 4 * i));
   text1[MAP_TEXT_LENGTH - 1] = 0;
   text2[MAP_TEXT_LENGTH - 1] = 0;
   if (in.mFailed) XTrace("Map: the level file's map block ends early");

@@ -118,8 +118,8 @@ done:
   return count;
 }
 
-int32_t Map::mGetObjectsInRadius(const FixedVector3& centre, XFixed range, Object** objects, int32_t* distances,
-                                 int32_t capacity) {
+int32_t Map::mGetObjectsInRadius(const FixedVector3& centre, XFixed range, Object** objects,
+                                 int32_t* distances, int32_t capacity) {
   return mScanRadius(centre, range, objects, distances, capacity, -1);
 }
 

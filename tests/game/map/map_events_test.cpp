@@ -90,7 +90,8 @@ TEST_F(MapEventsTest, PerTickTests) {
          const struct {
            int32_t h, m;
            bool on;
-         } times[] = {{23, 29, false}, {23, 30, true}, {0, 0, true}, {0, 30, true}, {0, 31, false}, {12, 0, false}};
+         } times[] = {{23, 29, false}, {23, 30, true}, {0, 0, true},
+                      {0, 30, true},   {0, 31, false}, {12, 0, false}};
          for (const auto& at : times) {
            Event& event = self.mEvent(0, EventType_TimeWindow, {0, 23, 30, 60});
            self.mClock(0, at.h, at.m);

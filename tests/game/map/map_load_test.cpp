@@ -175,8 +175,8 @@ TEST_F(MapLoadTest, HandleChunkWidensBelow106) {
   EXPECT_EQ(map().miStoredHandle, (6 << 10) | 5);
 }
 
-// Hostile blocks (version 104, so Pay Now commands insert): each loads, sets up, and leaves bounded, disjoint lists and
-// cells that name existing pieces.
+// Hostile blocks (version 104, so Pay Now commands insert): each loads, sets up, and leaves bounded, disjoint
+// lists and cells that name existing pieces.
 struct HostileCase {
   const char* name;
   bool chunked;

@@ -48,7 +48,8 @@ TEST_F(MapQueriesTest, LineOfSight) {
   EXPECT_EQ(map().mHasLineOfSight(CellPoint(5, 5), CellPoint(6, 6)), 0);
   // A target off the grid is never seen.
   EXPECT_EQ(map().mHasLineOfSight(CellPoint(126, 5), CellPoint(129, 5)), 0);
-  EXPECT_EQ(map().mHasLineOfSight(CellPoint(1, 5), FixedVector3(XFixed(-2 << 16), XFixed(5 << 16), XFixed(0))), 0);
+  EXPECT_EQ(
+      map().mHasLineOfSight(CellPoint(1, 5), FixedVector3(XFixed(-2 << 16), XFixed(5 << 16), XFixed(0))), 0);
 }
 
 TEST_F(MapQueriesTest, GateCellsAskTheirGate) {
@@ -104,7 +105,8 @@ TEST_F(MapQueriesTest, RadiusScanAtTheEdgeStopsBeforeTheCapacity) {
 }
 
 TEST_F(MapQueriesTest, BuildingsOfCellsAndInRange) {
-  auto* bank = static_cast<Building*>(scope.objects().mCreateObject(ObjectTypeBuilding, 0, CellPoint(20, 20)));
+  auto* bank =
+      static_cast<Building*>(scope.objects().mCreateObject(ObjectTypeBuilding, 0, CellPoint(20, 20)));
   MapPiece* footprint = map().mAddPiece(5, 0, 19, 19, 22, 22, 0, 0);
   footprint->record = bank;
   Object* manHole = mPlaced(ObjectTypeBuilding, 44, CellPoint(40, 40));
@@ -114,7 +116,8 @@ TEST_F(MapQueriesTest, BuildingsOfCellsAndInRange) {
   map().mLinkBuildingsToCells();
   std::array<Building*, 4> found{};
   std::array<int32_t, 4> distances{};
-  EXPECT_EQ(map().mFindBuildingsInRadius(CellPoint(20, 22), XFixed(3 << 16), found.data(), distances.data(), 4), 1);
+  EXPECT_EQ(
+      map().mFindBuildingsInRadius(CellPoint(20, 22), XFixed(3 << 16), found.data(), distances.data(), 4), 1);
   EXPECT_EQ(found[0], bank);
   EXPECT_EQ(found[1], nullptr);
   EXPECT_EQ(distances[0], 16 * 16 + 48 * 48);  // measured from the middle of the bank's cell

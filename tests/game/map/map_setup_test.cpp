@@ -109,7 +109,7 @@ TEST_F(MapSetUpTest, SplittingRefusesRectanglesOffTheGrid) {
 
 TEST_F(MapSetUpTest, PedestrianCrossingsBesideJunctionsWithSixPhases) {
   map().mAddPiece(3, 1, 10, 10, 12, 12, 0, 0);
-  map().mAddPiece(3, 2, 10, 9, 12, 10, 0, 0);  // above
+  map().mAddPiece(3, 2, 10, 9, 12, 10, 0, 0);   // above
   map().mAddPiece(3, 0, 12, 10, 13, 12, 0, 0);  // right
   map().mAddPiece(3, 2, 30, 9, 32, 10, 0, 0);   // elsewhere
   Junction* junction = map().mAllocJunction();
