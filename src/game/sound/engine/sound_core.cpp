@@ -170,6 +170,8 @@ bool FillWhole(SoundEngineVoice& voice) {
   if (LockRestoring(voice.buffer, 0, 0, regions, XSoundLock_EntireBuffer) != XSound_Ok) return false;
   FillRegion(voice, regions.first, regions.firstBytes, regions.firstBytes);
   if (regions.second) FillRegion(voice, regions.second, regions.secondBytes, regions.secondBytes);
+  // A read that stopped early left silence in the rest: the buffer is filled.
+  voice.readPosition = voice.bufferLength;
   if (device.mUnlock(voice.buffer, regions) != XSound_Ok) return false;
   if (!playing) {
     const uint32_t flags = (voice.flags & SoundVoice_Loop) ? uint32_t(XSoundPlay_Looping) : 0u;
