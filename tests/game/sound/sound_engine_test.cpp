@@ -344,6 +344,20 @@ TEST_F(SoundEngineTest, BadFormatOnAHardwareBufferRetriesInSoftware) {
   EXPECT_FALSE(SoundEngineIsVoicePlaying(SoundEnginePlaySound(mShort("b.wav"), 0, 0, 255, 0, 0)));
 }
 
+TEST_F(SoundEngineTest, AFailedStartUpLeavesNothingAndMayBeRetried) {
+  XSoundEngineHooks().selectDriver = [](SoundEngineConfig&) { return false; };
+  EXPECT_FALSE(mEngine.mStart());
+  EXPECT_FALSE(SoundEngineIsRunning());
+  XSoundEngineHooks() = XSoundEngineDefaultHooks();
+  mEngine.device.mRefuseCreate(XSound_NoDriver);
+  EXPECT_FALSE(mEngine.mStart());
+  EXPECT_EQ(mEngine.device.mObjectCount(), 0u);
+  mEngine.device.mRefuseCreate(0);
+  EXPECT_TRUE(mEngine.mStart());
+  EXPECT_TRUE(mEngine.mStart());  // already running: nothing changes
+  EXPECT_EQ(mEngine.device.mObjectCount(), 1u);
+}
+
 TEST_F(SoundEngineTest, MixerAndCdStartUp) {
   {
     SCOPED_TRACE("no CD volume control");
