@@ -1,5 +1,6 @@
 #include "zadu/palette.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -83,7 +84,10 @@ XDSPPalette* XDSPCreatePalette(int32_t entries, int32_t banks) {
   const int32_t bits = ScreenBits();
   palette->screenBytes = (bits == 15 || bits == 16) ? 2 : (bits == 24 || bits == 32) ? 4 : 0;
   if (bits != 8 && palette->screenBytes == 0) palette->screenBytes = 2;
-  if (palette->screenBytes) palette->screen = XMemAlloc(total * uint32_t(palette->screenBytes));
+  // Room for 256 values from the last bank's start, however small the banks.
+  const uint32_t room = std::max<uint32_t>(total, uint32_t(entries) * uint32_t(banks - 1) + 256);
+  palette->screenEntries = int32_t(room);
+  if (palette->screenBytes) palette->screen = XMemAlloc(room * uint32_t(palette->screenBytes));
   return palette;
 }
 

@@ -22,6 +22,11 @@ struct XDSPPalette : XListNode {
   void* screen = nullptr;   // entries × banks pixel values: 16-bit on a 15/16-bit screen, 32-bit above
   XDisplayPalette* ddPalette = nullptr;
   int32_t screenBytes = 0;  // bytes per screen value (2 or 4); 0 without a screen table
+  // Values the screen table has room for. XDSPCreatePalette leaves room for
+  // 256 from each bank's start (the rest zero), so that a byte index read
+  // from a frame stays inside the table whatever the bank's size; 0 means
+  // entries × banks.
+  int32_t screenEntries = 0;
 };
 
 // A palette may hold at most this many entries over all its banks.

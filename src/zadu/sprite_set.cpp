@@ -129,7 +129,8 @@ XDSPSpriteSet* XDSPLoadSpriteSet(std::string_view path, XDSPPalette* palette) {
   }
   set->palette = palette;
 
-  // Every chunk is read first; a chunk that comes again replaces the earlier one.
+  // Every chunk is read first; a chunk that comes again replaces the earlier
+  // one, except the palette: once the set has one, further palettes are skipped.
   Payload count, format, dataSize, table, data, colours, extras;
   XChunkReader reader;
   uint16_t id = XChunkReaderBegin(&reader, file);
@@ -153,7 +154,7 @@ XDSPSpriteSet* XDSPLoadSpriteSet(std::string_view path, XDSPPalette* palette) {
         ReadPayload(reader, data);
         break;
       case 8:
-        if (!palette) ReadPayload(reader, colours);
+        if (!palette && !colours.present) ReadPayload(reader, colours);  // the first palette stays
         break;
       case 9:
         ReadPayload(reader, extras);
