@@ -193,9 +193,13 @@ uint16_t XDSPFindPaletteColour(const XDSPPalette* palette, uint8_t red, uint8_t 
 
 XDSPPalette* XDSPLoadJascPalette(std::string_view path) {
   std::vector<uint8_t> text;
-  if (!XDSPReadWholeFile(path, text, 1u << 20)) return nullptr;
+  if (!XDSPReadWholeFile(path, text, 1u << 20)) {
+    XWarn(std::string(path), "cannot be read; the palette is not loaded");
+    return nullptr;
+  }
   uint8_t colours[XDSPJascMaxColours][4] = {};
   const int32_t count = XDSPParseJascPalette(text.data(), text.size(), colours);
+  if (count == 0) XWarn(std::string(path), "holds no colours; the palette stays black");
   XDSPPalette* palette = XDSPCreatePalette(256, 1);
   if (palette) XDSPSetPaletteEntries(palette, colours, 0, count);
   return palette;

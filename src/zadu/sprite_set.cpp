@@ -169,7 +169,7 @@ XDSPSpriteSet* XDSPLoadSpriteSet(std::string_view path, XDSPPalette* palette) {
   std::fclose(file);
 
   auto refuse = [&](const char* why) -> XDSPSpriteSet* {
-    XTrace("XDSPLoadSpriteSet: \"%.*s\" refused: %s\n", int(path.size()), path.data(), why);
+    XWarn(std::string(path), "sprite set refused (%s); its sprites are not shown", why);
     XDSPDestroySpriteSet(set);
     return nullptr;
   };
