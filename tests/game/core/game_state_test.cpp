@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <string>
-
-#include "platform/dialogs.h"
-
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
+
+#include "platform/dialogs.h"
 
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
