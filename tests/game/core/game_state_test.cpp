@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "game/objects/crew.h"
+#include "platform/dialogs.h"
 #include "support/game_scope.h"
+#include "support/movie_writer.h"
 #include "zadu/keyboard.h"
 
 namespace zarbo {
@@ -25,9 +27,13 @@ class GameStateTest : public ::testing::Test {
     }
     return seen;
   }
-  void mTouch(const std::filesystem::path& relative) {
-    std::filesystem::create_directories((game.dir.mPath() / relative).parent_path());
-    std::ofstream(game.dir.mPath() / relative) << "movie";
+  // A generated MPEG-1 "intro.mpg" with sound in the movie folder.
+  void mWriteIntro(uint32_t frames) {
+    std::filesystem::create_directories(game.dir.mPath() / "Data" / "Fmv");
+    TestMovie movie;
+    movie.frames = TestMovieColours(frames);
+    movie.toneHz = 440;
+    ASSERT_EQ(WriteTestMovie((game.dir.mPath() / "Data" / "Fmv" / "intro.mpg").string(), movie), "");
   }
 
   GameScope game;
@@ -47,25 +53,34 @@ TEST_F(GameStateTest, StartWithoutIntroGoesStraightToTheFrontEnd) {
 }
 
 TEST_F(GameStateTest, IntroPlaysAtTwentyFiveFramesPerSecond) {
-  mTouch("Data/Fmv/intro.mpg");
-  game.movie.miFramesPerMovie = 10;
+  mWriteIntro(10);
   const uint64_t start = game.backend.mClock.mCounter();
-  EXPECT_EQ(mRun(12), (States{9, 2}));
-  EXPECT_EQ(game.movie.miFramesShown, 10);
+  EXPECT_EQ(mRun(14, GameState_FrontEnd), (States{9, 2}));
+  EXPECT_EQ(game.movie.muFramesShown, 10u);
   const uint64_t elapsed = game.backend.mClock.mCounter() - start;
   EXPECT_GE(elapsed, game.backend.mClock.mRate() * 9 / 25);
   EXPECT_LE(elapsed, game.backend.mClock.mRate() * 12 / 25);
+  EXPECT_TRUE(XDSPPointerState().visible);
 }
 
 TEST_F(GameStateTest, EscapeStopsTheMovieAndIsSwallowed) {
-  mTouch("Data/Fmv/intro.mpg");
+  mWriteIntro(50);
   mRun(3);
   ASSERT_EQ(app().mCurrentIndex(), GameState_IntroMovie);
+  ASSERT_EQ(game.movie.miPlaying, 1);
   XInputKeyState[1] = 0x80;
   app().mFrame();
   EXPECT_EQ(app().mCurrentIndex(), GameState_FrontEnd);
   EXPECT_EQ(XInputKeyState[1], 0);
   EXPECT_EQ(game.movie.miPlaying, 0);
+  EXPECT_LT(game.movie.muFramesShown, 5u);
+}
+
+TEST_F(GameStateTest, MissingIntroIsSkipped) {
+  XTraceCapture trace;
+  EXPECT_EQ(mRun(3), (States{9, 2}));
+  EXPECT_EQ(game.movie.muFramesShown, 0u);
+  EXPECT_TRUE(trace.mContains("OpenFile"));
 }
 
 TEST_F(GameStateTest, FrontEndWaitsForTheFrameTick) {
