@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "sprite/blend.h"
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
 #include "support/sprite_encoder.h"
@@ -123,7 +124,7 @@ void RunOurs(benchmark::State& state, const SpriteImage& image, int encoding, ui
 // With convert, the source is first converted to 5-6-5 (SDL RLE-accelerates
 // only blits between surfaces of one format).
 void RunSdl(benchmark::State& state, const SpriteImage& image, bool key, bool rle, bool black = false,
-            bool half = false, bool convert = false) {
+            bool half = false, bool convert = false, int alphaMod = -1) {
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 8, SDL_PIXELFORMAT_INDEX8);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
   SDL_Color colours[256];
@@ -146,8 +147,24 @@ void RunSdl(benchmark::State& state, const SpriteImage& image, bool key, bool rl
     SDL_SetColorKey(src, SDL_TRUE, 0);
   }
   if (half) SDL_SetSurfaceAlphaMod(src, 128);
+  if (alphaMod >= 0) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(src, uint8_t(alphaMod));
+  }
   SDL_SetSurfaceRLE(src, rle ? 1 : 0);
   SDL_Rect at{PlaceX(image), PlaceY(image), image.width, image.height};
+  if (alphaMod >= 0) {
+    // Once: the peer blends, so the destination under the frame changes.
+    SDL_FillRect(dst, nullptr, 0x1234);
+    SDL_Rect r = at;
+    if (SDL_BlitSurface(src, nullptr, dst, &r) != 0) std::abort();
+    const uint16_t* row =
+        static_cast<const uint16_t*>(dst->pixels) + (at.y + image.height / 2) * (dst->pitch / 2);
+    bool changed = false;
+    for (int x = 0; x < image.width; ++x)
+      changed |= image.opaque(x, image.height / 2) && row[at.x + x] != 0x1234;
+    if (!changed) std::abort();
+  }
   for (auto _ : state) {
     SDL_Rect r = at;
     SDL_BlitSurface(src, nullptr, dst, &r);
@@ -264,6 +281,121 @@ void BM_Glyph_Memcpy(benchmark::State& s) {
   RunMemcpy(s, 8, 12);
 }
 
+// Translucency and intensity on person frames (literal runs of varied indices,
+// colour runs of bands) and a whole raw picture, against SDL blending the same
+// 8-bit keyed source onto 5-6-5 at the nearest alpha (speed only: its
+// arithmetic differs), a plain loop over the same indices, and memcpy.
+SpriteImage PersonBands(int w, int h) {
+  SpriteImage image = PersonImage(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (image.opaque(x, y)) image.at(x, y) = 1 + (y / 4) * 13 % 255;
+  return image;
+}
+
+XDSPBlitParams LevelParams(int level) {
+  XDSPBlitParams p = KeyParams();
+  p.level = int16_t(level);
+  p.colour = 0xffe0;
+  return p;
+}
+
+// Ours, checked once to have changed the destination under the frame.
+void RunBlend(benchmark::State& state, const SpriteImage& image, int encoding, uint32_t operation,
+              int level) {
+  {
+    Ours ours(image, encoding);
+    XDSPBlitParams p = LevelParams(level);
+    if (XDSPDrawSpriteOnTarget(ours.target, 11, ours.set->mFrame(0), PlaceX(image), PlaceY(image), operation,
+                               &p) != 0)
+      std::abort();
+    bool changed = false;
+    for (uint16_t v : ours.screen) changed |= v != 0x1234;
+    if (!changed) std::abort();
+  }
+  RunOurs(state, image, encoding, operation, LevelParams(level));
+}
+
+// The plain loop: every pixel of the frame's rectangle, key 0 left out,
+// blended at the level.
+void RunPlainLoop(benchmark::State& state, const SpriteImage& image, int level) {
+  std::vector<uint8_t> indices(size_t(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      indices[size_t(y) * image.width + x] = image.opaque(x, y) ? uint8_t(image.at(x, y)) : 0;
+  std::vector<uint16_t> table(256);
+  for (int i = 0; i < 256; ++i) table[size_t(i)] = To565(PaletteColour(i));
+  std::vector<uint16_t> screen(size_t(kScreenW) * kScreenH, 0x1234);
+  const int x0 = PlaceX(image), y0 = PlaceY(image);
+  for (auto _ : state) {
+    for (int y = 0; y < image.height; ++y) {
+      uint16_t* dst = &screen[size_t(y0 + y) * kScreenW + x0];
+      const uint8_t* src = &indices[size_t(y) * image.width];
+      for (int x = 0; x < image.width; ++x) {
+        if (src[x] != 0) dst[x] = XDSPBlendLevel(table[src[x]], dst[x], uint32_t(level), 0x7bef);
+      }
+    }
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * image.width * image.height);
+}
+
+void BM_PersonLiteral_Translucent21(benchmark::State& s) {
+  RunBlend(s, PersonImage(32, 64), 2, BlitOp_Translucent, 21);
+}
+void BM_PersonLiteral_Translucent15(benchmark::State& s) {
+  RunBlend(s, PersonImage(32, 64), 2, BlitOp_Translucent, 15);
+}
+void BM_PersonLiteral_Intensity(benchmark::State& s) {
+  RunBlend(s, PersonImage(32, 64), 2, BlitOp_IntensityAlpha, 0);
+}
+void BM_PersonLiteral_SdlAlpha21(benchmark::State& s) {
+  RunSdl(s, PersonImage(32, 64), true, false, false, false, false, 173);
+}
+void BM_PersonLiteral_SdlAlpha15(benchmark::State& s) {
+  RunSdl(s, PersonImage(32, 64), true, false, false, false, false, 128);
+}
+void BM_PersonLiteral_PlainLoop21(benchmark::State& s) {
+  RunPlainLoop(s, PersonImage(32, 64), 21);
+}
+void BM_PersonRuns_Translucent21(benchmark::State& s) {
+  RunBlend(s, PersonBands(32, 64), 3, BlitOp_Translucent, 21);
+}
+void BM_PersonRuns_Translucent15(benchmark::State& s) {
+  RunBlend(s, PersonBands(32, 64), 3, BlitOp_Translucent, 15);
+}
+void BM_PersonRuns_Intensity(benchmark::State& s) {
+  RunBlend(s, PersonBands(32, 64), 3, BlitOp_IntensityAlpha, 0);
+}
+void BM_PersonRuns_SdlAlpha21(benchmark::State& s) {
+  RunSdl(s, PersonBands(32, 64), true, false, false, false, false, 173);
+}
+void BM_PersonRuns_SdlAlpha21Rle(benchmark::State& s) {
+  RunSdl(s, PersonBands(32, 64), true, true, false, false, false, 173);
+}
+void BM_PersonRuns_PlainLoop21(benchmark::State& s) {
+  RunPlainLoop(s, PersonBands(32, 64), 21);
+}
+void BM_ScreenRaw_Translucent21(benchmark::State& s) {
+  RunBlend(s, BlockImage(800, 496, false), 1, BlitOp_Translucent, 21);
+}
+void BM_ScreenRaw_Translucent15(benchmark::State& s) {
+  RunBlend(s, BlockImage(800, 496, false), 1, BlitOp_Translucent, 15);
+}
+void BM_ScreenRaw_Intensity(benchmark::State& s) {
+  RunBlend(s, BlockImage(800, 496, false), 1, BlitOp_IntensityAlpha, 0);
+}
+void BM_ScreenRaw_SdlAlpha21(benchmark::State& s) {
+  RunSdl(s, BlockImage(800, 496, false), true, false, false, false, false, 173);
+}
+void BM_ScreenRaw_SdlAlpha15(benchmark::State& s) {
+  RunSdl(s, BlockImage(800, 496, false), true, false, false, false, false, 128);
+}
+void BM_ScreenRaw_PlainLoop21(benchmark::State& s) {
+  RunPlainLoop(s, BlockImage(800, 496, false), 21);
+}
+
 // Shadows of person frames; SDL's nearest is a black sprite at half alpha.
 void BM_Shadow(benchmark::State& s) {
   RunOurs(s, PersonImage(32, 64), 2, BlitOp_Shadow, KeyParams());
@@ -303,6 +435,24 @@ BENCHMARK(BM_Shadow);
 BENCHMARK(BM_Shadow_SdlHalfBlack);
 
 BENCHMARK(BM_Shadow_SdlHalfBlackRle);
+BENCHMARK(BM_PersonLiteral_Translucent21);
+BENCHMARK(BM_PersonLiteral_Translucent15);
+BENCHMARK(BM_PersonLiteral_Intensity);
+BENCHMARK(BM_PersonLiteral_SdlAlpha21);
+BENCHMARK(BM_PersonLiteral_SdlAlpha15);
+BENCHMARK(BM_PersonLiteral_PlainLoop21);
+BENCHMARK(BM_PersonRuns_Translucent21);
+BENCHMARK(BM_PersonRuns_Translucent15);
+BENCHMARK(BM_PersonRuns_Intensity);
+BENCHMARK(BM_PersonRuns_SdlAlpha21);
+BENCHMARK(BM_PersonRuns_SdlAlpha21Rle);
+BENCHMARK(BM_PersonRuns_PlainLoop21);
+BENCHMARK(BM_ScreenRaw_Translucent21);
+BENCHMARK(BM_ScreenRaw_Translucent15);
+BENCHMARK(BM_ScreenRaw_Intensity);
+BENCHMARK(BM_ScreenRaw_SdlAlpha21);
+BENCHMARK(BM_ScreenRaw_SdlAlpha15);
+BENCHMARK(BM_ScreenRaw_PlainLoop21);
 
 }  // namespace
 }  // namespace zarbo

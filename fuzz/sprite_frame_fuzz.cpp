@@ -21,15 +21,31 @@ constexpr int kH = 18;
 
 void DrawEverywhere(XDSPSpriteFrame* frame, int x, int y, bool sixteen, std::vector<uint16_t>& screen,
                     XDSPPalette& palette) {
-  const uint32_t ops[] = {BlitOp_Copy,
-                          BlitOp_ColourKey,
-                          BlitOp_Fill,
-                          BlitOp_KeyedFill,
-                          BlitOp_Shadow,
-                          BlitOp_PaletteBank,
-                          BlitOp_PaletteBankColourKey,
-                          8};
-  for (uint32_t op : ops) {
+  struct Op {
+    uint32_t operation;
+    int16_t level;
+    int16_t bank;
+  };
+  const Op ops[] = {{BlitOp_Copy, 0, 1},
+                    {BlitOp_ColourKey, 0, 1},
+                    {BlitOp_Fill, 0, 1},
+                    {BlitOp_KeyedFill, 0, 1},
+                    {BlitOp_Shadow, 0, 1},
+                    {BlitOp_PaletteBank, 0, 1},
+                    {BlitOp_PaletteBankColourKey, 0, 1},
+                    {8, 0, 1},
+                    {BlitOp_Translucent, 1, 0},
+                    {BlitOp_Translucent, 15, 0},
+                    {BlitOp_Translucent, 31, 0},
+                    {BlitOp_Translucent, 40, 0},
+                    {BlitOp_IntensityAlpha, 0, 0},
+                    {BlitOp_IntensityMix, 0, 0},
+                    {BlitOp_AlphaSprite, 0, 0},
+                    {BlitOp_PaletteBankTranslucent, 21, 0},
+                    {BlitOp_PaletteBankTranslucent, 21, 1},
+                    {BlitOp_PaletteBankTranslucent, 21, 2}};  // outside the palette: refused
+  for (const Op& o : ops) {
+    const uint32_t op = o.operation;
     for (uint32_t mirror = 0; mirror < 4; ++mirror) {
       for (int ring = 0; ring < 2; ++ring) {
         // Exactly the target's bytes, so that any stray write is caught.
@@ -38,7 +54,9 @@ void DrawEverywhere(XDSPSpriteFrame* frame, int x, int y, bool sixteen, std::vec
         XDSPBlitParams p{};
         p.key = 3;
         p.colour = 0xf00f;
-        p.bank = 1;
+        p.colour2 = 0x0ff0;
+        p.level = o.level;
+        p.bank = o.bank;
         p.palette = &palette;
         const uint32_t flags = op | (mirror << 24) | (sixteen ? 0 : BlitFlag_Palette);
         if (ring == 0) {
@@ -79,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   palette.entries = 256;
   palette.banks = 2;
   palette.screen = screenTable.data();
+  palette.screenBytes = 2;
 
   XDSPSpriteSet set;
   set.frameCount = 1;

@@ -114,6 +114,12 @@ enum class XDSPBlitBehaviour : uint8_t {
   KeyedFill,
   PaletteBank,
   PaletteBankColourKey,
+  Translucent,
+  HalfBlend,
+  IntensityAlpha,
+  IntensityMix,
+  AlphaSprite,
+  PaletteBankTranslucent,
 };
 
 const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour);

@@ -21,6 +21,10 @@ void XDSPRegisterFillFamily(XDSPBlitRegistry& registry);
 void XDSPRegisterKeyedFillFamily(XDSPBlitRegistry& registry);
 void XDSPRegisterShadowFamily(XDSPBlitRegistry& registry);
 void XDSPRegisterPaletteBankFamilies(XDSPBlitRegistry& registry);
+void XDSPRegisterTranslucentFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterIntensityFamilies(XDSPBlitRegistry& registry);
+void XDSPRegisterAlphaSpriteFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterPaletteBankTranslucentFamily(XDSPBlitRegistry& registry);
 
 namespace blit {
 

@@ -43,6 +43,10 @@ XDSPBlitTables BuildTables() {
   XDSPRegisterKeyedFillFamily(registry);
   XDSPRegisterShadowFamily(registry);
   XDSPRegisterPaletteBankFamilies(registry);
+  XDSPRegisterTranslucentFamily(registry);
+  XDSPRegisterIntensityFamilies(registry);
+  XDSPRegisterAlphaSpriteFamily(registry);
+  XDSPRegisterPaletteBankTranslucentFamily(registry);
   return tables;
 }
 
@@ -102,6 +106,18 @@ const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour) {
       return "palette bank";
     case XDSPBlitBehaviour::PaletteBankColourKey:
       return "palette bank with key";
+    case XDSPBlitBehaviour::Translucent:
+      return "translucent";
+    case XDSPBlitBehaviour::HalfBlend:
+      return "half blend";
+    case XDSPBlitBehaviour::IntensityAlpha:
+      return "intensity alpha";
+    case XDSPBlitBehaviour::IntensityMix:
+      return "intensity mix";
+    case XDSPBlitBehaviour::AlphaSprite:
+      return "alpha sprite";
+    case XDSPBlitBehaviour::PaletteBankTranslucent:
+      return "palette bank translucent";
   }
   return "?";
 }

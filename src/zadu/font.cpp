@@ -50,8 +50,8 @@ const XDSPSpriteFrame* Glyph(const XDSPFont* font, uint8_t c) {
   return &font->frames[c];
 }
 
-// Until the intensity families are in the dispatch tables, intensity-tinted
-// glyphs are filled with the text colour.
+// Where a table's intensity family is not built yet (8-bit surfaces, 16-bit
+// glyphs), intensity-tinted glyphs are filled with the text colour.
 uint32_t TintOperation(const XDSPTextState& s, const XDSPSpriteFrame* frame, uint32_t operation) {
   if (operation == BlitOp_Fill || !frame->set || !s.surface) return operation;
   const int32_t source = frame->set->bytesPerPixel ? frame->set->bytesPerPixel : 1;

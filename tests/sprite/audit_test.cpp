@@ -26,10 +26,22 @@ B Expected(int table, int block) {
         return B::Fill;
       case 3:
         return B::Debug;
+      case 4:
+        return B::Translucent;
+      case 5:
+        return B::HalfBlend;
+      case 6:
+        return B::IntensityAlpha;
+      case 7:
+        return B::IntensityMix;
       case 8:
         return B::Shadow;
+      case 12:
+        return B::AlphaSprite;
       case 13:
         return B::PaletteBank;
+      case 16:
+        return B::PaletteBankTranslucent;
       case 17:
         return B::PaletteBankColourKey;
       case 18:
@@ -58,6 +70,18 @@ RefOp RefOf(B behaviour) {
       return RefOp::PaletteBank;
     case B::PaletteBankColourKey:
       return RefOp::PaletteBankKey;
+    case B::Translucent:
+      return RefOp::Translucent;
+    case B::HalfBlend:
+      return RefOp::HalfBlend;
+    case B::IntensityAlpha:
+      return RefOp::IntensityAlpha;
+    case B::IntensityMix:
+      return RefOp::IntensityMix;
+    case B::AlphaSprite:
+      return RefOp::AlphaSprite;
+    case B::PaletteBankTranslucent:
+      return RefOp::PaletteBankTranslucent;
     default:
       return RefOp::Debug;
   }
@@ -109,6 +133,10 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             XDSPBlitParams params{};
             params.key = kKey;
             params.colour = 0x4321;
+            params.colour2 = 0x1c3d;
+            // The intensity blocks find the red shift in the level field.
+            const bool intensity = expected == B::IntensityAlpha || expected == B::IntensityMix;
+            params.level = int16_t(intensity ? 11 : 21);
             params.bank = 1;
             params.halfMask = 0x7bef7bef;
             params.lookup = palette.screen.data();
@@ -131,6 +159,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ref.bank = 1;
             ref.key = kKey;
             ref.colour = 0x4321;
+            ref.colour2 = 0x1c3d;
+            ref.level = 21;
             ref.counter = &counter;
             ref.encoding = e;
             RefDraw(pic, RefView{16, 12}, images[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2,
@@ -145,8 +175,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     }
     listing << "\n";
   }
-  // 8-on-8 and 16 wait for their families, and eleven blocks of 8-on-16.
-  EXPECT_EQ(pending, 19 + 18 + 11);
+  // 8-on-8 and 16 wait for their families, and five blocks of 8-on-16.
+  EXPECT_EQ(pending, 19 + 18 + 5);
   std::cout << listing.str();
 }
 

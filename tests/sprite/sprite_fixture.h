@@ -134,8 +134,9 @@ inline SpriteImage Opaque(const SpriteImage& image) {
 
 // The entry's steps onto a plain or ring-shaped target.
 inline int32_t DrawEntry(const XDSPBlitTarget& target, const RefView& view, XDSPSpriteFrame* frame, int32_t x,
-                         int32_t y, uint32_t flags, XDSPBlitParams* params, uint32_t* clipOut = nullptr) {
-  if (!view.ring) return XDSPDrawSpriteOnTarget(target, 11, frame, x, y, flags, params);
+                         int32_t y, uint32_t flags, XDSPBlitParams* params, uint32_t* clipOut = nullptr,
+                         uint16_t redShift = 11) {
+  if (!view.ring) return XDSPDrawSpriteOnTarget(target, redShift, frame, x, y, flags, params);
   XDSPBlitParams own{};
   XDSPBlitParams& p = params != nullptr ? *params : own;
   XDSPRingShape ring{view.originX, view.originY, target.width, target.height};
@@ -145,7 +146,7 @@ inline int32_t DrawEntry(const XDSPBlitTarget& target, const RefView& view, XDSP
   if (clipOut != nullptr) *clipOut = clip;
   XDSPBlitChoice choice;
   int32_t result =
-      XDSPChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, 11, flags, p, choice);
+      XDSPChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, redShift, flags, p, choice);
   if (result != 0) return result;
   return choice.routine(target, frame, x, y, choice.flags, &p, clip);
 }

@@ -3,14 +3,31 @@
 // routine with it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "sprite/frame.h"
 #include "support/sprite_encoder.h"
 
 namespace zarbo::test {
 
-enum class RefOp { Copy, ColourKey, Fill, KeyedFill, Shadow, PaletteBank, PaletteBankKey, Debug };
+enum class RefOp {
+  Copy,
+  ColourKey,
+  Fill,
+  KeyedFill,
+  Shadow,
+  PaletteBank,
+  PaletteBankKey,
+  Debug,
+  Translucent,
+  HalfBlend,
+  IntensityAlpha,
+  IntensityMix,
+  AlphaSprite,
+  PaletteBankTranslucent,
+};
 
 struct RefParams {
   RefOp op = RefOp::Copy;
@@ -19,10 +36,49 @@ struct RefParams {
   int bank = 0;
   uint32_t key = 0;
   uint16_t colour = 0;
-  uint16_t halfMask = 0x7bef;
+  uint16_t colour2 = 0;
+  int level = 0;                // translucency level as the caller gave it
+  int redShift = 11;            // the intensity operations' level source
+  uint16_t halfMask = 0x7bef;   // 0xbdef on 5-5-5 surfaces
   uint16_t* counter = nullptr;  // debug pattern
   int encoding = 1;
 };
+
+// The channels of a 16-bit colour: 5-5-5 when the half mask says so, else
+// 5-6-5. Each is {shift, bits}.
+struct RefChannel {
+  int shift, bits;
+};
+inline std::array<RefChannel, 3> RefChannels(uint16_t halfMask) {
+  if (halfMask == 0xbdef) return {{{10, 5}, {5, 5}, {0, 5}}};
+  return {{{11, 5}, {5, 6}, {0, 5}}};
+}
+
+// The level blend of one channel by its definition: five steps, each taking
+// half (rounded down) of what is left of the source and of the destination;
+// level bit 4 picks the source's first half over the destination's, bit 3 the
+// second, and so on.
+inline uint32_t RefBlendChannel(uint32_t s, uint32_t d, int level) {
+  uint32_t sum = 0;
+  for (int step = 1; step <= 5; ++step) {
+    const uint32_t hs = s / 2, hd = d / 2;
+    s -= hs;
+    d -= hd;
+    sum += ((level >> (5 - step)) & 1) ? hs : hd;
+  }
+  return sum;
+}
+
+// Channel by channel: the level blend of s over d, or the even mix.
+inline uint16_t RefBlend(uint16_t s, uint16_t d, int level, uint16_t halfMask, bool even = false) {
+  uint32_t out = 0;
+  for (const RefChannel& c : RefChannels(halfMask)) {
+    const uint32_t top = (1u << c.bits) - 1;
+    const uint32_t cs = (s >> c.shift) & top, cd = (d >> c.shift) & top;
+    out |= (even ? cs / 2 + cd / 2 : RefBlendChannel(cs, cd, level)) << c.shift;
+  }
+  return uint16_t(out);
+}
 
 // A 16-bit picture of root width x height pixels.
 struct RefPicture {
@@ -36,6 +92,19 @@ struct RefView {
   bool ring = false;
   int originX = 0, originY = 0;  // the view's origin in the root
 };
+
+// A frame's pixels as the hit-test readers see them, for frames made
+// elsewhere (fonts, loaded sets).
+inline SpriteImage RefImageOf(const XDSPSpriteFrame* frame) {
+  SpriteImage image(frame->width, frame->height);
+  for (int y = 0; y < frame->height; ++y) {
+    for (int x = 0; x < frame->width; ++x) {
+      uint32_t value = 0;
+      if (XDSPGetFramePixel(frame, x, y, &value, 0, 0) != 0) image.at(x, y) = int32_t(value);
+    }
+  }
+  return image;
+}
 
 // Draws image (as decoded pixels) at (x, y) of the view onto the picture.
 inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& image, int x, int y, bool flipX,
@@ -91,6 +160,39 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
           break;
         case RefOp::PaletteBankKey:
           if (v != (p.key & 0xff)) d = p.screen[p.bank * p.entries + int(v)];
+          break;
+        case RefOp::Translucent:
+        case RefOp::PaletteBankTranslucent: {
+          const int bank = p.op == RefOp::Translucent ? 0 : p.bank;
+          const uint16_t colour = p.screen[bank * p.entries + int(v)];
+          // Raw and literal pixels are stored at level 31 exactly.
+          d = (p.encoding != 3 && p.level == 31) ? colour : RefBlend(colour, d, p.level & 31, p.halfMask);
+          break;
+        }
+        case RefOp::HalfBlend:
+          d = RefBlend(p.screen[v], d, 0, p.halfMask, true);
+          break;
+        case RefOp::IntensityAlpha:
+        case RefOp::IntensityMix: {
+          const int level = int(p.screen[v] >> p.redShift) & 31;
+          const uint16_t under = p.op == RefOp::IntensityAlpha ? d : p.colour2;
+          if (p.encoding == 3) {
+            d = RefBlend(p.colour, under, level, p.halfMask);
+          } else if (level == 31) {
+            d = p.colour;
+          } else if (level != 0) {
+            d = RefBlend(p.colour, under, level, p.halfMask);
+          }
+          break;
+        }
+        case RefOp::AlphaSprite:
+          if (p.encoding == 3) {
+            d = RefBlend(p.screen[v], d, int(v) & 31, p.halfMask);
+          } else if (v == 31) {
+            d = p.screen[31];
+          } else if (v != 0) {
+            d = RefBlend(p.screen[v], d, int(v) & 31, p.halfMask);
+          }
           break;
         case RefOp::Debug:
           if (p.encoding == 3) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/data/global_data.h"
+#include "support/graphics_content.h"
 #include "support/level_builder.h"
 
 namespace zarbo {
@@ -54,6 +55,7 @@ LevelBuilder FirstLevel() {
   level.mObject(2, 0).mPoolIndex(0).mPosition(30 << 16, 30 << 16, 0).mHitPoints(100);
   level.mObject(4, 1).mPoolIndex(0).mPosition(45 << 16, 38 << 16, 0).mFacing(6);
   level.mObject(5, 2).mPoolIndex(0).mContainer((1 << 10) | 0);
+  level.mAddVersion(1029, 106).mAddObjects().mAddChunk(1027, WriteFirstLevelGraphicsList);
   return level;
 }
 
@@ -83,6 +85,7 @@ bool WriteLevelDataContent(const std::string& folder) {
   ok &= WriteText(root / "Levels" / "Desert" / "1_Desert.txt",
                   "[StringGroup] 1\n[StringText] Welcome to the desert. \n[StringGroup] 1\n"
                   "[StringText] The bank closes at six.\n[StringText] Get out!\n");
+  ok &= WriteGraphicsContent(folder);
   FirstLevel().mWriteFile((root / "Levels" / "Desert" / "1_Desert.lvl").string());
   ok &= std::filesystem::exists(root / "Levels" / "Desert" / "1_Desert.lvl");
   return ok;

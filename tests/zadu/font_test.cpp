@@ -1,15 +1,19 @@
 // Fonts and formatted text, drawn on a headless 16-bit surface from a
 // generated font sheet.
+#include "zadu/font.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/dialogs.h"
+#include "sprite/sprite_reference.h"
 #include "support/font_sheet.h"
 #include "support/screen_scope.h"
 #include "support/sheet_files.h"
 #include "support/temp_dir.h"
-#include "zadu/font.h"
 #include "zadu/sprite_builder.h"
 
 namespace zarbo {
@@ -158,15 +162,72 @@ TEST_F(Text, ColourCodeTintsTheGlyph) {
   EXPECT_EQ(s->pixels[0] | (s->pixels[1] << 8), int(colour));
   EXPECT_EQ(s->pixels[6] | (s->pixels[7] << 8), 0);
   XDSPUnlockSurface(s);
+}
 
-  // The game's intensity tints (0x11, 0x13) fill with the text colour while
-  // their drawing family is pending.
-  XDSPSurface* t = mSurface(8, 6);
-  XDSPSetTextColour(XDSPMakeColour(t, 0, 255, 0));
-  ASSERT_EQ(XDSPPrintTextEx(t, mFont, 0, 0, 0x11, "a"), 0);
-  XDSPLockSurface(t);
-  EXPECT_EQ(t->pixels[0] | (t->pixels[1] << 8), 0x07e0);
-  XDSPUnlockSurface(t);
+// Intensity tints (0x11 over the destination, 0x13 between the two text
+// colours): the red field of each glyph pixel's palette colour is its level.
+TEST_F(Text, IntensityTintsArePixelExact) {
+  // 'a' is 4 x 6 inside; its pixels cycle through four reds.
+  std::vector<std::string> rows = XTestFontSheet(128, 6, {{'a', 4}});
+  const char shades[] = "rstu";
+  for (size_t y = 0; y < rows.size(); ++y)
+    for (size_t x = 0; x < rows[y].size(); ++x)
+      if (rows[y][x] == 'r') rows[y][x] = shades[(x + 2 * y) % 4];
+  std::vector<uint8_t> indices;
+  for (const std::string& row : rows)
+    for (char c : row)
+      indices.push_back(c == '.' ? 1 : c == '#' ? 2 : uint8_t(3 + (std::strchr(shades, c) - shades)));
+  XTestWriteFile(
+      mDir.mFile("shades.bmp"),
+      XTestBmpIndexed(
+          8, int(rows[0].size()), int(rows.size()),
+          {{0, 0, 0}, {255, 0, 255}, {0, 255, 255}, {255, 0, 0}, {128, 40, 0}, {64, 255, 0}, {0, 0, 255}},
+          indices));
+  XDSPFont* font =
+      XDSPLoadFontEx("shades.bmp", SpriteCut_OutlinedBoxes + SpriteCut_EightBit, 0, 0, XDSPFormat_Palettised);
+  ASSERT_NE(font, nullptr);
+  XDSPSpriteFrame* glyph = &font->frames[size_t('a')];
+  const auto* screen = static_cast<const uint16_t*>(font->spriteSet->palette->screen);
+  for (uint32_t flags : {0x11u, 0x13u}) {
+    XDSPSurface* s = mSurface(8, 7);
+    XDSPLockSurface(s);
+    for (int y = 0; y < s->height; ++y)
+      for (int x = 0; x < s->width; ++x) {
+        const uint16_t v = uint16_t(0x1863 + 0x0841 * x + 0x2000 * y);
+        s->pixels[y * s->pitch + 2 * x] = uint8_t(v);
+        s->pixels[y * s->pitch + 2 * x + 1] = uint8_t(v >> 8);
+      }
+    test::RefPicture expected{8, 7, std::vector<uint16_t>(56)};
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 8; ++x)
+        expected.at(x, y) =
+            uint16_t(s->pixels[y * s->pitch + 2 * x] | s->pixels[y * s->pitch + 2 * x + 1] << 8);
+    XDSPUnlockSurface(s);
+    // Colour (248, 252, 8), second colour (8, 64, 128).
+    ASSERT_EQ(XDSPPrintTextEx(s, font, 0, 0, flags, "\x01\xf8\xfc\x08\x02\x08\x40\x80%s", "a"), 0);
+    test::RefParams ref;
+    ref.op = flags == 0x11 ? test::RefOp::IntensityAlpha : test::RefOp::IntensityMix;
+    ref.screen = screen;
+    ref.colour = uint16_t(XDSPMakeColour(s, 0xf8, 0xfc, 0x08));
+    ref.colour2 = uint16_t(XDSPMakeColour(s, 0x08, 0x40, 0x80));
+    ref.redShift = s->redShift;
+    ref.encoding = glyph->type;
+    test::RefDraw(expected, test::RefView{8, 7}, test::RefImageOf(glyph), 0, 0, false, false, ref);
+    std::set<int> levels;
+    for (int y = 0; y < glyph->height; ++y)
+      for (int x = 0; x < glyph->width; ++x) {
+        uint32_t v = 0;
+        if (XDSPGetFramePixel(glyph, x, y, &v, 0, 0)) levels.insert((screen[v] >> s->redShift) & 31);
+      }
+    EXPECT_EQ(levels, (std::set<int>{0, 8, 16, 31}));
+    XDSPLockSurface(s);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(s->pixels[y * s->pitch + 2 * x] | s->pixels[y * s->pitch + 2 * x + 1] << 8,
+                  expected.at(x, y))
+            << "flags " << flags << " at " << x << "," << y;
+    XDSPUnlockSurface(s);
+  }
 }
 
 TEST_F(Text, ResultCodes) {

@@ -93,7 +93,7 @@ int32_t GameDisplay::mInit(int32_t fullScreen, int32_t timerFlag, int32_t memory
   mbTextStarted = true;
   XDSPLoadSystemFont(GameDisplayFontPath, mpScreen);
   mpFont = XDSPLoadFont(GameDisplayFontPath, 3, 0, 0);
-  mSetMousePointer(MousePointer_Normal);
+  mSetMousePointer(MousePointer_Busy);
   XDSPSetMousePos(mpScreen, mpScreen->width / 2, mpScreen->height / 2);
   if (timerFlag) mpTimerEntry = XTimerAddCallback(GameDisplayTimerRedraw, 2, 0);
   mpScreenView = XDSPCreateView(mpScreen, 0, 0, mpScreen->width, mpScreen->height, 0);
@@ -104,7 +104,7 @@ int32_t GameDisplay::mInit(int32_t fullScreen, int32_t timerFlag, int32_t memory
   mSetSound(XGameApp().miSoundFlag);
   muFlags |= GameDisplayFlag_Started;
   for (int i = 0; i < 2; ++i) {
-    mSetMousePointer(MousePointer_Normal);
+    mSetMousePointer(MousePointer_Busy);
     XDSPPresent(1);
   }
   return 1;

@@ -94,7 +94,7 @@ void FrontEndState::mDraw() {
   if (frontEnd.mUpdate()) return;
   XGraphicsManager().mFreeAll();
   frontEnd.mDeactivate();
-  XGameApp().mDisplay().mSetMousePointer(MousePointer_Normal);
+  XGameApp().mDisplay().mSetMousePointer(MousePointer_Busy);
 }
 
 void FrontEndState::mLeave(int32_t) {

@@ -31,8 +31,8 @@ enum GameStateIndex : int32_t {
 constexpr int32_t FrontEndScreen_Title = 1;
 constexpr int32_t FrontEndScreen_Debriefing = 14;
 
-// The ordinary mouse pointer.
-constexpr int32_t MousePointer_Normal = 19;
+// The busy mouse pointer, shown while something loads.
+constexpr int32_t MousePointer_Busy = 19;
 
 class GameState {
  public:

@@ -2,6 +2,8 @@
 
 #include "game/data/global_data.h"
 #include "game/object/object_manager.h"
+#include "game/render/graphics_manager.h"
+#include "platform/dialogs.h"
 
 namespace zarbo {
 
@@ -11,6 +13,15 @@ void WorldLevelReaders::mLoadLevelObjects(XFile& file, const XChunk& block) {
 
 void WorldLevelReaders::mLoadLevelStrings(const char* levelPath) {
   if (mpStrings) mpStrings->mLoadLevelStrings(levelPath);
+}
+
+void WorldLevelReaders::mReadGraphicsList(XFile& file, const XChunk& block, void* context) {
+  (void)context;
+  XGraphicsManager().mReadGraphicsList(file, block);
+}
+
+void WorldLevelReaders::mLoadAlphaPage(const char* name) {
+  if (!XGraphicsManager().mLoadAlphaPage(0, name, 0)) XTrace("Cannot Find Alpha Page, file %s", name);
 }
 
 }  // namespace zarbo

@@ -1,7 +1,7 @@
 // The readers the world hands a level file to: the object manager reads the
-// objects block and the global data the level's strings. The map, the
-// graphics list, the block graphics and the alpha page have no reader yet, so
-// their blocks are skipped.
+// objects block, the global data the level's strings and the graphics store
+// the graphics list and the level's alpha page. The map and the block
+// graphics have no reader yet, so their blocks are skipped.
 #pragma once
 
 #include "game/core/level_file.h"
@@ -16,6 +16,8 @@ class WorldLevelReaders : public LevelFileReaders {
   WorldLevelReaders(ObjectManager& objects, GlobalData* strings) : mObjects(objects), mpStrings(strings) {}
   void mLoadLevelObjects(XFile& file, const XChunk& block) override;
   void mLoadLevelStrings(const char* levelPath) override;
+  void mReadGraphicsList(XFile& file, const XChunk& block, void* context) override;
+  void mLoadAlphaPage(const char* name) override;
 
  private:
   ObjectManager& mObjects;

@@ -1,21 +1,19 @@
 #include "platform/movie/ffmpeg_movie.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <deque>
-#include <mutex>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include "platform/dialogs.h"
+#include "platform/media/media_log.h"
 #include "platform/movie/movie_clock.h"
 #include "platform/movie/movie_sound.h"
 
@@ -32,23 +30,6 @@ constexpr size_t kVideoQueueLimit = 256;
 // file whose sound lies a little behind its pictures.
 constexpr size_t kSoundReadAhead = XMOVIE_SOUND_RATE / 2;
 constexpr int kMaxSoundRate = 384000;
-
-// FFmpeg's own diagnostics go to the trace, never straight to stderr.
-void TraceLibraryLine(void* context, int level, const char* format, va_list args) {
-  if (level > AV_LOG_WARNING) return;
-  thread_local int printPrefix = 1;
-  char line[1024];
-  va_list copy;
-  va_copy(copy, args);
-  const int length = av_log_format_line2(context, level, format, copy, line, sizeof line, &printPrefix);
-  va_end(copy);
-  if (length > 0) XTrace("%s", line);
-}
-
-void RouteLibraryLog() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_callback(TraceLibraryLine); });
-}
 
 struct PacketFree {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -131,7 +112,7 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
 }
 
 int32_t FfmpegMovieStream::mOpenFile(const std::string& path) {
-  RouteLibraryLog();
+  XMediaRouteLog();
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
   av_dict_set(&options, "format_whitelist", kContainers, 0);

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "game/data/global_data.h"
+#include "game/data/string_table.h"
 #include "game/objects/crew.h"
 #include "platform/dialogs.h"
+#include "sprite/sprite_reference.h"
 #include "support/game_scope.h"
 #include "support/movie_writer.h"
+#include "zadu/font.h"
 #include "zadu/keyboard.h"
 
 namespace zarbo {
@@ -116,19 +121,49 @@ TEST_F(GameStateTest, LoadingScreenIsPresentedWithItsText) {
   XInputCurrentKey = FrontEndKey_Play;
   mRun(8, GameState_LevelStart);
   ASSERT_EQ(app().mCurrentIndex(), GameState_LevelStart);
-  // Both buffers got the picture: its top band, and the yellow text ending at x = 780.
+  // Both buffers got the picture (its top band) and the text ending at x = 780,
+  // drawn in the 8-bit "Font A" with the intensity tint (flags 17): every
+  // glyph pixel is the yellow text colour laid over the picture at the level
+  // of its palette colour's red field, as the reference model draws it.
   const std::vector<XPresentedFrame> frames = game.backend.mDisplay.mFrames();
   ASSERT_GE(frames.size(), 2u);
+  XDSPFont* font = XDSPLoadFontEx("Graphics\\Front End Interface\\Font A.bmp", 35, 0, 0, 1);
+  ASSERT_NE(font, nullptr);
+  const char* text = app().mGlobalData().mGetMiscText(MiscStringIndex("LOADING"));
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(*text, 0);
+  const int height = XDSPGetFontHeight(font);
   for (size_t i = frames.size() - 2; i < frames.size(); ++i) {
     const XPresentedFrame& frame = frames[i];
+    ASSERT_EQ(frame.format.bits, 16u);
     const uint32_t band = frame.mPixel(10, 10);
     EXPECT_NE(band & frame.format.blueMask, 0u);
-    const uint32_t text = frame.mPixel(779, 521);
-    EXPECT_EQ(text & frame.format.redMask, frame.format.redMask);
-    EXPECT_EQ(text & frame.format.greenMask, frame.format.greenMask);
-    EXPECT_EQ(text & frame.format.blueMask, 0u);
-    EXPECT_NE(frame.mPixel(781, 521), text);
+    // The picture's bands are rows of one colour: the text's rows as they
+    // were before the text, from their right end.
+    test::RefPicture expected{800, height, std::vector<uint16_t>(size_t(800) * size_t(height))};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < 800; ++x) expected.at(x, y) = uint16_t(frame.mPixel(799, uint32_t(520 + y)));
+    test::RefParams ref;
+    ref.op = test::RefOp::IntensityAlpha;
+    ref.screen = static_cast<const uint16_t*>(font->spriteSet->palette->screen);
+    ref.colour = uint16_t(frame.format.redMask | frame.format.greenMask);
+    ref.redShift = std::countr_zero(frame.format.redMask);
+    ref.halfMask = frame.format.greenMask == 0x3e0 ? 0xbdef : 0x7bef;
+    int x = 780 - XDSPGetTextWidth(font, text);
+    for (const char* c = text; *c; ++c) {
+      const XDSPSpriteFrame* glyph = &font->frames[uint8_t(*c)];
+      ref.encoding = glyph->type;
+      test::RefDraw(expected, test::RefView{800, height}, test::RefImageOf(glyph), x, 0, false, false, ref);
+      x += XDSPGetCharWidth(font, uint8_t(*c)) + font->letterSpacing;
+    }
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x2 = 0; x2 < 800; ++x2)
+        differing += frame.mPixel(uint32_t(x2), uint32_t(520 + y)) != expected.at(x2, y);
+    EXPECT_EQ(differing, 0) << "frame " << i;
+    EXPECT_NE(frame.mPixel(779, 521), frame.mPixel(799, 521));  // the text is there
   }
+  XDSPDestroyFont(font);
 }
 
 TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
@@ -213,7 +248,7 @@ TEST_F(GameStateTest, DayPhaseChangeRelightsTheView) {
   game.world->miDayPhase = 4;
   game.world->muFlags |= WorldFlag_PhaseChanged;
   app().mRenderWorldFrame();
-  EXPECT_EQ(game.graphics.miAlphaPalette, 4);
+  EXPECT_EQ(game.graphics.miAlphaPhase, 4);
   EXPECT_EQ(game.view->miDayPhase, 4);
   EXPECT_EQ(game.view->muNightFlags & 1u, 1u);
   EXPECT_EQ(game.world->muFlags & WorldFlag_PhaseChanged, 0u);
