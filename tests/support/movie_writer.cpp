@@ -98,7 +98,13 @@ std::vector<std::array<uint8_t, 3>> TestMovieColours(uint32_t count) {
 
 std::string WriteTestMovie(const std::string& path, const TestMovie& movie) {
   const bool mpeg = movie.kind == TestMovie::Kind::Mpeg1;
-  av_log_set_level(AV_LOG_ERROR);  // the muxer's notes on buffer sizes are no errors
+  // The program stream muxer's notes on its buffer model are no failures of
+  // the file; the level is put back afterwards.
+  struct Quiet {
+    int level = av_log_get_level();
+    Quiet() { av_log_set_level(AV_LOG_FATAL); }
+    ~Quiet() { av_log_set_level(level); }
+  } quiet;
   Writer w;
   int result = avformat_alloc_output_context2(&w.format, nullptr, mpeg ? "mpeg" : "avi", path.c_str());
   if (result < 0 || !w.format) return Describe("output", result);
@@ -116,7 +122,10 @@ std::string WriteTestMovie(const std::string& path, const TestMovie& movie) {
   if (mpeg) {
     w.video->gop_size = 12;
     w.video->max_b_frames = 2;
-    w.video->bit_rate = static_cast<int64_t>(movie.width) * movie.height * 6;
+    // A fixed quality; the rate the program stream announces covers the largest pictures.
+    w.video->flags |= AV_CODEC_FLAG_QSCALE;
+    w.video->global_quality = FF_QP2LAMBDA * 4;
+    w.video->bit_rate = static_cast<int64_t>(movie.width) * movie.height * 200;
   }
   if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if ((result = avcodec_open2(w.video, videoCodec, nullptr)) < 0) return Describe("open video encoder", result);
