@@ -122,10 +122,14 @@ std::string WriteTestMovie(const std::string& path, const TestMovie& movie) {
   if (mpeg) {
     w.video->gop_size = 12;
     w.video->max_b_frames = 2;
-    // A fixed quality; the rate the program stream announces covers the largest pictures.
-    w.video->flags |= AV_CODEC_FLAG_QSCALE;
-    w.video->global_quality = FF_QP2LAMBDA * 4;
-    w.video->bit_rate = static_cast<int64_t>(movie.width) * movie.height * 200;
+    if (movie.pattern) {
+      // Detailed pictures at a fixed quality.
+      w.video->flags |= AV_CODEC_FLAG_QSCALE;
+      w.video->global_quality = FF_QP2LAMBDA * 4;
+      w.video->bit_rate = static_cast<int64_t>(movie.width) * movie.height * 40;
+    } else {
+      w.video->bit_rate = static_cast<int64_t>(movie.width) * movie.height * 6;
+    }
   }
   if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if ((result = avcodec_open2(w.video, videoCodec, nullptr)) < 0) return Describe("open video encoder", result);
