@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/headless_sound_device.h"
 #include "platform/movie/ffmpeg_movie.h"
 #include "platform/movie/movie_clock.h"
 #include "platform/movie/synthetic_movie.h"
@@ -239,6 +241,89 @@ TEST_F(MovieStreamTest, MpegLateCallerSkipsToo) {
   const Rgb got = mAt(*stream, 80, 60);
   EXPECT_NEAR(got.g, movie.frames[4][1], 20);
   EXPECT_NEAR(got.b, movie.frames[4][2], 20);
+}
+
+// The loudest sample of the sound output so far.
+int Loudest(HeadlessSoundDevice& sound) {
+  int loudest = 0;
+  for (int16_t v : sound.mCapture()) loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+  return loudest;
+}
+
+TEST_F(MovieStreamTest, SoundPositionIsTheClock) {
+  XSyntheticMovie movie;
+  movie.frames = 8;
+  movie.toneHz = 440;
+  int32_t result = 0;
+  auto stream = XMakeSyntheticMovie(movie, &result);
+  ASSERT_TRUE(stream);
+  EXPECT_TRUE(stream->mInfo().hasSound);
+  mStartClock(*stream);
+  EXPECT_EQ(backend.mSound.mBufferCount(), 1u);
+  const uint64_t soundStart = backend.mSound.mCapturedFrames();
+  // Frame k comes when the sound reaches k / 25 s.
+  for (uint32_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(mNext(*stream), XMovie_Ok);
+    EXPECT_EQ(backend.mSound.mCapturedFrames() - soundStart, 1764u * k) << k;
+  }
+  EXPECT_GT(Loudest(backend.mSound), 6000);
+  // Sound that runs ahead of the platform clock brings the frames forward:
+  // at 200 ms of sound frame 3 (120 ms) is passed over, frame 4 (160 ms) shown at once.
+  const uint64_t platformBefore = mElapsedMs();
+  backend.mSound.mMixFrames(1764 * 3);
+  ASSERT_EQ(mNext(*stream), XMovie_Ok);
+  EXPECT_EQ(mElapsedMs(), platformBefore);
+  EXPECT_EQ(stream->mFramesSkipped(), 1u);
+  EXPECT_EQ(mAt(*stream, 0, 0).b, XSyntheticMovieColour(4)[2] & ~7);
+  stream.reset();
+  EXPECT_EQ(backend.mSound.mBufferCount(), 0u);
+  EXPECT_EQ(backend.mSound.mObjectCount(), 0u);
+}
+
+TEST_F(MovieStreamTest, StalledSoundHandsOverToThePlatformClock) {
+  XSyntheticMovie movie;
+  movie.frames = 4;
+  movie.toneHz = 440;
+  int32_t result = 0;
+  auto stream = XMakeSyntheticMovie(movie, &result);
+  mStartClock(*stream);
+  ASSERT_EQ(mNext(*stream), XMovie_Ok);
+  // An output that no longer answers: the clock goes on on the platform's
+  // after a quarter second, so frame 1 (40 ms) comes at 290 ms.
+  HeadlessSoundDevice stalled;  // no clock: it never mixes by itself
+  {
+    XServiceScope<SoundDevice> scope(&stalled);
+    ASSERT_EQ(mNext(*stream), XMovie_Ok);
+  }
+  EXPECT_EQ(mElapsedMs(), 290u);
+}
+
+TEST_F(MovieStreamTest, MpegSoundReachesTheOutput) {
+  TestMovie movie;
+  movie.frames = TestMovieColours(10);
+  movie.toneHz = 440;
+  auto stream = mOpen(mWrite("tone.mpg", movie));
+  ASSERT_TRUE(stream);
+  mStartClock(*stream);
+  while (mNext(*stream) == XMovie_Ok) {
+  }
+  EXPECT_GT(Loudest(backend.mSound), 5000);
+  EXPECT_EQ(stream->mFramesSkipped(), 0u);
+}
+
+TEST_F(MovieStreamTest, NoSoundOutputPlaysSilentOnThePlatformClock) {
+  backend.mSound.mRefuseCreate(XSound_NoDriver);
+  XSyntheticMovie movie;
+  movie.frames = 3;
+  movie.toneHz = 440;
+  int32_t result = 0;
+  auto stream = XMakeSyntheticMovie(movie, &result);
+  mStartClock(*stream);
+  for (uint32_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(mNext(*stream), XMovie_Ok);
+    EXPECT_EQ(mElapsedMs(), 40u * k);
+  }
+  EXPECT_EQ(backend.mSound.mObjectCount(), 0u);
 }
 
 TEST(MovieFrameTimesTest, StampsAreMonotonicAndBounded) {
