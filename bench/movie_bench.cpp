@@ -57,7 +57,8 @@ bool DecodeFirstPicture(DecodedPicture& out) {
   out.frame = av_frame_alloc();
   if (avformat_find_stream_info(format, nullptr) >= 0) {
     const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec* decoder = index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
+    const AVCodec* decoder =
+        index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
     if (decoder && (codec = avcodec_alloc_context3(decoder)) &&
         avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0 &&
         avcodec_open2(codec, decoder, nullptr) >= 0) {
@@ -105,7 +106,8 @@ struct Screen {
     backend.mDisplay.mUnlock(sample);
     if (result != XMovie_Ok) return result;
     const XDisplayRect whole{0, 0, static_cast<int32_t>(kScreenW), static_cast<int32_t>(kScreenH)};
-    return backend.mDisplay.mBlit(primary, &whole, sample, nullptr, 0) == XDisplay_Ok ? XMovie_Ok : XMovie_Failed;
+    return backend.mDisplay.mBlit(primary, &whole, sample, nullptr, 0) == XDisplay_Ok ? XMovie_Ok
+                                                                                      : XMovie_Failed;
   }
 };
 
@@ -172,9 +174,11 @@ void BM_SwscaleConversionAlone(benchmark::State& state) {
     HeadlessBackend backend;
     std::vector<uint16_t> ours(peer.size());
     auto stream = StartMovie();
-    sws_scale(converter, picture.frame->data, picture.frame->linesize, 0, picture.frame->height, planes, pitches);
+    sws_scale(converter, picture.frame->data, picture.frame->linesize, 0, picture.frame->height, planes,
+              pitches);
     if (!stream ||
-        stream->mNextFrame(reinterpret_cast<uint8_t*>(ours.data()), kMovieW * 2, XMoviePixels::Rgb565) != XMovie_Ok ||
+        stream->mNextFrame(reinterpret_cast<uint8_t*>(ours.data()), kMovieW * 2, XMoviePixels::Rgb565) !=
+            XMovie_Ok ||
         ours != peer) {
       sws_freeContext(converter);
       state.SkipWithError("the peer's picture differs from the stream's");
@@ -182,7 +186,8 @@ void BM_SwscaleConversionAlone(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    sws_scale(converter, picture.frame->data, picture.frame->linesize, 0, picture.frame->height, planes, pitches);
+    sws_scale(converter, picture.frame->data, picture.frame->linesize, 0, picture.frame->height, planes,
+              pitches);
     benchmark::ClobberMemory();
   }
   sws_freeContext(converter);

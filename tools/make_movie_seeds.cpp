@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   raw.width = 16;
   raw.height = 16;
   int failures = 0;
-  for (const auto& [name, movie] : {std::pair{"tone.mpg", tone}, std::pair{"silent.mpg", silent},
-                                    std::pair{"raw.avi", raw}}) {
+  for (const auto& [name, movie] :
+       {std::pair{"tone.mpg", tone}, std::pair{"silent.mpg", silent}, std::pair{"raw.avi", raw}}) {
     const std::string error = WriteTestMovie(folder + "/" + name, movie);
     if (!error.empty()) {
       std::fprintf(stderr, "make_movie_seeds: %s: %s\n", name, error.c_str());

@@ -132,7 +132,8 @@ std::string WriteTestMovie(const std::string& path, const TestMovie& movie) {
     }
   }
   if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if ((result = avcodec_open2(w.video, videoCodec, nullptr)) < 0) return Describe("open video encoder", result);
+  if ((result = avcodec_open2(w.video, videoCodec, nullptr)) < 0)
+    return Describe("open video encoder", result);
   if (movie.video) {
     w.videoStream = avformat_new_stream(w.format, nullptr);
     w.videoStream->time_base = w.video->time_base;
@@ -149,13 +150,15 @@ std::string WriteTestMovie(const std::string& path, const TestMovie& movie) {
     w.audio->time_base = AVRational{1, 44100};
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     av_channel_layout_copy(&w.audio->ch_layout, &stereo);
-    if ((result = avcodec_open2(w.audio, audioCodec, nullptr)) < 0) return Describe("open sound encoder", result);
+    if ((result = avcodec_open2(w.audio, audioCodec, nullptr)) < 0)
+      return Describe("open sound encoder", result);
     w.audioStream = avformat_new_stream(w.format, nullptr);
     w.audioStream->time_base = w.audio->time_base;
     avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
   }
 
-  if ((result = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return Describe("create", result);
+  if ((result = avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+    return Describe("create", result);
   if ((result = avformat_write_header(w.format, nullptr)) < 0) return Describe("header", result);
 
   w.packet = av_packet_alloc();
@@ -196,7 +199,8 @@ std::string WriteTestMovie(const std::string& path, const TestMovie& movie) {
       if (av_frame_make_writable(w.sound) < 0) return "sound not writable";
       auto* samples = reinterpret_cast<int16_t*>(w.sound->data[0]);
       for (int s = 0; s < w.sound->nb_samples; ++s) {
-        const double phase = 2.0 * 3.14159265358979323846 * movie.toneHz * static_cast<double>(soundWritten + s) / 44100.0;
+        const double phase =
+            2.0 * 3.14159265358979323846 * movie.toneHz * static_cast<double>(soundWritten + s) / 44100.0;
         const auto value = static_cast<int16_t>(std::lround(8000.0 * std::sin(phase)));
         samples[2 * s] = samples[2 * s + 1] = value;
       }

@@ -118,8 +118,9 @@ int32_t MoviePlayer::mStart() {
 
 int32_t MoviePlayer::mCreateSample() {
   if (!mpStream) {
-    XTrace("pMMStream->GetMediaStream(MSPID_PrimaryVideo, &pPrimaryVidStream)  failed with HRESULT(0x%8.8X)\n",
-           AsCode(XMovie_NoVideo));
+    XTrace(
+        "pMMStream->GetMediaStream(MSPID_PrimaryVideo, &pPrimaryVidStream)  failed with HRESULT(0x%8.8X)\n",
+        AsCode(XMovie_NoVideo));
     return XMovie_NoVideo;
   }
   const XMovieInfo info = mpStream->mInfo();
@@ -161,9 +162,7 @@ XDisplayRect MoviePlayer::mFullScreenRect(int32_t targetWidth, int32_t movieWidt
   const float top = w * 0.75f * 0.5f - d * 0.5f;
   const float bottom = top + d;
   // Truncated as a 32-bit integer; a movie far taller than wide stays in range.
-  const auto truncate = [](float v) {
-    return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f));
-  };
+  const auto truncate = [](float v) { return static_cast<int32_t>(std::clamp(v, -1.0e9f, 1.0e9f)); };
   return {0, truncate(top), targetWidth, truncate(bottom)};
 }
 
@@ -185,12 +184,13 @@ int32_t MoviePlayer::mRenderFrame() {
     const XDSPWindowPoint client = XDSPWindowClientSize(device.window);
     if (client.x > 0 && client.y > 0) window = {0, 0, client.x, client.y};
   }
-  XDisplayRect destination = window.left == window.right
-                                 ? mFullScreenRect(static_cast<int32_t>(target.width), mSampleRect.right,
-                                                   mSampleRect.bottom)
-                                 : window;
+  XDisplayRect destination =
+      window.left == window.right
+          ? mFullScreenRect(static_cast<int32_t>(target.width), mSampleRect.right, mSampleRect.bottom)
+          : window;
   XDisplayRect source = mSampleRect;
-  if (!ClipToTarget(destination, source, static_cast<int32_t>(target.width), static_cast<int32_t>(target.height)))
+  if (!ClipToTarget(destination, source, static_cast<int32_t>(target.width),
+                    static_cast<int32_t>(target.height)))
     return 0;
   mLastDestination = destination;
   mLastSource = source;

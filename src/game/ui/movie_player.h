@@ -47,13 +47,13 @@ class MoviePlayer {
   static XDisplayRect mFullScreenRect(int32_t targetWidth, int32_t movieWidth, int32_t movieHeight);
 
   int32_t miPlaying = 0;
-  std::unique_ptr<MovieStream> mpStream;      // the open movie
+  std::unique_ptr<MovieStream> mpStream;       // the open movie
   XDisplaySurface* mpSampleSurface = nullptr;  // the movie's frame, in the screen's format
   XDisplayRect mSampleRect{};                  // 0, 0, movie width, movie height
   XMoviePixels mSamplePixels = XMoviePixels::Rgb565;
-  bool mbSample = false;                       // the sample is set up and the stream runs
-  XDisplaySurface* mpTarget = nullptr;         // the display's primary surface
-  char macPath[260] = {};                      // the current movie's path
+  bool mbSample = false;                // the sample is set up and the stream runs
+  XDisplaySurface* mpTarget = nullptr;  // the display's primary surface
+  char macPath[260] = {};               // the current movie's path
   // The last frame's rectangles on the target and in the sample (after clipping).
   XDisplayRect mLastDestination{};
   XDisplayRect mLastSource{};

@@ -104,7 +104,8 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
   AVCodecContext* context = avcodec_alloc_context3(codec);
   if (!context) return nullptr;
   context->thread_count = 1;
-  if (avcodec_parameters_to_context(context, stream->codecpar) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
+  if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+      avcodec_open2(context, codec, nullptr) < 0) {
     avcodec_free_context(&context);
     return nullptr;
   }
@@ -130,7 +131,8 @@ int32_t FfmpegMovieStream::mOpenFile(const std::string& path) {
   AVStream* video = mpFormat->streams[mVideoIndex];
   mpVideo = OpenDecoder(video);
   if (!mpVideo) return XMovie_BadFile;
-  if (mpVideo->width <= 0 || mpVideo->height <= 0 || static_cast<uint32_t>(mpVideo->width) > XMOVIE_MAX_SIDE ||
+  if (mpVideo->width <= 0 || mpVideo->height <= 0 ||
+      static_cast<uint32_t>(mpVideo->width) > XMOVIE_MAX_SIDE ||
       static_cast<uint32_t>(mpVideo->height) > XMOVIE_MAX_SIDE)
     return XMovie_NoVideo;
   mMovie.width = static_cast<uint32_t>(mpVideo->width);
@@ -277,7 +279,8 @@ bool FfmpegMovieStream::mConvert(uint8_t* pixels, int32_t pitch, XMoviePixels fo
   if (!mpScale) return false;
   uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
   int pitches[4] = {pitch, 0, 0, 0};
-  return sws_scale(mpScale, mpPicture->data, mpPicture->linesize, 0, mpPicture->height, planes, pitches) == height;
+  return sws_scale(mpScale, mpPicture->data, mpPicture->linesize, 0, mpPicture->height, planes, pitches) ==
+         height;
 }
 
 int32_t FfmpegMovieStream::mNextFrame(uint8_t* pixels, int32_t pitch, XMoviePixels format) {

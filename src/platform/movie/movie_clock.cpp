@@ -55,7 +55,8 @@ void MovieClock::mWaitUntil(int64_t dueUs) {
   }
 }
 
-MovieFrameTimes::MovieFrameTimes(int64_t frameUs) : mFrameDuration(std::clamp<int64_t>(frameUs, 1000, 1000000)) {}
+MovieFrameTimes::MovieFrameTimes(int64_t frameUs)
+    : mFrameDuration(std::clamp<int64_t>(frameUs, 1000, 1000000)) {}
 
 int64_t MovieFrameTimes::mNext(bool hasStamp, int64_t stampUs) {
   if (mFirst) {

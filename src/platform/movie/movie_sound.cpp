@@ -106,7 +106,8 @@ void MovieSound::mTopUp() {
   XSoundLockRegions regions;
   if (device.mLock(mpBuffer, mWriteAt, room, &regions) != XSound_Ok) return;
   uint32_t left = samples;
-  for (auto [bytes, size] : {std::pair{regions.first, regions.firstBytes}, std::pair{regions.second, regions.secondBytes}}) {
+  for (auto [bytes, size] :
+       {std::pair{regions.first, regions.firstBytes}, std::pair{regions.second, regions.secondBytes}}) {
     if (!bytes) continue;
     uint32_t i = 0;
     for (; i + 1 < size && left > 0; i += 2, --left) {

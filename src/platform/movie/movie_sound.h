@@ -57,11 +57,11 @@ class MovieSound {
   std::deque<int16_t> mQueue;
   bool mEnded = false;
   bool mPlaying = false;
-  uint32_t mLastPlay = 0;   // byte position at the last look
-  uint64_t mPlayed = 0;     // bytes played since the start
-  uint64_t mWritten = 0;    // bytes written since the start
-  uint32_t mWriteAt = 0;    // where the next write goes
-  uint64_t mLastLook = 0;   // platform counter at the last look
+  uint32_t mLastPlay = 0;  // byte position at the last look
+  uint64_t mPlayed = 0;    // bytes played since the start
+  uint64_t mWritten = 0;   // bytes written since the start
+  uint32_t mWriteAt = 0;   // where the next write goes
+  uint64_t mLastLook = 0;  // platform counter at the last look
 };
 
 }  // namespace zarbo

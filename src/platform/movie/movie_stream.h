@@ -24,13 +24,13 @@ namespace zarbo {
 
 enum XMovieResult : int32_t {
   XMovie_Ok = 0,
-  XMovie_End = 1,            // the stream has no further frame
-  XMovie_Failed = -1,        // generic failure
-  XMovie_NotFound = -2,      // no such file
-  XMovie_BadFile = -3,       // not a movie this library reads, or cut short before its first picture
-  XMovie_NoVideo = -4,       // no picture stream, or a picture of no size or too large a one
-  XMovie_BadFormat = -5,     // a pixel format other than 5-6-5 and 5-5-5, or no pixels
-  XMovie_NotStarted = -6,    // a frame asked of a stream that is not running
+  XMovie_End = 1,          // the stream has no further frame
+  XMovie_Failed = -1,      // generic failure
+  XMovie_NotFound = -2,    // no such file
+  XMovie_BadFile = -3,     // not a movie this library reads, or cut short before its first picture
+  XMovie_NoVideo = -4,     // no picture stream, or a picture of no size or too large a one
+  XMovie_BadFormat = -5,   // a pixel format other than 5-6-5 and 5-5-5, or no pixels
+  XMovie_NotStarted = -6,  // a frame asked of a stream that is not running
   XMovie_OutOfMemory = -7,
 };
 

@@ -1,8 +1,9 @@
 #include "platform/movie/synthetic_movie.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <memory>
-#include <strings.h>
 
 #include "platform/dialogs.h"
 #include "platform/movie/movie_clock.h"
@@ -91,8 +92,8 @@ class SyntheticMovieStream final : public MovieStream {
     if (until > end) until = end;
     std::vector<int16_t> samples;
     while (mToneFrames < until) {
-      const double phase = 2.0 * 3.14159265358979323846 * mMovie.toneHz * static_cast<double>(mToneFrames) /
-                           XMOVIE_SOUND_RATE;
+      const double phase =
+          2.0 * 3.14159265358979323846 * mMovie.toneHz * static_cast<double>(mToneFrames) / XMOVIE_SOUND_RATE;
       const auto value = static_cast<int16_t>(std::lround(8000.0 * std::sin(phase)));
       samples.push_back(value);
       samples.push_back(value);
@@ -123,7 +124,8 @@ std::array<uint8_t, 3> XSyntheticMovieColour(uint32_t index) {
 
 std::unique_ptr<MovieStream> XMakeSyntheticMovie(const XSyntheticMovie& movie, int32_t* result) {
   int32_t outcome = XMovie_Ok;
-  if (movie.width == 0 || movie.height == 0 || movie.width > XMOVIE_MAX_SIDE || movie.height > XMOVIE_MAX_SIDE)
+  if (movie.width == 0 || movie.height == 0 || movie.width > XMOVIE_MAX_SIDE ||
+      movie.height > XMOVIE_MAX_SIDE)
     outcome = XMovie_NoVideo;
   else if (movie.framesPerSecond == 0 || movie.framesPerSecond > 1000)
     outcome = XMovie_BadFile;

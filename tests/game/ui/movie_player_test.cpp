@@ -139,7 +139,8 @@ TEST_F(MoviePlayerTest, WindowedUsesTheClientRectangleWhereverTheWindowIs) {
   mAdd("wide.mpg", 640, 360, 2);
   ASSERT_EQ(player().mPlay("wide.mpg"), 1);
   player().mUpdate(1);
-  EXPECT_TRUE(SameRect(player().mLastDestination, XDisplayRect{0, 0, 800, 600})) << Show(player().mLastDestination);
+  EXPECT_TRUE(SameRect(player().mLastDestination, XDisplayRect{0, 0, 800, 600}))
+      << Show(player().mLastDestination);
   EXPECT_EQ(mPrimaryPixel(0, 0), mFrameValue(0));
 }
 

@@ -144,8 +144,9 @@ TEST_F(MovieStreamTest, FilesThatAreNoMovies) {
     const char* name;
     int32_t result;  // the open's result; XMovie_Ok: opens and ends early
   };
-  for (const Case& c : {Case{"missing.mpg", XMovie_NotFound}, Case{"empty.mpg", XMovie_BadFile},
-                        Case{"noise.mpg", -100}, Case{"sound.mpg", XMovie_NoVideo}, Case{"cut.mpg", XMovie_Ok}}) {
+  for (const Case& c :
+       {Case{"missing.mpg", XMovie_NotFound}, Case{"empty.mpg", XMovie_BadFile}, Case{"noise.mpg", -100},
+        Case{"sound.mpg", XMovie_NoVideo}, Case{"cut.mpg", XMovie_Ok}}) {
     SCOPED_TRACE(c.name);
     int32_t result = 0;
     auto stream = mOpen(dir.mFile(c.name), &result);
@@ -328,11 +329,11 @@ TEST_F(MovieStreamTest, NoSoundOutputPlaysSilentOnThePlatformClock) {
 
 TEST(MovieFrameTimesTest, StampsAreMonotonicAndBounded) {
   MovieFrameTimes times(40000);
-  EXPECT_EQ(times.mNext(true, 5000000), 0);                 // the first frame starts the clock
+  EXPECT_EQ(times.mNext(true, 5000000), 0);  // the first frame starts the clock
   EXPECT_EQ(times.mNext(true, 5040000), 40000);
-  EXPECT_EQ(times.mNext(false, 0), 80000);                   // no stamp: one frame on
-  EXPECT_EQ(times.mNext(true, 4000000), 80000);              // never backwards
-  EXPECT_EQ(times.mNext(true, INT64_MAX), 1080000);          // at most a second per frame
+  EXPECT_EQ(times.mNext(false, 0), 80000);           // no stamp: one frame on
+  EXPECT_EQ(times.mNext(true, 4000000), 80000);      // never backwards
+  EXPECT_EQ(times.mNext(true, INT64_MAX), 1080000);  // at most a second per frame
   EXPECT_EQ(times.mNext(true, INT64_MIN), 1080000);
   EXPECT_TRUE(times.mLate(0, 40001));
   EXPECT_FALSE(times.mLate(0, 40000));
