@@ -52,6 +52,16 @@ class GameWorldScope {
   XServiceScope<InGameInterface> interfaceScope;
 };
 
+// Lays a piece over x..x+width-1, y..y+height-1 as the level set-up leaves
+// it: the cells' piece index and their blocked and legal-path flags.
+inline MapPiece* AddTestPiece(Map& map, uint8_t type, uint8_t subtype, int32_t x, int32_t y, int32_t width,
+                              int32_t height, uint8_t zone) {
+  MapPiece* piece = map.mAddPiece(type, subtype, x, y, x + width, y + height, 0, 0);
+  if (piece) piece->zone = zone;
+  map.mSetCellFlags();
+  return piece;
+}
+
 // A position from whole and sixteenth-free parts: Cell(5, 7) is the corner of
 // cell (5, 7); add raw fractions as needed.
 inline FixedVector3 CellPoint(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) {
