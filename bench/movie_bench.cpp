@@ -17,6 +17,7 @@ extern "C" {
 #include "platform/headless/headless_backend.h"
 #include "platform/movie/ffmpeg_movie.h"
 #include "support/movie_writer.h"
+#include "support/ratios.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;
@@ -162,7 +163,7 @@ void BM_MovieFrameDecodeConvert(benchmark::State& state) {
 void BM_SwscaleConversionAlone(benchmark::State& state) {
   DecodedPicture picture;
   if (!DecodeFirstPicture(picture)) {
-    state.SkipWithError("the peer cannot decode the movie");
+    bench::Refuse(state, "the peer cannot decode the movie");
     return;
   }
   SwsContext* converter = PeerConverter(picture.frame);
@@ -181,7 +182,7 @@ void BM_SwscaleConversionAlone(benchmark::State& state) {
             XMovie_Ok ||
         ours != peer) {
       sws_freeContext(converter);
-      state.SkipWithError("the peer's picture differs from the stream's");
+      bench::Refuse(state, "the peer's picture differs from the stream's");
       return;
     }
   }
@@ -203,6 +204,14 @@ void BM_MemcpyPrimary(benchmark::State& state) {
 }
 
 }  // namespace
+
+// Ours against libswscale's conversion alone (what a frame costs at the
+// least once decoded) and memcpy of the primary's bytes; the 40 ms budget of
+// a frame at 25 frames per second is read off the times.
+ZARBO_COMPARE("movie frame: decode, convert, stretch", "BM_MovieFrameDecodeConvertBlit",
+              "BM_SwscaleConversionAlone", "BM_MemcpyPrimary");
+ZARBO_COMPARE("movie frame: decode, convert", "BM_MovieFrameDecodeConvert", "BM_SwscaleConversionAlone",
+              "BM_MemcpyPrimary");
 
 BENCHMARK(BM_MovieFrameDecodeConvertBlit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovieFrameDecodeConvert)->Unit(benchmark::kMillisecond);
