@@ -126,6 +126,12 @@ TEST_F(MovieStreamTest, FilesThatAreNoMovies) {
   soundOnly.video = false;
   const std::string silentPictures = mWrite("sound.mpg", soundOnly);
 
+  TestMovie huge;
+  huge.kind = TestMovie::Kind::RawAvi;
+  huge.width = XMOVIE_MAX_SIDE + 4;
+  huge.height = 2;
+  huge.frames = TestMovieColours(1);
+  mWrite("huge.avi", huge);
   std::ofstream(dir.mFile("empty.mpg"), std::ios::binary).flush();
   std::mt19937 random(7);
   {
@@ -146,7 +152,7 @@ TEST_F(MovieStreamTest, FilesThatAreNoMovies) {
   };
   for (const Case& c :
        {Case{"missing.mpg", XMovie_NotFound}, Case{"empty.mpg", XMovie_BadFile}, Case{"noise.mpg", -100},
-        Case{"sound.mpg", XMovie_NoVideo}, Case{"cut.mpg", XMovie_Ok}}) {
+        Case{"sound.mpg", XMovie_NoVideo}, Case{"huge.avi", XMovie_NoVideo}, Case{"cut.mpg", XMovie_Ok}}) {
     SCOPED_TRACE(c.name);
     int32_t result = 0;
     auto stream = mOpen(dir.mFile(c.name), &result);
