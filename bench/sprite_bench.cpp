@@ -12,8 +12,9 @@
 //            conversion is done before timing.
 // Before timing, every peer blits once: a failing blit stops its benchmark
 // with an error, and its pixels are compared with ours on the same
-// background (all must match; the one stated exception is the 8-bit shadow
-// peer, see BM_Shadow_SdlHalfBlack8).
+// background (all must match, except where SDL's alpha blend rounds
+// otherwise than ours: the largest difference allowed is stated at
+// BM_Shadow_SdlHalfBlack8 and at the translucency cases).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "sprite/blend.h"
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
 #include "support/ratios.h"
@@ -153,6 +155,49 @@ Case Shadow() {
   return {PersonImage(32, 64), 2, BlitOp_Shadow, KeyParams()};
 }
 
+// The blended pictures: person frames of literal runs and of colour runs (the
+// silhouette filled with bands of one index, four rows high), and a whole raw
+// picture, drawn translucent at a level or by intensity (each pixel's level
+// is the red field of its palette colour, the painted colour yellow).
+SpriteImage PersonBands(int w, int h) {
+  SpriteImage image = PersonImage(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (image.opaque(x, y)) image.at(x, y) = 1 + (y / 4) * 13 % 255;
+  return image;
+}
+
+XDSPBlitParams LevelParams(int level) {
+  XDSPBlitParams p = KeyParams();
+  p.level = int16_t(level);
+  return p;
+}
+
+XDSPBlitParams IntensityParams() {
+  XDSPBlitParams p = KeyParams();
+  p.colour = 0xffe0;
+  return p;
+}
+
+Case PersonTranslucent(int level) {
+  return {PersonImage(32, 64), 2, BlitOp_Translucent, LevelParams(level)};
+}
+Case PersonIntensity() {
+  return {PersonImage(32, 64), 2, BlitOp_IntensityAlpha, IntensityParams()};
+}
+Case BandsTranslucent(int level) {
+  return {PersonBands(32, 64), 3, BlitOp_Translucent, LevelParams(level)};
+}
+Case BandsIntensity() {
+  return {PersonBands(32, 64), 3, BlitOp_IntensityAlpha, IntensityParams()};
+}
+Case ScreenTranslucent(int level) {
+  return {BlockImage(800, 496, false), 1, BlitOp_Translucent, LevelParams(level)};
+}
+Case ScreenIntensity() {
+  return {BlockImage(800, 496, false), 1, BlitOp_IntensityAlpha, IntensityParams()};
+}
+
 // Our side: one set per image, a 5-6-5 screen.
 struct Ours {
   std::vector<uint16_t> screenTable;
@@ -200,6 +245,7 @@ void RunOurs(benchmark::State& state, const Case& c) {
   XDSPBlitParams params = c.params;
   if (XDSPDrawSpriteOnTarget(ours.target, 11, frame, x, y, c.flags, &params) != 0)
     return Refuse(state, "our draw refused the frame");
+  if (ours.screen == Background()) return Refuse(state, "our draw changed no pixel");
   for (auto _ : state) {
     XDSPDrawSpriteOnTarget(ours.target, 11, frame, x, y, c.flags, &params);
     benchmark::DoNotOptimize(ours.screen.data());
@@ -210,10 +256,11 @@ void RunOurs(benchmark::State& state, const Case& c) {
 
 // How an SDL peer is set up.
 struct Peer {
-  bool convert = false;    // the source converted to 5-6-5 before timing
-  bool key = false;        // colour key (index 0, or its 5-6-5 colour)
-  bool rle = false;        // SDL's RLE (converted sources only)
-  bool halfBlack = false;  // a black source blended at alpha 128
+  bool convert = false;  // the source converted to 5-6-5 before timing
+  bool key = false;      // colour key (index 0, or its 5-6-5 colour)
+  bool rle = false;      // SDL's RLE (converted sources only)
+  bool black = false;    // every palette colour black (a shadow)
+  int alphaMod = 255;    // below 255: SDL_BLENDMODE_BLEND at this alpha
 };
 
 // Largest difference of one 5-6-5 channel between the two screens.
@@ -250,7 +297,7 @@ void RunSdl(benchmark::State& state, const Case& ours, const SpriteImage& source
                 size_t(kScreenW) * 2);
   SDL_Color colours[256];
   for (int i = 0; i < 256; ++i) {
-    const Rgb c = peer.halfBlack ? Rgb{0, 0, 0} : PaletteColour(i);
+    const Rgb c = peer.black ? Rgb{0, 0, 0} : PaletteColour(i);
     colours[i] = {c.r, c.g, c.b, 255};
   }
   bool ok = SDL_SetPaletteColors(src->format->palette, colours, 0, 256) == 0;
@@ -263,11 +310,11 @@ void RunSdl(benchmark::State& state, const Case& ours, const SpriteImage& source
     SDL_FreeSurface(src);
     src = converted;
     if (!src) return Refuse(state, std::string("SDL conversion: ") + SDL_GetError());
-    const Rgb c = peer.halfBlack ? Rgb{0, 0, 0} : PaletteColour(0);
+    const Rgb c = peer.black ? Rgb{0, 0, 0} : PaletteColour(0);
     // A black shadow needs a key other than black: the 8-bit source kept
     // index 0 apart from the rest, the converted one cannot, so its key is a
     // colour no pixel has and the silhouette's outside is painted with it.
-    if (peer.key && peer.halfBlack) {
+    if (peer.key && peer.black) {
       const uint16_t keyColour = 0xF81F;
       for (int y = 0; y < source.height; ++y) {
         auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
@@ -281,9 +328,13 @@ void RunSdl(benchmark::State& state, const Case& ours, const SpriteImage& source
   } else if (peer.key) {
     ok = ok && SDL_SetColorKey(src, SDL_TRUE, 0) == 0;
   }
-  if (peer.halfBlack) {
+  if (peer.alphaMod < 255) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 alpha = 255;
     ok = ok && SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND) == 0;
-    ok = ok && SDL_SetSurfaceAlphaMod(src, 128) == 0;
+    ok = ok && SDL_SetSurfaceAlphaMod(src, Uint8(peer.alphaMod)) == 0;
+    ok = ok && SDL_GetSurfaceBlendMode(src, &mode) == 0 && mode == SDL_BLENDMODE_BLEND;
+    ok = ok && SDL_GetSurfaceAlphaMod(src, &alpha) == 0 && alpha == peer.alphaMod;
   }
   ok = ok && SDL_SetSurfaceRLE(src, peer.rle ? 1 : 0) == 0;
   const SDL_Rect at{PlaceX(source), PlaceY(source), source.width, source.height};
@@ -330,6 +381,40 @@ void RunMemcpy(benchmark::State& state, int w, int h) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
+}
+
+// The loop a user might write instead of a translucent draw: every pixel of
+// the frame's rectangle through the palette, index 0 left out, blended at the
+// case's level with the same arithmetic as ours (so the same pixels).
+void RunPlainLoop(benchmark::State& state, const Case& ours) {
+  const std::vector<uint16_t> expected = OurPixels(ours);
+  if (expected.empty()) return Refuse(state, "our draw refused the frame");
+  const SpriteImage& image = ours.image;
+  std::vector<uint8_t> indices(size_t(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      indices[size_t(y) * image.width + x] = image.opaque(x, y) ? uint8_t(image.at(x, y)) : 0;
+  std::vector<uint16_t> table(256);
+  for (int i = 0; i < 256; ++i) table[size_t(i)] = To565(PaletteColour(i));
+  std::vector<uint16_t> screen = Background();
+  const int x0 = PlaceX(image), y0 = PlaceY(image);
+  const uint32_t level = uint32_t(ours.params.level);
+  auto draw = [&] {
+    for (int y = 0; y < image.height; ++y) {
+      uint16_t* dst = &screen[size_t(y0 + y) * kScreenW + x0];
+      const uint8_t* src = &indices[size_t(y) * image.width];
+      for (int x = 0; x < image.width; ++x)
+        if (src[x] != 0) dst[x] = XDSPBlendLevel(table[src[x]], dst[x], level, 0x7bef);
+    }
+  };
+  draw();
+  if (screen != expected) return Refuse(state, "the plain loop drew other pixels than ours");
+  for (auto _ : state) {
+    draw();
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * image.width * image.height);
 }
 
 // Person frames, literal runs: colour key, mirrored, and the copy (which on a
@@ -418,10 +503,96 @@ void BM_Shadow(benchmark::State& s) {
   RunOurs(s, Shadow());
 }
 void BM_Shadow_SdlHalfBlack8(benchmark::State& s) {
-  RunSdl(s, Shadow(), Shadow().image, {false, true, false, true}, 1);
+  RunSdl(s, Shadow(), Shadow().image, {false, true, false, true, 128}, 1);
 }
 void BM_Shadow_Sdl565HalfBlackRle(benchmark::State& s) {
-  RunSdl(s, Shadow(), Shadow().image, {true, true, true, true});
+  RunSdl(s, Shadow(), Shadow().image, {true, true, true, true, 128});
+}
+
+// Translucency at levels 21 and 15 (15 takes the even mix of the two halves)
+// and intensity, on person frames of literal runs and of colour runs and on a
+// whole raw picture. SDL's nearest is the same source blended at the nearest
+// alpha (21/31 of 255 is 173; level 15 against 128, SDL's own halving case),
+// keyed for the frames and unkeyed for the picture; the plain loop is level 21
+// written the obvious way. Intensity (a level per pixel) has no SDL peer, only
+// the limit. SDL's alpha blends round differently from ours, so each peer is
+// allowed the largest difference of one 5-6-5 channel seen from ours (in
+// steps of that channel): at alpha 173, 4 through the 8-bit path (3 on the
+// colour-run frame) and 3 through the 5-6-5 path (which weighs the source by
+// 21/32 and the destination by 11/32 where ours drops the destination's last
+// 32nd); at alpha 128, 1 on both paths (SDL rounds the even mix once, ours
+// rounds each half down).
+void BM_PersonLiteral_Translucent21(benchmark::State& s) {
+  RunOurs(s, PersonTranslucent(21));
+}
+void BM_PersonLiteral_Translucent15(benchmark::State& s) {
+  RunOurs(s, PersonTranslucent(15));
+}
+void BM_PersonLiteral_Intensity(benchmark::State& s) {
+  RunOurs(s, PersonIntensity());
+}
+void BM_PersonLiteral_Sdl8KeyAlpha173(benchmark::State& s) {
+  RunSdl(s, PersonTranslucent(21), PersonImage(32, 64), {false, true, false, false, 173}, 4);
+}
+void BM_PersonLiteral_Sdl8KeyAlpha128(benchmark::State& s) {
+  RunSdl(s, PersonTranslucent(15), PersonImage(32, 64), {false, true, false, false, 128}, 1);
+}
+void BM_PersonLiteral_Sdl565KeyRleAlpha173(benchmark::State& s) {
+  RunSdl(s, PersonTranslucent(21), PersonImage(32, 64), {true, true, true, false, 173}, 3);
+}
+void BM_PersonLiteral_Sdl565KeyRleAlpha128(benchmark::State& s) {
+  RunSdl(s, PersonTranslucent(15), PersonImage(32, 64), {true, true, true, false, 128}, 1);
+}
+void BM_PersonLiteral_PlainLoop21(benchmark::State& s) {
+  RunPlainLoop(s, PersonTranslucent(21));
+}
+void BM_PersonRuns_Translucent21(benchmark::State& s) {
+  RunOurs(s, BandsTranslucent(21));
+}
+void BM_PersonRuns_Translucent15(benchmark::State& s) {
+  RunOurs(s, BandsTranslucent(15));
+}
+void BM_PersonRuns_Intensity(benchmark::State& s) {
+  RunOurs(s, BandsIntensity());
+}
+void BM_PersonRuns_Sdl8KeyAlpha173(benchmark::State& s) {
+  RunSdl(s, BandsTranslucent(21), PersonBands(32, 64), {false, true, false, false, 173}, 3);
+}
+void BM_PersonRuns_Sdl8KeyAlpha128(benchmark::State& s) {
+  RunSdl(s, BandsTranslucent(15), PersonBands(32, 64), {false, true, false, false, 128}, 1);
+}
+void BM_PersonRuns_Sdl565KeyRleAlpha173(benchmark::State& s) {
+  RunSdl(s, BandsTranslucent(21), PersonBands(32, 64), {true, true, true, false, 173}, 3);
+}
+void BM_PersonRuns_Sdl565KeyRleAlpha128(benchmark::State& s) {
+  RunSdl(s, BandsTranslucent(15), PersonBands(32, 64), {true, true, true, false, 128}, 1);
+}
+void BM_PersonRuns_PlainLoop21(benchmark::State& s) {
+  RunPlainLoop(s, BandsTranslucent(21));
+}
+void BM_ScreenRaw_Translucent21(benchmark::State& s) {
+  RunOurs(s, ScreenTranslucent(21));
+}
+void BM_ScreenRaw_Translucent15(benchmark::State& s) {
+  RunOurs(s, ScreenTranslucent(15));
+}
+void BM_ScreenRaw_Intensity(benchmark::State& s) {
+  RunOurs(s, ScreenIntensity());
+}
+void BM_ScreenRaw_Sdl8Alpha173(benchmark::State& s) {
+  RunSdl(s, ScreenTranslucent(21), BlockImage(800, 496, false), {false, false, false, false, 173}, 4);
+}
+void BM_ScreenRaw_Sdl8Alpha128(benchmark::State& s) {
+  RunSdl(s, ScreenTranslucent(15), BlockImage(800, 496, false), {false, false, false, false, 128}, 1);
+}
+void BM_ScreenRaw_Sdl565Alpha173(benchmark::State& s) {
+  RunSdl(s, ScreenTranslucent(21), BlockImage(800, 496, false), {true, false, false, false, 173}, 3);
+}
+void BM_ScreenRaw_Sdl565Alpha128(benchmark::State& s) {
+  RunSdl(s, ScreenTranslucent(15), BlockImage(800, 496, false), {true, false, false, false, 128}, 1);
+}
+void BM_ScreenRaw_PlainLoop21(benchmark::State& s) {
+  RunPlainLoop(s, ScreenTranslucent(21));
 }
 
 BENCHMARK(BM_Person_Key);
@@ -450,6 +621,30 @@ BENCHMARK(BM_Glyph_Memcpy);
 BENCHMARK(BM_Shadow);
 BENCHMARK(BM_Shadow_SdlHalfBlack8);
 BENCHMARK(BM_Shadow_Sdl565HalfBlackRle);
+BENCHMARK(BM_PersonLiteral_Translucent21);
+BENCHMARK(BM_PersonLiteral_Translucent15);
+BENCHMARK(BM_PersonLiteral_Intensity);
+BENCHMARK(BM_PersonLiteral_Sdl8KeyAlpha173);
+BENCHMARK(BM_PersonLiteral_Sdl8KeyAlpha128);
+BENCHMARK(BM_PersonLiteral_Sdl565KeyRleAlpha173);
+BENCHMARK(BM_PersonLiteral_Sdl565KeyRleAlpha128);
+BENCHMARK(BM_PersonLiteral_PlainLoop21);
+BENCHMARK(BM_PersonRuns_Translucent21);
+BENCHMARK(BM_PersonRuns_Translucent15);
+BENCHMARK(BM_PersonRuns_Intensity);
+BENCHMARK(BM_PersonRuns_Sdl8KeyAlpha173);
+BENCHMARK(BM_PersonRuns_Sdl8KeyAlpha128);
+BENCHMARK(BM_PersonRuns_Sdl565KeyRleAlpha173);
+BENCHMARK(BM_PersonRuns_Sdl565KeyRleAlpha128);
+BENCHMARK(BM_PersonRuns_PlainLoop21);
+BENCHMARK(BM_ScreenRaw_Translucent21);
+BENCHMARK(BM_ScreenRaw_Translucent15);
+BENCHMARK(BM_ScreenRaw_Intensity);
+BENCHMARK(BM_ScreenRaw_Sdl8Alpha173);
+BENCHMARK(BM_ScreenRaw_Sdl8Alpha128);
+BENCHMARK(BM_ScreenRaw_Sdl565Alpha173);
+BENCHMARK(BM_ScreenRaw_Sdl565Alpha128);
+BENCHMARK(BM_ScreenRaw_PlainLoop21);
 
 ZARBO_COMPARE("glyph fill 8x12 / SDL 8-bit keyed", "BM_Glyph_Fill", "BM_Glyph_Sdl8Key", "BM_Glyph_Memcpy");
 ZARBO_COMPARE("glyph fill 8x12 / SDL 5-6-5 keyed RLE", "BM_Glyph_Fill", "BM_Glyph_Sdl565KeyRle",
@@ -477,6 +672,39 @@ ZARBO_COMPARE("shadow 32x64 / SDL 8-bit black at alpha 128", "BM_Shadow", "BM_Sh
               "BM_Person_Memcpy");
 ZARBO_COMPARE("shadow 32x64 / SDL 5-6-5 black at alpha 128 RLE", "BM_Shadow", "BM_Shadow_Sdl565HalfBlackRle",
               "BM_Person_Memcpy");
+ZARBO_COMPARE("person literal level 21 / SDL 8-bit keyed alpha 173", "BM_PersonLiteral_Translucent21",
+              "BM_PersonLiteral_Sdl8KeyAlpha173", "BM_Person_Memcpy");
+ZARBO_COMPARE("person literal level 21 / SDL 5-6-5 keyed RLE alpha 173", "BM_PersonLiteral_Translucent21",
+              "BM_PersonLiteral_Sdl565KeyRleAlpha173", "BM_Person_Memcpy");
+ZARBO_COMPARE("person literal level 15 / SDL 8-bit keyed alpha 128", "BM_PersonLiteral_Translucent15",
+              "BM_PersonLiteral_Sdl8KeyAlpha128", "BM_Person_Memcpy");
+ZARBO_COMPARE("person literal level 15 / SDL 5-6-5 keyed RLE alpha 128", "BM_PersonLiteral_Translucent15",
+              "BM_PersonLiteral_Sdl565KeyRleAlpha128", "BM_Person_Memcpy");
+ZARBO_COMPARE("person literal level 21 / plain loop", "BM_PersonLiteral_Translucent21",
+              "BM_PersonLiteral_PlainLoop21", "BM_Person_Memcpy");
+ZARBO_COMPARE("person literal intensity", "BM_PersonLiteral_Intensity", "", "BM_Person_Memcpy");
+ZARBO_COMPARE("person runs level 21 / SDL 8-bit keyed alpha 173", "BM_PersonRuns_Translucent21",
+              "BM_PersonRuns_Sdl8KeyAlpha173", "BM_Person_Memcpy");
+ZARBO_COMPARE("person runs level 21 / SDL 5-6-5 keyed RLE alpha 173", "BM_PersonRuns_Translucent21",
+              "BM_PersonRuns_Sdl565KeyRleAlpha173", "BM_Person_Memcpy");
+ZARBO_COMPARE("person runs level 15 / SDL 8-bit keyed alpha 128", "BM_PersonRuns_Translucent15",
+              "BM_PersonRuns_Sdl8KeyAlpha128", "BM_Person_Memcpy");
+ZARBO_COMPARE("person runs level 15 / SDL 5-6-5 keyed RLE alpha 128", "BM_PersonRuns_Translucent15",
+              "BM_PersonRuns_Sdl565KeyRleAlpha128", "BM_Person_Memcpy");
+ZARBO_COMPARE("person runs level 21 / plain loop", "BM_PersonRuns_Translucent21", "BM_PersonRuns_PlainLoop21",
+              "BM_Person_Memcpy");
+ZARBO_COMPARE("person runs intensity", "BM_PersonRuns_Intensity", "", "BM_Person_Memcpy");
+ZARBO_COMPARE("screen raw level 21 / SDL 8-bit alpha 173", "BM_ScreenRaw_Translucent21",
+              "BM_ScreenRaw_Sdl8Alpha173", "BM_Screen_Memcpy");
+ZARBO_COMPARE("screen raw level 21 / SDL 5-6-5 alpha 173", "BM_ScreenRaw_Translucent21",
+              "BM_ScreenRaw_Sdl565Alpha173", "BM_Screen_Memcpy");
+ZARBO_COMPARE("screen raw level 15 / SDL 8-bit alpha 128", "BM_ScreenRaw_Translucent15",
+              "BM_ScreenRaw_Sdl8Alpha128", "BM_Screen_Memcpy");
+ZARBO_COMPARE("screen raw level 15 / SDL 5-6-5 alpha 128", "BM_ScreenRaw_Translucent15",
+              "BM_ScreenRaw_Sdl565Alpha128", "BM_Screen_Memcpy");
+ZARBO_COMPARE("screen raw level 21 / plain loop", "BM_ScreenRaw_Translucent21", "BM_ScreenRaw_PlainLoop21",
+              "BM_Screen_Memcpy");
+ZARBO_COMPARE("screen raw intensity", "BM_ScreenRaw_Intensity", "", "BM_Screen_Memcpy");
 
 }  // namespace
 }  // namespace zarbo

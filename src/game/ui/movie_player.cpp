@@ -82,7 +82,14 @@ int32_t MoviePlayer::mPlay(const char* name) {
     std::memcpy(macPath, path.c_str(), path.size() + 1);
   else
     macPath[0] = '\0';
-  if (mOpen(path) != 0) return 0;
+  if (mOpen(path) != 0) {
+    // The folder ends in a separator and the name is joined with one more;
+    // the message shows the path as it is found.
+    std::string shown = path;
+    for (size_t at; (at = shown.find("\\\\")) != std::string::npos;) shown.erase(at, 1);
+    XTrace("MoviePlayer: cannot open %s", shown.c_str());
+    return 0;
+  }
   XDSPHidePointer();
   if (mStart() != 0) {
     // The stream cannot show its frames: a failed open.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <string>
+
+#include "platform/dialogs.h"
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -68,7 +72,20 @@ TEST_F(GameStateTest, IntroPlaysAtTwentyFiveFramesPerSecond) {
   EXPECT_TRUE(XDSPPointerState().visible);
 }
 
+TEST_F(GameStateTest, TheTraceNamesStateChangesAndSkippedMovies) {
+  XTraceCapture trace;
+  mRun(3);
+  EXPECT_TRUE(trace.mContains("GameApp: state Start -> IntroMovie"));
+  EXPECT_TRUE(trace.mContains("GameApp: state IntroMovie -> FrontEnd"));
+  EXPECT_TRUE(trace.mContains("MoviePlayer: cannot open Data\\Fmv\\intro.mpg"));  // one separator
+  EXPECT_TRUE(trace.mContains("pAMStream->OpenFile(wPath, 0)  failed"));
+  EXPECT_EQ(game.movie.muFramesShown, 0u);
+  EXPECT_EQ(GameStateName(GameState_InGame), std::string("InGame"));
+  EXPECT_EQ(GameStateName(18), std::string("?"));
+}
+
 TEST_F(GameStateTest, EscapeStopsTheMovieAndIsSwallowed) {
+  XTraceCapture trace;
   mWriteIntro(50);
   mRun(3);
   ASSERT_EQ(app().mCurrentIndex(), GameState_IntroMovie);
@@ -79,13 +96,7 @@ TEST_F(GameStateTest, EscapeStopsTheMovieAndIsSwallowed) {
   EXPECT_EQ(XInputKeyState[1], 0);
   EXPECT_EQ(game.movie.miPlaying, 0);
   EXPECT_LT(game.movie.muFramesShown, 5u);
-}
-
-TEST_F(GameStateTest, MissingIntroIsSkipped) {
-  XTraceCapture trace;
-  EXPECT_EQ(mRun(3), (States{9, 2}));
-  EXPECT_EQ(game.movie.muFramesShown, 0u);
-  EXPECT_TRUE(trace.mContains("OpenFile"));
+  EXPECT_TRUE(trace.mContains("Movie intro.mpg skipped"));
 }
 
 TEST_F(GameStateTest, FrontEndWaitsForTheFrameTick) {
