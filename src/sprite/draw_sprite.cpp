@@ -54,6 +54,10 @@ bool UsesBank(int block) {
   return block == 13 || block == 16 || block == 17;
 }
 
+bool ClampsBank(int block) {
+  return block == 10 || block == 11 || block == 15;
+}
+
 // Whether the palette's screen table holds 16-bit values (palettes that say
 // the size of their screen values are checked; 32-bit tables cannot serve a
 // 16-bit lookup).
@@ -168,7 +172,9 @@ namespace {
       XTrace("XDSPDrawSprite: no palette table for a palettised frame\n");
       return 7;
     }
-    const int64_t bank = UsesBank(block) ? p.bank : 0;
+    // The light maps bring their banks into the palette: its last one must
+    // hold every index.
+    const int64_t bank = UsesBank(block) ? p.bank : ClampsBank(block) ? palette->banks - 1 : 0;
     if (bank < 0 || bank >= palette->banks ||
         bank * palette->entries + 256 > int64_t(palette->entries) * palette->banks) {
       XTrace("XDSPDrawSprite: bank %d outside the palette\n", int(p.bank));
