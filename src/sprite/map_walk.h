@@ -108,7 +108,8 @@ class SeveralMaps {
     return XDSPCheckSeveralMaps(frame, p, clip);
   }
 
-  explicit SeveralMaps(XDSPBlitParams& p) : mMaps(p.maps), mCount(p.mapCount > 0 ? p.mapCount : 0) {
+  explicit SeveralMaps(XDSPBlitParams& p)
+      : mMaps(p.maps), mCount(p.mapCount > 0 ? p.mapCount : 0), mLocal(mCount < kLocal ? mCount : kLocal) {
     for (int32_t r = 0; r < mCount; ++r) {
       XDSPBlitMap& m = mMaps[r];
       m.cursor = XDSPMapRowStart(m.frame->data, m.row);
@@ -126,6 +127,7 @@ class SeveralMaps {
       XDSPBlitMap& m = mMaps[r];
       m.next = m.cursor + XDSPRowLength(m.cursor);
       m.cursor += 2 + m.x + firstColumn;
+      if (r < kLocal) mBase[r] = m.cursor;
     }
   }
   void rowEnd() {
@@ -134,18 +136,27 @@ class SeveralMaps {
 
   uint32_t at(int32_t column) const {
     const int32_t offset = column - mFirst;
+    // The first records' rows are held here; four bytes cannot pass 1020.
     uint32_t sum = 0;
-    for (int32_t r = 0; r < mCount; ++r) {
-      sum += mMaps[r].cursor[offset];
-      sum = sum < 31 ? sum : 31;  // held at 31 as it grows, so no count of records can wrap it
+    if (mLocal == 2) {
+      sum = uint32_t(mBase[0][offset]) + mBase[1][offset];
+    } else {
+      for (int32_t r = 0; r < mLocal; ++r) sum += mBase[r][offset];
     }
-    return sum;
+    for (int32_t r = kLocal; r < mCount; ++r) {
+      sum = sum < 31 ? sum : 31;  // held at 31 as it grows, so no count of records can wrap it
+      sum += mMaps[r].cursor[offset];
+    }
+    return sum < 31 ? sum : 31;
   }
 
  private:
+  static constexpr int32_t kLocal = 4;
   XDSPBlitMap* mMaps;
   int32_t mCount;
+  int32_t mLocal;
   int32_t mFirst = 0;
+  const uint8_t* mBase[kLocal] = {};
 };
 
 // The member routine of a map operation: the maps are checked against the
