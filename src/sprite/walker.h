@@ -77,7 +77,9 @@ struct RowPlace {
 };
 
 template <typename Op>
-constexpr bool kTakesColumns = requires { Op::kColumns; };
+constexpr bool kTakesColumns = requires {
+  Op::kColumns;
+};
 
 template <typename Op>
 constexpr bool kHasRowHooks = requires(Op& op) {
@@ -89,7 +91,7 @@ constexpr bool kHasRowHooks = requires(Op& op) {
 // Hands one piece to the functor, with its first source column where the
 // functor takes it.
 template <int Enc, bool FlipX, typename Op, typename D>
-inline void HandPiece(Op& op, D* dst, const uint8_t* src, int32_t n, int32_t column) {
+[[gnu::always_inline]] inline void HandPiece(Op& op, D* dst, const uint8_t* src, int32_t n, int32_t column) {
   if constexpr (Enc == XDSPFrame_ColourRuns) {
     if constexpr (kTakesColumns<Op>) {
       op.template run<FlipX>(FlipX ? dst - (n - 1) : dst, src, n, column);
