@@ -5,13 +5,13 @@
 // fully lit view well inside a 50 ms frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
+#include "support/ratios.h"
 #include "support/sprite_encoder.h"
 
 namespace zarbo {
@@ -70,6 +70,7 @@ struct Scene {
   std::vector<uint16_t> screen;
   XDSPBlitTarget target{};
   std::vector<Place> places = BlockPlaces();
+  bool valid = false;
 
   Scene() : screenTable(size_t(kBanks) * 256), screen(size_t(kViewW) * kViewH, 0x1234) {
     for (size_t e = 0; e < screenTable.size(); ++e) screenTable[e] = uint16_t(e * 2654435761u >> 16);
@@ -80,7 +81,7 @@ struct Scene {
     blocks.mAdd(image, XDSPFrame_Raw);
     blocks.mAdd(image, XDSPFrame_Runs);
     blocks.mFinish();
-    if (XDSPValidateSpriteSet(blocks.mSet()) != 0) std::abort();
+    valid = XDSPValidateSpriteSet(blocks.mSet()) == 0;
     for (const auto& bytes : mapBytes) {
       SpriteImage map(kBlockW, kBlockH);
       for (int y = 0; y < kBlockH; ++y) {
@@ -136,15 +137,19 @@ struct Scene {
   }
 };
 
-void DrawOurs(Scene& scene, XDSPSpriteFrame* frame, int mapCount, XDSPBlitMap* records) {
+// Draws every block; false when a draw was refused.
+bool DrawOurs(Scene& scene, XDSPSpriteFrame* frame, int mapCount, XDSPBlitMap* records) {
+  bool drawn = true;
   for (const Place& p : scene.places) {
     XDSPBlitParams params{};
     params.mapFrame = scene.maps.mFrame(0);
     params.mapCount = mapCount;
     params.maps = records;
     params.palette = &scene.palette;
-    XDSPDrawSpriteOnTarget(scene.target, 11, frame, p.x, p.y, BlitOp_LightMap | BlitFlag_Palette, &params);
+    drawn &= XDSPDrawSpriteOnTarget(scene.target, 11, frame, p.x, p.y, BlitOp_LightMap | BlitFlag_Palette,
+                                    &params) == 0;
   }
+  return drawn;
 }
 
 void LitView(benchmark::State& state, int encoding, int mapCount) {
@@ -153,9 +158,12 @@ void LitView(benchmark::State& state, int encoding, int mapCount) {
   XDSPBlitMap records[2] = {{scene.maps.mFrame(0), 0, 0, nullptr, nullptr},
                             {scene.maps.mFrame(1), 0, 0, nullptr, nullptr}};
   // Once: ours draws what the plain loop draws.
-  DrawOurs(scene, frame, mapCount, records);
   const bool raw = encoding == XDSPFrame_Raw;
-  if (scene.screen != scene.mPeer(mapCount, raw)) std::abort();
+  if (!scene.valid || !DrawOurs(scene, frame, mapCount, records)) {
+    return bench::Refuse(state, "our draw refused a block");
+  }
+  if (scene.screen != scene.mPeer(mapCount, raw))
+    return bench::Refuse(state, "the plain loop drew other pixels");
   for (auto _ : state) {
     DrawOurs(scene, frame, mapCount, records);
     benchmark::DoNotOptimize(scene.screen.data());
@@ -184,15 +192,52 @@ void ViewMemcpy(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kViewW * kViewH);
 }
 
-BENCHMARK_CAPTURE(LitView, raw_one_map, XDSPFrame_Raw, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LitView, raw_two_maps, XDSPFrame_Raw, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LitView, runs_one_map, XDSPFrame_Runs, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LitView, runs_two_maps, XDSPFrame_Runs, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PeerLoop, raw_one_map, 1, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PeerLoop, raw_two_maps, 2, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PeerLoop, runs_one_map, 1, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PeerLoop, runs_two_maps, 2, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ViewMemcpy)->Unit(benchmark::kMicrosecond);
+void BM_Lit_RawOneMap(benchmark::State& state) {
+  LitView(state, XDSPFrame_Raw, 1);
+}
+void BM_Lit_RawTwoMaps(benchmark::State& state) {
+  LitView(state, XDSPFrame_Raw, 2);
+}
+void BM_Lit_RunsOneMap(benchmark::State& state) {
+  LitView(state, XDSPFrame_Runs, 1);
+}
+void BM_Lit_RunsTwoMaps(benchmark::State& state) {
+  LitView(state, XDSPFrame_Runs, 2);
+}
+void BM_Lit_RawOneMap_PlainLoop(benchmark::State& state) {
+  PeerLoop(state, 1, true);
+}
+void BM_Lit_RawTwoMaps_PlainLoop(benchmark::State& state) {
+  PeerLoop(state, 2, true);
+}
+void BM_Lit_RunsOneMap_PlainLoop(benchmark::State& state) {
+  PeerLoop(state, 1, false);
+}
+void BM_Lit_RunsTwoMaps_PlainLoop(benchmark::State& state) {
+  PeerLoop(state, 2, false);
+}
+void BM_View_Memcpy(benchmark::State& state) {
+  ViewMemcpy(state);
+}
+
+BENCHMARK(BM_Lit_RawOneMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lit_RawOneMap_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lit_RawTwoMaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lit_RawTwoMaps_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lit_RunsOneMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lit_RunsOneMap_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lit_RunsTwoMaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lit_RunsTwoMaps_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_View_Memcpy)->Unit(benchmark::kMicrosecond);
+
+ZARBO_COMPARE("lit view, raw blocks, one map / plain loop", "BM_Lit_RawOneMap", "BM_Lit_RawOneMap_PlainLoop",
+              "BM_View_Memcpy");
+ZARBO_COMPARE("lit view, raw blocks, two maps / plain loop", "BM_Lit_RawTwoMaps",
+              "BM_Lit_RawTwoMaps_PlainLoop", "BM_View_Memcpy");
+ZARBO_COMPARE("lit view, run blocks, one map / plain loop", "BM_Lit_RunsOneMap",
+              "BM_Lit_RunsOneMap_PlainLoop", "BM_View_Memcpy");
+ZARBO_COMPARE("lit view, run blocks, two maps / plain loop", "BM_Lit_RunsTwoMaps",
+              "BM_Lit_RunsTwoMaps_PlainLoop", "BM_View_Memcpy");
 
 }  // namespace
 }  // namespace zarbo

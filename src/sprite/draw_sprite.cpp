@@ -1,6 +1,7 @@
 #include "sprite/draw_sprite.h"
 
 #include "platform/dialogs.h"
+#include "sprite/converted_frames.h"
 #include "sprite/frame.h"
 
 namespace zarbo {
@@ -172,11 +173,14 @@ namespace {
       XTrace("XDSPDrawSprite: no palette table for a palettised frame\n");
       return 7;
     }
-    // The light maps bring their banks into the palette: its last one must
-    // hold every index.
+    // A palette of small banks is valid: its table has room for 256 values
+    // from each bank's start. Only a bank outside the palette is refused. The
+    // light maps bring their banks into the palette, so its last bank is the
+    // one they need room after.
     const int64_t bank = UsesBank(block) ? p.bank : ClampsBank(block) ? palette->banks - 1 : 0;
-    if (bank < 0 || bank >= palette->banks ||
-        bank * palette->entries + 256 > int64_t(palette->entries) * palette->banks) {
+    const int64_t room = palette->screenEntries > 0 ? palette->screenEntries
+                                                    : int64_t(palette->entries) * palette->banks;
+    if (bank < 0 || bank >= palette->banks || bank * palette->entries + 256 > room) {
       XTrace("XDSPDrawSprite: bank %d outside the palette\n", int(p.bank));
       return 7;
     }
@@ -238,6 +242,7 @@ int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, 
   int32_t result =
       ChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, redShift, flags, p, choice);
   if (result != 0) return result;
+  if (XDSPDrawConvertedFrame(target, frame, x, y, choice, p, clip)) return 0;
   return choice.routine(target, frame, x, y, choice.flags, &p, clip);
 }
 

@@ -8,7 +8,7 @@
 #include "game/core/world.h"
 #include "game/data/global_data.h"
 #include "game/render/main_view.h"
-#include "game/sound/sound_engine_control.h"
+#include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -238,6 +238,7 @@ int32_t GameApp::mFrame() {
       // The index switched to is taken before Enter, which may request the next one.
       const int32_t previous = miCurrentIndex;
       const int32_t next = miRequestedIndex;
+      XTrace("GameApp: state %s -> %s", GameStateName(previous), GameStateName(next));
       mpCurrentState->mLeave(next);
       mpCurrentState = mStates[static_cast<size_t>(next)].get();
       mpCurrentState->mEnter(previous);

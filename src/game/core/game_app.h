@@ -91,6 +91,8 @@ class GameApp {
   int32_t miDisplayHeight = 600;
   int32_t miShowOutro = 0;
   int32_t miFrameCounter = 0;
+  // Grows while a level loads (the graphics list adds 7 per section of its older layout).
+  int32_t miLoadingProgress = 0;
   int32_t miFullScreen = 1;
   int32_t miNoDisplay = 0;
   // 1: the game plays sounds.

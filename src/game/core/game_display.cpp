@@ -5,10 +5,11 @@
 #include "game/core/game_app.h"
 #include "game/core/game_state.h"
 #include "game/render/graphics_manager.h"
-#include "game/sound/sound_engine_control.h"
+#include "game/sound/sound_effect.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "sprite/draw_sprite.h"
+#include "zadu/app_shell.h"
 #include "zadu/display.h"
 #include "zadu/display_cache.h"
 #include "zadu/display_device.h"
@@ -93,7 +94,7 @@ int32_t GameDisplay::mInit(int32_t fullScreen, int32_t timerFlag, int32_t memory
   mbTextStarted = true;
   XDSPLoadSystemFont(GameDisplayFontPath, mpScreen);
   mpFont = XDSPLoadFont(GameDisplayFontPath, 3, 0, 0);
-  mSetMousePointer(MousePointer_Normal);
+  mSetMousePointer(MousePointer_Busy);
   XDSPSetMousePos(mpScreen, mpScreen->width / 2, mpScreen->height / 2);
   if (timerFlag) mpTimerEntry = XTimerAddCallback(GameDisplayTimerRedraw, 2, 0);
   mpScreenView = XDSPCreateView(mpScreen, 0, 0, mpScreen->width, mpScreen->height, 0);
@@ -104,7 +105,7 @@ int32_t GameDisplay::mInit(int32_t fullScreen, int32_t timerFlag, int32_t memory
   mSetSound(XGameApp().miSoundFlag);
   muFlags |= GameDisplayFlag_Started;
   for (int i = 0; i < 2; ++i) {
-    mSetMousePointer(MousePointer_Normal);
+    mSetMousePointer(MousePointer_Busy);
     XDSPPresent(1);
   }
   return 1;
@@ -200,9 +201,10 @@ void GameDisplay::mSetSound(int32_t on) {
   const int32_t running = (muFlags & GameDisplayFlag_Sound) ? 1 : 0;
   if (running == (on ? 1 : 0)) return;
   if (running) {
+    SoundEffectFreeAll();  // the effects hold sounds of the engine
     SoundEngineShutdown();
     muFlags &= ~GameDisplayFlag_Sound;
-  } else if (SoundEngineInit(1) & 1) {
+  } else if (SoundEngineInit(XApp().mainWindow, 1)) {
     muFlags |= GameDisplayFlag_Sound;
   }
 }

@@ -27,12 +27,16 @@ enum GameStateIndex : int32_t {
   GameState_InGame = 17,
 };
 
+// The state's name for traces ("FrontEnd", "InGame", ...; "Unused4" for the
+// empty slots, "?" outside the table).
+const char* GameStateName(int32_t index);
+
 // The front end's screens the game opens it on.
 constexpr int32_t FrontEndScreen_Title = 1;
 constexpr int32_t FrontEndScreen_Debriefing = 14;
 
-// The ordinary mouse pointer.
-constexpr int32_t MousePointer_Normal = 19;
+// The busy mouse pointer, shown while something loads.
+constexpr int32_t MousePointer_Busy = 19;
 
 class GameState {
  public:

@@ -16,9 +16,12 @@
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mouse.h"
+#include "platform/sdl/sdl_sound_device.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/service.h"
 #include "platform/settings_store.h"
+#include "platform/sound_device.h"
+#include "platform/volume_controls.h"
 #include "platform/window.h"
 
 namespace zarbo {
@@ -34,7 +37,9 @@ class SdlBackend final : public Backend {
   SdlBackend();
   ~SdlBackend() override;
   XBackendKind mKind() const override { return XBackendKind::Sdl; }
-  bool mStarted() const { return mVideoStarted; }
+  // Whether SDL video started on a real screen; else mWhyNot says why.
+  bool mStarted() const { return mVideoStarted && mStartFailure.empty(); }
+  const std::string& mWhyNot() const { return mStartFailure; }
 
   SdlClock mClock;
   SdlDialogs mDialogs;
@@ -46,6 +51,9 @@ class SdlBackend final : public Backend {
   SdlMouse mMouse;
   SdlEventPump mPump{&mWindow, &mKeyboard, &mMouse};
   FileSettingsStore mSettings{XSettingsFilePath()};
+  // Starts SDL's audio with its first device object.
+  SdlSoundDevice mSound;
+  VolumeControls mVolume;
 
  private:
   // Shows what other threads drew onto the primary (the pointer) when the
@@ -54,6 +62,7 @@ class SdlBackend final : public Backend {
   void mRefreshDisplay(bool exposed);
 
   bool mVideoStarted = false;
+  std::string mStartFailure;
   const std::thread::id mMainThread = std::this_thread::get_id();
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};
@@ -63,6 +72,8 @@ class SdlBackend final : public Backend {
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
   XServiceScope<Mouse> mMouseScope{&mMouse};
   XServiceScope<SettingsStore> mSettingsScope{&mSettings};
+  std::unique_ptr<XServiceScope<SoundDevice>> mSoundScope = std::make_unique<XServiceScope<SoundDevice>>(&mSound);
+  XServiceScope<VolumeControls> mVolumeScope{&mVolume};
 };
 
 }  // namespace zarbo

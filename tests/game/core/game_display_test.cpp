@@ -38,7 +38,7 @@ class GameDisplayTest : public ::testing::Test {
 TEST_F(GameDisplayTest, StartShowsTheNormalPointerOnTwoBlackBuffers) {
   EXPECT_TRUE(display().muFlags & GameDisplayFlag_Started);
   EXPECT_TRUE(display().muFlags & GameDisplayFlag_Sound);
-  EXPECT_EQ(display().mCurrentPointer(), MousePointer_Normal);
+  EXPECT_EQ(display().mCurrentPointer(), MousePointer_Busy);
   EXPECT_EQ(mPointerPixel(), mFrameColour(2));  // pointer 19 is frame 2
   XDSPPoint mouse;
   XDSPGetMousePos(display().mScreen(), &mouse);
@@ -64,8 +64,8 @@ TEST_F(GameDisplayTest, PointerIdsOutsideTheTableChangeNothing) {
   EXPECT_EQ(display().mSetMousePointer(27), 0);
   EXPECT_EQ(display().mSetMousePointer(0), 0);
   EXPECT_EQ(display().mSetMousePointer(-1), 0);
-  EXPECT_EQ(display().mCurrentPointer(), MousePointer_Normal);
-  EXPECT_EQ(display().mSetMousePointer(MousePointer_Normal), 0);
+  EXPECT_EQ(display().mCurrentPointer(), MousePointer_Busy);
+  EXPECT_EQ(display().mSetMousePointer(MousePointer_Busy), 0);
 }
 
 TEST_F(GameDisplayTest, AnimatedPointerStepsEveryFourthCall) {
