@@ -62,24 +62,40 @@ struct AlphaMapRule : MapHooks<MapsT> {
 template <typename D, int S, typename MapsT, bool Offset>
 struct LightMapRule : MapHooks<MapsT> {
   using Pixel = D;
+  // Summed maps give few values: each one's bank start is worked out once per
+  // call. A single map's byte goes through the arithmetic per pixel.
+  static constexpr bool kTable = MapsT::kValues <= 32;
   const uint16_t* lookup;
   int32_t entries;
   int32_t lastBank;
   int32_t base;
+  const uint16_t* starts[kTable ? MapsT::kValues : 1];
 
   LightMapRule(const XDSPBlitTarget&, XDSPBlitParams& p, uint32_t)
       : MapHooks<MapsT>(p),
         lookup(p.lookup),
         entries(p.activePalette->entries),
         lastBank(p.activePalette->banks - 1),
-        base(Offset ? int32_t(p.bank) : 0) {}
+        base(Offset ? int32_t(p.bank) : 0) {
+    if constexpr (kTable) {
+      for (uint32_t value = 0; value < MapsT::kValues; ++value) starts[value] = BankStart(value);
+    }
+  }
 
-  // The first entry of the bank under source column column.
-  const uint16_t* bankAt(int32_t column) const {
-    int32_t b = base + int32_t(this->maps.at(column));
+  // The first entry of the bank that map value value names.
+  const uint16_t* BankStart(uint32_t value) const {
+    int32_t b = base + int32_t(value);
     b = b < 0 ? 0 : b;
     b = b < lastBank ? b : lastBank;
     return lookup + b * entries;
+  }
+
+  const uint16_t* bankAt(int32_t column) const {
+    if constexpr (kTable) {
+      return starts[this->maps.at(column)];
+    } else {
+      return BankStart(this->maps.at(column));
+    }
   }
 
   template <bool FlipX>

@@ -66,6 +66,8 @@ namespace blit {
 // The one map of the record.
 class OneMap {
  public:
+  static constexpr uint32_t kValues = 256;  // at() gives 0 .. kValues - 1
+
   static int32_t mCheck(const XDSPSpriteFrame* frame, const XDSPBlitParams& p, uint32_t clip) {
     return XDSPCheckOneMap(frame, p, clip);
   }
@@ -104,6 +106,8 @@ class OneMap {
 // reads no record: every sum is 0.
 class SeveralMaps {
  public:
+  static constexpr uint32_t kValues = 32;
+
   static int32_t mCheck(const XDSPSpriteFrame* frame, const XDSPBlitParams& p, uint32_t clip) {
     return XDSPCheckSeveralMaps(frame, p, clip);
   }
