@@ -234,4 +234,8 @@ class DrawItemLabel : public NonInterruptItem {
   char macText[DrawItemLabel_MaxLength + 1] = {};
 };
 
+// The longest texts fit the slots of the lists that carry them.
+static_assert(sizeof(DrawItemText) <= InGameInterfaceDrawList::kItemSize);
+static_assert(sizeof(DrawItemLabel) <= NonInterruptDrawList::kItemSize);
+
 }  // namespace zarbo
