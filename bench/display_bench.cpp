@@ -1,26 +1,83 @@
-// The display library's software fills and copies against the plain memory
-// operations on the same bytes.
+// The software fills and copies of the display library and of the platform
+// display (Display::mBlit) against the plain memory operations on the same
+// destination bytes (the limit), 800 x 600 at 16 bits.
+//
+// Sources hold random pixels written before timing (a fresh allocation that
+// is never written reads the shared zero page and flatters every copy); keyed
+// sources have about half their pixels equal to the key. Every case checks
+// once, before timing, that it drew what a plain loop over the same pixels
+// draws.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "platform/display.h"
+#include "support/ratios.h"
 #include "zadu/palette.h"
 #include "zadu/primitives.h"
 #include "zadu/rect_copy.h"
 #include "zadu/surface.h"
 
 using namespace zarbo;
+using zarbo::bench::Refuse;
 
 namespace {
 
 constexpr int kW = 800, kH = 600;
 constexpr int64_t kBytes = int64_t{kW} * kH * 2;
+constexpr uint16_t kKey = 0xF81F;
+
+// Random 16-bit pixels; with keyed, about every second one is the key (and
+// no other one is).
+std::vector<uint16_t> RandomPixels(size_t count, bool keyed, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::vector<uint16_t> v(count);
+  for (auto& p : v) {
+    const uint32_t r = gen();
+    p = static_cast<uint16_t>(r);
+    if (p == kKey) p = 0x1234;
+    if (keyed && (r >> 16) % 2 == 0) p = kKey;
+  }
+  return v;
+}
+
+// ---- The display library on plain-memory surfaces -----------------------------
+
+XDSPSurface* MakeSurface(int bits, const std::vector<uint16_t>* pixels16 = nullptr,
+                         const std::vector<uint8_t>* pixels8 = nullptr) {
+  XDSPSurface* s = XDSPCreateSurface(kW, kH, bits, XDSPCreate_PlainMemory);
+  if (!s) return nullptr;
+  for (int y = 0; y < kH; ++y) {
+    uint8_t* row = s->pixels + static_cast<ptrdiff_t>(y) * s->pitch;
+    if (pixels16) std::memcpy(row, &(*pixels16)[size_t(y) * kW], size_t(kW) * 2);
+    if (pixels8) std::memcpy(row, &(*pixels8)[size_t(y) * kW], size_t(kW));
+  }
+  return s;
+}
+
+uint16_t PixelAt(const XDSPSurface* s, int x, int y) {
+  uint16_t v;
+  std::memcpy(&v, s->pixels + static_cast<ptrdiff_t>(y) * s->pitch + x * 2, 2);
+  return v;
+}
+
+// True when every pixel of the surface is expected(x, y).
+template <typename Expected>
+bool SurfaceHolds(const XDSPSurface* s, Expected expected) {
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (PixelAt(s, x, y) != expected(x, y)) return false;
+  return true;
+}
 
 void BM_FillRect(benchmark::State& state) {
-  XDSPSurface* s = XDSPCreateSurface(kW, kH, 16, XDSPCreate_PlainMemory);
+  XDSPSurface* s = MakeSurface(16);
   XDSPRect all{0, 0, kW, kH};
+  XDSPFillRect(s, &all, 0x1234, 0);
+  if (!SurfaceHolds(s, [](int, int) { return 0x1234; })) Refuse(state, "fill drew other pixels");
   for (auto _ : state) {
     XDSPFillRect(s, &all, 0x1234, 0);
     benchmark::ClobberMemory();
@@ -30,7 +87,8 @@ void BM_FillRect(benchmark::State& state) {
 }
 
 void BM_FillRectHalfBlend(benchmark::State& state) {
-  XDSPSurface* s = XDSPCreateSurface(kW, kH, 16, XDSPCreate_PlainMemory);
+  const std::vector<uint16_t> start = RandomPixels(size_t(kW) * kH, false, 1);
+  XDSPSurface* s = MakeSurface(16, &start);
   XDSPRect all{0, 0, kW, kH};
   for (auto _ : state) {
     XDSPFillRect(s, &all, 0x1234, XDSPDraw_Half);
@@ -41,7 +99,7 @@ void BM_FillRectHalfBlend(benchmark::State& state) {
 }
 
 void BM_Memset(benchmark::State& state) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(kBytes));
+  std::vector<uint8_t> bytes(static_cast<size_t>(kBytes), 1);
   for (auto _ : state) {
     std::memset(bytes.data(), 0x34, bytes.size());
     benchmark::ClobberMemory();
@@ -49,41 +107,68 @@ void BM_Memset(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// The rectangle copy of two plain-memory surfaces (always locked, so the
+// library's software copy), unkeyed or with the source's key.
+void RunCopyRect(benchmark::State& state, bool keyFlag, bool keyedPixels) {
+  const std::vector<uint16_t> from = RandomPixels(size_t(kW) * kH, keyedPixels, 2);
+  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 3);
+  XDSPSurface* src = MakeSurface(16, &from);
+  XDSPSurface* dst = MakeSurface(16, &under);
+  src->colourKey = kKey;
+  src->colourKeySet = 1;
+  const uint32_t flags = keyFlag ? uint32_t{XDSPCopy_Key} : 0u;
+  XDSPCopyRect(dst, nullptr, src, nullptr, flags);
+  const bool same = SurfaceHolds(dst, [&](int x, int y) {
+    const uint16_t v = from[size_t(y) * kW + x];
+    return keyFlag && v == kKey ? under[size_t(y) * kW + x] : v;
+  });
+  if (!same) Refuse(state, "copy drew other pixels");
+  for (auto _ : state) {
+    XDSPCopyRect(dst, nullptr, src, nullptr, flags);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+  XDSPDestroySurface(src);
+  XDSPDestroySurface(dst);
+}
+
 void BM_CopyRect(benchmark::State& state) {
-  XDSPSurface* src = XDSPCreateSurface(kW, kH, 16, XDSPCreate_PlainMemory);
-  XDSPSurface* dst = XDSPCreateSurface(kW, kH, 16, XDSPCreate_PlainMemory);
-  for (auto _ : state) {
-    XDSPCopyRect(dst, nullptr, src, nullptr, 0);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kBytes);
-  XDSPDestroySurface(src);
-  XDSPDestroySurface(dst);
+  RunCopyRect(state, false, false);
+}
+void BM_CopyRectKeyedNoneKeyed(benchmark::State& state) {
+  RunCopyRect(state, true, false);
+}
+void BM_CopyRectKeyedHalfKeyed(benchmark::State& state) {
+  RunCopyRect(state, true, true);
 }
 
-void BM_CopyRectKeyed(benchmark::State& state) {
-  XDSPSurface* src = XDSPCreateSurface(kW, kH, 16, XDSPCreate_PlainMemory);
-  XDSPSurface* dst = XDSPCreateSurface(kW, kH, 16, XDSPCreate_PlainMemory);
-  for (auto _ : state) {
-    XDSPCopyRect(dst, nullptr, src, nullptr, XDSPCopy_Key);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kBytes);
-  XDSPDestroySurface(src);
-  XDSPDestroySurface(dst);
-}
-
-void BM_CopyRectPalettised(benchmark::State& state) {
-  XDSPSurface* src = XDSPCreateSurface(kW, kH, 8, XDSPCreate_PlainMemory);
-  XDSPSurface* dst = XDSPCreateSurface(kW, kH, 16, XDSPCreate_PlainMemory);
+// An 8-bit palettised source through a palette's 16-bit screen table.
+void RunCopyRectPalettised(benchmark::State& state, bool keyed) {
+  std::mt19937 gen(4);
+  std::vector<uint8_t> indices(size_t(kW) * kH);
+  for (auto& i : indices) i = static_cast<uint8_t>(gen());
+  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 5);
   std::array<uint16_t, 256> screen{};
+  for (auto& c : screen) c = static_cast<uint16_t>(gen());
+  XDSPSurface* src = MakeSurface(8, nullptr, &indices);
+  XDSPSurface* dst = MakeSurface(16, &under);
   XDSPPalette palette;
   palette.entries = 256;
   palette.banks = 1;
   palette.screen = screen.data();
+  palette.screenBytes = 2;
   src->palette = &palette;
+  src->colourKey = 7;
+  src->colourKeySet = 1;
+  const uint32_t flags = keyed ? uint32_t{XDSPCopy_Key} : 0u;
+  XDSPCopyRect(dst, nullptr, src, nullptr, flags);
+  const bool same = SurfaceHolds(dst, [&](int x, int y) {
+    const uint8_t i = indices[size_t(y) * kW + x];
+    return keyed && i == 7 ? under[size_t(y) * kW + x] : screen[i];
+  });
+  if (!same) Refuse(state, "palettised copy drew other pixels");
   for (auto _ : state) {
-    XDSPCopyRect(dst, nullptr, src, nullptr, 0);
+    XDSPCopyRect(dst, nullptr, src, nullptr, flags);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kBytes);
@@ -92,13 +177,167 @@ void BM_CopyRectPalettised(benchmark::State& state) {
   XDSPDestroySurface(dst);
 }
 
+void BM_CopyRectPalettised(benchmark::State& state) {
+  RunCopyRectPalettised(state, false);
+}
+void BM_CopyRectPalettisedKeyed(benchmark::State& state) {
+  RunCopyRectPalettised(state, true);
+}
+
 void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> from(static_cast<size_t>(kBytes)), to(static_cast<size_t>(kBytes));
+  const std::vector<uint16_t> from = RandomPixels(size_t(kW) * kH, false, 6);
+  std::vector<uint16_t> to(from.size(), 1);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), to.size());
+    std::memcpy(to.data(), from.data(), size_t(kBytes));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// ---- The platform display: off-screen 16-bit surfaces -------------------------
+
+struct DisplaySurfaces {
+  Display& display = XDisplay();
+  XDisplaySurface* src = nullptr;
+  XDisplaySurface* dst = nullptr;
+
+  explicit DisplaySurfaces(int srcW = kW, int srcH = kH) {
+    XDisplaySurfaceRequest request;
+    request.caps = XDisplaySurface_OffScreen | XDisplaySurface_SystemMemory;
+    request.hasFormat = true;
+    request.format = XDisplayFormat565();
+    request.width = kW;
+    request.height = kH;
+    dst = display.mCreateSurface(request);
+    request.width = uint32_t(srcW);
+    request.height = uint32_t(srcH);
+    src = display.mCreateSurface(request);
+  }
+  ~DisplaySurfaces() {
+    display.mRelease(src);
+    display.mRelease(dst);
+  }
+  static void mWrite(XDisplaySurface* s, const std::vector<uint16_t>& pixels) {
+    for (uint32_t y = 0; y < s->height; ++y)
+      std::memcpy(&s->pixels[size_t(y) * s->pitch], &pixels[size_t(y) * s->width], s->width * 2);
+  }
+  static uint16_t mAt(const XDisplaySurface* s, int x, int y) {
+    uint16_t v;
+    std::memcpy(&v, &s->pixels[size_t(y) * s->pitch + size_t(x) * 2], 2);
+    return v;
+  }
+  template <typename Expected>
+  static bool mHolds(const XDisplaySurface* s, Expected expected) {
+    for (int y = 0; y < int(s->height); ++y)
+      for (int x = 0; x < int(s->width); ++x)
+        if (mAt(s, x, y) != expected(x, y)) return false;
+    return true;
+  }
+};
+
+void BM_DisplayFill(benchmark::State& state) {
+  DisplaySurfaces s;
+  if (!s.dst || s.display.mBlit(s.dst, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 0x1234) != 0 ||
+      !DisplaySurfaces::mHolds(s.dst, [](int, int) { return 0x1234; })) {
+    Refuse(state, "the display's fill failed or drew other pixels");
+  }
+  for (auto _ : state) {
+    s.display.mBlit(s.dst, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 0x1234);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// A fill whose two bytes differ (no memset of one byte value).
+void BM_DisplayFillMixedBytes(benchmark::State& state) {
+  DisplaySurfaces s;
+  XDisplayRect inner{3, 5, kW - 7, kH - 2};
+  if (!s.dst || s.display.mBlit(s.dst, &inner, nullptr, nullptr, XDisplayBlit_ColourFill, 0xF81F) != 0 ||
+      !DisplaySurfaces::mHolds(
+          s.dst, [](int x, int y) { return x >= 3 && x < kW - 7 && y >= 5 && y < kH - 2 ? 0xF81F : 0; })) {
+    Refuse(state, "the display's fill failed or drew other pixels");
+  }
+  for (auto _ : state) {
+    s.display.mBlit(s.dst, &inner, nullptr, nullptr, XDisplayBlit_ColourFill, 0xF81F);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+void RunDisplayCopy(benchmark::State& state, bool keyed) {
+  DisplaySurfaces s;
+  const std::vector<uint16_t> from = RandomPixels(size_t(kW) * kH, keyed, 7);
+  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 8);
+  if (!s.src || !s.dst) return Refuse(state, "no surfaces");
+  DisplaySurfaces::mWrite(s.src, from);
+  DisplaySurfaces::mWrite(s.dst, under);
+  s.display.mSetColourKey(s.src, kKey);
+  const uint32_t flags = keyed ? uint32_t{XDisplayBlit_KeySource} : 0u;
+  if (s.display.mBlit(s.dst, nullptr, s.src, nullptr, flags) != 0 ||
+      !DisplaySurfaces::mHolds(s.dst, [&](int x, int y) {
+        const uint16_t v = from[size_t(y) * kW + x];
+        return keyed && v == kKey ? under[size_t(y) * kW + x] : v;
+      })) {
+    return Refuse(state, "the display's copy failed or drew other pixels");
+  }
+  for (auto _ : state) {
+    s.display.mBlit(s.dst, nullptr, s.src, nullptr, flags);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+void BM_DisplayCopy(benchmark::State& state) {
+  RunDisplayCopy(state, false);
+}
+void BM_DisplayCopyKeyedHalfKeyed(benchmark::State& state) {
+  RunDisplayCopy(state, true);
+}
+
+// 400 x 300 stretched onto the whole 800 x 600 surface.
+void BM_DisplayStretch(benchmark::State& state) {
+  DisplaySurfaces s(kW / 2, kH / 2);
+  const std::vector<uint16_t> from = RandomPixels(size_t(kW / 2) * (kH / 2), false, 9);
+  if (!s.src || !s.dst) return Refuse(state, "no surfaces");
+  DisplaySurfaces::mWrite(s.src, from);
+  if (s.display.mBlit(s.dst, nullptr, s.src, nullptr, 0) != 0 ||
+      !DisplaySurfaces::mHolds(s.dst, [&](int x, int y) { return from[size_t(y / 2) * (kW / 2) + x / 2]; })) {
+    return Refuse(state, "the display's stretch failed or drew other pixels");
+  }
+  for (auto _ : state) {
+    s.display.mBlit(s.dst, nullptr, s.src, nullptr, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+
+// A scroll within one surface: rows 8 .. 599 up to 0 .. 591. The limit is a
+// memmove of the same bytes.
+void BM_DisplayScroll(benchmark::State& state) {
+  DisplaySurfaces s;
+  const std::vector<uint16_t> from = RandomPixels(size_t(kW) * kH, false, 10);
+  if (!s.dst) return Refuse(state, "no surfaces");
+  DisplaySurfaces::mWrite(s.dst, from);
+  XDisplayRect to{0, 0, kW, kH - 8}, at{0, 8, kW, kH};
+  if (s.display.mBlit(s.dst, &to, s.dst, &at, 0) != 0 || !DisplaySurfaces::mHolds(s.dst, [&](int x, int y) {
+        return from[size_t(y < kH - 8 ? y + 8 : y) * kW + x];
+      })) {
+    return Refuse(state, "the display's scroll failed or drew other pixels");
+  }
+  for (auto _ : state) {
+    s.display.mBlit(s.dst, &to, s.dst, &at, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * (kBytes - 8 * kW * 2));
+}
+
+void BM_Memmove(benchmark::State& state) {
+  std::vector<uint16_t> v = RandomPixels(size_t(kW) * kH, false, 11);
+  for (auto _ : state) {
+    std::memmove(v.data(), v.data() + 8 * kW, size_t(kBytes - 8 * kW * 2));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * (kBytes - 8 * kW * 2));
 }
 
 }  // namespace
@@ -107,6 +346,29 @@ BENCHMARK(BM_FillRect);
 BENCHMARK(BM_FillRectHalfBlend);
 BENCHMARK(BM_Memset);
 BENCHMARK(BM_CopyRect);
-BENCHMARK(BM_CopyRectKeyed);
+BENCHMARK(BM_CopyRectKeyedNoneKeyed);
+BENCHMARK(BM_CopyRectKeyedHalfKeyed);
 BENCHMARK(BM_CopyRectPalettised);
+BENCHMARK(BM_CopyRectPalettisedKeyed);
 BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_DisplayFill);
+BENCHMARK(BM_DisplayFillMixedBytes);
+BENCHMARK(BM_DisplayCopy);
+BENCHMARK(BM_DisplayCopyKeyedHalfKeyed);
+BENCHMARK(BM_DisplayStretch);
+BENCHMARK(BM_DisplayScroll);
+BENCHMARK(BM_Memmove);
+
+ZARBO_COMPARE("library fill 800x600", "BM_FillRect", "", "BM_Memset");
+ZARBO_COMPARE("library half-blend fill 800x600", "BM_FillRectHalfBlend", "", "BM_Memset");
+ZARBO_COMPARE("library rect copy 800x600", "BM_CopyRect", "", "BM_Memcpy");
+ZARBO_COMPARE("library keyed rect copy, no pixel keyed", "BM_CopyRectKeyedNoneKeyed", "", "BM_Memcpy");
+ZARBO_COMPARE("library keyed rect copy, half keyed", "BM_CopyRectKeyedHalfKeyed", "", "BM_Memcpy");
+ZARBO_COMPARE("library palettised rect copy", "BM_CopyRectPalettised", "", "BM_Memcpy");
+ZARBO_COMPARE("library palettised keyed rect copy", "BM_CopyRectPalettisedKeyed", "", "BM_Memcpy");
+ZARBO_COMPARE("display colour fill 800x600", "BM_DisplayFill", "", "BM_Memset");
+ZARBO_COMPARE("display colour fill, two byte values", "BM_DisplayFillMixedBytes", "", "BM_Memset");
+ZARBO_COMPARE("display copy 800x600", "BM_DisplayCopy", "", "BM_Memcpy");
+ZARBO_COMPARE("display keyed copy, half keyed", "BM_DisplayCopyKeyedHalfKeyed", "", "BM_Memcpy");
+ZARBO_COMPARE("display stretch 400x300 to 800x600", "BM_DisplayStretch", "", "BM_Memcpy");
+ZARBO_COMPARE("display scroll by 8 rows in one surface", "BM_DisplayScroll", "", "BM_Memmove");

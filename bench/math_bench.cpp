@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "support/ratios.h"
 #include "zadu/math.h"
 
 using namespace zarbo;
@@ -113,3 +114,9 @@ BENCHMARK(BM_XMathISqrt);
 BENCHMARK(BM_StdISqrt);
 BENCHMARK(BM_XMathRand);
 BENCHMARK(BM_StdMinstdRand);
+
+ZARBO_COMPARE("XMathSin / std::sin", "BM_XMathSin", "BM_StdSin", "");
+ZARBO_COMPARE("XMathAtan2 / std::atan2", "BM_XMathAtan2", "BM_StdAtan2", "");
+ZARBO_COMPARE("XMathInvSqrt / 1/std::sqrt", "BM_XMathInvSqrt", "BM_StdInvSqrt", "");
+ZARBO_COMPARE("XMathISqrt / std::sqrt", "BM_XMathISqrt", "BM_StdISqrt", "");
+ZARBO_COMPARE("XMathRand / std::minstd_rand", "BM_XMathRand", "BM_StdMinstdRand", "");

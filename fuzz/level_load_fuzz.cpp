@@ -1,6 +1,7 @@
 // The level loader over a memory stream: the storage header, the format
-// marker and the top-level chunks, with the objects block read into a world
-// whose pools were built once and are emptied before every input.
+// marker and the top-level chunks, with the objects block and the map read
+// into a world whose pools were built once and are emptied before every
+// input; the map is then set up as at level start.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!stream) return 0;
   ObjectManager& objects = scope->objects();
   objects.mFreeAllObjects();
+  Map& map = scope->map();
+  map.mResetPools();
   XFile file;
   file.mpFile = stream;
   file.mu8Flags = XFileFlag_Open;
@@ -32,8 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     marker.mRewind();
   }
-  WorldLevelReaders readers(objects, nullptr);
+  WorldLevelReaders readers(objects, map, nullptr);
   LevelFileReadChunks(file, nullptr, readers);
+  map.mBuild();
+  // The piece lists end and every cell names an existing piece.
+  int32_t used = 0, free = 0;
+  for (MapPiece* p = map.usedPieces.head; p; p = p->next)
+    if (++used >= MAP_PIECES) __builtin_trap();
+  for (MapPiece* p = map.freePieces.head; p; p = p->next)
+    if (++free >= MAP_PIECES) __builtin_trap();
+  for (const MapCell& cell : map.cells)
+    if (cell.pieceIndex < 0 || cell.pieceIndex >= MAP_PIECES) __builtin_trap();
   // Every loaded container chain ends.
   for (Object* object = objects.mGetFirstActive(); object; object = object->mGetNextActive()) {
     int depth = 0;

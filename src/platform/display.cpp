@@ -43,14 +43,99 @@ uint32_t BytesOf(const XDisplayPixelFormat& format) {
   return (format.bits + 7) / 8;
 }
 
-uint32_t ReadPixel(const uint8_t* p, uint32_t bytes) {
-  uint32_t v = 0;
-  for (uint32_t i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
-  return v;
+// Fills n pixels of `bytes` bytes each with v: memset when the bytes of v are
+// all one value, otherwise one pixel written and then doubled in place.
+void FillRow(uint8_t* row, uint32_t bytes, size_t n, uint32_t v) {
+  if (n == 0) return;
+  const uint8_t low = static_cast<uint8_t>(v);
+  bool repeats = true;
+  for (uint32_t i = 1; i < bytes; ++i) repeats = repeats && static_cast<uint8_t>(v >> (8 * i)) == low;
+  if (repeats) {
+    std::memset(row, low, n * bytes);
+    return;
+  }
+  for (uint32_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(v >> (8 * i));
+  const size_t total = n * bytes;
+  size_t done = bytes;
+  while (done < total) {
+    const size_t step = std::min(done, total - done);
+    std::memcpy(row + done, row, step);
+    done += step;
+  }
 }
 
-void WritePixel(uint8_t* p, uint32_t bytes, uint32_t v) {
-  for (uint32_t i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+// One row of a keyed copy at one size: every pixel of the source that is not
+// the key replaces the destination's (a destination pixel under a key is
+// written back unchanged, which lets the loop run without branches).
+template <typename T>
+void KeyedRow(uint8_t* __restrict to, const uint8_t* __restrict from, size_t n, uint32_t key) {
+  const T k = static_cast<T>(key);
+  for (size_t i = 0; i < n; ++i) {
+    T s, d;
+    std::memcpy(&s, from + i * sizeof(T), sizeof(T));
+    std::memcpy(&d, to + i * sizeof(T), sizeof(T));
+    const T v = s == k ? d : s;
+    std::memcpy(to + i * sizeof(T), &v, sizeof(T));
+  }
+}
+
+void KeyedRow24(uint8_t* to, const uint8_t* from, size_t n, uint32_t key) {
+  for (size_t i = 0; i < n; ++i, to += 3, from += 3) {
+    const uint32_t v = from[0] | (uint32_t{from[1]} << 8) | (uint32_t{from[2]} << 16);
+    if (v != key) std::memcpy(to, from, 3);
+  }
+}
+
+void KeyedCopyRow(uint8_t* to, const uint8_t* from, uint32_t bytes, size_t n, uint32_t key) {
+  switch (bytes) {
+    case 1:
+      KeyedRow<uint8_t>(to, from, n, key);
+      break;
+    case 2:
+      KeyedRow<uint16_t>(to, from, n, key);
+      break;
+    case 3:
+      KeyedRow24(to, from, n, key);
+      break;
+    default:
+      KeyedRow<uint32_t>(to, from, n, key);
+      break;
+  }
+}
+
+// One row of a stretch: destination pixel x takes the source pixel at byte
+// offset offsets[x] of the row, left out when keyed and equal to the key.
+template <uint32_t Bytes>
+void StretchRow(uint8_t* to, const uint8_t* from, const std::vector<uint32_t>& offsets, bool keyed,
+                uint32_t key) {
+  const size_t n = offsets.size();
+  for (size_t x = 0; x < n; ++x, to += Bytes) {
+    const uint8_t* p = from + offsets[x];
+    if (keyed) {
+      uint32_t v = 0;
+      for (uint32_t i = 0; i < Bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+      if (v == key) continue;
+    }
+    std::memcpy(to, p, Bytes);
+  }
+}
+
+void StretchCopyRow(uint8_t* to, const uint8_t* from, uint32_t bytes, const std::vector<uint32_t>& offsets,
+                    bool keyed, uint32_t key) {
+  switch (bytes) {
+    case 1:
+      StretchRow<1>(to, from, offsets, keyed, key);
+      break;
+    case 2:
+      StretchRow<2>(to, from, offsets, keyed, key);
+      break;
+    case 3:
+      StretchRow<3>(to, from, offsets, keyed, key);
+      break;
+    default:
+      StretchRow<4>(to, from, offsets, keyed, key);
+      break;
+  }
 }
 
 }  // namespace
@@ -314,11 +399,15 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
                                                   static_cast<int32_t>(destination->height)};
   if (!mRectInside(d, *destination)) return XDisplay_InvalidParams;
   const uint32_t db = BytesOf(destination->format);
+  uint8_t* const to = destination->pixels.data();
+  const size_t toPitch = static_cast<size_t>(destination->pitch);
+  const int32_t dw = d.right - d.left, dh = d.bottom - d.top;
   if (flags & (XDisplayBlit_ColourFill | XDisplayBlit_DepthFill)) {
-    for (int32_t y = d.top; y < d.bottom; ++y) {
-      uint8_t* row = destination->pixels.data() + static_cast<size_t>(y) * destination->pitch;
-      for (int32_t x = d.left; x < d.right; ++x) WritePixel(row + x * db, db, fill);
-    }
+    // The first row is filled, the others copied from it.
+    uint8_t* first = to + static_cast<size_t>(d.top) * toPitch + static_cast<size_t>(d.left) * db;
+    const size_t rowBytes = static_cast<size_t>(dw) * db;
+    FillRow(first, db, static_cast<size_t>(dw), fill);
+    for (int32_t y = 1; y < dh; ++y) std::memcpy(first + static_cast<size_t>(y) * toPitch, first, rowBytes);
     mNoteChange(destination);
     return XDisplay_Ok;
   }
@@ -334,29 +423,64 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
   const bool keyed = (flags & XDisplayBlit_KeySource) && source->hasKey;
   const uint32_t mask = db >= 4 ? 0xFFFFFFFFu : ((1u << (8 * db)) - 1);
   const uint32_t key = source->key & mask;
-  // A blit within one surface reads from a copy.
-  std::vector<uint8_t> copy;
-  const uint8_t* from = source->pixels.data();
-  if (source == destination) {
-    copy = source->pixels;
-    from = copy.data();
-  }
-  const int32_t dw = d.right - d.left, dh = d.bottom - d.top;
   const int32_t sw = s.right - s.left, sh = s.bottom - s.top;
+  const bool stretch = sw != dw || sh != dh;
+  const size_t rowBytes = static_cast<size_t>(dw) * db;
+
+  if (!stretch && !keyed) {
+    // Row by row with memmove; within one surface the rows go in the order
+    // that reads every source row before it is overwritten.
+    const uint8_t* from = source->pixels.data();
+    const size_t fromPitch = static_cast<size_t>(source->pitch);
+    const bool upwards = source == destination && d.top > s.top;
+    for (int32_t i = 0; i < dh; ++i) {
+      const int32_t y = upwards ? dh - 1 - i : i;
+      std::memmove(to + static_cast<size_t>(d.top + y) * toPitch + static_cast<size_t>(d.left) * db,
+                   from + static_cast<size_t>(s.top + y) * fromPitch + static_cast<size_t>(s.left) * db,
+                   rowBytes);
+    }
+    mNoteChange(destination);
+    return XDisplay_Ok;
+  }
+
+  // A keyed or stretched blit within one surface reads from a copy of the
+  // source rectangle only.
+  std::vector<uint8_t> copy;
+  const uint8_t* from =
+      source->pixels.data() + static_cast<size_t>(s.top) * source->pitch + static_cast<size_t>(s.left) * db;
+  size_t fromPitch = static_cast<size_t>(source->pitch);
+  if (source == destination) {
+    const size_t copyPitch = static_cast<size_t>(sw) * db;
+    copy.resize(copyPitch * static_cast<size_t>(sh));
+    for (int32_t y = 0; y < sh; ++y)
+      std::memcpy(&copy[static_cast<size_t>(y) * copyPitch], from + y * fromPitch, copyPitch);
+    from = copy.data();
+    fromPitch = copyPitch;
+  }
+  uint8_t* const first = to + static_cast<size_t>(d.top) * toPitch + static_cast<size_t>(d.left) * db;
+  if (!stretch) {
+    for (int32_t y = 0; y < dh; ++y)
+      KeyedCopyRow(first + static_cast<size_t>(y) * toPitch, from + static_cast<size_t>(y) * fromPitch, db,
+                   static_cast<size_t>(dw), key);
+    mNoteChange(destination);
+    return XDisplay_Ok;
+  }
+  // Stretching: destination pixel (x, y) takes source pixel
+  // (x * sw / dw, y * sh / dh); the column offsets are worked out once.
+  std::vector<uint32_t> offsets(static_cast<size_t>(dw));
+  for (int32_t x = 0; x < dw; ++x)
+    offsets[static_cast<size_t>(x)] = static_cast<uint32_t>(static_cast<int64_t>(x) * sw / dw) * db;
+  int32_t lastRow = -1;
   for (int32_t y = 0; y < dh; ++y) {
-    const int32_t sy = s.top + static_cast<int32_t>(static_cast<int64_t>(y) * sh / dh);
-    const uint8_t* srow = from + static_cast<size_t>(sy) * source->pitch;
-    uint8_t* drow = destination->pixels.data() + static_cast<size_t>(d.top + y) * destination->pitch;
-    if (!keyed && sw == dw) {
-      std::memcpy(drow + d.left * db, srow + s.left * db, static_cast<size_t>(dw) * db);
+    const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * sh / dh);
+    uint8_t* drow = first + static_cast<size_t>(y) * toPitch;
+    if (!keyed && sy == lastRow) {
+      // The same source row again: the row just drawn is that row stretched.
+      std::memcpy(drow, drow - toPitch, rowBytes);
       continue;
     }
-    for (int32_t x = 0; x < dw; ++x) {
-      const int32_t sx = s.left + static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
-      uint32_t v = ReadPixel(srow + sx * db, db);
-      if (keyed && v == key) continue;
-      WritePixel(drow + (d.left + x) * db, db, v);
-    }
+    StretchCopyRow(drow, from + static_cast<size_t>(sy) * fromPitch, db, offsets, keyed, key);
+    lastRow = sy;
   }
   mNoteChange(destination);
   return XDisplay_Ok;

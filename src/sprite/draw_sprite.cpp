@@ -1,6 +1,7 @@
 #include "sprite/draw_sprite.h"
 
 #include "platform/dialogs.h"
+#include "sprite/converted_frames.h"
 #include "sprite/frame.h"
 
 namespace zarbo {
@@ -232,6 +233,7 @@ int32_t XDSPDrawSpriteOnTarget(const XDSPBlitTarget& target, uint16_t redShift, 
   int32_t result =
       ChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, redShift, flags, p, choice);
   if (result != 0) return result;
+  if (XDSPDrawConvertedFrame(target, frame, x, y, choice, p, clip)) return 0;
   return choice.routine(target, frame, x, y, choice.flags, &p, clip);
 }
 

@@ -1,4 +1,5 @@
 // The sprite drawing entry on display surfaces: views, ring views and locks.
+#include "sprite/converted_frames.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/surface.h"
 
@@ -44,7 +45,8 @@ int32_t XDSPDrawSprite(XDSPSurface* surface, XDSPSpriteFrame* frame, int32_t x, 
   }
   const XDSPBlitTarget pixels{target->pixels, target->pitch,       target->width,
                               target->height, target->pixelFormat, target->bytesPerPixel};
-  result = choice.routine(pixels, frame, x, y, choice.flags, params, clip);
+  if (!XDSPDrawConvertedFrame(pixels, frame, x, y, choice, *params, clip))
+    result = choice.routine(pixels, frame, x, y, choice.flags, params, clip);
   if (unlock) XDSPUnlockSurface(target);
   return result;
 }

@@ -1,6 +1,7 @@
 #include "sprite/frame.h"
 
 #include "platform/dialogs.h"
+#include "sprite/converted_frames.h"
 
 namespace zarbo {
 
@@ -120,6 +121,7 @@ bool XDSPValidateFrame(const XDSPSpriteFrame& frame, const uint8_t* block, size_
 
 int32_t XDSPValidateSpriteSet(XDSPSpriteSet* set) {
   if (set == nullptr) return 7;
+  XDSPDropConvertedFrames(set);
   set->validSourceSizes = 0;
   uint32_t sizes = 0;
   if (set->bytesPerPixel == 0) {

@@ -143,19 +143,16 @@ constinit RandState gRand{};
 
 // ---- Inverse square root -----------------------------------------------------
 
-const std::array<uint8_t, 128>& XMathInvSqrtTable() {
-  return kInvSqrtTable;
+constexpr std::array<uint32_t, 128> buildInvSqrtSteps() {
+  std::array<uint32_t, 128> steps{};
+  for (uint32_t i = 0; i < 128; ++i) steps[i] = (uint32_t{kInvSqrtTable[i]} << 15) - ((i >> 6) << 23);
+  return steps;
 }
 
-float XMathInvSqrt(float x) {
-  uint32_t p = std::bit_cast<uint32_t>(x);
-  uint32_t e = (p >> 23) & 0xFFu;
-  uint32_t estimate = ((0x5F000000u - (e << 22)) & 0xFF800000u) |
-                      (static_cast<uint32_t>(kInvSqrtTable[(p >> 17) & 0x7Fu]) << 15);
-  float y = std::bit_cast<float>(estimate);
-  y = y * (3.0f - y * y * x) * 0.5f;
-  y = y * (3.0f - y * y * x) * 0.5f;
-  return y;
+constinit const std::array<uint32_t, 128> kXMathInvSqrtSteps = buildInvSqrtSteps();
+
+const std::array<uint8_t, 128>& XMathInvSqrtTable() {
+  return kInvSqrtTable;
 }
 
 // ---- Random generator ----------------------------------------------------------

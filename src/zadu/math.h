@@ -8,15 +8,34 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "zadu/fixed.h"
 
 namespace zarbo {
 
+// XMathInvSqrtTable() in the form the estimate below adds: entry i is the
+// table's entry i shifted into the top mantissa bits, less one exponent step
+// when the low exponent bit (bit 6 of i) is set.
+extern const std::array<uint32_t, 128> kXMathInvSqrtSteps;
+
 // 1/sqrt(x) for x > 0: a table estimate and two Newton steps (about full
-// single precision).
-float XMathInvSqrt(float x);
+// single precision). The estimate's exponent is 0x17C - e halved (rounded
+// down) for x's exponent e; its top mantissa bits come from the table by the
+// low exponent bit and the top 6 mantissa bits of x. Inline, so that loops
+// over many values keep it in line.
+inline float XMathInvSqrt(float x) {
+  const uint32_t p = std::bit_cast<uint32_t>(x);
+  const uint32_t estimate = (0x5F000000u - ((p >> 1) & 0x3F800000u)) + kXMathInvSqrtSteps[(p >> 17) & 0x7Fu];
+  float y = std::bit_cast<float>(estimate);
+  // Each step is y (3 - y y x) / 2, written as y (y y x - 3) times -1/2:
+  // the same bits (negating a difference or a product is exact), one
+  // register copy fewer.
+  y = y * (y * y * x - 3.0f) * -0.5f;
+  y = y * (y * y * x - 3.0f) * -0.5f;
+  return y;
+}
 
 // The additive lagged-Fibonacci generator (lags 24 and 55). Every run draws
 // the same sequence from the fixed start state.

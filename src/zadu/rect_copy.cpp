@@ -58,6 +58,31 @@ uint8_t* At(XDSPSurface* s, int32_t x, int32_t y) {
   return s->pixels + static_cast<ptrdiff_t>(y) * s->pitch + static_cast<ptrdiff_t>(x) * s->bytesPerPixel;
 }
 
+// A keyed row between two surfaces: every source pixel that is not the key
+// replaces the destination's. A destination pixel under a key is written
+// back unchanged, so the loop runs without branches (and vectorises).
+template <typename T>
+void KeyedRowApart(uint8_t* __restrict to, const uint8_t* __restrict from, int32_t n, T key) {
+  for (int32_t i = 0; i < n; ++i) {
+    T s, d;
+    std::memcpy(&s, from + i * ptrdiff_t{sizeof(T)}, sizeof(T));
+    std::memcpy(&d, to + i * ptrdiff_t{sizeof(T)}, sizeof(T));
+    const T v = s == key ? d : s;
+    std::memcpy(to + i * ptrdiff_t{sizeof(T)}, &v, sizeof(T));
+  }
+}
+
+// A palettised row between two surfaces through a screen table of at least
+// 256 entries, the key index left out in the same way.
+void PalettisedKeyedRow(uint16_t* __restrict to, const uint8_t* __restrict from, int32_t n,
+                        const uint16_t* __restrict screen, uint8_t key) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t index = from[i];
+    const uint16_t v = screen[index];
+    to[i] = index == key ? to[i] : v;
+  }
+}
+
 }  // namespace
 
 int32_t XDSPCopyRect(XDSPSurface* destination, const XDSPRect* destinationRect, XDSPSurface* source,
@@ -188,6 +213,11 @@ void XDSPCopyRectSameFormat(XDSPSurface* destination, const XDisplayRect* destin
     const uint8_t* from = At(source, sourceRect->left, sourceRect->top + row);
     if (!keyed) {
       std::memmove(to, from, static_cast<size_t>(w) * bytes);
+    } else if (source != destination) {
+      if (bytes == 1)
+        KeyedRowApart<uint8_t>(to, from, w, static_cast<uint8_t>(source->colourKey));
+      else
+        KeyedRowApart<uint16_t>(to, from, w, static_cast<uint16_t>(source->colourKey));
     } else if (bytes == 1) {
       const uint8_t key = static_cast<uint8_t>(source->colourKey);
       for (int32_t i = 0; i < w; ++i)
@@ -226,8 +256,12 @@ void XDSPCopyRectPalettised(XDSPSurface* destination, const XDisplayRect* destin
     uint8_t* to = At(destination, destinationRect->left, destinationRect->top + row);
     const uint8_t* from = At(source, sourceRect->left, sourceRect->top + row);
     auto* t = reinterpret_cast<uint16_t*>(to);
-    if (!keyed && entries >= 256) {
-      for (int32_t i = 0; i < w; ++i) t[i] = screen[from[i]];
+    if (entries >= 256) {
+      if (!keyed) {
+        for (int32_t i = 0; i < w; ++i) t[i] = screen[from[i]];
+      } else {
+        PalettisedKeyedRow(t, from, w, screen, key);
+      }
       continue;
     }
     for (int32_t i = 0; i < w; ++i) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -54,6 +55,110 @@ TEST(HeadlessDisplay, BlitsWithKeyAndStretch) {
   EXPECT_NE(display.mRestore(dst), XDisplay_Ok);
   EXPECT_EQ(display.mRestore(dst), XDisplay_Ok);
   EXPECT_EQ(display.mLock(dst, &desc), XDisplay_Ok);
+}
+
+// The blits against a pixel-by-pixel model of what they must draw (source
+// pixel (x * sw / dw, y * sh / dh) of a snapshot of the source, left out when
+// keyed and equal to the key), at every pixel size, keyed or not, stretched
+// or not, and within one surface with the rectangles overlapping.
+struct BlitCase {
+  const char* name;
+  uint32_t bits;
+  bool keyed;
+  bool same;  // source and destination are one surface
+  XDisplayRect from, to;
+};
+
+TEST(HeadlessDisplay, BlitsDrawWhatThePixelModelDraws) {
+  const BlitCase cases[] = {
+      {"8-bit copy", 8, false, false, {1, 2, 30, 20}, {3, 1, 32, 19}},
+      {"16-bit keyed", 16, true, false, {0, 0, 37, 23}, {2, 3, 39, 26}},
+      {"24-bit keyed", 24, true, false, {1, 1, 20, 9}, {0, 0, 19, 8}},
+      {"32-bit keyed", 32, true, false, {5, 0, 40, 30}, {0, 0, 35, 30}},
+      {"16-bit stretch up", 16, false, false, {3, 4, 13, 11}, {0, 1, 37, 29}},
+      {"16-bit keyed stretch down", 16, true, false, {0, 0, 40, 30}, {5, 5, 18, 16}},
+      {"24-bit stretch", 24, false, false, {0, 0, 7, 5}, {1, 1, 30, 22}},
+      {"scroll down, same surface", 16, false, true, {0, 0, 40, 25}, {0, 5, 40, 30}},
+      {"scroll up and left", 16, false, true, {3, 4, 40, 30}, {0, 0, 37, 26}},
+      {"scroll right within rows", 8, false, true, {0, 2, 30, 20}, {7, 2, 37, 20}},
+      {"keyed, same surface, overlapping", 32, true, true, {0, 0, 30, 20}, {4, 3, 34, 23}},
+      {"stretch within one surface", 16, true, true, {2, 2, 12, 12}, {0, 0, 40, 30}},
+  };
+  for (const BlitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessDisplay display;
+    XDisplaySurfaceRequest request;
+    request.caps = XDisplaySurface_OffScreen;
+    request.width = 40;
+    request.height = 30;
+    request.hasFormat = true;
+    request.format = c.bits == 8    ? XDisplayFormat8()
+                     : c.bits == 16 ? XDisplayFormat565()
+                     : c.bits == 32 ? XDisplayFormat32()
+                                    : XDisplayPixelFormat{24, false, false, 0xFF0000, 0xFF00, 0xFF, 0};
+    XDisplaySurface* src = display.mCreateSurface(request);
+    XDisplaySurface* dst = c.same ? src : display.mCreateSurface(request);
+    ASSERT_TRUE(src && dst);
+    const uint32_t bytes = c.bits / 8;
+    uint32_t seed = c.bits * 7 + (c.keyed ? 1 : 0);
+    auto random = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return seed >> 8;
+    };
+    for (XDisplaySurface* s : {src, dst})
+      for (auto& b : s->pixels) b = static_cast<uint8_t>(random());
+    // About a third of the source pixels hold the key.
+    const uint32_t key = 0x00A5C3E1u & (bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1);
+    for (uint32_t y = 0; y < src->height; ++y)
+      for (uint32_t x = 0; x < src->width; ++x)
+        if (random() % 3 == 0)
+          for (uint32_t i = 0; i < bytes; ++i)
+            src->pixels[y * src->pitch + x * bytes + i] = uint8_t(key >> (8 * i));
+    display.mSetColourKey(src, key);
+    const std::vector<uint8_t> before = src->pixels;
+    std::vector<uint8_t> expected = dst->pixels;
+    const int32_t sw = c.from.right - c.from.left, sh = c.from.bottom - c.from.top;
+    const int32_t dw = c.to.right - c.to.left, dh = c.to.bottom - c.to.top;
+    for (int32_t y = 0; y < dh; ++y) {
+      for (int32_t x = 0; x < dw; ++x) {
+        const size_t sx = size_t(c.from.left + x * sw / dw), sy = size_t(c.from.top + y * sh / dh);
+        const uint8_t* p = &before[sy * src->pitch + sx * bytes];
+        uint32_t v = 0;
+        for (uint32_t i = 0; i < bytes; ++i) v |= uint32_t(p[i]) << (8 * i);
+        if (c.keyed && v == key) continue;
+        std::copy(p, p + bytes, &expected[size_t(c.to.top + y) * dst->pitch + size_t(c.to.left + x) * bytes]);
+      }
+    }
+    ASSERT_EQ(display.mBlit(dst, &c.to, src, &c.from, c.keyed ? XDisplayBlit_KeySource : 0u), XDisplay_Ok);
+    EXPECT_EQ(dst->pixels, expected);
+  }
+}
+
+TEST(HeadlessDisplay, FillsEveryPixelSizeWithTheValuesBytes) {
+  for (uint32_t bits : {8u, 16u, 24u, 32u}) {
+    for (uint32_t value : {0x00000000u, 0x12345678u, 0xABABABABu}) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, value " << std::hex << value);
+      HeadlessDisplay display;
+      XDisplaySurfaceRequest request;
+      request.caps = XDisplaySurface_OffScreen;
+      request.width = 33;
+      request.height = 7;
+      request.hasFormat = true;
+      request.format = {bits, bits == 8, false, 0, 0, 0, 0};
+      XDisplaySurface* s = display.mCreateSurface(request);
+      ASSERT_NE(s, nullptr);
+      std::fill(s->pixels.begin(), s->pixels.end(), uint8_t{0x5A});
+      std::vector<uint8_t> expected = s->pixels;
+      const XDisplayRect area{3, 1, 32, 6};
+      const uint32_t bytes = bits / 8;
+      for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x)
+          for (uint32_t i = 0; i < bytes; ++i)
+            expected[size_t(y) * s->pitch + size_t(x) * bytes + i] = uint8_t(value >> (8 * i));
+      ASSERT_EQ(display.mBlit(s, &area, nullptr, nullptr, XDisplayBlit_ColourFill, value), XDisplay_Ok);
+      EXPECT_EQ(s->pixels, expected);
+    }
+  }
 }
 
 // A refresh shows the primary again only when this count has moved.

@@ -14,8 +14,7 @@
 #include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
 #include "game/sound/sound_effect.h"
-#include "game/sound/sound_engine_control.h"
-#include "game/sound/sound_engine_stand_in.h"
+#include "game/sound/engine/sound_engine.h"
 #include "game/ui/front_end_interface.h"
 #include "game/ui/in_game_interface.h"
 #include "game/ui/movie_player.h"
@@ -44,9 +43,9 @@ inline void XResetGameStandIns() {
   XDSPLinks() = XDSPLinkRecord{};
   XDSPLibrary().frameCounter = 0;
   XDrawLists().mReset();
-  XSoundEngineStandIn().mReset();
+  SoundEngineShutdown();
+  XSoundEngineHooks() = XSoundEngineDefaultHooks();
   XSoundEffectRegistry().mReset();
-  XSoundEngineControl() = SoundEngineControl();
   XRegGetState().mReset();
   XResetFramework();
 }

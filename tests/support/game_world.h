@@ -1,7 +1,7 @@
 // A fresh world for one test: the world (map, object manager, kill statistics),
 // the application object, the main view and the in-game interface are created
-// and installed for the scope; the sound stand-ins and the runtime generator
-// start clean.
+// and installed for the scope; the sound-effect registry and the runtime
+// generator start clean (a test starts the sound engine itself).
 #pragma once
 
 #include <memory>
@@ -12,7 +12,7 @@
 #include "game/render/draw_list.h"
 #include "game/render/main_view.h"
 #include "game/sound/sound_effect.h"
-#include "game/sound/sound_engine_stand_in.h"
+#include "game/sound/engine/sound_engine.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/service.h"
 
@@ -27,7 +27,6 @@ class GameWorldScope {
         appScope(&app),
         viewScope(view.get()),
         interfaceScope(&interface) {
-    XSoundEngineStandIn().mReset();
     XSoundEffectRegistry().mReset();
     RuntimeRandReset();
     XDrawLists().mReset();
@@ -35,8 +34,8 @@ class GameWorldScope {
   }
   ~GameWorldScope() {
     world->moObjectManager.mShutdown();
+    SoundEngineShutdown();  // a test's own engine frees its sounds before the registry forgets them
     XSoundEffectRegistry().mReset();
-    XSoundEngineStandIn().mReset();
   }
 
   ObjectManager& objects() { return world->moObjectManager; }
@@ -53,6 +52,16 @@ class GameWorldScope {
   XServiceScope<MainView> viewScope;
   XServiceScope<InGameInterface> interfaceScope;
 };
+
+// Lays a piece over x..x+width-1, y..y+height-1 as the level set-up leaves
+// it: the cells' piece index and their blocked and legal-path flags.
+inline MapPiece* AddTestPiece(Map& map, uint8_t type, uint8_t subtype, int32_t x, int32_t y, int32_t width,
+                              int32_t height, uint8_t zone) {
+  MapPiece* piece = map.mAddPiece(type, subtype, x, y, x + width, y + height, 0, 0);
+  if (piece) piece->zone = zone;
+  map.mSetCellFlags();
+  return piece;
+}
 
 // A position from whole and sixteenth-free parts: Cell(5, 7) is the corner of
 // cell (5, 7); add raw fractions as needed.

@@ -8,7 +8,8 @@
 //   level.mObject(ObjectTypeCrew, 0).mPoolIndex(5).mPosition(10 << 16, 12 << 16, 0);
 //   level.mWriteFile(dir.mFile("test.lvl"));
 //
-// The default layout is: marker, version chunk 1029, objects block. mItems
+// The default layout is: marker, version chunk 1029, objects block, and the
+// map block when a map is given (chunked, or flat without the marker). mItems
 // lets a test lay out the top level itself.
 #pragma once
 
@@ -90,6 +91,59 @@ struct LevelObjectSpec {
   LevelObjectSpec& mKind(std::function<void(ChunkBuilder&)> f) { return kind = std::move(f), *this; }
 };
 
+// The map block (chunk 1026), written chunked or flat. Pieces are written in
+// order and fill entries 0, 1, ... of the piece table, so the first one is
+// the empty entry.
+struct LevelMapPieceSpec {
+  int32_t previous = -1, next = -1;
+  uint16_t id = 0;
+  uint8_t editorByte = 0, type = 0, subtype = 0, exitDirections = 0, laneDirection = 0, editorByte2 = 0;
+  uint8_t x = 0, y = 0, width = 0, height = 0, zone = 0, flags = 0;
+};
+
+struct LevelMapScriptSpec {
+  std::string name;
+  std::vector<uint8_t> commands;  // up to 64
+  std::vector<uint8_t> operands;  // up to 384
+  std::optional<uint8_t> count;   // the number of commands unless given
+};
+
+struct LevelMapEventSpec {
+  std::string name;
+  uint8_t type = 0;
+  bool on = false, autoOff = false, trace = false, once = false;
+  uint8_t counter = 0;
+  int16_t message = -1;
+  std::array<uint8_t, 4> params{};
+};
+
+struct LevelMapSpec {
+  std::vector<LevelMapPieceSpec> pieces{LevelMapPieceSpec{}};  // entry 0, the empty piece
+  int32_t freeHead = -1, usedHead = -1;
+  std::vector<LevelMapScriptSpec> scripts;
+  std::vector<LevelMapEventSpec> events;
+  int32_t namedRecords = 0;
+  std::vector<uint8_t> required, optional, fail;  // event indexes; counts are their sizes unless given
+  std::optional<int32_t> requiredCount, optionalCount, failCount;
+  int32_t goalCount = 0;
+  std::vector<std::array<int32_t, 3>> startPositions;
+  std::optional<int32_t> startCount;  // the number of positions unless given
+  int32_t countdown = -1, startHour = 12, startMinute = 0, handle = 0;
+  std::array<int32_t, 16> crewSlots{};
+  int32_t cellRecords = 1;
+  std::function<void(ChunkBuilder&)> extra;  // chunked: more sub-chunks before the end chunk
+  bool noEnd = false;                        // chunked: leave out the end chunk 0x7fff
+
+  // Appends a piece; returns its entry.
+  int32_t mAddPiece(uint8_t type, uint8_t subtype, uint8_t x, uint8_t y, uint8_t width, uint8_t height,
+                    uint8_t exitDirections = 0, uint8_t laneDirection = 0, uint8_t zone = 0);
+  // Links entries 1..n-1 into the used list in entry order (head 1); no free list.
+  LevelMapSpec& mLinkUsed();
+};
+
+// The payload of chunk 1026 in the chunked or the flat layout.
+void WriteLevelMapPayload(ChunkBuilder& b, const LevelMapSpec& map, int32_t version, bool chunked);
+
 class LevelBuilder {
  public:
   explicit LevelBuilder(int32_t version = 106) : miVersion(version) {}
@@ -100,10 +154,11 @@ class LevelBuilder {
   LevelObjectSpec& mObject(uint8_t type, uint8_t subtype);
   int32_t freeKey = -1;
   int32_t freeLock = -1;
-  bool chunked = true;  // write the format marker
+  bool chunked = true;              // write the format marker
+  std::optional<LevelMapSpec> map;  // written after the objects block in the default layout
 
   // Top-level layout: when empty, the default one. Items run in order.
-  enum ItemKind { Item_Version, Item_Objects, Item_Chunk };
+  enum ItemKind { Item_Version, Item_Objects, Item_Chunk, Item_Map };
   struct Item {
     ItemKind kind;
     uint16_t id;
@@ -117,6 +172,10 @@ class LevelBuilder {
   }
   LevelBuilder& mAddObjects() {
     mItems.push_back({Item_Objects, 1025, 0, nullptr});
+    return *this;
+  }
+  LevelBuilder& mAddMap() {
+    mItems.push_back({Item_Map, 1026, 0, nullptr});
     return *this;
   }
   LevelBuilder& mAddChunk(uint16_t id, std::function<void(ChunkBuilder&)> payload = nullptr) {

@@ -1,6 +1,7 @@
 // The data the game reads at start-up and level start, written into a content
 // folder with the project's own writers: "Globals", the three string tables
-// and the first campaign level with objects, keys and locks, and its strings.
+// and the first campaign level with objects, keys and locks, its map, and its
+// strings.
 #include "support/level_data_content.h"
 
 #include <cstdio>
@@ -50,12 +51,38 @@ LevelBuilder FirstLevel() {
   level.freeKey = 1;
   level.freeLock = 2;
   // A building with two locks, a car, a crew start, a civilian and a crowbar in the car.
-  level.mObject(6, 0).mPoolIndex(0).mPosition(40 << 16, 40 << 16, 0);
+  level.mObject(6, 0).mPoolIndex(0).mPosition(40 << 16, 40 << 16, 0).size = {{4 << 16, 3 << 16, 2 << 16}};
   level.mObject(1, 3).mPoolIndex(0).mPosition(36 << 16, 44 << 16, 0).mFacing(2);
   level.mObject(2, 0).mPoolIndex(0).mPosition(30 << 16, 30 << 16, 0).mHitPoints(100);
   level.mObject(4, 1).mPoolIndex(0).mPosition(45 << 16, 38 << 16, 0).mFacing(6);
   level.mObject(5, 2).mPoolIndex(0).mContainer((1 << 10) | 0);
-  level.mAddVersion(1029, 106).mAddObjects().mAddChunk(1027, WriteFirstLevelGraphicsList);
+  // The map: a walkable spawn area around the bank (the bank's footprint
+  // splits it), a road lane south of it and a wall east of it; the crew
+  // starts at the area's corner. The countdown runs out after 100 ticks and
+  // switches on event 0, the fail list's event; the goal is cash.
+  LevelMapSpec& map = level.map.emplace();
+  map.mAddPiece(1, 2, 20, 20, 40, 30, 0x55, 0, 1);
+  map.mAddPiece(3, 0, 20, 50, 40, 2, 0, 64, 2);
+  map.mAddPiece(7, 0, 60, 20, 2, 30);
+  map.mLinkUsed();
+  LevelMapEventSpec timeUp;
+  timeUp.name = "Time is up";
+  timeUp.type = 14;
+  timeUp.message = 0x3002;  // "Get out!"
+  map.events.push_back(timeUp);
+  LevelMapEventSpec rich;
+  rich.name = "Rich";
+  rich.type = 6;
+  rich.params = {0x40, 0x42, 0x0f, 0x00};  // 1,000,000 dollars
+  map.events.push_back(rich);
+  map.fail = {0};
+  map.required = {1};
+  map.countdown = 100;
+  map.startHour = 9;
+  map.startMinute = 30;
+  map.startPositions = {{{30 << 16, 30 << 16, 0}}, {{31 << 16, 30 << 16, 0}}};
+  map.crewSlots[1] = 1;
+  level.mAddVersion(1029, 106).mAddObjects().mAddMap().mAddChunk(1027, WriteFirstLevelGraphicsList);
   return level;
 }
 

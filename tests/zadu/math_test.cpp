@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -80,6 +81,22 @@ TEST(XMathInvSqrt, GoldenValues) {
   const Case cases[] = {{0.5f, 1.41421356}, {2.0f, 0.70710678}, {1.0f, 1.0},     {4.0f, 0.5},
                         {0.25f, 2.0},       {100.0f, 0.1},      {1e-6f, 1000.0}, {3.0f, 0.57735027}};
   for (const Case& c : cases) EXPECT_NEAR(XMathInvSqrt(c.x), c.expected, c.expected * 1e-6) << c.x;
+}
+
+// The exact bits the routine has always given (its table and two Newton steps
+// in single precision): callers may rely on them staying the same.
+TEST(XMathInvSqrt, ExactBitsStayTheSame) {
+  const std::pair<float, uint32_t> cases[] = {{0.00999999978f, 0x41200000u},
+                                              {0.5f, 0x3FB504F3u},
+                                              {1.0f, 0x3F800000u},
+                                              {2.0f, 0x3F3504F3u},
+                                              {3.0f, 0x3F13CD3Au},
+                                              {10.0f, 0x3EA1E89Bu},
+                                              {12345.6777f, 0x3C1374BDu},
+                                              {9.99999968e-21f, 0x501502F9u},
+                                              {1.00000002e+20f, 0x2EDBE6FFu},
+                                              {7.25f, 0x3EBE26EBu}};
+  for (const auto& [x, bits] : cases) EXPECT_EQ(std::bit_cast<uint32_t>(XMathInvSqrt(x)), bits) << x;
 }
 
 TEST(XMathInvSqrt, NearlyFullPrecisionOverManyExponents) {

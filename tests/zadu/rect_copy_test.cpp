@@ -121,6 +121,26 @@ TEST_F(RectCopyTest, KeyedSameFormatAndHardwareBlit) {
   EXPECT_EQ(Get(dst2, 3, 3), 0u);
 }
 
+TEST_F(RectCopyTest, KeyedEightBitCopyLeavesTheKeyOut) {
+  XDSPSurface* src = XDSPCreateSurface(19, 3, 8, XDSPCreate_PlainMemory);
+  XDSPSurface* dst = XDSPCreateSurface(19, 3, 8, XDSPCreate_PlainMemory);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 19; ++x) {
+      src->pixels[y * src->pitch + x] = static_cast<uint8_t>((x * 7 + y) % 5);  // 0 .. 4, 2 the key
+      dst->pixels[y * dst->pitch + x] = 0xEE;
+    }
+  src->colourKey = 2;
+  // (XDSPCopyRect takes an 8-bit source as palettised; the same-format copy
+  // serves 8-bit surfaces of one format.)
+  const XDisplayRect all{0, 0, 19, 3};
+  XDSPCopyRectSameFormat(dst, &all, src, &all, XDSPBlit_KeySource);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 19; ++x) {
+      const uint8_t v = static_cast<uint8_t>((x * 7 + y) % 5);
+      EXPECT_EQ(dst->pixels[y * dst->pitch + x], v == 2 ? 0xEE : v) << x << "," << y;
+    }
+}
+
 TEST_F(RectCopyTest, PalettisedSourceThroughTheScreenTable) {
   XDSPSurface* src = XDSPCreateSurface(4, 2, 8, XDSPCreate_PlainMemory);
   for (int i = 0; i < 8; ++i) src->pixels[(i / 4) * src->pitch + i % 4] = static_cast<uint8_t>(i);

@@ -8,7 +8,7 @@
 #include "game/core/world.h"
 #include "game/data/global_data.h"
 #include "game/render/main_view.h"
-#include "game/sound/sound_engine_control.h"
+#include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

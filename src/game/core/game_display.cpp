@@ -5,10 +5,11 @@
 #include "game/core/game_app.h"
 #include "game/core/game_state.h"
 #include "game/render/graphics_manager.h"
-#include "game/sound/sound_engine_control.h"
+#include "game/sound/sound_effect.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "sprite/draw_sprite.h"
+#include "zadu/app_shell.h"
 #include "zadu/display.h"
 #include "zadu/display_cache.h"
 #include "zadu/display_device.h"
@@ -200,9 +201,10 @@ void GameDisplay::mSetSound(int32_t on) {
   const int32_t running = (muFlags & GameDisplayFlag_Sound) ? 1 : 0;
   if (running == (on ? 1 : 0)) return;
   if (running) {
+    SoundEffectFreeAll();  // the effects hold sounds of the engine
     SoundEngineShutdown();
     muFlags &= ~GameDisplayFlag_Sound;
-  } else if (SoundEngineInit(1) & 1) {
+  } else if (SoundEngineInit(XApp().mainWindow, 1)) {
     muFlags |= GameDisplayFlag_Sound;
   }
 }

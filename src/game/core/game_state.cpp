@@ -117,7 +117,7 @@ void LevelStartState::mEnter(int32_t) {
   XGraphicsManager().mPrepareLevelGraphics();
   XGraphicsManager().mPackAllFrames();
   app.mRequestState(GameState_InGame);
-  XMainView().mSetCameraTarget(world.moMap.moCrewStart);
+  XMainView().mSetCameraTarget(world.moMap.mGetStartPosition(0));
   XMainView().mInitMarkerAnims();
 }
 

@@ -9,7 +9,7 @@
 namespace zarbo {
 
 int32_t World::mLoadLevel(const char* path, void* context) {
-  WorldLevelReaders readers(moObjectManager, &XGameApp().mGlobalData());
+  WorldLevelReaders readers(moObjectManager, moMap, &XGameApp().mGlobalData());
   const LevelRecord* record = GetLevelRecord(moPlayer.miLevelIndex);
   return LevelFileLoad(path, context, record ? record->alphaPage : nullptr, readers);
 }

@@ -1,6 +1,7 @@
 #include "game/core/world_level_readers.h"
 
 #include "game/data/global_data.h"
+#include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/render/graphics_manager.h"
 #include "platform/dialogs.h"
@@ -9,6 +10,22 @@ namespace zarbo {
 
 void WorldLevelReaders::mLoadLevelObjects(XFile& file, const XChunk& block) {
   mObjects.mLoadLevelObjects(file, &block);
+}
+
+void WorldLevelReaders::mLoadMap(XFile& file, const XChunk& block, void* context) {
+  (void)context;
+  mMap.mLoad(file, block);
+  int32_t pieces = 0, scripts = 0, events = 0;
+  for (const MapPiece* p = mMap.usedPieces.head; p && pieces < MAP_PIECES; p = p->next) ++pieces;
+  for (const Script& script : mMap.scripts) scripts += script.count != 0 ? 1 : 0;
+  for (const Event& event : mMap.events) events += event.mGetType() != 0 ? 1 : 0;
+  XTrace("Map: %d pieces, %d scripts, %d events, %d start positions, fail list %d, required %d, optional %d",
+         pieces, scripts, events, mMap.miStartPositionCount, mMap.miFailCount, mMap.miRequiredCount,
+         mMap.miOptionalCount);
+}
+
+void WorldLevelReaders::mLinkBuildingsToCells() {
+  mMap.mLinkBuildingsToCells();
 }
 
 void WorldLevelReaders::mLoadLevelStrings(const char* levelPath) {

@@ -1,7 +1,8 @@
 // The readers the world hands a level file to: the object manager reads the
-// objects block, the global data the level's strings and the graphics store
-// the graphics list and the level's alpha page. The map and the block
-// graphics have no reader yet, so their blocks are skipped.
+// objects block, the map its block and the buildings' cells, the global data
+// the level's strings, and the graphics store the graphics list and the
+// level's alpha page. The block graphics have no reader yet, so their blocks
+// are skipped.
 #pragma once
 
 #include "game/core/level_file.h"
@@ -9,18 +10,23 @@
 namespace zarbo {
 
 class GlobalData;
+class Map;
 class ObjectManager;
 
 class WorldLevelReaders : public LevelFileReaders {
  public:
-  WorldLevelReaders(ObjectManager& objects, GlobalData* strings) : mObjects(objects), mpStrings(strings) {}
+  WorldLevelReaders(ObjectManager& objects, Map& map, GlobalData* strings)
+      : mObjects(objects), mMap(map), mpStrings(strings) {}
   void mLoadLevelObjects(XFile& file, const XChunk& block) override;
+  void mLoadMap(XFile& file, const XChunk& block, void* context) override;
+  void mLinkBuildingsToCells() override;
   void mLoadLevelStrings(const char* levelPath) override;
   void mReadGraphicsList(XFile& file, const XChunk& block, void* context) override;
   void mLoadAlphaPage(const char* name) override;
 
  private:
   ObjectManager& mObjects;
+  Map& mMap;
   GlobalData* mpStrings;
 };
 

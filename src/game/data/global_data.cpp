@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/sound/sound_engine_stand_in.h"
+#include "game/sound/engine/sound_engine.h"
 #include "platform/files.h"
 
 namespace zarbo {

@@ -29,10 +29,25 @@ void SoundEffectRegistry::mSetObjectSet(int32_t type, int32_t subtype, SoundEffe
   mEntries.push_back({type, subtype, std::move(set)});
 }
 
+void SoundEffectRegistry::mForEach(void (*visit)(SoundEffect&)) {
+  for (Entry& entry : mEntries)
+    for (SoundEffect& effect : entry.set.entries) visit(effect);
+  for (SoundEffect& effect : mCommonSet.entries) visit(effect);
+}
+
 SoundEffectSet* SoundEffectRegistry::mFind(int32_t type, int32_t subtype) {
   for (Entry& entry : mEntries)
     if (entry.type == type && entry.subtype == subtype) return &entry.set;
   return nullptr;
+}
+
+void SoundEffectFreeAll() {
+  SoundEngineStopAll();
+  SoundEffectRegistry& registry = XSoundEffectRegistry();
+  registry.mForEach([](SoundEffect& effect) {
+    if (effect.sound) SoundEngineFreeSound(effect.sound);
+    effect.sound = nullptr;
+  });
 }
 
 SoundEffectSet* SoundEffectGetObjectSet(const Object* object) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sound/sound_engine_stand_in.h"
+#include "game/sound/engine/sound_engine.h"
 
 namespace zarbo {
 
@@ -42,6 +42,7 @@ class SoundEffectRegistry {
   void mSetObjectSet(int32_t type, int32_t subtype, SoundEffectSet set);
   SoundEffectSet& mCommon() { return mCommonSet; }
   SoundEffectSet* mFind(int32_t type, int32_t subtype);
+  void mForEach(void (*visit)(SoundEffect&));
 
  private:
   struct Entry {
@@ -54,5 +55,9 @@ class SoundEffectRegistry {
 };
 
 SoundEffectRegistry& XSoundEffectRegistry();
+
+// At level reset and before the engine stops: every voice stopped, every
+// loaded effect freed.
+void SoundEffectFreeAll();
 
 }  // namespace zarbo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/service.h"
 
@@ -25,10 +26,18 @@ class InGameInterface {
   void mFlushDrawList();
   void mLayOut();
   int32_t mGetCursorId() const { return 1; }
+  // Posts a text by string id (0xffff: nothing). Until the messages are
+  // shown, each post is recorded.
+  void mPostMessage(uint16_t stringId, int32_t kind);
 
   int32_t miActive = 0;
   int32_t miLayOuts = 0;
   int32_t miDraws = 0;
+  struct PostedMessage {
+    uint16_t stringId;
+    int32_t kind;
+  };
+  std::vector<PostedMessage> moPostedMessages;
 };
 
 inline InGameInterface& XInGameInterface() {

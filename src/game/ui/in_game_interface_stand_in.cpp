@@ -22,6 +22,12 @@ void InGameInterface::mDraw() {
 void InGameInterface::mFlushDrawList() {
   XInGameInterfaceDrawList().mExecute();
 }
+void InGameInterface::mPostMessage(uint16_t stringId, int32_t kind) {
+  if (stringId == 0xffff) return;
+  if (moPostedMessages.size() >= 1024) moPostedMessages.erase(moPostedMessages.begin());
+  moPostedMessages.push_back({stringId, kind});
+}
+
 void InGameInterface::mLayOut() {
   ++miLayOuts;
 }

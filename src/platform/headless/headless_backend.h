@@ -8,13 +8,17 @@
 #include "platform/headless/headless_keyboard.h"
 #include "platform/headless/headless_mouse.h"
 #include "platform/headless/headless_script.h"
+#include "platform/headless/headless_sound_device.h"
 #include "platform/headless/headless_timer.h"
+#include "platform/headless/headless_volume_controls.h"
 #include "platform/headless/headless_window.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/periodic_timer.h"
 #include "platform/service.h"
 #include "platform/settings_store.h"
+#include "platform/sound_device.h"
+#include "platform/volume_controls.h"
 #include "platform/window.h"
 
 namespace zarbo {
@@ -35,6 +39,9 @@ class HeadlessBackend final : public Backend {
   HeadlessKeyboard mKeyboard;
   HeadlessMouse mMouse;
   HeadlessSettingsStore mSettings;
+  // Mixes as the clock moves.
+  HeadlessSoundDevice mSound{&mClock};
+  HeadlessVolumeControls mVolume;
 
  private:
   void mRunDue();
@@ -47,6 +54,8 @@ class HeadlessBackend final : public Backend {
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
   XServiceScope<Mouse> mMouseScope{&mMouse};
   XServiceScope<SettingsStore> mSettingsScope{&mSettings};
+  XServiceScope<SoundDevice> mSoundScope{&mSound};
+  XServiceScope<VolumeControls> mVolumeScope{&mVolume};
 };
 
 }  // namespace zarbo

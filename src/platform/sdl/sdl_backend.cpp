@@ -50,6 +50,9 @@ SdlBackend::~SdlBackend() {
   mDisplayScope.reset();
   mDisplay.reset();
   mWindow.mShutdown();
+  // The sound output goes before SDL, too.
+  mSoundScope.reset();
+  mSound.mShutdown();
   if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // With nothing else of SDL in use, let it close its system connections too.
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();

@@ -16,9 +16,12 @@
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mouse.h"
+#include "platform/sdl/sdl_sound_device.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/service.h"
 #include "platform/settings_store.h"
+#include "platform/sound_device.h"
+#include "platform/volume_controls.h"
 #include "platform/window.h"
 
 namespace zarbo {
@@ -46,6 +49,9 @@ class SdlBackend final : public Backend {
   SdlMouse mMouse;
   SdlEventPump mPump{&mWindow, &mKeyboard, &mMouse};
   FileSettingsStore mSettings{XSettingsFilePath()};
+  // Starts SDL's audio with its first device object.
+  SdlSoundDevice mSound;
+  VolumeControls mVolume;
 
  private:
   // Shows what other threads drew onto the primary (the pointer) when the
@@ -63,6 +69,8 @@ class SdlBackend final : public Backend {
   XServiceScope<Keyboard> mKeyboardScope{&mKeyboard};
   XServiceScope<Mouse> mMouseScope{&mMouse};
   XServiceScope<SettingsStore> mSettingsScope{&mSettings};
+  std::unique_ptr<XServiceScope<SoundDevice>> mSoundScope = std::make_unique<XServiceScope<SoundDevice>>(&mSound);
+  XServiceScope<VolumeControls> mVolumeScope{&mVolume};
 };
 
 }  // namespace zarbo

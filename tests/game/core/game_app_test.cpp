@@ -8,6 +8,7 @@
 #include "support/display_scope.h"
 #include "support/game_scope.h"
 #include "support/game_world.h"
+#include "support/sound_engine_scope.h"
 #include "zadu/app_shell.h"
 #include "zadu/keyboard.h"
 
@@ -192,13 +193,17 @@ TEST_F(HotKeyTest, SSavesAScreenshot) {
 
 TEST_F(HotKeyTest, InactiveRunsNoStateButUpdatesSound) {
   XDSPLibrary().inactive = 1;
-  const int32_t updates = XSoundEngineControl().miUpdates;
+  ASSERT_TRUE(SoundEngineInit(XApp().mainWindow, 1));
+  XTestWritePatternWave(game.dir.mFile("blip.wav"), 22050, 1, 16, 1102);  // 50 ms
+  const uint32_t voice = SoundEnginePlaySound(SoundEngineLoadSound("blip.wav", 1, 0), 0, 0, 255, 0, 0);
+  ASSERT_TRUE(SoundEngineIsVoicePlaying(voice));
+  game.backend.mClock.mAdvanceMs(100);  // the blip has played; only an update can notice
   const int32_t frames = app().miFrameCounter;
   const uint64_t before = game.backend.mClock.mCounter();
   mFrame(0x19);
   EXPECT_EQ(app().miFrameCounter, frames);
   EXPECT_EQ(app().miPause, 0);
-  EXPECT_EQ(XSoundEngineControl().miUpdates, updates + 1);
+  EXPECT_FALSE(SoundEngineIsVoicePlaying(voice));
   EXPECT_EQ(game.backend.mClock.mCounter() - before, game.backend.mClock.mRate() / 10);
 }
 

@@ -1,8 +1,9 @@
 # Runs the zarbo program headless on freshly generated content, driven by
-# scripted keys: the front end starts a level (Return), the level fails and
-# ends on the debriefing, a screenshot is taken there (S) and the exit button
-# ends the game (Q). Checks the exit code, the trace (the level's graphics pages
-# load) and the screenshot.
+# scripted keys: the front end starts a level (Return), its map loads, the
+# level-end test finds the fail list's event on, the level fails and ends on
+# the debriefing, a screenshot is taken there (S) and the exit button
+# ends the game (Q). Checks the exit code, the trace (the map and the level's
+# graphics pages load) and the screenshot.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
@@ -25,6 +26,12 @@ endif()
 # The level's graphics list, its alpha page and the lights page all load.
 if(trace MATCHES "Cannot Find|Graphics page|Alpha page")
   message(FATAL_ERROR "a graphics page did not load:\n${trace}")
+endif()
+if(NOT trace MATCHES "Map: 3 pieces, 0 scripts, 2 events, 2 start positions, fail list 1")
+  message(FATAL_ERROR "the level's map was not loaded:\n${trace}")
+endif()
+if(NOT trace MATCHES "Map: event 0 of the fail list is on; the level fails")
+  message(FATAL_ERROR "the level-end test did not run on the level's events:\n${trace}")
 endif()
 if(NOT EXISTS "${WORK}/dump0000.bmp")
   message(FATAL_ERROR "no screenshot was written:\n${trace}")

@@ -10,6 +10,7 @@
 #include "game/core/level_record.h"
 #include "game/core/world_level_readers.h"
 #include "game/data/global_data.h"
+#include "game/objects/polygonal_object.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 #include "support/temp_dir.h"
@@ -33,7 +34,7 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_EQ(data->mGetLock(1)->mu8RequiredLevel, 60);
 
   const LevelRecord* record = GetLevelRecord(0);
-  WorldLevelReaders readers(scope.objects(), data.get());
+  WorldLevelReaders readers(scope.objects(), scope.map(), data.get());
   EXPECT_EQ(LevelFileLoad(record->levelFile, nullptr, record->alphaPage, readers), 1);
   ObjectManager& objects = scope.objects();
   Object* car = objects.mGetObject(ObjectTypeCar, 0);
@@ -49,4 +50,22 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_STREQ(joined, "Welcome to the desert. The bank closes at six.");
   EXPECT_STREQ(data->mGetStringText(0x3002), "Get out!");
   EXPECT_TRUE(dialogs.mShown().empty());
+
+  // The map: its events, lists and starts; the bank's footprint splits the
+  // spawn area at set-up and blocks its cells.
+  Map& map = scope.map();
+  EXPECT_EQ(map.events[0].mGetType(), EventType_Countdown);
+  EXPECT_EQ(map.miFailCount, 1);
+  EXPECT_EQ(map.miRequiredCount, 1);
+  EXPECT_EQ(map.miStartHour, 9);
+  EXPECT_EQ(map.mGetCrewStartPosition(1), CellPoint(31, 30));
+  Object* bank = objects.mGetObject(ObjectTypeBuilding, 0);
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(40, 40)->building), bank);
+  map.mBuild();
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(39, 39)->mGetBuilding()), bank);
+  EXPECT_TRUE(map.mGetCell(39, 39)->flags & MapCellFlag_Blocked);
+  EXPECT_TRUE(map.mGetCell(30, 30)->flags & MapCellFlag_LegalPath);
+  EXPECT_TRUE(map.mGetCell(30, 30)->mIsOnSpawnArea());
+  EXPECT_TRUE(map.mGetCell(61, 30)->flags & MapCellFlag_Blocked);
+  EXPECT_EQ(map.mGetCell(30, 51)->mGetPiece()->laneDirection, MapDirection_East);
 }

@@ -37,6 +37,60 @@ std::vector<std::pair<std::string, LevelBuilder>> SeedLevels() {
   oldest.mObject(4, 0).mPosition(5 << 16, 5 << 16, 0);
   oldest.mAddVersion(1029, 100).mAddObjects().mAddChunk(1026).mAddChunk(1027);
   levels.emplace_back("v100_map_after.lvl", oldest);
+
+  // Maps: every kind of record, in the versions whose layouts differ.
+  LevelMapSpec map;
+  map.mAddPiece(1, 2, 10, 10, 20, 12, 0x55, 0, 1);
+  map.mAddPiece(3, 0, 10, 22, 20, 2, 0, 64);
+  map.mAddPiece(3, 1, 30, 22, 2, 2);
+  map.mAddPiece(7, 0, 40, 10, 2, 8);
+  map.mLinkUsed();
+  map.cellRecords = 2;
+  map.namedRecords = 1;
+  LevelMapScriptSpec script;
+  script.name = "Pay";
+  script.commands = {19, 43, 14};
+  script.operands = {5, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 3, 4};
+  map.scripts.push_back(script);
+  LevelMapEventSpec event;
+  event.type = 14;
+  event.message = 0x3002;
+  map.events.push_back(event);
+  event.type = 17;
+  event.params = {5, 6, 0, 0};
+  map.events.push_back(event);
+  map.fail = {0};
+  map.required = {1};
+  map.countdown = 3;
+  map.startPositions = {{{12 << 16, 12 << 16, 0}}};
+  for (int32_t version : {106, 103, 102}) {
+    LevelBuilder level(version);
+    level.mObject(6, 0).mPoolIndex(0).mPosition(15 << 16, 15 << 16, 0).size = {{4 << 16, 4 << 16, 0}};
+    level.map = map;
+    levels.emplace_back("map_v" + std::to_string(version) + ".lvl", level);
+  }
+  LevelBuilder flat(100);
+  flat.chunked = false;
+  flat.map = map;
+  levels.emplace_back("map_flat_v100.lvl", flat);
+
+  // Hostile maps: a piece far past the grid, a cyclic list, list counts out
+  // of range, too many start positions, an overlong script and a block
+  // without its end.
+  LevelMapSpec hostile = map;
+  hostile.mAddPiece(1, 0, 200, 200, 255, 255);
+  hostile.mLinkUsed();
+  hostile.pieces[3].next = 1;
+  hostile.requiredCount = 300;
+  hostile.failCount = -5;
+  for (int i = 0; i < 20; ++i) hostile.startPositions.push_back({{i << 16, 0, 0}});
+  hostile.crewSlots[0] = 12;
+  hostile.scripts[0].commands.assign(64, 43);
+  hostile.scripts[0].count = 200;
+  hostile.noEnd = true;
+  LevelBuilder bad(104);
+  bad.map = hostile;
+  levels.emplace_back("map_hostile.lvl", bad);
   return levels;
 }
 

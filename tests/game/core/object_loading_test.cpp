@@ -24,7 +24,7 @@ class ObjectLoadingTest : public ::testing::Test {
   int32_t Load(const LevelBuilder& level) { return LoadBytes(level.mBuild()); }
   int32_t LoadBytes(const std::vector<uint8_t>& bytes) {
     XWriteBytesToFile(dir.mFile("level.lvl"), bytes);
-    WorldLevelReaders readers(objects(), nullptr);
+    WorldLevelReaders readers(objects(), scope.map(), nullptr);
     return LevelFileLoad("level.lvl", nullptr, nullptr, readers);
   }
   ObjectManager& objects() { return scope.objects(); }

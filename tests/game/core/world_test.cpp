@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "game/core/level_record.h"
 #include "game/objects/crew.h"
 #include "support/game_scope.h"
 #include "support/game_world.h"
+#include "support/sound_engine_scope.h"
 #include "zadu/keyboard.h"
 
 namespace zarbo {
@@ -22,6 +26,26 @@ class WorldTest : public ::testing::Test {
     world().moMap.miStartHour = hours;
     world().moMap.miStartMinute = minutes;
     world().mStartLevel(24);
+  }
+
+  // Starts the sound engine on the backend's device and writes one-second
+  // sounds under these names ("Data\\SFX\\X.wav" for "X").
+  void mSoundOn(const std::vector<std::string>& names, const std::string& folder = "Data/SFX") {
+    ASSERT_TRUE(SoundEngineInit(0, 1));
+    std::filesystem::create_directories(game.dir.mPath() / folder);
+    for (const std::string& name : names)
+      XTestWritePatternWave(game.dir.mFile(folder + "/" + name + ".wav"), 22050, 1, 16, 22050);
+  }
+  // World updates, each a frame of 50 ms with the engine's update, until the
+  // level has ended (at most `limit`).
+  int mFramesToEnd(int limit = 200) {
+    for (int n = 1; n <= limit; ++n) {
+      game.backend.mClock.mAdvanceMs(50);
+      world().mUpdate();
+      SoundEngineUpdate();
+      if (world().mHasEnded()) return n;
+    }
+    return limit + 1;
   }
 
   GameScope game{false};
@@ -135,18 +159,27 @@ TEST_F(WorldTest, EndWaitRunsTheWorldThenEnds) {
 }
 
 TEST_F(WorldTest, EndWaitIsHeldWhileTheEndSoundPlays) {
+  mSoundOn({"IG.Level.Failed"});
   mStartAt(12, 0);
-  world().mEndLevel(WorldEnd_Complete, 2, "");
+  world().mEndLevel(WorldEnd_Failed, 2, "");
   ASSERT_NE(world().muEndVoice, 0u);
-  EXPECT_EQ(world().mpEndSound->path, "Data\\SFX\\IG.Level.Complete.wav");
-  for (int i = 0; i < 10; ++i) world().mUpdate();
-  EXPECT_FALSE(world().mHasEnded());
-  SoundEngineStopVoice(world().muEndVoice);  // the sound has finished
-  world().mUpdate();
+  EXPECT_EQ(std::string(world().mpEndSound->path), "Data\\SFX\\IG.Level.Failed.wav");
+  EXPECT_TRUE(SoundEngineIsVoicePlaying(world().muEndVoice));
+  // One second of sound at 50 ms a frame, then the two frames of the wait.
+  const int frames = mFramesToEnd();
+  EXPECT_GE(frames, 20);
+  EXPECT_LE(frames, 23);
   EXPECT_EQ(world().mpEndSound, nullptr);
-  EXPECT_FALSE(world().mHasEnded());
-  world().mUpdate();
-  EXPECT_TRUE(world().mHasEnded());
+  EXPECT_TRUE(SoundEngineSounds().empty());
+}
+
+TEST_F(WorldTest, EndWaitWithoutAnEndSoundFileRunsAsWithoutSound) {
+  mSoundOn({});
+  mStartAt(12, 0);
+  world().mEndLevel(WorldEnd_Failed, 3, "");
+  EXPECT_EQ(world().mpEndSound, nullptr);
+  EXPECT_EQ(world().muEndVoice, 0u);
+  EXPECT_EQ(mFramesToEnd(), 3);
 }
 
 TEST_F(WorldTest, EscapeDuringTheEndWaitKeepsTheFirstEnd) {
@@ -173,15 +206,44 @@ TEST_F(WorldTest, EscapeFailsARunningLevel) {
 TEST_F(WorldTest, AmbienceFollowsDayAndNight) {
   std::snprintf(game.app->macSoundDir, sizeof game.app->macSoundDir, "%s", "Snd");
   mStartAt(12, 0);
+  const LevelRecord* record = GetLevelRecord(world().moPlayer.miLevelIndex);
+  ASSERT_NE(record, nullptr);
+  mSoundOn({record->dayAmbience, record->nightAmbience}, "Snd");
   world().mUpdate();
   ASSERT_NE(world().mpAmbience, nullptr);
   const std::string day = world().mpAmbience->path;
-  EXPECT_EQ(day.rfind("Snd\\", 0), 0u);
+  EXPECT_EQ(day, std::string("Snd\\") + record->dayAmbience + ".wav");
+  EXPECT_TRUE(SoundEngineIsVoicePlaying(world().muAmbienceVoice));
   world().miDayPhase = 4;
   world().mUpdate();
   ASSERT_NE(world().mpAmbience, nullptr);
-  EXPECT_NE(world().mpAmbience->path, day);
+  EXPECT_EQ(std::string(world().mpAmbience->path), std::string("Snd\\") + record->nightAmbience + ".wav");
   EXPECT_TRUE(world().muFlags & WorldFlag_Dark);
+  // The ambience loops at priority 1; the day's sound is gone.
+  const std::vector<SoundEngineVoiceView> voices = SoundEngineVoices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].priority, 1);
+  EXPECT_TRUE(voices[0].flags & SoundVoice_Loop);
+  EXPECT_EQ(SoundEngineSounds().size(), 1u);
+}
+
+TEST_F(WorldTest, AMissingAmbienceIsTriedAgainEachFrameAndHoldsNothing) {
+  mSoundOn({});
+  mStartAt(12, 0);
+  for (int i = 0; i < 5; ++i) {
+    world().mUpdate();
+    EXPECT_EQ(world().mpAmbience, nullptr);
+    EXPECT_EQ(world().muAmbienceVoice, 0u);
+    EXPECT_TRUE(SoundEngineSounds().empty());
+    EXPECT_TRUE(SoundEngineVoices().empty());
+  }
+  const LevelRecord* record = GetLevelRecord(world().moPlayer.miLevelIndex);
+  ASSERT_NE(record, nullptr);
+  XTestWritePatternWave(game.dir.mFile(std::string("Data/SFX/") + record->dayAmbience + ".wav"), 22050, 1, 16,
+                        2205);
+  world().mUpdate();  // the next frame finds it
+  EXPECT_NE(world().mpAmbience, nullptr);
+  EXPECT_TRUE(SoundEngineIsVoicePlaying(world().muAmbienceVoice));
 }
 
 TEST_F(WorldTest, ResetUnlocksInputAndKeepsTheEndCode) {

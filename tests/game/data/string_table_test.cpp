@@ -6,8 +6,9 @@
 #include <string>
 
 #include "game/data/global_data.h"
-#include "game/sound/sound_engine_stand_in.h"
+#include "game/sound/engine/sound_engine.h"
 #include "platform/dialogs.h"
+#include "support/sound_engine_scope.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;
@@ -21,11 +22,10 @@ void WriteText(const std::string& path, const std::string& text) {
 
 class StringTableTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    XSoundEngineStandIn().mReset();
-    XSoundEngineStandIn().mbOnlyExistingFiles = true;
-  }
-  void TearDown() override { XSoundEngineStandIn().mReset(); }
+  // A one-second voice-over.
+  void WriteVoice(const std::string& path) { XTestWritePatternWave(dir.mFile(path), 22050, 1, 16, 22050); }
+  static size_t Loaded() { return SoundEngineSounds().size(); }
+  static size_t Playing() { return SoundEngineVoices().size(); }
 
   void ReadGlobal(const std::string& text) {
     WriteText(dir.mFile("GlobalStrings.txt"), text);
@@ -35,6 +35,7 @@ class StringTableTest : public ::testing::Test {
 
   TempDir dir;
   ContentRootScope root{dir.mPath().string()};
+  SoundEngineScope engine;
   HeadlessDialogs dialogs;
   XServiceScope<Dialogs> dialogScope{&dialogs};
   std::unique_ptr<GlobalData> data = std::make_unique<GlobalData>();
@@ -194,25 +195,36 @@ TEST_F(StringTableTest, LevelStringsFileNameAndFallback) {
 
 TEST_F(StringTableTest, VoiceOverPlaysThroughTheSoundEngine) {
   std::filesystem::create_directories(dir.mPath() / "Data" / "VO");
-  WriteText(dir.mFile("Data/VO/Hello.wav"), "RIFF");
+  WriteVoice("Data/VO/Hello.wav");
   ReadGlobal(
       "[StringFilename] Hello\n[StringText] hello\n[StringText] silent\n[StringFilename] Gone\n"
       "[StringText] missing\n");
-  SoundEngineStandIn& engine = XSoundEngineStandIn();
   StringEntry* entry = data->mGetStringEntry(0x2000);
   ASSERT_NE(entry, nullptr);
 
   EXPECT_EQ(data->mPlayStringVoice(0x2000), 1);
   uint32_t first = entry->muVoiceId;
   EXPECT_TRUE(data->mIsEntryVoicePlaying(entry));
-  EXPECT_EQ(engine.mLog().front(), "load Data\\VO\\Hello.wav 1 1");
-  EXPECT_EQ(engine.mLog().back(), "play Data\\VO\\Hello.wav 1 0 255 0 0 -> " + std::to_string(first));
+  {
+    const std::vector<SoundEngineSoundView> sounds = SoundEngineSounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].path, "Data\\VO\\Hello.wav");
+    EXPECT_EQ(sounds[0].maxVoices, 1);
+    EXPECT_FALSE(sounds[0].preloaded);  // streamed
+    const std::vector<SoundEngineVoiceView> voices = SoundEngineVoices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].id, first);
+    EXPECT_EQ(voices[0].priority, 1);
+    EXPECT_FALSE(voices[0].flags & SoundVoice_Loop);
+    EXPECT_EQ(voices[0].volume, 0);
+    EXPECT_EQ(voices[0].pan, 0);
+  }
 
   EXPECT_EQ(data->mPlayStringVoice(0x2000), 1);
   EXPECT_NE(entry->muVoiceId, first);
   EXPECT_FALSE(SoundEngineIsVoicePlaying(first));
-  EXPECT_EQ(engine.mPlayingCount(), 1u);
-  EXPECT_EQ(engine.mLoadedCount(), 1u);
+  EXPECT_EQ(Playing(), 1u);
+  EXPECT_EQ(Loaded(), 1u);
 
   EXPECT_EQ(data->mPlayStringVoice(0x2001), 0);  // no file name
   EXPECT_EQ(data->mPlayStringVoice(0x2002), 0);  // file does not load
@@ -220,22 +232,22 @@ TEST_F(StringTableTest, VoiceOverPlaysThroughTheSoundEngine) {
 
   // Reloading the table releases the voice.
   ReadGlobal("[StringText] again\n");
-  EXPECT_EQ(engine.mLoadedCount(), 0u);
+  EXPECT_EQ(Loaded(), 0u);
   EXPECT_EQ(entry->mpoVoiceSound, nullptr);
 
   data->mSetSoundSwitch(false);
   ReadGlobal("[StringFilename] Hello\n[StringText] hello\n");
   EXPECT_EQ(data->mPlayStringVoice(0x2000), 0);
-  EXPECT_EQ(engine.mLoadedCount(), 0u);
+  EXPECT_EQ(Loaded(), 0u);
 }
 
 TEST_F(StringTableTest, VoiceFolderSetting) {
   std::filesystem::create_directories(dir.mPath() / "Speech");
-  WriteText(dir.mFile("Speech/Hi.wav"), "RIFF");
+  WriteVoice("Speech/Hi.wav");
   data->mSetVoiceOverDir("Speech");
   ReadGlobal("[StringFilename] Hi\n[StringText] hi\n");
   EXPECT_EQ(data->mPlayStringVoice(0x2000), 1);
   EXPECT_EQ(data->mStopStringVoice(0x2000), 1);
-  EXPECT_EQ(XSoundEngineStandIn().mPlayingCount(), 0u);
-  EXPECT_EQ(XSoundEngineStandIn().mLoadedCount(), 0u);
+  EXPECT_EQ(Playing(), 0u);
+  EXPECT_EQ(Loaded(), 0u);
 }

@@ -73,7 +73,7 @@ TEST_F(MovementFixture, StepForwardMovesTheFullStepOnEachAxis) {
 }
 
 TEST_F(MovementFixture, CarsStepOnlyOnRoadPieces) {
-  scope.map().mAddPiece(3, 0, 30, 30, 1, 5, 0);
+  AddTestPiece(scope.map(), 3, 0, 30, 30, 1, 5, 0);
   Object* car = Make(ObjectTypeCar, CellPoint(30, 30, 0x8000, 0xC000));
   car->facing = 4;
   EXPECT_EQ(car->mStepForward(0x4000), 1);
@@ -98,7 +98,7 @@ TEST_F(MovementFixture, SightWithinCellsAndRange) {
   EXPECT_EQ(o->mCanSeeWithinRange(XFixed((53 << 16) + 0x4001 + 0x800), XFixed((50 << 16) + 0x4000), XFixed(0),
                                   XFixed(0x30000)),
             0);
-  scope.map().mAddPiece(7, 0, 52, 50, 1, 1, 0);  // a blocker between
+  AddTestPiece(scope.map(), 7, 0, 52, 50, 1, 1, 0);  // a blocker between
   EXPECT_EQ(o->mCanSeeWithinCells(XFixed(53 << 16), XFixed(50 << 16), XFixed(0), 5), 0);
 }
 

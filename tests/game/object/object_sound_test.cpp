@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"
+#include "game/sound/engine/sound_core.h"
 #include "support/game_world.h"
+#include "support/sound_engine_scope.h"
+#include "support/temp_dir.h"
 
 using namespace zarbo;
 
@@ -16,6 +21,9 @@ SoundEffectSet Effects(std::initializer_list<const char*> names) {
 
 struct SoundFixture : ::testing::Test {
   void SetUp() override {
+    std::filesystem::create_directories(dir.mPath() / "Data" / "SFX");
+    for (const char* name : {"Scream", "Shout", "Death"})
+      XTestWritePatternWave(dir.mFile(std::string("Data/SFX/") + name + ".wav"), 22050, 1, 16, 22050);
     XSoundEffectRegistry().mSetObjectSet(ObjectTypeCivilian, 1, Effects({"Scream", "Shout", ""}));
     XSoundEffectRegistry().mCommon() = Effects({"Death"});
     person = scope.objects().mCreateObject(ObjectTypeCivilian, 1, CellPoint(30, 20));
@@ -25,7 +33,16 @@ struct SoundFixture : ::testing::Test {
       o->mPlace(0, 1);
     }
   }
-  SoundEngineStandIn& engine() { return XSoundEngineStandIn(); }
+  static size_t Playing() { return SoundEngineVoices().size(); }
+  static SoundEngineVoiceView Voice(uint32_t id) {
+    const std::vector<SoundEngineVoiceView> voices = SoundEngineVoices();
+    const SoundEngineVoiceView* voice = SoundEngineFindVoice(voices, id);
+    EXPECT_NE(voice, nullptr);
+    return voice ? *voice : SoundEngineVoiceView();
+  }
+  TempDir dir;
+  ContentRootScope root{dir.mPath().string()};
+  SoundEngineScope engine;  // outlives the world, which shuts it down
   GameWorldScope scope;
   Object* person = nullptr;
   Object* bare = nullptr;
@@ -43,12 +60,13 @@ TEST_F(SoundFixture, ANewSoundStopsTheOldOne) {
   const uint32_t second = person->mPlaySoundEx(1, 7);
   EXPECT_NE(second, first);
   EXPECT_FALSE(SoundEngineIsVoicePlaying(first));
-  EXPECT_EQ(engine().mPlayingCount(), 1u);
-  EXPECT_NE(engine().mLog().back().find(" 0 1 "), std::string::npos);  // priority 0, looped
+  EXPECT_EQ(Playing(), 1u);
+  EXPECT_EQ(Voice(second).priority, 0);
+  EXPECT_TRUE(Voice(second).flags & SoundVoice_Loop);
   EXPECT_NE(person->mPlayCommonSound(0), 0u);
   person->mStopSound();
   EXPECT_EQ(person->voice, 0u);
-  EXPECT_EQ(engine().mPlayingCount(), 0u);
+  EXPECT_EQ(Playing(), 0u);
 }
 
 TEST_F(SoundFixture, NoSetOrAnEntryPastTheSetPlaysNothing) {
@@ -69,13 +87,12 @@ TEST_F(SoundFixture, NoSetOrAnEntryPastTheSetPlaysNothing) {
 TEST_F(SoundFixture, FlatSoundsPlayCentredAtFullVolumeAndDoNotFollow) {
   person->mPlayFlatSound(0);
   EXPECT_EQ(person->positional, 0);
-  const SoundEngineStandIn::Voice* voice = engine().mFindVoice(person->voice);
-  ASSERT_NE(voice, nullptr);
-  EXPECT_EQ(voice->volume, 255);
-  EXPECT_EQ(voice->pan, 0);
-  const std::size_t calls = engine().mLog().size();
+  EXPECT_EQ(Voice(person->voice).volume, 0);  // full volume
+  EXPECT_EQ(Voice(person->voice).pan, 0);     // centre
+  scope.view->moCamera.viewX += 300;
   person->mUpdateSoundPosition(1);
-  EXPECT_EQ(engine().mLog().size(), calls);
+  EXPECT_EQ(Voice(person->voice).volume, 0);
+  EXPECT_EQ(Voice(person->voice).pan, 0);
 }
 
 TEST_F(SoundFixture, PositionalVoicesFollowTheViewOnlyWhenPanOrVolumeChange) {
@@ -83,23 +100,24 @@ TEST_F(SoundFixture, PositionalVoicesFollowTheViewOnlyWhenPanOrVolumeChange) {
   person->lastPan = -1000;
   person->lastVolume = -1000;
   person->mUpdateSoundPosition(1);
-  const SoundEngineStandIn::Voice* voice = engine().mFindVoice(person->voice);
-  ASSERT_NE(voice, nullptr);
-  EXPECT_EQ(voice->pan, scope.view->mGetSoundPan(scope.view->moCamera, *person));
-  EXPECT_EQ(person->lastPan, voice->pan);
-  const std::size_t calls = engine().mLog().size();
-  person->mUpdateSoundPosition(1);
-  EXPECT_EQ(engine().mLog().size(), calls);
+  const int32_t pan = scope.view->mGetSoundPan(scope.view->moCamera, *person);
+  const int32_t volume = scope.view->mGetSoundVolume(scope.view->moCamera, *person);
+  EXPECT_EQ(Voice(person->voice).pan, SoundCorePan(int8_t(pan)));
+  EXPECT_EQ(Voice(person->voice).volume, SoundCoreVolume(uint8_t(volume)));
+  EXPECT_EQ(person->lastPan, pan);
+  EXPECT_EQ(person->lastVolume, volume);
   scope.view->moCamera.viewX += 300;
   person->mUpdateSoundPosition(1);
-  EXPECT_GT(engine().mLog().size(), calls);
-  EXPECT_EQ(engine().mFindVoice(person->voice)->pan, scope.view->mGetSoundPan(scope.view->moCamera, *person));
+  const int32_t moved = scope.view->mGetSoundPan(scope.view->moCamera, *person);
+  EXPECT_NE(moved, pan);
+  EXPECT_EQ(person->lastPan, moved);
+  EXPECT_EQ(Voice(person->voice).pan, SoundCorePan(int8_t(moved)));
 }
 
 TEST_F(SoundFixture, SoundOffSilencesEverything) {
   scope.app.miSoundFlag = 0;
   EXPECT_EQ(person->mPlaySound(0), 0u);
-  EXPECT_EQ(engine().mPlayingCount(), 0u);
+  EXPECT_EQ(Playing(), 0u);
   EXPECT_EQ(SoundEffectGetCommonSet(), nullptr);
   EXPECT_EQ(SoundEffectGetObjectSet(person), nullptr);
 }

@@ -66,7 +66,7 @@ TEST(Object, InitLeavesEveryListItWasOn) {
 
 TEST(Object, PlaceTakesTheZoneAndKeepsLargeFacingsWithoutABit) {
   GameWorldScope scope;
-  scope.map().mAddPiece(1, 0, 4, 4, 2, 2, 7);
+  AddTestPiece(scope.map(), 1, 0, 4, 4, 2, 2, 7);
   Object* o = scope.objects().mCreateObject(ObjectTypeCivilian, 1, CellPoint(5, 5, 0x1000));
   o->mPlace(3, 1);
   EXPECT_EQ(o->facingBit, 8);

@@ -1,0 +1,106 @@
+// The main of every benchmark program: runs the benchmarks with the console
+// reporter, then prints the comparison table (see ratios.h).
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "support/ratios.h"
+
+namespace zarbo::bench {
+
+namespace {
+
+std::vector<Comparison>& Comparisons() {
+  static std::vector<Comparison> list;
+  return list;
+}
+
+// Keeps every repetition's CPU time per iteration, by benchmark name.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) {
+        mFailed = true;
+        continue;
+      }
+      if (run.run_type != Run::RT_Iteration) continue;
+      const int64_t rep = run.repetition_index < 0 ? 0 : run.repetition_index;
+      mTimes[run.run_name.function_name][rep] = run.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  bool mFailed = false;
+  std::map<std::string, std::map<int64_t, double>> mTimes;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median over the repetitions both ran of other's time / ours; 0 when
+// they share none.
+double MedianRatio(const std::map<int64_t, double>& ours, const std::map<int64_t, double>& other) {
+  std::vector<double> ratios;
+  for (const auto& [rep, t] : ours) {
+    auto it = other.find(rep);
+    if (it != other.end() && t > 0) ratios.push_back(it->second / t);
+  }
+  return ratios.empty() ? 0 : Median(ratios);
+}
+
+void PrintTable(const CollectingReporter& reporter) {
+  if (Comparisons().empty()) return;
+  std::printf("\n%-58s %-34s %8s  %-22s %8s\n", "case (ours)", "peer", "peer/us", "limit", "limit/us");
+  for (const Comparison& c : Comparisons()) {
+    auto ours = reporter.mTimes.find(c.ours);
+    if (ours == reporter.mTimes.end()) continue;  // filtered out
+    auto column = [&](const std::string& name, char* text, size_t size) {
+      auto other = name.empty() ? reporter.mTimes.end() : reporter.mTimes.find(name);
+      if (other == reporter.mTimes.end()) {
+        std::snprintf(text, size, "%8s", "-");
+      } else {
+        std::snprintf(text, size, "%8.2f", MedianRatio(ours->second, other->second));
+      }
+    };
+    char peer[32], limit[32];
+    column(c.peer, peer, sizeof(peer));
+    column(c.limit, limit, sizeof(limit));
+    std::printf("%-58s %-34s %s  %-22s %s\n", c.label.c_str(), c.peer.empty() ? "-" : c.peer.c_str(), peer,
+                c.limit.empty() ? "-" : c.limit.c_str(), limit);
+  }
+  std::printf(
+      "(CPU time per iteration; median over repetitions of the ratio within one repetition;"
+      " above 1: ours faster)\n");
+}
+
+}  // namespace
+
+void AddComparison(Comparison comparison) {
+  Comparisons().push_back(std::move(comparison));
+}
+
+void Refuse(benchmark::State& state, const std::string& why) {
+  state.SkipWithError(why.c_str());
+}
+
+}  // namespace zarbo::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zarbo::bench::CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  zarbo::bench::PrintTable(reporter);
+  if (reporter.mFailed) {
+    std::fprintf(stderr, "a benchmark stopped with an error (a failing peer or differing pixels)\n");
+    return 1;
+  }
+  return 0;
+}

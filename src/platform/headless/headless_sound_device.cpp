@@ -1,0 +1,180 @@
+#include "platform/headless/headless_sound_device.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/files.h"
+
+namespace zarbo {
+
+namespace {
+
+XSoundDriverEntry DefaultDriver() {
+  XSoundDriverEntry entry;
+  entry.info.primary = true;
+  entry.info.description = "Memory sound output";
+  entry.info.module = "headless";
+  entry.caps = XSoundSoftwareCaps();
+  return entry;
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+}  // namespace
+
+HeadlessSoundDevice::HeadlessSoundDevice(Clock* clock) : mClock(clock), mDriverTable{DefaultDriver()} {}
+
+HeadlessSoundDevice::~HeadlessSoundDevice() {
+  mReleaseAll();
+}
+
+std::vector<XSoundDriverInfo> HeadlessSoundDevice::mDrivers() {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::vector<XSoundDriverInfo> drivers;
+  for (const XSoundDriverEntry& entry : mDriverTable) drivers.push_back(entry.info);
+  return drivers;
+}
+
+void HeadlessSoundDevice::mSetDrivers(std::vector<XSoundDriverEntry> drivers) {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  mDriverTable = std::move(drivers);
+}
+
+XSoundCaps HeadlessSoundDevice::mDriverCaps(const XSoundDriverInfo& driver) {
+  for (const XSoundDriverEntry& entry : mDriverTable) {
+    if (entry.info.guid == driver.guid) return entry.caps;
+  }
+  return XSoundSoftwareCaps();
+}
+
+int32_t HeadlessSoundDevice::mOpenOutput(const XSoundDriverInfo&) {
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mFollowing = mClock != nullptr;
+  mClockStart = mClock ? mClock->mCounter() : 0;
+  mClockFrames = 0;
+  return XSound_Ok;
+}
+
+void HeadlessSoundDevice::mCloseOutput() {
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  mFollowing = false;
+}
+
+void HeadlessSoundDevice::mLockOutput() {
+  mOutputLock.lock();
+  mCatchUpLocked();
+}
+
+void HeadlessSoundDevice::mUnlockOutput() {
+  mOutputLock.unlock();
+}
+
+void HeadlessSoundDevice::mCatchUpLocked() {
+  if (!mFollowing) return;
+  const uint64_t elapsed = mClock->mCounter() - mClockStart;
+  const uint64_t rate = mClock->mRate();
+  const uint64_t due = elapsed / rate * XSOUND_OUTPUT_RATE + elapsed % rate * XSOUND_OUTPUT_RATE / rate;
+  if (due > mClockFrames) {
+    mMixLocked(due - mClockFrames);
+    mClockFrames = due;
+  }
+}
+
+void HeadlessSoundDevice::mMixLocked(uint64_t frames) {
+  constexpr uint64_t kChunk = 4096;
+  while (frames > 0) {
+    const size_t n = static_cast<size_t>(std::min(frames, kChunk));
+    const size_t at = mKept.size();
+    mKept.resize(at + 2 * n);
+    mMixer.mMix(mKept.data() + at, n);
+    frames -= n;
+    mTotalFrames += n;
+    if (mKept.size() > 4 * mLimit) {
+      mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
+    }
+  }
+  if (mKept.size() > 2 * mLimit)
+    mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
+}
+
+void HeadlessSoundDevice::mMixFrames(uint64_t frames) {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  mMixLocked(frames);
+}
+
+void HeadlessSoundDevice::mCatchUp() {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+}
+
+std::vector<int16_t> HeadlessSoundDevice::mCapture() {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  return mKept;
+}
+
+uint64_t HeadlessSoundDevice::mCapturedFrames() {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  return mTotalFrames;
+}
+
+void HeadlessSoundDevice::mClearCapture() {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  mKept.clear();
+}
+
+void HeadlessSoundDevice::mSetCaptureLimit(size_t frames) {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mLimit = std::max<size_t>(frames, 1);
+  if (mKept.size() > 2 * mLimit)
+    mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
+}
+
+void HeadlessSoundDevice::mSetChunk(uint32_t frames) {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mMixer.mSetChunk(frames);
+}
+
+bool HeadlessSoundDevice::mSaveCapture(const std::string& path) {
+  const std::vector<int16_t> samples = mCapture();
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(44 + dataBytes);
+  bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+  Put32(bytes, 36 + dataBytes);
+  bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Put32(bytes, 16);
+  Put16(bytes, XSOUND_FORMAT_PCM);
+  Put16(bytes, XSOUND_OUTPUT_CHANNELS);
+  Put32(bytes, XSOUND_OUTPUT_RATE);
+  Put32(bytes, XSOUND_OUTPUT_RATE * 4);
+  Put16(bytes, 4);
+  Put16(bytes, 16);
+  bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+  Put32(bytes, dataBytes);
+  for (int16_t s : samples) Put16(bytes, static_cast<uint16_t>(s));
+  FILE* file = XOpenFile(path, "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace zarbo

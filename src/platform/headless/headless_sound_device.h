@@ -1,0 +1,71 @@
+// The headless sound device: no thread and no sound card. Its mixer follows a
+// clock (the backend's virtual clock): whenever the device is called, the
+// output frames due since the last call are mixed into a capture buffer,
+// which tests read or save as a WAVE file. It can also be advanced by hand.
+// Drivers and their capabilities come from a table that tests may set.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/sound_device.h"
+
+namespace zarbo {
+
+struct XSoundDriverEntry {
+  XSoundDriverInfo info;
+  XSoundCaps caps;
+};
+
+class HeadlessSoundDevice final : public SoundDevice {
+ public:
+  // With no clock, output is only mixed by hand (mMixFrames).
+  explicit HeadlessSoundDevice(Clock* clock = nullptr);
+  ~HeadlessSoundDevice() override;
+
+  std::vector<XSoundDriverInfo> mDrivers() override;
+  void mSetDrivers(std::vector<XSoundDriverEntry> drivers);
+
+  // Mixes `frames` output frames now, on top of what the clock brings.
+  void mMixFrames(uint64_t frames);
+  // Mixes what the clock brought since the last call.
+  void mCatchUp();
+  // The kept output (interleaved left, right), after catching up with the clock.
+  std::vector<int16_t> mCapture();
+  // Every frame mixed so far, kept or not.
+  uint64_t mCapturedFrames();
+  void mClearCapture();
+  // The most recent frames kept (60 seconds by default).
+  void mSetCaptureLimit(size_t frames);
+  // The kept output as a 16-bit stereo 44100 Hz WAVE file.
+  bool mSaveCapture(const std::string& path);
+  // The frames of output the output takes at once (write position ahead of
+  // the play position); 0 by default.
+  void mSetChunk(uint32_t frames);
+
+ protected:
+  int32_t mOpenOutput(const XSoundDriverInfo& driver) override;
+  void mCloseOutput() override;
+  void mLockOutput() override;
+  void mUnlockOutput() override;
+  XSoundCaps mDriverCaps(const XSoundDriverInfo& driver) override;
+
+ private:
+  void mMixLocked(uint64_t frames);
+  void mCatchUpLocked();
+
+  Clock* mClock;
+  std::mutex mOutputLock;
+  std::vector<XSoundDriverEntry> mDriverTable;
+  bool mFollowing = false;
+  uint64_t mClockStart = 0;
+  uint64_t mClockFrames = 0;  // mixed for the clock since the output opened
+  std::vector<int16_t> mKept;
+  uint64_t mTotalFrames = 0;
+  size_t mLimit = 60 * XSOUND_OUTPUT_RATE;
+};
+
+}  // namespace zarbo

@@ -1,0 +1,382 @@
+#include "sprite/converted_frames.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "sprite/blit_families.h"
+#include "sprite/walker.h"
+
+namespace zarbo {
+
+namespace {
+
+// Moves 16 bytes (in one load and one store where the machine has them).
+inline void Move16(uint8_t* to, const uint8_t* from) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+  std::memcpy(to, from, 16);
+#endif
+}
+
+// Copies a span of pixels: inline 16-byte moves (the last may overlap the one
+// before), as the spans are mostly short.
+inline void CopyBytes(uint8_t* __restrict to, const uint8_t* __restrict src, size_t bytes) {
+  if (bytes > 128) {
+    std::memcpy(to, src, bytes);
+  } else if (bytes > 64) {
+    for (size_t i : {size_t{0}, size_t{16}, size_t{32}, size_t{48}}) Move16(to + i, src + i);
+    for (size_t i : {size_t{64}, size_t{48}, size_t{32}, size_t{16}}) Move16(to + bytes - i, src + bytes - i);
+  } else if (bytes > 32) {
+    // No loop here: the compiler would make a loop of moves a library call.
+    Move16(to, src);
+    Move16(to + 16, src + 16);
+    Move16(to + bytes - 32, src + bytes - 32);
+    Move16(to + bytes - 16, src + bytes - 16);
+  } else if (bytes >= 16) {
+    Move16(to, src);
+    Move16(to + bytes - 16, src + bytes - 16);
+  } else if (bytes >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + bytes - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + bytes - 8, &b, 8);
+  } else if (bytes >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + bytes - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + bytes - 4, &b, 4);
+  } else {
+    std::memcpy(to, src, 2);
+  }
+}
+
+// A whole converted frame at (x, y), not mirrored in X (mirrored frames are
+// stored mirrored): raw rows are copied whole; literal-run rows, which end
+// with their end mark and never pass the width, token by token.
+void DrawUnclipped(const XDSPBlitTarget& target, const XDSPSpriteFrame& frame, int32_t x, int32_t y,
+                   bool flipY) {
+  const int32_t w = frame.width, h = frame.height;
+  const intptr_t step = flipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
+  uint8_t* line = target.pixels + intptr_t(flipY ? y + h - 1 : y) * target.pitch + intptr_t(x) * 2;
+  const uint8_t* row = frame.data;
+  for (int32_t j = 0; j < h; ++j, line += step) {
+    const uint8_t* p = row + 2;
+    row += XDSPRowLength(row);
+    if (frame.type == XDSPFrame_Raw) {
+      CopyBytes(line, p, size_t(w) * 2);
+      continue;
+    }
+    uint8_t* d = line;
+    for (;;) {
+      const intptr_t count = int8_t(*p++);
+      if (count > 0) {
+        CopyBytes(d, p, size_t(count) * 2);
+        p += count * 2;
+        d += count * 2;
+      } else if (count < 0) {
+        d -= count * 2;
+      } else {
+        break;
+      }
+    }
+  }
+}
+
+// Copies 16-bit source pixels as they are.
+template <typename D, int S>
+struct ConvertedOp {
+  using Pixel = uint16_t;
+
+  ConvertedOp(const XDSPBlitTarget&, const XDSPBlitParams&, uint32_t) {}
+
+  template <bool FlipX>
+  void span(uint16_t* __restrict dst, const uint8_t* __restrict src, int32_t n) {
+    if constexpr (!FlipX) {
+      CopyBytes(reinterpret_cast<uint8_t*>(dst), src, size_t(n) * 2);
+    } else {
+      // Four pixels at a time, their order reversed within a 64-bit word.
+      int32_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        uint64_t v;
+        std::memcpy(&v, src + 2 * i, 8);
+        v = (v >> 32) | (v << 32);
+        v = ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
+        std::memcpy(dst - i - 3, &v, 8);
+      }
+      for (; i < n; ++i) std::memcpy(dst - i, src + 2 * i, 2);
+    }
+  }
+
+  void run(uint16_t* left, const uint8_t* src, int32_t n) {
+    uint16_t v;
+    std::memcpy(&v, src, 2);
+    blit::FillPixels(left, v, n);
+  }
+};
+
+template <int Enc>
+constexpr XDSPBlitRoutine kRoutines[4] = {
+    blit::RoutineAt<ConvertedOp, uint16_t, 2, Enc, 0>(), blit::RoutineAt<ConvertedOp, uint16_t, 2, Enc, 1>(),
+    blit::RoutineAt<ConvertedOp, uint16_t, 2, Enc, 2>(), blit::RoutineAt<ConvertedOp, uint16_t, 2, Enc, 3>()};
+
+XDSPBlitRoutine RoutineFor(int encoding, int mirror) {
+  switch (encoding) {
+    case XDSPFrame_Raw:
+      return kRoutines<XDSPFrame_Raw>[mirror];
+    case XDSPFrame_Runs:
+      return kRoutines<XDSPFrame_Runs>[mirror];
+    default:
+      return kRoutines<XDSPFrame_ColourRuns>[mirror];
+  }
+}
+
+// The rows of a converted frame, in one of the frame encodings with 2-byte
+// pixels.
+struct Converted {
+  int16_t encoding = 0;
+  std::vector<uint8_t> rows;
+};
+
+struct Key {
+  const XDSPSpriteFrame* frame;
+  const uint16_t* table;
+  int32_t keyIndex;  // -1: no key
+  bool mirrored;     // rows stored right to left, for unclipped draws mirrored in X
+
+  bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+  size_t operator()(const Key& k) const {
+    const size_t a = reinterpret_cast<uintptr_t>(k.frame), b = reinterpret_cast<uintptr_t>(k.table);
+    return (a * 0x9E3779B97F4A7C15ull) ^ (b >> 3) ^ size_t(k.keyIndex + 1) * 0xC2B2AE3D27D4EB4Full ^
+           size_t(k.mirrored);
+  }
+};
+
+struct Entry {
+  // What the frame was when converted: any change makes the entry stale.
+  const XDSPSpriteSet* set;
+  const uint8_t* data;
+  int16_t width, height, type;
+  std::array<uint16_t, 256> colours;
+  std::unique_ptr<const Converted> converted;  // null: the frame cannot be converted
+  std::list<Key>::iterator age;
+};
+
+struct Cache {
+  std::mutex lock;
+  std::unordered_map<Key, Entry, KeyHash> entries;
+  std::list<Key> ages;  // most recently drawn first
+  size_t bytes = 0;
+
+  static size_t BytesOf(const Entry& e) {
+    return sizeof(Entry) + (e.converted ? e.converted->rows.size() : 0);
+  }
+  void mErase(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
+    bytes -= BytesOf(it->second);
+    ages.erase(it->second.age);
+    entries.erase(it);
+  }
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+// The row's pixels as drawn: -1 where nothing is drawn, else the screen
+// value (the walk of the drawing routines: tokens until the width is covered
+// or the end mark).
+void ExpandRow(const uint8_t* body, int encoding, int32_t width, const uint16_t* table, int32_t keyIndex,
+               std::vector<int32_t>& out) {
+  out.assign(size_t(width), -1);
+  auto put = [&](int32_t k, uint8_t index) {
+    if (int32_t(index) != keyIndex) out[size_t(k)] = table[index];
+  };
+  if (encoding == XDSPFrame_Raw) {
+    for (int32_t k = 0; k < width; ++k) put(k, body[k]);
+    return;
+  }
+  int32_t k = 0;
+  const uint8_t* p = body;
+  while (k < width) {
+    const int32_t count = int8_t(*p++);
+    if (count == 0) return;
+    if (count < 0) {
+      k += -count;
+      continue;
+    }
+    for (int32_t i = 0; i < count && k < width; ++i, ++k) put(k, encoding == XDSPFrame_Runs ? p[i] : p[0]);
+    p += encoding == XDSPFrame_Runs ? count : 1;
+  }
+}
+
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(uint8_t(v));
+  out.push_back(uint8_t(v >> 8));
+}
+
+// Encodes one expanded row (after its length field) as raw rows, literal
+// runs or colour runs of 2-byte pixels.
+void EncodeRow(const std::vector<int32_t>& row, int encoding, std::vector<uint8_t>& out) {
+  const size_t n = row.size();
+  if (encoding == XDSPFrame_Raw) {
+    for (int32_t v : row) Put16(out, uint16_t(v));
+    return;
+  }
+  size_t i = 0;
+  while (i < n) {
+    size_t j = i;
+    if (row[i] < 0) {
+      while (j < n && row[j] < 0 && j - i < 128) ++j;
+      out.push_back(uint8_t(int8_t(-int32_t(j - i))));
+    } else if (encoding == XDSPFrame_Runs) {
+      while (j < n && row[j] >= 0 && j - i < 127) ++j;
+      out.push_back(uint8_t(j - i));
+      for (size_t m = i; m < j; ++m) Put16(out, uint16_t(row[m]));
+    } else {
+      while (j < n && row[j] == row[i] && j - i < 127) ++j;
+      out.push_back(uint8_t(j - i));
+      Put16(out, uint16_t(row[i]));
+    }
+    i = j;
+  }
+  out.push_back(0);
+}
+
+// Converts the frame; null when a converted row would not fit its length
+// field.
+std::unique_ptr<const Converted> Convert(const XDSPSpriteFrame* frame, const uint16_t* table,
+                                         int32_t keyIndex, bool mirrored) {
+  auto converted = std::make_unique<Converted>();
+  // Raw rows when every pixel is drawn (whatever the frame's encoding),
+  // literal runs otherwise: both are copied without a token per colour.
+  std::vector<std::vector<int32_t>> expanded(size_t(frame->height));
+  bool opaque = true;
+  const uint8_t* row = frame->data;
+  for (int32_t j = 0; j < frame->height; ++j) {
+    if (j > 0) row += XDSPRowLength(row);
+    ExpandRow(row + 2, frame->type, frame->width, table, keyIndex, expanded[size_t(j)]);
+    if (mirrored) std::reverse(expanded[size_t(j)].begin(), expanded[size_t(j)].end());
+    for (int32_t v : expanded[size_t(j)]) opaque = opaque && v >= 0;
+  }
+  converted->encoding = opaque ? XDSPFrame_Raw : XDSPFrame_Runs;
+  std::vector<uint8_t>& rows = converted->rows;
+  for (int32_t j = 0; j < frame->height; ++j) {
+    const size_t start = rows.size();
+    rows.push_back(0);
+    rows.push_back(0);
+    EncodeRow(expanded[size_t(j)], converted->encoding, rows);
+    const size_t length = rows.size() - start;
+    if (length > 0xFFFF) return nullptr;
+    rows[start] = uint8_t(length);
+    rows[start + 1] = uint8_t(length >> 8);
+  }
+  rows.shrink_to_fit();
+  return converted;
+}
+
+bool Serves(const XDSPBlitChoice& choice) {
+  return choice.table == XDSPBlitTable8On16 &&
+         (choice.block == 0 || choice.block == 1 || choice.block == 13 || choice.block == 17);
+}
+
+}  // namespace
+
+bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
+                               int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
+                               uint32_t clip) {
+  if (!Serves(choice) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
+      int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels || params.lookup == nullptr ||
+      params.activePalette == nullptr) {
+    return false;
+  }
+  // The table the operation reads (its bank for the bank operations; the
+  // entry has checked that 256 values lie there) and the key it leaves out.
+  const bool bank = choice.block == 13 || choice.block == 17;
+  const uint16_t* table =
+      bank ? params.lookup + int32_t(params.bank) * params.activePalette->entries : params.lookup;
+  const int32_t keyIndex = (choice.block == 1 || choice.block == 17) ? int32_t(params.key & 0xff) : -1;
+  // An unclipped draw mirrored in X copies rows stored right to left.
+  const bool mirrored = (choice.flags & BlitFlag_FlipX) != 0 && clip == 0;
+  const Key key{frame, table, keyIndex, mirrored};
+
+  // The lock is held through the draw: the rows stay while they are read.
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  auto it = cache.entries.find(key);
+  if (it != cache.entries.end()) {
+    const Entry& e = it->second;
+    if (e.set != frame->set || e.data != frame->data || e.width != frame->width ||
+        e.height != frame->height || e.type != frame->type ||
+        std::memcmp(e.colours.data(), table, sizeof(e.colours)) != 0) {
+      cache.mErase(it);
+      it = cache.entries.end();
+    }
+  }
+  if (it == cache.entries.end()) {
+    Entry e{frame->set, frame->data, frame->width, frame->height, frame->type, {}, nullptr, {}};
+    std::memcpy(e.colours.data(), table, sizeof(e.colours));
+    e.converted = Convert(frame, table, keyIndex, mirrored);
+    const size_t size = Cache::BytesOf(e);
+    while (!cache.ages.empty() && cache.bytes + size > XDSPConvertedFrameBudget)
+      cache.mErase(cache.entries.find(cache.ages.back()));
+    if (size > XDSPConvertedFrameBudget) return false;
+    cache.ages.push_front(key);
+    e.age = cache.ages.begin();
+    cache.bytes += size;
+    it = cache.entries.emplace(key, std::move(e)).first;
+  } else if (it->second.age != cache.ages.begin()) {
+    cache.ages.splice(cache.ages.begin(), cache.ages, it->second.age);
+  }
+  const Converted* converted = it->second.converted.get();
+  if (converted == nullptr) return false;
+  XDSPSpriteFrame view = *frame;
+  view.type = converted->encoding;
+  view.data = const_cast<uint8_t*>(converted->rows.data());
+  const uint32_t flags = mirrored ? choice.flags & ~BlitFlag_FlipX : choice.flags;
+  if (clip == 0 && (flags & BlitFlag_FlipX) == 0 && converted->encoding != XDSPFrame_ColourRuns) {
+    DrawUnclipped(target, view, x, y, (flags & BlitFlag_FlipY) != 0);
+    return true;
+  }
+  RoutineFor(converted->encoding, int((flags >> 24) & 3))(target, &view, x, y, flags, &params, clip);
+  return true;
+}
+
+void XDSPDropConvertedFrames(const XDSPSpriteSet* set) {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  for (auto it = cache.entries.begin(); it != cache.entries.end();) {
+    auto next = std::next(it);
+    if (it->second.set == set) cache.mErase(it);
+    it = next;
+  }
+}
+
+size_t XDSPConvertedFrameCount() {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  return cache.entries.size();
+}
+
+size_t XDSPConvertedFrameBytes() {
+  Cache& cache = TheCache();
+  std::lock_guard<std::mutex> guard(cache.lock);
+  return cache.bytes;
+}
+
+}  // namespace zarbo

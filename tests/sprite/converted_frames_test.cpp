@@ -1,0 +1,147 @@
+// Frames drawn from their converted rows against the reference model, and
+// the cache's renewal when the palette's colours change or the set is
+// validated again.
+#include "sprite/converted_frames.h"
+
+#include <gtest/gtest.h>
+
+#include "sprite_fixture.h"
+
+namespace zarbo::test {
+namespace {
+
+constexpr int kW = 61;
+constexpr int kH = 41;
+constexpr int kPitch = 67;
+
+struct OpCase {
+  const char* name;
+  uint32_t operation;
+  RefOp ref;
+  int bank;
+};
+
+// The operations the cache serves.
+const OpCase kOps[] = {
+    {"copy", BlitOp_Copy, RefOp::Copy, 0},
+    {"colour key", BlitOp_ColourKey, RefOp::ColourKey, 0},
+    {"palette bank", BlitOp_PaletteBank, RefOp::PaletteBank, 2},
+    {"palette bank key", BlitOp_PaletteBankColourKey, RefOp::PaletteBankKey, 1},
+};
+
+const RefView kViews[] = {
+    {kW, kH, false, 0, 0},   // plain
+    {kW, kH, true, 37, 0},   // splits at the right edge
+    {kW, kH, true, 20, 29},  // both edges
+};
+
+// The entry's steps, drawing through the cache as XDSPDrawSprite does (ring
+// views included).
+int32_t DrawCached(const XDSPBlitTarget& target, const RefView& view, XDSPSpriteFrame* frame, int32_t x,
+                   int32_t y, uint32_t flags, XDSPBlitParams& p) {
+  XDSPRingShape ring{view.originX, view.originY, target.width, target.height};
+  uint32_t clip = 0;
+  if (!XDSPClipSprite(view.width, view.height, view.ring ? &ring : nullptr, frame->width, frame->height, x, y,
+                      flags, p, clip))
+    return 7;
+  XDSPBlitChoice choice;
+  int32_t result =
+      XDSPChooseBlitRoutine(frame, target.pixelFormat, target.bytesPerPixel, 11, flags, p, choice);
+  if (result != 0) return result;
+  if (XDSPDrawConvertedFrame(target, frame, x, y, choice, p, clip)) return 0;
+  return choice.routine(target, frame, x, y, choice.flags, &p, clip);
+}
+
+class ConvertedFramesTest : public ::testing::Test {
+ protected:
+  // The set goes with the test: so do its converted frames.
+  void TearDown() override { XDSPDropConvertedFrames(set.mSet()); }
+
+  void AddFrames() {
+    // Larger than the cache's least size; the second has long rows of one
+    // colour and runs longer than a run token holds.
+    SpriteImage big = PatternImage(48, 32, 9);
+    SpriteImage wide(kW - 1, 20);
+    for (int y = 0; y < wide.height; ++y)
+      for (int x = 0; x < wide.width; ++x) wide.at(x, y) = y % 5 == 0 ? int32_t(kKey) : 1 + (x / 30 + y) % 9;
+    for (const SpriteImage& image : {big, wide}) {
+      ASSERT_GE(image.width * image.height, XDSPConvertedFrameMinPixels);
+      for (int encoding = 1; encoding <= 3; ++encoding) {
+        images.push_back(encoding == 1 ? Opaque(image) : image);
+        set.mAdd(images.back(), encoding);
+      }
+    }
+    set.mFinish();
+    ASSERT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
+  }
+
+  // Draws every frame (or the first ones) with every served operation, mirror setting and view at
+  // clipped and unclipped places, twice (converting, then from the cache),
+  // and compares with the model.
+  void CheckAll(int frames = 1 << 30) {
+    GuardedTarget target(kW, kH, 2, kPitch);
+    for (int f = 0; f < set.mSet()->frameCount && f < frames; ++f) {
+      XDSPSpriteFrame* frame = set.mFrame(f);
+      const SpriteImage& image = images[size_t(f)];
+      for (const OpCase& op : kOps) {
+        for (const RefView& view : kViews) {
+          for (int mirror = 0; mirror < 4; ++mirror) {
+            for (int x : {-image.width + 3, 0, kW - image.width, kW - 7}) {
+              for (int y : {-image.height + 2, 5, kH - image.height, kH - 4}) {
+                for (int pass = 0; pass < 2; ++pass) {
+                  target.mReset();
+                  XDSPBlitParams params{};
+                  params.key = uint16_t(0x300 | kKey);
+                  params.bank = int16_t(op.bank);
+                  const uint32_t flags = op.operation | (uint32_t(mirror) << 24);
+                  ASSERT_EQ(DrawCached(target.mTargetRecord(), view, frame, x, y, flags, params), 0);
+                  RefPicture pic = target.mInitialPicture();
+                  RefParams ref;
+                  ref.op = op.ref;
+                  ref.screen = palette.screen.data();
+                  ref.bank = op.bank;
+                  ref.key = params.key;
+                  ref.encoding = frame->type;
+                  RefDraw(pic, view, image, x, y, (mirror & 1) != 0, (mirror & 2) != 0, ref);
+                  ASSERT_TRUE(target.mBuffer() == target.mExpected(pic))
+                      << op.name << " encoding " << frame->type << " mirror " << mirror << " at " << x << ","
+                      << y << " frame " << image.width << "x" << image.height << " ring " << view.ring
+                      << " pass " << pass;
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+
+  BankPalette palette;
+  TestSpriteSet set{1, &palette.palette};
+  std::vector<SpriteImage> images;
+};
+
+TEST_F(ConvertedFramesTest, DrawTheModelsPixels) {
+  const size_t before = XDSPConvertedFrameCount();
+  AddFrames();
+  CheckAll();
+  EXPECT_GT(XDSPConvertedFrameCount(), before);
+}
+
+TEST_F(ConvertedFramesTest, NewColoursAndRevalidationRenewTheFrames) {
+  const size_t before = XDSPConvertedFrameCount(), beforeBytes = XDSPConvertedFrameBytes();
+  AddFrames();
+  CheckAll(3);
+  // The palette's colours change in place: the next draws show the new ones.
+  for (uint16_t& c : palette.screen) c = uint16_t(c ^ 0x2A5);
+  CheckAll(3);
+  // Validating the set again drops its converted frames.
+  ASSERT_GT(XDSPConvertedFrameCount(), before);
+  ASSERT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
+  EXPECT_EQ(XDSPConvertedFrameCount(), before);
+  EXPECT_EQ(XDSPConvertedFrameBytes(), beforeBytes);
+  CheckAll(3);
+}
+
+}  // namespace
+}  // namespace zarbo::test
