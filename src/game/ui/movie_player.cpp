@@ -27,7 +27,11 @@ int32_t MoviePlayer::mPlay(const char* name) {
   msLastPath = XGameApp().mGetMoviePath(name ? name : "");
   miPlaying = 0;
   if (!XFileExists(msLastPath)) {
-    XTrace("MoviePlayer: cannot open %s", msLastPath.c_str());
+    // The folder ends in a separator and the name is joined with one more;
+    // the message shows the path as it is found.
+    std::string shown = msLastPath;
+    for (size_t at; (at = shown.find("\\\\")) != std::string::npos;) shown.erase(at, 1);
+    XTrace("MoviePlayer: cannot open %s", shown.c_str());
     return 0;
   }
   miFramesLeft = miFramesPerMovie;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <string>
+
+#include "platform/dialogs.h"
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -62,7 +66,18 @@ TEST_F(GameStateTest, IntroPlaysAtTwentyFiveFramesPerSecond) {
   EXPECT_LE(elapsed, game.backend.mClock.mRate() * 12 / 25);
 }
 
+TEST_F(GameStateTest, TheTraceNamesStateChangesAndSkippedMovies) {
+  XTraceCapture trace;
+  mRun(3);
+  EXPECT_TRUE(trace.mContains("GameApp: state Start -> IntroMovie"));
+  EXPECT_TRUE(trace.mContains("GameApp: state IntroMovie -> FrontEnd"));
+  EXPECT_TRUE(trace.mContains("MoviePlayer: cannot open Data\\Fmv\\intro.mpg"));  // one separator
+  EXPECT_EQ(GameStateName(GameState_InGame), std::string("InGame"));
+  EXPECT_EQ(GameStateName(18), std::string("?"));
+}
+
 TEST_F(GameStateTest, EscapeStopsTheMovieAndIsSwallowed) {
+  XTraceCapture trace;
   mTouch("Data/Fmv/intro.mpg");
   mRun(3);
   ASSERT_EQ(app().mCurrentIndex(), GameState_IntroMovie);
@@ -71,6 +86,7 @@ TEST_F(GameStateTest, EscapeStopsTheMovieAndIsSwallowed) {
   EXPECT_EQ(app().mCurrentIndex(), GameState_FrontEnd);
   EXPECT_EQ(XInputKeyState[1], 0);
   EXPECT_EQ(game.movie.miPlaying, 0);
+  EXPECT_TRUE(trace.mContains("Movie intro.mpg skipped"));
 }
 
 TEST_F(GameStateTest, FrontEndWaitsForTheFrameTick) {
