@@ -286,7 +286,9 @@ void Player::mKickCrewOut(Object* container) {
     o->mLeaveContainer();
     FixedVector3 place;
     FormationOffset(centre, &place, 1, n);
-    o->mMoveTo(FixedVector3(place.x, place.y, o->position.z));
+    o->mUnlinkFromMapCell();
+    o->position = FixedVector3(place.x, place.y, o->position.z);
+    o->mLinkToMapCell();
     ++n;
   }
 }
