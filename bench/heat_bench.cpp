@@ -34,7 +34,8 @@ void BM_HeatTick50Range10(benchmark::State& state) {
   FillPeople(scope);
   Map& map = scope.map();
   for (int32_t i = 0; i < 50; ++i) {
-    Object* owner = scope.objects().mCreateObject(ObjectTypeCriminal, 1, CellPoint(30 + (i % 10) * 7, 30 + (i / 10) * 12));
+    Object* owner = scope.objects().mCreateObject(ObjectTypeCriminal, 1,
+                                                  CellPoint(30 + (i % 10) * 7, 30 + (i / 10) * 12));
     owner->hitPoints = 100;
     HeatSource* heat = map.mCreateHeatSource(owner, owner->position, 1000, 1);
     if (!heat) {

@@ -267,7 +267,8 @@ void HeatSource::mScan(Object* source, const FixedVector3& centre, int32_t radiu
       MapCell* cell = map.mGetCell(x, y);
       if (!cell) continue;
       int32_t walked = 0;
-      for (Object* o = cell->objects.mGetFirst(); o && walked < MaxListWalk; o = o->mGetNextInCell(), ++walked) {
+      for (Object* o = cell->objects.mGetFirst(); o && walked < MaxListWalk;
+           o = o->mGetNextInCell(), ++walked) {
         if (Civilian* civilian = AsCivilian(o)) {
           if (civilian == source || civilian->hitPoints <= 0 || civilian->mi16Incapacitated > 0) continue;
           if (source && civilian->mu8BuddyGroup == sourceGroup) continue;

@@ -19,7 +19,8 @@ bool ValidSlot(int32_t slot) {
 
 int32_t Crew::mCanCarry(const Object* item) const {
   if (!item) return 0;
-  return std::any_of(inventory.begin(), inventory.end(), [](const CrewInventorySlot& s) { return s.count == 0; })
+  return std::any_of(inventory.begin(), inventory.end(),
+                     [](const CrewInventorySlot& s) { return s.count == 0; })
              ? 1
              : 0;
 }

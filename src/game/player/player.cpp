@@ -131,7 +131,8 @@ void Player::mApplyOrder(PlayerOrder& order) {
       break;
     case 10: {
       const int32_t count = std::clamp(order.code, 0, PlayerOrder_CrewList);
-      for (int32_t i = 0; i < count; ++i) mSelectCrewMember(LiveCrew(order.crewList[static_cast<std::size_t>(i)]), 1);
+      for (int32_t i = 0; i < count; ++i)
+        mSelectCrewMember(LiveCrew(order.crewList[static_cast<std::size_t>(i)]), 1);
       break;
     }
     case 11:
@@ -295,7 +296,8 @@ void Player::mKickCrewOut(Object* container) {
 
 void Player::mRemoveFromContainer(Object* object) {
   if (!object || !object->container) return;
-  if (object->container->mIsPolygonal()) static_cast<PolygonalObject*>(object->container)->mRemoveWorker(object);
+  if (object->container->mIsPolygonal())
+    static_cast<PolygonalObject*>(object->container)->mRemoveWorker(object);
   object->mLeaveContainer();
 }
 

@@ -30,9 +30,9 @@ constexpr int32_t PlayerOrder_CrewList = 16;
 // One order of the queue, filled by the interface and applied on the next
 // world tick. Each type reads only the fields it names.
 struct PlayerOrder {
-  uint8_t type = 0;        // 1..25
-  int32_t clickFlag = 0;   // 0: walking along legal routes; else running
-  FixedVector3 point;      // types 1, 18, 21
+  uint8_t type = 0;                 // 1..25
+  int32_t clickFlag = 0;            // 0: walking along legal routes; else running
+  FixedVector3 point;               // types 1, 18, 21
   std::array<uint8_t, 4> bytes{};   // b0 acting crew member, b1..b3
   std::array<int32_t, 4> values{};  // i0..i3
   uint8_t targetType = 0;
@@ -141,7 +141,7 @@ constexpr int32_t Player_ObjectiveTextMax = 499;
 struct LibraryCell {
   int32_t subtype = 0;  // equipment subtype held, 0 = empty
   int32_t row = 3;
-  uint32_t flags = 0;   // cell number in bits 1-5
+  uint32_t flags = 0;  // cell number in bits 1-5
 };
 
 class Player {

@@ -251,8 +251,7 @@ void Player::mReset() {
   miCash = XGameApp().miStartingCash;
   mClearObjectives();
   mResetRecruits();
-  for (std::size_t i = 0; i < maoLibrary.size(); ++i)
-    maoLibrary[i] = {0, 3, static_cast<uint32_t>(i) << 1};
+  for (std::size_t i = 0; i < maoLibrary.size(); ++i) maoLibrary[i] = {0, 3, static_cast<uint32_t>(i) << 1};
 }
 
 void Player::mResetRecruits() {
@@ -335,7 +334,8 @@ void Player::mJoinCrew(Crew* person) {
   for (Object* child = person->children.mGetFirst(); child && next < person->inventory.size();
        child = child->mGetNextSibling())
     if (child->type == ObjectTypeEquipment) person->inventory[next++] = {child, 1};
-  if (person->mu8BuddyGroup != BuddyGroup_Crew) XWorld().moKillStatistics.mChangeBuddyGroup(person, BuddyGroup_Crew);
+  if (person->mu8BuddyGroup != BuddyGroup_Crew)
+    XWorld().moKillStatistics.mChangeBuddyGroup(person, BuddyGroup_Crew);
   person->flags |= 1u;
   person->muCrewFlags |= CrewFlag_InPlay | CrewFlag_Joined;
   ++miCrewCount;

@@ -137,9 +137,7 @@ TEST_F(HeatTest, CrewHeatIsNeverWorkedOffCompletely) {
   Crew* crew = mPerson<Crew>(ObjectTypeCrew, 0, 80, 80, 99);
   crew->muCrewFlags = 1;
   Law* law = mResponder(ObjectTypeLaw, 81, 80, 500);
-  const struct {
-    uint16_t level, progress;
-  } rows[] = {{100, 75}, {10, 0}, {25, 0}};
+  const struct { uint16_t level, progress; } rows[] = {{100, 75}, {10, 0}, {25, 0}};
   for (const auto& row : rows) {
     HeatSource* heat = map().mCreateHeatSource(crew, crew->position, row.level, 1);
     law->mi16ResponderShare = 0;

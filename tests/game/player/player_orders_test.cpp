@@ -134,7 +134,8 @@ TEST(PlayerOrders, QueueAndOrderTypes) {
        }},
       {"kicking six crew members out of a building", 6, 0,
        [](OrdersFixture& f, const FixedVector3&) {
-         Object* building = f.scope.objects().mCreateObject(ObjectTypeBuilding, 7, CellPoint(30, 31, 0x3000, 0x5000));
+         Object* building =
+             f.scope.objects().mCreateObject(ObjectTypeBuilding, 7, CellPoint(30, 31, 0x3000, 0x5000));
          for (Crew* c : f.crew) c->mSetContainer(building);
          PlayerOrder* o = f.order(4);
          o->targetType = ObjectTypeBuilding;
