@@ -220,7 +220,8 @@ void ObjectManager::mFreeObject(Object* object) {
   if (object->attachedLink.list) object->attachedLink.list->mRemoveFromList(&object->attachedLink);
   // No heat may go on naming the pool slot as its owner or watcher.
   int32_t heats = 0;
-  for (HeatSource* heat = map.usedHeatSources.head; heat && heats < MAP_HEAT_SOURCES; heat = heat->next, ++heats)
+  for (HeatSource* heat = map.usedHeatSources.head; heat && heats < MAP_HEAT_SOURCES;
+       heat = heat->next, ++heats)
     heat->mForget(object);
   object->heatSource = nullptr;
   if (object->heatLink.list) object->heatLink.list->mRemoveFromList(&object->heatLink);
