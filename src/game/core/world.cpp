@@ -278,7 +278,7 @@ void World::mUpdateAmbience() {
   const int32_t dark = (muFlags & WorldFlag_Dark) ? 1 : 0;
   if (mpAmbience && dark == miAmbienceDark) return;
   mReleaseAmbience();
-  const LevelRecord* record = GetLevelRecord(moPlayer.miLevelIndex);
+  const LevelRecord* record = GetCurrentLevelRecord();
   const char* name = record ? (dark ? record->nightAmbience : record->dayAmbience) : nullptr;
   miAmbienceDark = dark;
   if (!name || !XGameApp().miSoundFlag) return;

@@ -190,6 +190,26 @@ struct HeatSource {
   uint16_t responderStrength = 0;
   int32_t timer = 0;
   bool inUse = false;
+
+  // One tick; 1 when the heat has ended (its owner died, the responders
+  // worked it off, or its timer ran out).
+  int32_t mUpdate();
+  // Tells every responder, fleeing civilian and the owner that it ended.
+  void mReleaseAll();
+  Object* mFindResponder();
+  int32_t mCanRespond(Object* object) const;
+  void mAddResponder(Object* object);
+  void mRemoveResponder(Object* object);
+  int32_t mFrighten(Object* civilian, uint16_t panicLevel);
+  void mRemoveFleeing(Object* civilian);
+  void mRaiseLevel(uint16_t newLevel);
+  void mSetCountdown(int32_t ticks) { countdown = ticks; }
+  void mUpdateWithResponder(Object* responder);
+  // Forgets an object that goes back to its pool (owner, watcher, lists).
+  void mForget(Object* object);
+  void mSpread();
+  void mScan(Object* source, const FixedVector3& centre, int32_t radius, int32_t updateLastSeen,
+             uint16_t scanLevel);
 };
 
 // A route: the object core only hands it back or moves it to its end.

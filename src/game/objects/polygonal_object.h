@@ -13,6 +13,13 @@ class PolygonalObject : public Object {
  public:
   int32_t mIsPolygonal() override { return 1; }
   int32_t mHasLocks() override { return 1; }
+  // Stand-in until the working crews are built: the worker taken off is kept.
+  void mRemoveWorker(Object* worker) {
+    mpoRemovedWorker = worker;
+    ++miWorkersRemoved;
+  }
+  Object* mpoRemovedWorker = nullptr;
+  int32_t miWorkersRemoved = 0;
 };
 
 class Building : public PolygonalObject {

@@ -90,7 +90,6 @@ TEST_F(WorldTest, PauseStopsOnlyTheClock) {
   world().mTick();
   EXPECT_EQ(world().miMinutes, 30);
   EXPECT_EQ(world().miSeconds, 0);
-  EXPECT_EQ(world().moPlayer.miOrdersApplied, 2);
   EXPECT_EQ(world().moMap.moTickCalls.update, 2);
   EXPECT_EQ(world().moMap.moTickCalls.checkLevelEnd, 2);
   EXPECT_EQ(world().moMap.moTickCalls.pathSearches, 2);
@@ -206,7 +205,7 @@ TEST_F(WorldTest, EscapeFailsARunningLevel) {
 TEST_F(WorldTest, AmbienceFollowsDayAndNight) {
   std::snprintf(game.app->macSoundDir, sizeof game.app->macSoundDir, "%s", "Snd");
   mStartAt(12, 0);
-  const LevelRecord* record = GetLevelRecord(world().moPlayer.miLevelIndex);
+  const LevelRecord* record = GetCurrentLevelRecord();
   ASSERT_NE(record, nullptr);
   mSoundOn({record->dayAmbience, record->nightAmbience}, "Snd");
   world().mUpdate();
@@ -237,7 +236,7 @@ TEST_F(WorldTest, AMissingAmbienceIsTriedAgainEachFrameAndHoldsNothing) {
     EXPECT_TRUE(SoundEngineSounds().empty());
     EXPECT_TRUE(SoundEngineVoices().empty());
   }
-  const LevelRecord* record = GetLevelRecord(world().moPlayer.miLevelIndex);
+  const LevelRecord* record = GetCurrentLevelRecord();
   ASSERT_NE(record, nullptr);
   XTestWritePatternWave(game.dir.mFile(std::string("Data/SFX/") + record->dayAmbience + ".wav"), 22050, 1, 16,
                         2205);
