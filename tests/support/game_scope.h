@@ -43,7 +43,7 @@ inline void XResetGameStandIns() {
   XDSPLibrary().frameCounter = 0;
   SoundEngineShutdown();
   XSoundEngineHooks() = XSoundEngineDefaultHooks();
-  XSoundEffectRegistry().mReset();
+  SoundEffectForgetAll();
   XRegGetState().mReset();
   XResetFramework();
 }

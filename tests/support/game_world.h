@@ -26,14 +26,14 @@ class GameWorldScope {
         appScope(&app),
         viewScope(view.get()),
         interfaceScope(&interface) {
-    XSoundEffectRegistry().mReset();
+    SoundEffectForgetAll();
     RuntimeRandReset();
     if (buildPools) world->moObjectManager.mInit();
   }
   ~GameWorldScope() {
     world->moObjectManager.mShutdown();
-    SoundEngineShutdown();  // a test's own engine frees its sounds before the registry forgets them
-    XSoundEffectRegistry().mReset();
+    SoundEngineShutdown();  // a test's own engine frees its sounds before the effects forget them
+    SoundEffectForgetAll();
   }
 
   ObjectManager& objects() { return world->moObjectManager; }
