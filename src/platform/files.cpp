@@ -118,19 +118,31 @@ std::string XResolvePath(std::string_view gamePath) {
     if (c == '\\') c = '/';
   std::string result;
   size_t pos = 0;
-  if (!path.empty() && path[0] == '/') {
+  const bool absolute = !path.empty() && path[0] == '/';
+  if (absolute) {
     result.assign(1, '/');
     pos = 1;
   } else {
     result = XContentRoot();
     while (result.size() > 1 && result.back() == '/') result.pop_back();
   }
+  // A relative path stays inside the content root: a ".." that would climb
+  // above it is dropped.
+  int depth = 0;
   while (pos <= path.size()) {
     size_t slash = path.find('/', pos);
     if (slash == std::string::npos) slash = path.size();
     std::string name = path.substr(pos, slash - pos);
     pos = slash + 1;
     if (name.empty()) continue;
+    if (!absolute && name != ".") {
+      if (name == "..") {
+        if (depth == 0) continue;
+        --depth;
+      } else {
+        ++depth;
+      }
+    }
     std::string matched = matchComponent(result, name);
     if (!result.empty() && result.back() != '/') result.push_back('/');
     result.append(matched);

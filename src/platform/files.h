@@ -20,7 +20,8 @@ std::string XContentRoot();
 void XSetContentRoot(const std::string& root);  // empty: back to the default
 
 // The path on this machine for a game path. A component that does not exist
-// (a file about to be written) is kept as given.
+// (a file about to be written) is kept as given. A relative path never leaves
+// the content root: a ".." above it is dropped.
 std::string XResolvePath(std::string_view gamePath);
 
 // True for a name that stays inside the folder it is joined to: not empty,
