@@ -154,7 +154,9 @@ FILE* XOpenFile(std::string_view gamePath, const char* mode) {
   return std::fopen(XResolvePath(gamePath).c_str(), mode);
 }
 
-bool XFileExists(std::string_view gamePath) { return exists(XResolvePath(gamePath)); }
+bool XFileExists(std::string_view gamePath) {
+  return exists(XResolvePath(gamePath));
+}
 
 bool XFileIsReadOnly(std::string_view gamePath) {
   std::string path = XResolvePath(gamePath);
@@ -163,7 +165,9 @@ bool XFileIsReadOnly(std::string_view gamePath) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool XDeleteFile(std::string_view gamePath) { return ::unlink(XResolvePath(gamePath).c_str()) == 0; }
+bool XDeleteFile(std::string_view gamePath) {
+  return ::unlink(XResolvePath(gamePath).c_str()) == 0;
+}
 
 int64_t XFileSize(std::string_view gamePath) {
   FILE* file = XOpenFile(gamePath, "rb");

@@ -1,10 +1,11 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;
@@ -37,7 +38,8 @@ TEST(PathResolver, RelativePathsStayInsideTheContentRoot) {
   std::filesystem::create_directories(dir.mPath() / "Data" / "SFX");
   ContentRootScope root(dir.mPath().string());
   const std::string inside = (dir.mPath() / "Data" / "SFX" / "x.wav").string();
-  EXPECT_EQ(XResolvePath("data\\vo\\..\\sfx\\x.wav"), (dir.mPath() / "Data" / "VO" / ".." / "SFX" / "x.wav").string());
+  EXPECT_EQ(XResolvePath("data\\vo\\..\\sfx\\x.wav"),
+            (dir.mPath() / "Data" / "VO" / ".." / "SFX" / "x.wav").string());
   EXPECT_EQ(XResolvePath("..\\..\\Data\\SFX\\x.wav"), inside);
   EXPECT_EQ(XResolvePath("Data\\..\\..\\..\\data\\sfx\\x.wav"),
             (dir.mPath() / "Data" / ".." / "Data" / "SFX" / "x.wav").string());
@@ -51,7 +53,8 @@ TEST(PathResolver, AMissingNameReadsItsFolderOnlyWhenTheFolderChanges) {
   const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   std::filesystem::last_write_time(dir.mPath() / "Data", past);
   const uint64_t before = XResolverFolderReads();
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(XResolvePath("Data\\Missing.wav"), (dir.mPath() / "Data" / "Missing.wav").string());
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(XResolvePath("Data\\Missing.wav"), (dir.mPath() / "Data" / "Missing.wav").string());
   EXPECT_EQ(XResolverFolderReads() - before, 1u);
   std::ofstream(dir.mPath() / "Data" / "MISSING.WAV") << "x";
   EXPECT_EQ(XResolvePath("Data\\Missing.wav"), (dir.mPath() / "Data" / "MISSING.WAV").string());
@@ -67,7 +70,8 @@ TEST(PathResolver, AMissingNameReadsItsFolderOnlyWhenTheFolderChanges) {
 }
 
 TEST(PathResolver, PlainFileNames) {
-  for (const char* name : {"Weapon.Beretta", "a b", "...", "x..y"}) EXPECT_TRUE(XIsPlainFileName(name)) << name;
+  for (const char* name : {"Weapon.Beretta", "a b", "...", "x..y"})
+    EXPECT_TRUE(XIsPlainFileName(name)) << name;
   for (const char* name : {"", ".", "..", "..\\x", "a/b", "a\\b", "C:x", "\\x", "/x"})
     EXPECT_FALSE(XIsPlainFileName(name)) << name;
 }

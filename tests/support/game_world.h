@@ -10,8 +10,8 @@
 #include "game/core/world.h"
 #include "game/core/world_math_tables.h"
 #include "game/render/main_view.h"
-#include "game/sound/sound_effect.h"
 #include "game/sound/engine/sound_engine.h"
+#include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/service.h"
 

@@ -104,5 +104,4 @@ inline World& XWorld() {
   return XService<World>::mGet();
 }
 
-
 }  // namespace zarbo

@@ -129,19 +129,19 @@ constexpr uint16_t kCommonVoices[] = {0x2090, 0x20c8, 0x20cb, 0x2096, 0x2075, 0x
 // kLawVoices: entries 1 to 14, 0 empty.
 constexpr uint16_t kLawVoices[14][4] = {
     {0x205c, 0x205d, 0x206a, 0x204b},  // 1
-    {0x2068, 0x2069, kNone, kNone},  // 2
+    {0x2068, 0x2069, kNone, kNone},    // 2
     {0x204f, 0x2050, 0x2051, 0x2052},  // 3
     {0x203c, 0x203d, 0x203e, 0x203f},  // 4
     {0x2040, 0x2041, 0x2042, 0x2043},  // 5
     {0x2044, 0x2045, 0x2046, 0x2047},  // 6
-    {0x2048, kNone, kNone, kNone},  // 7
+    {0x2048, kNone, kNone, kNone},     // 7
     {0x2058, 0x2059, 0x205a, 0x205b},  // 8
-    {0x2065, 0x2049, 0x204a, kNone},  // 9
-    {kNone, 0x2066, 0x204e, kNone},  // 10
-    {kNone, kNone, 0x2067, kNone},  // 11
-    {0x2062, 0x2063, 0x2064, kNone},  // 12
-    {0x204c, 0x204d, 0x2053, kNone},  // 13
-    {kNone, kNone, 0x2054, kNone},  // 14
+    {0x2065, 0x2049, 0x204a, kNone},   // 9
+    {kNone, 0x2066, 0x204e, kNone},    // 10
+    {kNone, kNone, 0x2067, kNone},     // 11
+    {0x2062, 0x2063, 0x2064, kNone},   // 12
+    {0x204c, 0x204d, 0x2053, kNone},   // 13
+    {kNone, kNone, 0x2054, kNone},     // 14
 };
 
 // kCrewVoices: entries 1 to 54, 0 empty.
@@ -183,7 +183,7 @@ constexpr uint16_t kCrewVoices[54][5] = {
     {0x2188, 0x2185, 0x2186, 0x2189, 0x2187},  // 35
     {0x2192, 0x218f, 0x2190, 0x2193, 0x2191},  // 36
     {0x2160, 0x215d, 0x215e, 0x2161, 0x215f},  // 37
-    {0x2174, 0x2171, 0x2172, 0x2175, kNone},  // 38
+    {0x2174, 0x2171, 0x2172, 0x2175, kNone},   // 38
     {0x2030, 0x202e, 0x2031, 0x202f, 0x202d},  // 39
     {0x2035, 0x2033, 0x2036, 0x2034, 0x2032},  // 40
     {0x203a, 0x2038, 0x203b, 0x2039, 0x2037},  // 41
@@ -199,7 +199,7 @@ constexpr uint16_t kCrewVoices[54][5] = {
     {0x2124, 0x2121, 0x2122, 0x2125, 0x2123},  // 51
     {0x2129, 0x2126, 0x2127, 0x212a, 0x2128},  // 52
     {0x218d, 0x218a, 0x218b, 0x218e, 0x218c},  // 53
-    {0x20b7, 0x20b5, 0x20b6, kNone, kNone},  // 54
+    {0x20b7, 0x20b5, 0x20b6, kNone, kNone},    // 54
 };
 
 // Law subtypes 0 to 10 -> law set (0: none); guards use the first four.
@@ -304,7 +304,8 @@ void SoundEffectBuildTable(SoundEffectSetTable& table) {
   SoundEffectSet* lawSets[5] = {};
   for (int column = 0; column < 4; ++column) {
     SoundEffectSet& set = b.mSet(kLawEffects);
-    for (int entry = 1; entry < kLawEffects; ++entry) Builder::mVoice(set, entry, kLawVoices[entry - 1][column]);
+    for (int entry = 1; entry < kLawEffects; ++entry)
+      Builder::mVoice(set, entry, kLawVoices[entry - 1][column]);
     lawSets[column + 1] = &set;
   }
   SoundEffectRow& law = b.mRow(Row_Law, kLawSubtypes, kLawEffects);

@@ -1,10 +1,11 @@
+#include "game/sound/interface_sound.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "game/sound/interface_sound.h"
 #include "support/game_world.h"
 #include "support/sound_engine_scope.h"
 #include "support/temp_dir.h"

@@ -1,3 +1,5 @@
+#include "game/sound/sound_effect.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 
 #include "game/data/global_data.h"
 #include "game/objects/object_kinds.h"
-#include "game/sound/sound_effect.h"
 #include "support/game_world.h"
 #include "support/sound_engine_scope.h"
 #include "support/temp_dir.h"
@@ -98,9 +99,10 @@ TEST_F(SoundEffectFixture, TheTableNamesEverySet) {
     EXPECT_EQ(effect.stream, 1);
   }
   // Sets of every size; entry 0 is always empty.
-  const int32_t sizes[][3] = {{ObjectTypeCar, 1, 4},      {ObjectTypeCrew, 0, 71},    {ObjectTypeCivilian, 1, 71},
-                              {ObjectTypeEquipment, 1, 4}, {ObjectTypeBuilding, 1, 2}, {ObjectTypeLaw, 1, 15},
-                              {ObjectTypeEffect, 5, 3},    {ObjectTypeDecor, 96, 3},   {kCommon, 1, 19}};
+  const int32_t sizes[][3] = {
+      {ObjectTypeCar, 1, 4},       {ObjectTypeCrew, 0, 71},    {ObjectTypeCivilian, 1, 71},
+      {ObjectTypeEquipment, 1, 4}, {ObjectTypeBuilding, 1, 2}, {ObjectTypeLaw, 1, 15},
+      {ObjectTypeEffect, 5, 3},    {ObjectTypeDecor, 96, 3},   {kCommon, 1, 19}};
   for (const auto& size : sizes) {
     SoundEffectSet* set = SoundEffectGetSet(size[0], size[1]);
     ASSERT_NE(set, nullptr);
@@ -115,12 +117,23 @@ TEST_F(SoundEffectFixture, TheTableNamesEverySet) {
   EXPECT_EQ(SoundEffectGetSet(ObjectTypeCrew, 21), SoundEffectGetSet(ObjectTypeCrew, 0));
   EXPECT_EQ(SoundEffectGetCommonSet(), SoundEffectGetSet(kCommon, 1));
   // No set: subtypes without sounds, and anything outside the table.
-  const int32_t noSet[][2] = {{ObjectTypeCrew, 5},       {ObjectTypeCrew, 26},    {ObjectTypeCar, 5},
-                              {ObjectTypeCar, 64},       {ObjectTypeCivilian, 0}, {ObjectTypeCivilian, 44},
-                              {ObjectTypeLaw, 0},        {ObjectTypeGuard, 4},    {ObjectTypeDecor, 95},
-                              {ObjectTypeEquipment, -1}, {0, 0},                  {-1, 1},
-                              {18, 1},                   {1000, 1},               {kCommon, 0}};
-  for (const auto& key : noSet) EXPECT_EQ(SoundEffectGetSet(key[0], key[1]), nullptr) << key[0] << "/" << key[1];
+  const int32_t noSet[][2] = {{ObjectTypeCrew, 5},
+                              {ObjectTypeCrew, 26},
+                              {ObjectTypeCar, 5},
+                              {ObjectTypeCar, 64},
+                              {ObjectTypeCivilian, 0},
+                              {ObjectTypeCivilian, 44},
+                              {ObjectTypeLaw, 0},
+                              {ObjectTypeGuard, 4},
+                              {ObjectTypeDecor, 95},
+                              {ObjectTypeEquipment, -1},
+                              {0, 0},
+                              {-1, 1},
+                              {18, 1},
+                              {1000, 1},
+                              {kCommon, 0}};
+  for (const auto& key : noSet)
+    EXPECT_EQ(SoundEffectGetSet(key[0], key[1]), nullptr) << key[0] << "/" << key[1];
   // An object of a type or subtype from outside the table has none either.
   Object* person = scope.objects().mCreateObject(ObjectTypeCivilian, 3, CellPoint(3, 3));
   ASSERT_NE(person, nullptr);
@@ -137,7 +150,7 @@ TEST_F(SoundEffectFixture, EffectsLoadFromTheSoundFolderInAnyCase) {
   ASSERT_NE(sound, nullptr);
   EXPECT_EQ(mPath(sound), "Data\\SFX\\Weapon.Beretta.wav");
   EXPECT_EQ(sound->maxVoices, 0x7fffffff);
-  EXPECT_EQ(sound->data, nullptr);  // streamed
+  EXPECT_EQ(sound->data, nullptr);               // streamed
   EXPECT_EQ(beretta.mGetSound(nullptr), sound);  // loaded once
   SoundEffectFreeAll();
 
@@ -214,7 +227,8 @@ TEST_F(SoundEffectFixture, AMissingEffectReadsItsFolderOnce) {
   mWrite("Data/SFX/Weapon.Beretta.wav");
   // A folder changed this very moment is read again until it has settled.
   const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const char* folder : {"", "Data", "Data/SFX"}) std::filesystem::last_write_time(dir.mPath() / folder, past);
+  for (const char* folder : {"", "Data", "Data/SFX"})
+    std::filesystem::last_write_time(dir.mPath() / folder, past);
   SoundEffect& hk5 = mEffect(ObjectTypeEquipment, 3, 1);
   const uint64_t before = XResolverFolderReads();
   for (int i = 0; i < 100; ++i) EXPECT_EQ(hk5.mGetSound(nullptr), nullptr);
