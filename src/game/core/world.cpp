@@ -9,7 +9,6 @@
 #include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
 #include "game/sound/sound_effect.h"
-#include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"
 #include "zadu/keyboard.h"
@@ -37,15 +36,6 @@ int32_t WorldDayPhaseOfHour(int32_t hours) {
   if (hours <= 17) return 0;
   if (hours <= 20) return hours - 17;  // 18, 19, 20 -> 1, 2, 3
   return 4;
-}
-
-std::string WorldSoundPath(const char* name) {
-  const std::string folder = XGameApp().macSoundDir;
-  std::string path = folder.empty() ? std::string("Data\\SFX") : folder;
-  path += '\\';
-  path += name;
-  path += ".wav";
-  return path;
 }
 
 int32_t World::mInit() {
@@ -227,8 +217,8 @@ void World::mEndLevel(int32_t code, int32_t wait, const char* movieName) {
 
   mReleaseEndSound();
   if (file) {
-    const std::string path = WorldSoundPath(file);
-    mpEndSound = XGameApp().miSoundFlag ? SoundEngineLoadSound(path.c_str(), 1, 1) : nullptr;
+    const std::string path = SoundEffectFilePath(file);
+    mpEndSound = XGameApp().miSoundFlag && !path.empty() ? SoundEngineLoadSound(path.c_str(), 1, 1) : nullptr;
     if (mpEndSound) {
       SoundEngineStopAll();
       muAmbienceVoice = 0;  // stopped with every other voice
@@ -282,7 +272,8 @@ void World::mUpdateAmbience() {
   const char* name = record ? (dark ? record->nightAmbience : record->dayAmbience) : nullptr;
   miAmbienceDark = dark;
   if (!name || !XGameApp().miSoundFlag) return;
-  const std::string path = WorldSoundPath(name);
+  const std::string path = SoundEffectFilePath(name);
+  if (path.empty()) return;
   mpAmbience = SoundEngineLoadSound(path.c_str(), 1, 1);
   if (mpAmbience) muAmbienceVoice = SoundEnginePlaySound(mpAmbience, 1, 1, 255, 0, 0);
 }

@@ -104,8 +104,4 @@ inline World& XWorld() {
   return XService<World>::mGet();
 }
 
-// "%s\%s.wav" in the application's sound folder, or "Data\SFX" when it is
-// empty.
-std::string WorldSoundPath(const char* name);
-
 }  // namespace zarbo
