@@ -7,6 +7,7 @@
 #include "game/core/world_math_tables.h"
 #include "game/objects/crew.h"
 #include "game/render/graphics_manager.h"
+#include "game/render/level_block_graphics.h"
 #include "game/render/main_view.h"
 #include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
