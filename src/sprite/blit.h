@@ -205,6 +205,12 @@ inline int XDSPBlitBlockOf(uint32_t operation, int16_t level, int32_t mapCount) 
 // call may come from the timer thread.
 std::atomic<uint16_t>& XDSPDebugPatternCounter();
 
+// The debug pattern counters of frames in the screen's 16-bit format: one for
+// raw and literal-run frames, one for colour-run frames. Separate from the
+// one above; 0 at start, never reset by drawing (tests set them).
+std::atomic<uint16_t>& XDSPDebugPattern16Counter();
+std::atomic<uint16_t>& XDSPDebugPattern16RunCounter();
+
 // Bits per pixel of a pixel-format code (bits 5 to 10 ignored); 0 when unknown.
 int32_t XDSPFormatBitsPerPixel(uint32_t pixelFormat);
 

@@ -28,6 +28,7 @@ void XDSPRegisterPaletteBankTranslucentFamily(XDSPBlitRegistry& registry);
 void XDSPRegisterAlphaMapFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterLightMapFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterLightMapBankFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterSource16PlainFamilies(XDSPBlitRegistry& registry);
 
 namespace blit {
 

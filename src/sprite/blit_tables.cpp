@@ -50,6 +50,7 @@ XDSPBlitTables BuildTables() {
   XDSPRegisterAlphaMapFamilies(registry);
   XDSPRegisterLightMapFamilies(registry);
   XDSPRegisterLightMapBankFamily(registry);
+  XDSPRegisterSource16PlainFamilies(registry);
   return tables;
 }
 

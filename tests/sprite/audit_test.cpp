@@ -13,9 +13,11 @@ namespace {
 
 using B = XDSPBlitBehaviour;
 
-// The behaviour each block of each table is to hold once every family is
-// built, and the blocks built so far.
-B Expected(int table, int block) {
+// The behaviour each slot (table, block, mirroring, encoding) is to hold once
+// every family is built, and the slots built so far.
+B Expected(int table, int block, int mirror, int encoding) {
+  static_cast<void>(mirror);
+  static_cast<void>(encoding);
   if (table == XDSPBlitTable8On16) {
     switch (block) {
       case 0:
@@ -60,7 +62,26 @@ B Expected(int table, int block) {
         return B::Pending;
     }
   }
-  if (table == XDSPBlitTable16 && block == 8) return B::Shadow;
+  if (table == XDSPBlitTable16) {
+    switch (block) {
+      case 0:
+        return B::Copy;
+      case 1:
+        return B::ColourKey;
+      case 2:
+        return B::Fill;
+      case 3:
+        return B::Debug;
+      case 8:
+        return B::Shadow;
+      case 17:
+        return B::PaletteBankColourKey;
+      case 18:
+        return B::KeyedFill;
+      default:
+        return B::Pending;
+    }
+  }
   return B::Pending;
 }
 
@@ -145,9 +166,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     TestSpriteSet& set = t == XDSPBlitTable16 ? set16 : set8;
     listing << tableNames[t] << ":";
     for (int b = 0; b < XDSPBlitBlockCount; ++b) {
-      const B expected = Expected(t, b);
-      listing << (b ? ", " : " ") << b << " " << XDSPBlitBehaviourName(expected);
-      if (expected == B::Pending) ++pending;
+      listing << (b ? ", " : " ") << b << " " << XDSPBlitBehaviourName(Expected(t, b, 0, 1));
       for (int m = 0; m < 4; ++m) {
         const XDSPBlitSlot& empty = tables.blocks[t][b].slots[m][0];
         EXPECT_EQ(empty.routine, nullptr);
@@ -155,6 +174,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
         for (int e = 1; e <= 3; ++e) {
           SCOPED_TRACE(::testing::Message()
                        << tableNames[t] << " block " << b << " mirror " << m << " encoding " << e);
+          const B expected = Expected(t, b, m, e);
+          if (expected == B::Pending) ++pending;
           const XDSPBlitSlot& slot = tables.blocks[t][b].slots[m][e];
           ASSERT_NE(slot.routine, nullptr);
           EXPECT_EQ(slot.behaviour, expected) << XDSPBlitBehaviourName(slot.behaviour);
@@ -189,7 +210,10 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ASSERT_TRUE(
                 XDSPClipSprite(16, 12, nullptr, frame->width, frame->height, x, y, flags, params, clip));
             XDSPDebugPatternCounter().store(0x0101);
+            XDSPDebugPattern16Counter().store(0x0101);
+            XDSPDebugPattern16RunCounter().store(0x2323);
             uint16_t counter = 0x0101;
+            uint16_t runCounter = 0x2323;
             EXPECT_EQ(slot.routine(target.mTargetRecord(), frame, x, y, flags, &params, clip), 0);
 
             RefPicture pic = target.mInitialPicture();
@@ -204,6 +228,11 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ref.counter = &counter;
             ref.encoding = e;
             ref.banks = palette.palette.banks;
+            if (t == XDSPBlitTable16) {
+              ref.source16 = true;
+              // The fallback of pending slots paints colour runs 0.
+              if (expected == B::Debug) ref.runCounter = &runCounter;
+            }
             if (expected == B::AlphaMaps || expected == B::LightMaps) {
               ref.maps = {{&mapBytes, 2, 3}, {&mapBytes, 0, 0}};
             } else {
@@ -221,8 +250,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     }
     listing << "\n";
   }
-  // 8-on-8 and 16 wait for their families.
-  EXPECT_EQ(pending, 19 + 18);
+  // Slots whose families are not built yet (twelve per block).
+  EXPECT_EQ(pending, 12 * (19 + 12));
   std::cout << listing.str();
 }
 

@@ -40,9 +40,7 @@ struct RefMap {
   const std::vector<std::vector<uint8_t>>* bytes = nullptr;
   int x = 0;
   int row = 0;
-  uint32_t under(int sx, int sy) const {
-    return (*bytes)[size_t((row > 0 ? row : 0) + sy)][size_t(x + sx)];
-  }
+  uint32_t under(int sx, int sy) const { return (*bytes)[size_t((row > 0 ? row : 0) + sy)][size_t(x + sx)]; }
 };
 
 struct RefParams {
@@ -58,8 +56,15 @@ struct RefParams {
   uint16_t halfMask = 0x7bef;   // 0xbdef on 5-5-5 surfaces
   uint16_t* counter = nullptr;  // debug pattern
   int encoding = 1;
-  int banks = 1;               // the palette's banks, for the light maps
-  std::vector<RefMap> maps;    // the one map, or the summed ones
+  int banks = 1;             // the palette's banks, for the light maps
+  std::vector<RefMap> maps;  // the one map, or the summed ones
+  // Frames in the screen's 16-bit format: pixel values are colours, keys
+  // compare all 16 bits, and colour runs paint the debug pattern from their
+  // own counter.
+  bool source16 = false;
+  uint16_t* runCounter = nullptr;
+  uint16_t colourOf(uint32_t v) const { return source16 ? uint16_t(v) : screen[v]; }
+  uint32_t keyValue() const { return key & (source16 ? 0xffffu : 0xffu); }
 };
 
 // The maps' value under a source pixel: the one map's byte, or the sum of
@@ -170,16 +175,16 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
       uint32_t v = uint32_t(image.at(sx, sy));
       switch (p.op) {
         case RefOp::Copy:
-          d = p.screen[v];
+          d = p.colourOf(v);
           break;
         case RefOp::ColourKey:
-          if (v != (p.key & 0xff)) d = p.screen[v];
+          if (v != p.keyValue()) d = p.colourOf(v);
           break;
         case RefOp::Fill:
           d = p.colour;
           break;
         case RefOp::KeyedFill:
-          if (v != (p.key & 0xff)) d = p.colour;
+          if (v != p.keyValue()) d = p.colour;
           break;
         case RefOp::Shadow:
           d = uint16_t((d >> 1) & p.halfMask);
@@ -188,7 +193,11 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
           d = p.screen[p.bank * p.entries + int(v)];
           break;
         case RefOp::PaletteBankKey:
-          if (v != (p.key & 0xff)) d = p.screen[p.bank * p.entries + int(v)];
+          if (p.source16) {
+            if (v != p.keyValue()) d = uint16_t(v);
+          } else if (v != (p.key & 0xff)) {
+            d = p.screen[p.bank * p.entries + int(v)];
+          }
           break;
         case RefOp::Translucent:
         case RefOp::PaletteBankTranslucent: {
@@ -238,14 +247,18 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
         case RefOp::LightMap:
         case RefOp::LightMaps:
         case RefOp::LightMapBank: {
-          int64_t bank = int64_t(RefMapValue(p, sx, sy)) + (p.op == RefOp::LightMapBank ? int16_t(p.bank) : 0);
+          int64_t bank =
+              int64_t(RefMapValue(p, sx, sy)) + (p.op == RefOp::LightMapBank ? int16_t(p.bank) : 0);
           if (bank < 0) bank = 0;
           if (bank > p.banks - 1) bank = p.banks - 1;
           d = p.screen[size_t(bank * p.entries + int64_t(v))];
           break;
         }
         case RefOp::Debug:
-          if (p.encoding == 3) {
+          if (p.encoding == 3 && p.runCounter != nullptr) {
+            d = *p.runCounter;
+            *p.runCounter = uint16_t(*p.runCounter + 0x1111);
+          } else if (p.encoding == 3) {
             d = 0;
           } else {
             d = *p.counter;
