@@ -121,8 +121,10 @@ void Map::mUpdatePathSearches() {
       int32_t walked = 0;
       for (Path* path = usedPaths.head; path && walked < MAP_PATHS; path = path->next, ++walked) {
         const int32_t status = path->status;
+        const AStarRequest* request = path->request;
+        const int32_t stage = request ? request->stage : -1;
         path->mStepSearch(pass);
-        if (path->status != status) changed = true;
+        if (path->status != status || path->request != request || (request && request->stage != stage)) changed = true;
       }
     }
     // A request that no route steps would keep the loop going for ever.
