@@ -1,4 +1,5 @@
 // The zarbo program: picks the platform backend and runs the shell.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -72,18 +73,27 @@ int main(int argc, char** argv) {
   const bool sdlAvailable = false;
 #endif
   std::unique_ptr<Backend> backend;
-  XBackendKind kind = XChooseBackend(sdlAvailable);
+  XBackendChoice choice = XChooseBackend(sdlAvailable);
+  if (!choice.error.empty()) {
+    std::fprintf(stderr, "zarbo: %s\n", choice.error.c_str());
+    return 1;
+  }
+  XBackendKind kind = choice.kind;
 #ifdef ZARBO_HAVE_SDL
   if (kind == XBackendKind::Sdl) {
     auto sdl = std::make_unique<SdlBackend>();
     if (sdl->mStarted()) {
       backend = std::move(sdl);
+    } else if (choice.requested) {
+      std::fprintf(stderr, "zarbo: ZARBO_BACKEND=sdl, but %s\n", sdl->mWhyNot().c_str());
+      return 1;
     } else {
-      XTrace("zarbo: SDL video cannot start; running headless");
+      choice.note = sdl->mWhyNot() + "; running headless";
       kind = XBackendKind::Headless;
     }
   }
 #endif
+  if (kind == XBackendKind::Headless && !choice.note.empty()) std::fprintf(stderr, "zarbo: %s\n", choice.note.c_str());
   if (!backend) {
     auto headless = std::make_unique<HeadlessBackend>();
     XScriptHeadlessEnd(*headless);

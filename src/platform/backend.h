@@ -16,8 +16,15 @@ class Backend {
   virtual XBackendKind mKind() const = 0;
 };
 
+struct XBackendChoice {
+  XBackendKind kind = XBackendKind::Headless;
+  bool requested = false;  // named by ZARBO_BACKEND: if it cannot start, the run ends
+  std::string error;       // a requested backend that cannot be had: why (the run ends)
+  std::string note;        // why the choice fell on headless, for stderr
+};
+
 // The kind named by ZARBO_BACKEND, or the one that suits this machine.
 // `sdlAvailable` says whether the SDL backend was built.
-XBackendKind XChooseBackend(bool sdlAvailable);
+XBackendChoice XChooseBackend(bool sdlAvailable);
 
 }  // namespace zarbo

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace zarbo {
 
@@ -71,6 +72,39 @@ void XTrace(const char* format, ...) {
   if (traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
   std::lock_guard<std::mutex> guard(gCaptureLock);
   for (XTraceCapture* capture : gCaptures) capture->mAdd(line);
+}
+
+namespace {
+
+std::mutex gWarnLock;
+std::set<std::string>& WarnedFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
+}  // namespace
+
+void XWarn(const std::string& file, const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  std::string line = "zarbo: " + file + ": " + buffer;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  bool first;
+  {
+    std::lock_guard<std::mutex> guard(gWarnLock);
+    first = WarnedFiles().insert(file).second;
+  }
+  // With the trace on, the trace line below is the one that reaches stderr.
+  if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+  XTrace("%s", line.c_str());
+}
+
+void XWarnReset() {
+  std::lock_guard<std::mutex> guard(gWarnLock);
+  WarnedFiles().clear();
 }
 
 XTraceCapture::XTraceCapture() {

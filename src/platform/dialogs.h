@@ -53,6 +53,14 @@ int XMessageBox(const std::string& text, const std::string& caption, int icon = 
 // when ZARBO_TRACE is set, and every active XTraceCapture. Processing goes on.
 void XTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A refusal or fallback for content read from outside (a damaged or missing
+// file): "zarbo: <file>: <what>" on stderr whether or not ZARBO_TRACE is set,
+// once per file (later lines about the same file go to the trace only). The
+// text says what was wrong and what the game does instead.
+void XWarn(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Forgets which files were reported (tests).
+void XWarnReset();
+
 // Collects the trace lines written while it lives (tests).
 class XTraceCapture {
  public:

@@ -106,4 +106,13 @@ bool XFileIsReadOnly(std::string_view gamePath) {
 
 bool XDeleteFile(std::string_view gamePath) { return ::unlink(XResolvePath(gamePath).c_str()) == 0; }
 
+int64_t XFileSize(std::string_view gamePath) {
+  FILE* file = XOpenFile(gamePath, "rb");
+  if (!file) return -1;
+  int64_t size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  std::fclose(file);
+  return size;
+}
+
 }  // namespace zarbo

@@ -25,6 +25,8 @@ std::string XResolvePath(std::string_view gamePath);
 // fopen on the resolved path.
 FILE* XOpenFile(std::string_view gamePath, const char* mode);
 bool XFileExists(std::string_view gamePath);
+// The file's size in bytes; -1 when it cannot be opened.
+int64_t XFileSize(std::string_view gamePath);
 // True when the file exists and cannot be written.
 bool XFileIsReadOnly(std::string_view gamePath);
 bool XDeleteFile(std::string_view gamePath);

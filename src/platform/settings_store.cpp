@@ -402,16 +402,16 @@ void FileSettingsStore::mLoad() {
   if (mFilePath.empty()) return;
   struct stat st;
   if (::stat(mFilePath.c_str(), &st) != 0) {
-    if (errno != ENOENT) XTrace("Settings file %s: %s", mFilePath.c_str(), std::strerror(errno));
+    if (errno != ENOENT) XWarn(mFilePath, "%s; the settings start from their defaults", std::strerror(errno));
     return;
   }
   if (!S_ISREG(st.st_mode)) {
-    XTrace("Settings file %s is not a plain file; it is ignored", mFilePath.c_str());
+    XWarn(mFilePath, "is not a plain file; it is ignored and the settings start from their defaults");
     return;
   }
   FILE* file = std::fopen(mFilePath.c_str(), "rb");
   if (!file) {
-    XTrace("Settings file %s: %s", mFilePath.c_str(), std::strerror(errno));
+    XWarn(mFilePath, "%s; the settings start from their defaults", std::strerror(errno));
     return;
   }
   std::string text(XSettingsMaxFileSize, '\0');
@@ -420,9 +420,9 @@ void FileSettingsStore::mLoad() {
   std::fclose(file);
   text.resize(got);
   if (more)
-    XTrace("Settings file %s is larger than %zu bytes; only its start is read", mFilePath.c_str(),
-           XSettingsMaxFileSize);
-  mDeserialise(text);
+    XWarn(mFilePath, "is larger than %zu bytes; only its start is read", XSettingsMaxFileSize);
+  if (!mDeserialise(text))
+    XWarn(mFilePath, "is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line)");
 }
 
 bool FileSettingsStore::mSave() {

@@ -169,9 +169,12 @@ namespace {
       XTrace("XDSPDrawSprite: no palette table for a palettised frame\n");
       return 7;
     }
+    // A palette of small banks is valid: its table has room for 256 values
+    // from each bank's start. Only a bank outside the palette is refused.
     const int64_t bank = UsesBank(block) ? p.bank : 0;
-    if (bank < 0 || bank >= palette->banks ||
-        bank * palette->entries + 256 > int64_t(palette->entries) * palette->banks) {
+    const int64_t room = palette->screenEntries > 0 ? palette->screenEntries
+                                                    : int64_t(palette->entries) * palette->banks;
+    if (bank < 0 || bank >= palette->banks || bank * palette->entries + 256 > room) {
       XTrace("XDSPDrawSprite: bank %d outside the palette\n", int(p.bank));
       return 7;
     }

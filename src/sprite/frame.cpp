@@ -136,15 +136,21 @@ int32_t XDSPValidateSpriteSet(XDSPSpriteSet* set) {
     XTrace("Sprite set refused: bad frame table\n");
     return 7;
   }
-  for (int32_t i = 0; i < set->frameCount; ++i) {
-    const XDSPSpriteFrame& frame = set->frames[i];
-    for (int size = 1; size <= 4; ++size) {
-      if ((sizes & (1u << size)) == 0) continue;
-      if (!XDSPValidateFrame(frame, set->pixelData, size_t(set->pixelDataBytes), size)) {
-        XTrace("Sprite set refused: frame %d\n", i);
-        return 7;
+  // A set whose pixel size is settled at its first draw keeps each size its
+  // frames pass for; a draw at a size they do not pass is refused then.
+  for (int size = 1; size <= 4; ++size) {
+    if ((sizes & (1u << size)) == 0) continue;
+    for (int32_t i = 0; i < set->frameCount; ++i) {
+      if (!XDSPValidateFrame(set->frames[i], set->pixelData, size_t(set->pixelDataBytes), size)) {
+        XTrace("Sprite set: frame %d does not hold %d-byte pixels\n", i, size);
+        sizes &= ~(1u << size);
+        break;
       }
     }
+  }
+  if (sizes == 0) {
+    XTrace("Sprite set refused: its frames hold no pixel size\n");
+    return 7;
   }
   set->validSourceSizes = sizes;
   return 0;

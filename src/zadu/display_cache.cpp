@@ -262,6 +262,8 @@ int32_t XDSPLoadDisplayCaps() {
     const bool matched = XDSPCheckDxInfo(file) == 0;
     const bool read = matched && XDSPReadDxInfoModes(file) == 0;
     std::fclose(file);
+    if (matched && !read)
+      XWarn(XResolvePath(kCacheFile), "is damaged; the display's modes are measured again and the file rewritten");
     if (read) {
       dev.capsReady = 1;
       return 0;

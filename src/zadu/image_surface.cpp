@@ -53,12 +53,15 @@ XDSPImageRecord Mapped(const XDSPDecodedImage& image, const XDSPImageRecord& r) 
 
 void* Decode(std::string_view path, bool tga, XDisplaySurface* target, XDisplaySurfaceDesc* desc, uint32_t flags) {
   std::vector<uint8_t> bytes;
-  if (!XDSPReadWholeFile(path, bytes)) return nullptr;
+  if (!XDSPReadWholeFile(path, bytes)) {
+    XWarn(std::string(path), "cannot be read; the image is not shown");
+    return nullptr;
+  }
   XDSPDecodedImage image;
   const bool ok = tga ? XDSPDecodeTga(bytes.data(), bytes.size(), true, image)
                       : XDSPDecodeBmp(bytes.data(), bytes.size(), true, image);
   if (!ok) {
-    XTrace("Cannot decode \"%.*s\"\n", int(path.size()), path.data());
+    XWarn(std::string(path), "is not a %s image the game reads; the image is not shown", tga ? "TGA" : "BMP");
     return nullptr;
   }
   return XDSPStoreImage(image, target, desc, flags);

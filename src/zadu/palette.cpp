@@ -1,5 +1,6 @@
 #include "zadu/palette.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -83,7 +84,10 @@ XDSPPalette* XDSPCreatePalette(int32_t entries, int32_t banks) {
   const int32_t bits = ScreenBits();
   palette->screenBytes = (bits == 15 || bits == 16) ? 2 : (bits == 24 || bits == 32) ? 4 : 0;
   if (bits != 8 && palette->screenBytes == 0) palette->screenBytes = 2;
-  if (palette->screenBytes) palette->screen = XMemAlloc(total * uint32_t(palette->screenBytes));
+  // Room for 256 values from the last bank's start, however small the banks.
+  const uint32_t room = std::max<uint32_t>(total, uint32_t(entries) * uint32_t(banks - 1) + 256);
+  palette->screenEntries = int32_t(room);
+  if (palette->screenBytes) palette->screen = XMemAlloc(room * uint32_t(palette->screenBytes));
   return palette;
 }
 
@@ -189,9 +193,13 @@ uint16_t XDSPFindPaletteColour(const XDSPPalette* palette, uint8_t red, uint8_t 
 
 XDSPPalette* XDSPLoadJascPalette(std::string_view path) {
   std::vector<uint8_t> text;
-  if (!XDSPReadWholeFile(path, text, 1u << 20)) return nullptr;
+  if (!XDSPReadWholeFile(path, text, 1u << 20)) {
+    XWarn(std::string(path), "cannot be read; the palette is not loaded");
+    return nullptr;
+  }
   uint8_t colours[XDSPJascMaxColours][4] = {};
   const int32_t count = XDSPParseJascPalette(text.data(), text.size(), colours);
+  if (count == 0) XWarn(std::string(path), "holds no colours; the palette stays black");
   XDSPPalette* palette = XDSPCreatePalette(256, 1);
   if (palette) XDSPSetPaletteEntries(palette, colours, 0, count);
   return palette;

@@ -19,9 +19,14 @@ struct XDSPPalette : XListNode {
   int32_t entries = 0;  // per bank
   int32_t banks = 0;
   uint8_t* rgba = nullptr;  // entries × banks records {red, green, blue, flags}
-  void* screen = nullptr;   // entries × banks pixel values: 16-bit on a 15/16-bit screen, 32-bit above
+  void* screen = nullptr;   // screenEntries pixel values: 16-bit on a 15/16-bit screen, 32-bit above
   XDisplayPalette* ddPalette = nullptr;
   int32_t screenBytes = 0;  // bytes per screen value (2 or 4); 0 without a screen table
+  // Values the screen table has room for. XDSPCreatePalette leaves room for
+  // 256 from each bank's start (the rest zero), so that a byte index read
+  // from a frame stays inside the table whatever the bank's size; 0 means
+  // entries × banks.
+  int32_t screenEntries = 0;
 };
 
 // A palette may hold at most this many entries over all its banks.

@@ -1,5 +1,6 @@
 #include "zadu/sprite_builder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,49 @@ namespace zarbo {
 
 namespace {
 
-// Limits of one build; the game's sheets stay far below them.
+// Limits of one build; the game's sheets stay far below them. Besides the
+// frames and their bytes, the pixels of non-empty frames read from one sheet
+// are bounded too, in proportion to the sheet: boxes and cells may overlap,
+// so the frames of a sheet can cover far more pixels than the sheet has.
 constexpr size_t kMaxFrames = 65536;
 constexpr size_t kMaxPixelBytes = 64u << 20;
+constexpr uint64_t kFramePixelsPerSheetPixel = 4;
+constexpr uint64_t kMinFramePixels = 1u << 20;
 constexpr int kMaxDistinct = 511;
 constexpr int kMaxRun = 127;
+
+// Pixel classes of the current image, one byte per pixel.
+constexpr uint8_t kClassKey = 1;
+constexpr uint8_t kClassDelimiter = 2;
+
+// The distinct opaque values of one frame, at most kMaxDistinct of them.
+class DistinctValues {
+ public:
+  // False when the value was already there.
+  bool mAdd(uint32_t value) {
+    uint32_t slot = (value * 2654435761u) >> (32 - kBits);
+    while (mUsed[slot]) {
+      if (mKeys[slot] == value) return false;
+      slot = (slot + 1) & (kSlots - 1);
+    }
+    mUsed[slot] = 1;
+    mKeys[slot] = value;
+    mFilled[mCount++] = slot;
+    return true;
+  }
+  int mSize() const { return mCount; }
+  ~DistinctValues() {
+    for (int i = 0; i < mCount; ++i) mUsed[mFilled[i]] = 0;
+  }
+
+ private:
+  static constexpr int kBits = 10;
+  static constexpr uint32_t kSlots = 1u << kBits;  // twice the most values kept
+  uint32_t mKeys[kSlots];
+  uint8_t mUsed[kSlots] = {};
+  uint32_t mFilled[kMaxDistinct];
+  int mCount = 0;
+};
 
 struct BuilderColour {
   uint8_t red, green, blue;
@@ -50,8 +89,13 @@ struct Build {
   std::vector<size_t> offsets;  // each frame's first row in `block`
   std::vector<uint8_t> block;
   bool full = false;
+  // The current sheet's pixels of non-empty frames, read and allowed.
+  uint64_t framePixels = 0;
+  uint64_t framePixelBudget = 0;
+  bool sheetStopped = false;
 
   // The current image.
+  const char* fileName = nullptr;
   XDSPSurface* image = nullptr;
   const uint8_t* pixels = nullptr;
   int32_t pitch = 0;
@@ -62,6 +106,19 @@ struct Build {
   bool eightBitImage = false;
   uint32_t keyValue = 0;
   uint32_t delimiterValue = 0;
+  // Each pixel's class, and the opaque pixels above and left of each corner
+  // ((width + 1) x (height + 1)), so that a rectangle's emptiness costs O(1).
+  std::vector<uint8_t> classes;
+  std::vector<uint32_t> opaqueSums;
+  uint32_t paletteValues[256] = {};  // 8-bit images: each index's value in the target format
+
+  void mClassify();
+  uint64_t mOpaqueIn(const Rect& r) const {
+    const size_t stride = size_t(width) + 1;
+    const auto at = [&](int32_t x, int32_t y) { return uint64_t(opaqueSums[size_t(y) * stride + size_t(x)]); };
+    return at(r.x + r.w, r.y + r.h) + at(r.x, r.y) - at(r.x + r.w, r.y) - at(r.x, r.y + r.h);
+  }
+  uint8_t mClass(int32_t x, int32_t y) const { return classes[size_t(y) * size_t(width) + size_t(x)]; }
 
   uint32_t mRaw(int32_t x, int32_t y) const {
     const uint8_t* p = pixels + size_t(y) * size_t(pitch) + size_t(x) * imageBytes;
@@ -80,16 +137,14 @@ struct Build {
   uint32_t mValue(int32_t x, int32_t y) const {
     const uint32_t raw = mRaw(x, y);
     if (imageWord == target) return raw;
+    if (eightBitImage) return paletteValues[raw & 0xff];
     uint8_t r, g, b;
     mRgb(raw, r, g, b);
     return XDSPPackColour(target, r, g, b);
   }
-  bool mIsKey(int32_t x, int32_t y) const { return mValue(x, y) == keyValue; }
-  bool mIsDelimiter(int32_t x, int32_t y) const { return mValue(x, y) == delimiterValue; }
-  bool mTransparent(int32_t x, int32_t y) const {
-    const uint32_t v = mValue(x, y);
-    return v == keyValue || v == delimiterValue;
-  }
+  bool mIsKey(int32_t x, int32_t y) const { return mClass(x, y) & kClassKey; }
+  bool mIsDelimiter(int32_t x, int32_t y) const { return mClass(x, y) & kClassDelimiter; }
+  bool mTransparent(int32_t x, int32_t y) const { return mClass(x, y) != 0; }
   // The value written for an opaque pixel.
   uint32_t mWritten(int32_t x, int32_t y) const {
     const uint32_t raw = mRaw(x, y);
@@ -110,14 +165,23 @@ struct Build {
     }
   }
 
-  bool mRoomFor(size_t bytes) {
+  bool mRoomFor(size_t bytes, uint64_t pixels = 0) {
     if (frames.size() >= kMaxFrames || block.size() + bytes > kMaxPixelBytes) {
-      if (!full) XTrace("XDSPBuildSpriteSet: the set is full; further frames are left out\n");
+      if (!full) XWarn(fileName ? fileName : "sprite sheet", "the sprite set is full; further frames are left out");
       full = true;
       return false;
     }
+    if (framePixels + pixels > framePixelBudget) {
+      XWarn(fileName ? fileName : "sprite sheet",
+            "its frames overlap too much (more than %llu pixels); the rest of the sheet is left out",
+            (unsigned long long)framePixelBudget);
+      sheetStopped = true;
+      return false;
+    }
+    framePixels += pixels;
     return true;
   }
+  bool mStopped() const { return full || sheetStopped; }
 
   void mAddFrame(Rect r, bool forceRaw);
 };
@@ -130,28 +194,58 @@ bool CutToImage(const Build& b, Rect& r) {
   return true;
 }
 
+void Build::mClassify() {
+  if (eightBitImage)
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint8_t r, g, b;
+      mRgb(i, r, g, b);
+      paletteValues[i] = XDSPPackColour(target, r, g, b);
+    }
+  const size_t stride = size_t(width) + 1;
+  classes.assign(size_t(width) * size_t(height), 0);
+  opaqueSums.assign(stride * (size_t(height) + 1), 0);
+  for (int32_t y = 0; y < height; ++y) {
+    uint32_t row = 0;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t v = mValue(x, y);
+      const uint8_t c = uint8_t((v == keyValue ? kClassKey : 0) | (v == delimiterValue ? kClassDelimiter : 0));
+      classes[size_t(y) * size_t(width) + size_t(x)] = c;
+      row += c == 0;
+      opaqueSums[(size_t(y) + 1) * stride + size_t(x) + 1] = opaqueSums[size_t(y) * stride + size_t(x) + 1] + row;
+    }
+  }
+}
+
 void Build::mAddFrame(Rect r, bool forceRaw) {
-  if (!CutToImage(*this, r)) return;
+  if (mStopped() || !CutToImage(*this, r)) return;
+  const bool empty = mOpaqueIn(r) == 0;
+  if (empty && !forceRaw) {
+    if (!mRoomFor(0)) return;
+    XDSPSpriteFrame frame;
+    frame.width = int16_t(r.w);
+    frame.height = int16_t(r.h);
+    frame.type = XDSPFrame_Empty;
+    frames.push_back(frame);
+    offsets.push_back(SIZE_MAX);
+    return;
+  }
   // The worst case of any encoding: a count byte per pixel, the pixel, row
   // length, end mark and pad.
   const size_t worst = size_t(r.h) * (size_t(r.w) * (targetBytes + 1) + 4);
-  if (!mRoomFor(worst)) return;
+  if (!mRoomFor(worst, uint64_t(r.w) * uint64_t(r.h))) return;
 
   int16_t type = XDSPFrame_Raw;
   if (!forceRaw) {
-    uint32_t distinct[kMaxDistinct];
-    int distinctCount = 0;
+    DistinctValues distinct;
     int64_t opaque = 0;
-    for (int32_t y = 0; y < r.h && distinctCount < kMaxDistinct; ++y) {
-      for (int32_t x = 0; x < r.w && distinctCount < kMaxDistinct; ++x) {
-        const uint32_t v = mValue(r.x + x, r.y + y);
-        if (v == keyValue || v == delimiterValue) continue;
+    for (int32_t y = 0; y < r.h && distinct.mSize() < kMaxDistinct; ++y) {
+      for (int32_t x = 0; x < r.w && distinct.mSize() < kMaxDistinct; ++x) {
+        if (mTransparent(r.x + x, r.y + y)) continue;
         ++opaque;
-        bool known = false;
-        for (int i = 0; i < distinctCount && !known; ++i) known = distinct[i] == v;
-        if (!known) distinct[distinctCount++] = v;
+        distinct.mAdd(mValue(r.x + x, r.y + y));
       }
     }
+    const int distinctCount = distinct.mSize();
     const uint16_t code = XDSPFormatCode(target);
     if (opaque == 0)
       type = XDSPFrame_Empty;
@@ -277,14 +371,23 @@ void CutMarkedRows(Build& b, bool raw) {
   }
 }
 
+// Every corner of a run of delimiter pixels shares the run's ends, so each
+// run is measured once: the cut reads each pixel a bounded number of times.
 void CutOutlinedBoxes(Build& b, bool raw) {
-  for (int32_t y = 0; y + 1 < b.height; ++y) {
-    for (int32_t x = 0; x + 1 < b.width; ++x) {
+  std::vector<int32_t> bottoms(size_t(b.width), -1);  // per column: end of the run down from the last corner
+  for (int32_t y = 0; y + 1 < b.height && !b.mStopped(); ++y) {
+    int32_t right = -1;  // last column of the delimiter run holding the last corner of this row
+    for (int32_t x = 0; x + 1 < b.width && !b.mStopped(); ++x) {
       if (!b.mIsDelimiter(x, y) || !b.mIsDelimiter(x + 1, y) || !b.mIsDelimiter(x, y + 1)) continue;
-      int32_t right = x;
-      while (right + 1 < b.width && b.mIsDelimiter(right + 1, y)) ++right;
-      int32_t bottom = y;
-      while (bottom < b.height && b.mIsDelimiter(x, bottom)) ++bottom;
+      if (right < x) {
+        right = x;
+        while (right + 1 < b.width && b.mIsDelimiter(right + 1, y)) ++right;
+      }
+      int32_t& bottom = bottoms[size_t(x)];
+      if (bottom <= y) {
+        bottom = y;
+        while (bottom < b.height && b.mIsDelimiter(x, bottom)) ++bottom;
+      }
       b.mAddFrame({x + 1, y + 1, right - x, bottom - y - 1}, raw);
     }
   }
@@ -325,7 +428,7 @@ void AddSource(Build& b, const XDSPSpriteSource& source, XDSPPixelFormat screenW
   XDSPSurface* image = IsTga(source.fileName) ? XDSPLoadTgaImage(nullptr, source.fileName, flags)
                                               : XDSPLoadImage(nullptr, source.fileName, flags);
   if (!image) {
-    XTrace("XDSPBuildSpriteSet: \"%s\" does not load; left out\n", source.fileName);
+    XWarn(source.fileName, "the sheet does not load; its sprites are left out");
     return;
   }
   BuilderColours& colours = Colours();
@@ -357,11 +460,12 @@ void AddSource(Build& b, const XDSPSpriteSource& source, XDSPPixelFormat screenW
         XDSPPackColour(b.target, colours.delimiter.red, colours.delimiter.green, colours.delimiter.blue);
   }
   if (XDSPLockSurface(image) != 0 || !image->pixels) {
-    XTrace("XDSPBuildSpriteSet: \"%s\" cannot be locked; left out\n", source.fileName);
+    XWarn(source.fileName, "the sheet cannot be locked; its sprites are left out");
     XDSPDestroySurface(image);
     return;
   }
   b.image = image;
+  b.fileName = source.fileName;
   b.pixels = image->pixels;
   b.pitch = image->pitch;
   b.imageBytes = uint32_t(XDSPGetBytesPerPixel(image));
@@ -369,6 +473,11 @@ void AddSource(Build& b, const XDSPSpriteSource& source, XDSPPixelFormat screenW
   b.width = image->width;
   b.height = image->height;
   b.eightBitImage = image->bitsPerPixel == 8;
+  b.framePixels = 0;
+  b.framePixelBudget =
+      std::max(kMinFramePixels, kFramePixelsPerSheetPixel * uint64_t(b.width) * uint64_t(b.height));
+  b.sheetStopped = false;
+  b.mClassify();
   switch (cut) {
     case SpriteCut_Grid:
       CutGrid(b, cw, ch, raw);

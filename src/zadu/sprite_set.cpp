@@ -129,7 +129,8 @@ XDSPSpriteSet* XDSPLoadSpriteSet(std::string_view path, XDSPPalette* palette) {
   }
   set->palette = palette;
 
-  // Every chunk is read first; a chunk that comes again replaces the earlier one.
+  // Every chunk is read first; a chunk that comes again replaces the earlier
+  // one, except the palette: once the set has one, further palettes are skipped.
   Payload count, format, dataSize, table, data, colours, extras;
   XChunkReader reader;
   uint16_t id = XChunkReaderBegin(&reader, file);
@@ -153,7 +154,7 @@ XDSPSpriteSet* XDSPLoadSpriteSet(std::string_view path, XDSPPalette* palette) {
         ReadPayload(reader, data);
         break;
       case 8:
-        if (!palette) ReadPayload(reader, colours);
+        if (!palette && !colours.present) ReadPayload(reader, colours);  // the first palette stays
         break;
       case 9:
         ReadPayload(reader, extras);
@@ -168,7 +169,7 @@ XDSPSpriteSet* XDSPLoadSpriteSet(std::string_view path, XDSPPalette* palette) {
   std::fclose(file);
 
   auto refuse = [&](const char* why) -> XDSPSpriteSet* {
-    XTrace("XDSPLoadSpriteSet: \"%.*s\" refused: %s\n", int(path.size()), path.data(), why);
+    XWarn(std::string(path), "sprite set refused (%s); its sprites are not shown", why);
     XDSPDestroySpriteSet(set);
     return nullptr;
   };

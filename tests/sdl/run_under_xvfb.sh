@@ -2,7 +2,9 @@
 # Runs the SDL test program on its own virtual X display. A loaded X server
 # now and then never puts a freshly mapped window on screen; the tests that
 # read the screen back then fail through no fault of the program. Such a run
-# is repeated once, for the failed tests only, on a new server.
+# is repeated once, for the failed tests only, on a new server; the retry is
+# said in the output, and in $ZARBO_XVFB_NOTE (a file) when that is set, so
+# that scripts/test can say it after a green run too.
 set -u
 program="$1"
 shift
@@ -13,5 +15,11 @@ status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] && exit 0
 failed=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/.]*\).*/\1/p' "$log" | sort -u | paste -sd: -)
 [ -n "$failed" ] || exit "$status"
-echo "run_under_xvfb: retrying once on a new X server: $failed"
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$program" "$@" --gtest_filter="$failed"
+note="run_under_xvfb: the SDL tests were retried once on a new X server: $failed"
+echo "$note"
+xvfb-run -a -s "-screen 0 1024x768x24" "$program" "$@" --gtest_filter="$failed"
+status=$?
+if [ "$status" -eq 0 ]; then note="$note (passed on the retry)"; else note="$note (failed again)"; fi
+echo "$note"
+[ -n "${ZARBO_XVFB_NOTE:-}" ] && echo "$note" >>"$ZARBO_XVFB_NOTE"
+exit "$status"

@@ -1,6 +1,11 @@
 // The entry's clipping, ring mapping, routine choice and refusals.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "support/display_scope.h"
+#include "zadu/palette.h"
+
 #include "sprite_fixture.h"
 
 namespace zarbo::test {
@@ -372,6 +377,35 @@ TEST_F(EntryTest, PalettisedFramesNeedATableCoveringEveryIndex) {
   EXPECT_TRUE(target.mUnchanged());
 }
 
+// Palettes with fewer than 256 entries per bank (16 x 6, 32 x 4) are valid:
+// a copy reads the first bank, a bank draw the bank asked for; only a bank
+// outside the palette is refused.
+TEST_F(EntryTest, PalettesOfSmallBanksDraw) {
+  DisplayScope display;
+  XDSPInitPalettes();
+  for (auto [entries, banks] : {std::pair{16, 6}, std::pair{32, 4}}) {
+    XDSPPalette* small = XDSPCreatePalette(entries, banks);
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(small->screenBytes, 2);
+    auto* table = static_cast<uint16_t*>(small->screen);
+    for (int i = 0; i < entries * banks; ++i) table[i] = uint16_t(0x8000 | i);
+    set.mSet()->palette = small;
+    GuardedTarget target(8, 6, 2, 9);
+    EXPECT_EQ(Draw(target, set.mFrame(0), 1, 1, BlitOp_Copy, nullptr), 0) << entries;
+    EXPECT_EQ(target.mPixel(1, 1), 0x8000 | 5);
+    XDSPBlitParams p{};
+    p.bank = int16_t(banks - 1);
+    EXPECT_EQ(Draw(target, set.mFrame(0), 1, 1, BlitOp_PaletteBank, &p), 0) << entries;
+    EXPECT_EQ(target.mPixel(1, 1), 0x8000 | ((banks - 1) * entries + 5));
+    p.bank = int16_t(banks);
+    target.mReset();
+    EXPECT_EQ(Draw(target, set.mFrame(0), 1, 1, BlitOp_PaletteBank, &p), 7);
+    EXPECT_TRUE(target.mUnchanged());
+  }
+  set.mSet()->palette = &palette.palette;
+  XDSPFreePalettes();
+}
+
 TEST_F(EntryTest, PaletteFlagTakesTheRecordsPalette) {
   GuardedTarget target(8, 6, 2, 9);
   BankPalette other(1);
@@ -408,6 +442,31 @@ TEST_F(EntryTest, UnknownBytesPerPixelIsSettledOnce) {
                    BlitOp_Fill | ((flags & BlitFlag_Palette) ^ BlitFlag_Palette), &p),
               0);
     EXPECT_EQ(unknown.mSet()->bytesPerPixel, flags == BlitFlag_Palette ? 1 : 2);
+  }
+}
+
+// A set of an unknown format whose raw frames hold 8-bit pixels only is not
+// refused whole: it draws when the first draw settles on one byte per pixel.
+TEST_F(EntryTest, UnknownBytesPerPixelKeepsTheSizesItsFramesHold) {
+  std::vector<uint8_t> rows = SpriteRow({5, 5, 5, 5});
+  rows.insert(rows.end(), rows.begin(), rows.end());
+  for (uint32_t flags : {BlitFlag_Palette, 0u}) {
+    GuardedTarget target(8, 6, 2, 9);
+    TestSpriteSet eight(0);
+    eight.mAddEncoded(4, 2, 1, rows);
+    eight.mFinish();
+    eight.mSet()->bytesPerPixel = 0;
+    ASSERT_EQ(XDSPValidateSpriteSet(eight.mSet()), 0);
+    EXPECT_EQ(eight.mSet()->validSourceSizes, 1u << 1);
+    XDSPBlitParams p{};
+    p.palette = &palette.palette;
+    if (flags == BlitFlag_Palette) {
+      EXPECT_EQ(Draw(target, eight.mFrame(0), 1, 1, flags, &p), 0);
+      EXPECT_EQ(target.mPixel(4, 2), palette.screen[5]);
+    } else {
+      EXPECT_EQ(Draw(target, eight.mFrame(0), 1, 1, flags, &p), 7);  // two bytes a pixel: not what it holds
+      EXPECT_TRUE(target.mUnchanged());
+    }
   }
 }
 

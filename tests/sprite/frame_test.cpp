@@ -248,12 +248,18 @@ TEST(FrameValidation, ASetIsRefusedWholeAndThenDrawsNothing) {
 
 TEST(FrameValidation, UnknownPixelSizeIsCheckedForBothSizes) {
   // Sound with 1-byte pixels, but with 2-byte pixels the literal run's
-  // pixels run past the row.
+  // pixels run past the row: only the 1-byte size is kept.
   TestSpriteSet set(0);
   set.mAddEncoded(2, 1, 2, SpriteRow({2, 1, 2, 0}));
   set.mFinish();
   set.mSet()->bytesPerPixel = 0;
-  EXPECT_EQ(XDSPValidateSpriteSet(set.mSet()), 7);
+  EXPECT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
+  EXPECT_EQ(set.mSet()->validSourceSizes, 1u << 1);
+  TestSpriteSet neither(0);  // a literal run past the row at either size
+  neither.mAddEncoded(2, 1, 2, SpriteRow({2, 1}));
+  neither.mFinish();
+  neither.mSet()->bytesPerPixel = 0;
+  EXPECT_EQ(XDSPValidateSpriteSet(neither.mSet()), 7);
   TestSpriteSet sound(0);
   sound.mAddEncoded(2, 1, 2, SpriteRow({2, 1, 2, 3, 4, 0}));
   sound.mFinish();

@@ -16,10 +16,11 @@ using namespace zarbo;
 
 namespace {
 
-// Polls `done` every millisecond for at most five seconds.
+// Polls `done` every millisecond. The bound only keeps a broken build from
+// hanging; a waiting test never relies on how soon the timer thread runs.
 template <class Done>
 bool WaitFor(Done done) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -125,6 +126,7 @@ TEST_F(TimerThread, ClickRecognitionOnTheTimerThread) {
   ASSERT_EQ(XInputStartMouse(0), 0);
   XInputEnableMouseButtonEvents(0, 1);
   XInputSetMouseHoldTime(1);
+  XTimerStart(1000, 0);
   XTimerAddCallback(
       [](XTimerCallback*) -> int32_t {
         XInputUpdateMouseButtons();
@@ -132,16 +134,26 @@ TEST_F(TimerThread, ClickRecognitionOnTheTimerThread) {
       },
       1, 0);
   int32_t events = 0;
+  auto take = [&] {
+    while (XInputPopMouseEvent(XInputMouseEventRing(0), nullptr, nullptr)) ++events;
+  };
+  // Each press and release is held until the update on the timer thread has
+  // read it, so the recogniser sees every one of them, however late it runs;
+  // the main thread takes events and changes the double-click time meanwhile.
   for (int press = 0; press < 20; ++press) {
-    mouse.mSetButton(0, press % 2 == 0);
+    const bool down = press % 2 == 0;
+    mouse.mSetButton(0, down);
     mouse.mMove(1, 1);
     XInputSetMouseDoubleClickTime(press % 5);
-    while (XInputPopMouseEvent(XInputMouseEventRing(0), nullptr, nullptr)) ++events;
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    ASSERT_TRUE(WaitFor([&] {
+      take();
+      return XInputMouseButtonDown(0) == down;
+    })) << "press " << press;
   }
-  mouse.mSetButton(0, false);
+  // The last release has been read: a press seen and let go always ends in
+  // an event (a click, a double click or a held button's up).
   ASSERT_TRUE(WaitFor([&] {
-    while (XInputPopMouseEvent(XInputMouseEventRing(0), nullptr, nullptr)) ++events;
+    take();
     return events > 0;
   }));
   XTimerStop();

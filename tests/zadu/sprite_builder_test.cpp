@@ -227,5 +227,66 @@ TEST_F(SpriteBuilder, OtherFormatsAreConvertedAndRawIsForced) {
   XDSPDestroySpriteSet(set);
 }
 
+// Sheets of nothing but delimiter pixels: every pixel but the last row and
+// column is a box corner. Each cut reads every pixel a bounded number of
+// times, so these build at once (they used to take minutes, or hang).
+TEST_F(SpriteBuilder, OutlinedBoxesOnASheetOfDelimitersAreEmptyFrames) {
+  XDSPSpriteSet* set = mBuild(std::vector<std::string>(1024, std::string(32, '#')), SpriteCut_OutlinedBoxes);
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->frameCount, 31 * 1023);
+  EXPECT_EQ(set->frames[0].width, 31);
+  EXPECT_EQ(set->frames[0].height, 1023);
+  EXPECT_EQ(set->frames[40].width, 31 - 9);  // the corner at (9, 1)
+  EXPECT_EQ(set->frames[40].height, 1022);
+  for (int32_t i = 0; i < set->frameCount; ++i) ASSERT_EQ(set->frames[i].type, 0) << i;
+  XDSPDestroySpriteSet(set);
+
+  // An 8-bit sheet without a palette keys and delimits on index 0.
+  XTestWriteFile(mDir.mFile("black.tga"), XTestTga(3, 256, 256, 8, true, {}, 0, std::vector<uint8_t>(256 * 256, 0)));
+  XDSPSpriteSource sources[2] = {{"black.tga", SpriteCut_OutlinedBoxes + SpriteCut_EightBit, 0, 0, nullptr}, {}};
+  set = XDSPBuildSpriteSet(sources, XDSPFormat_Palettised);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->frameCount, 255 * 255);
+  EXPECT_EQ(set->pixelDataBytes, 0);
+  XDSPDestroySpriteSet(set);
+}
+
+// Boxes that overlap may cover far more pixels than the sheet has: the cut
+// stops at a budget in proportion to the sheet, with one line on stderr, and
+// what it kept is sound.
+TEST_F(SpriteBuilder, OverlappingBoxesStopAtThePixelBudget) {
+  std::vector<std::string> rows(256, std::string(256, '#'));
+  for (int y = 1; y < 256; y += 2)
+    for (int x = 1; x < 256; x += 2) rows[size_t(y)][size_t(x)] = 'r';
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  XDSPSpriteSet* set = mBuild(rows, SpriteCut_OutlinedBoxes);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(set, nullptr);
+  EXPECT_GT(set->frameCount, 0);
+  EXPECT_LT(set->frameCount, 128 * 128);
+  EXPECT_EQ(set->frames[0].width, 255);
+  EXPECT_EQ(set->frames[0].type, 3);
+  EXPECT_NE(err.find("sheet.bmp: its frames overlap too much"), std::string::npos) << err;
+  XDSPDestroySpriteSet(set);
+}
+
+TEST_F(SpriteBuilder, AnUnreadableSheetSaysSoOnce) {
+  XTestWriteFile(mDir.mFile("broken.bmp"), {'B', 'M', 1, 2, 3});
+  XDSPSpriteSource sources[3] = {{"broken.bmp", SpriteCut_WholeImage, 0, 0, nullptr},
+                                 {"broken.bmp", SpriteCut_Grid, 1, 1, nullptr},
+                                 {}};
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  XDSPSpriteSet* set = XDSPBuildSpriteSet(sources, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->frameCount, 0);
+  const size_t at = err.find("zarbo: broken.bmp: ");
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find("broken.bmp", at + 1 + std::string("zarbo: broken.bmp").size()), std::string::npos) << err;
+  XDSPDestroySpriteSet(set);
+}
+
 }  // namespace
 }  // namespace zarbo

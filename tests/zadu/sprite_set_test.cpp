@@ -104,6 +104,27 @@ TEST_F(SpriteSetFile, EightBitSetTakesItsPaletteUnlessOneIsGiven) {
   EXPECT_EQ(mCount(own->palette->list), palettes - 1);
 }
 
+TEST_F(SpriteSetFile, ASecondPaletteChunkIsSkipped) {
+  SpriteSetFileContent content;
+  content.pixelFormat = 1;
+  content.data = EncodeSpriteFrame(SpriteImage(2, 1, 1), 3, 1);
+  content.frames = {{2, 1, 3, 0}};
+  content.palette = {{0, 0, 0}, {255, 0, 0}};
+  auto bytes = XTestSpriteSetFile(content);
+  ChunkBuilder second;
+  second.mBegin(8);
+  for (int i = 0; i < 256; ++i) second.mU8(0).mU8(0).mU8(200);
+  second.mEnd();
+  const auto secondBytes = second.mData();
+  bytes.insert(bytes.end(), secondBytes.begin(), secondBytes.end());
+  XDSPSpriteSet* set = mLoad(bytes);
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(set->palette, nullptr);
+  EXPECT_EQ(set->palette->rgba[4], 255);  // the first palette's red
+  EXPECT_EQ(set->palette->rgba[6], 0);
+  XDSPDestroySpriteSet(set);
+}
+
 TEST_F(SpriteSetFile, ClosedPalettePoolLeavesThePaletteAlone) {
   XDSPPalette* palette = XDSPCreatePalette(0, 0);
   XDSPSpriteSet* set = XDSPCreateSpriteSet(0, 0, 0);

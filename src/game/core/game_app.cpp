@@ -238,6 +238,7 @@ int32_t GameApp::mFrame() {
       // The index switched to is taken before Enter, which may request the next one.
       const int32_t previous = miCurrentIndex;
       const int32_t next = miRequestedIndex;
+      XTrace("GameApp: state %s -> %s", GameStateName(previous), GameStateName(next));
       mpCurrentState->mLeave(next);
       mpCurrentState = mStates[static_cast<size_t>(next)].get();
       mpCurrentState->mEnter(previous);

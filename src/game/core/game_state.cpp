@@ -52,12 +52,24 @@ void ClearBothBuffers() {
 // The mission-end and restart steps: lay the interface out again and empty
 // the world for the next level.
 void ResetLevel() {
+  const World& world = XWorld();
+  XTrace("Level end: %s, end code %d (%s)", world.mLevelPath().c_str(), world.miEndCode,
+         world.miEndCode == WorldEnd_Complete ? "complete" : world.miEndCode == WorldEnd_Failed ? "failed" : "left");
   InGameInterface& interface = XInGameInterface();
   if (interface.miActive) interface.mLayOut();
   XWorld().mReset();
 }
 
 }  // namespace
+
+const char* GameStateName(int32_t index) {
+  static const char* const names[] = {"Start",         "Quit",           "FrontEnd",      "LevelStart",
+                                      "Unused4",       "Unused5",        "Unused6",       "LoadingScreen",
+                                      "LogoMovie",     "IntroMovie",     "OutroMovie",    "MissionEnd11",
+                                      "MissionComplete", "MissionFailed", "MissionEnd14", "Restart",
+                                      "NewLevel",      "InGame"};
+  return index >= 0 && index < int32_t(sizeof names / sizeof names[0]) ? names[index] : "?";
+}
 
 void GameWaitFrameTick(uint32_t rate) {
   while (!XClockIntervalElapsed(rate)) XClock().mSleep(1);
@@ -106,10 +118,15 @@ void LevelStartState::mEnter(int32_t) {
   World& world = XWorld();
   world.moPlayer.miCashAtLevelStart = world.moPlayer.miCash;
   const std::string path = world.mLevelPath();
+  world.moObjectManager.keysLoaded = world.moObjectManager.locksLoaded = 0;
   if (!world.mLoadLevel(path.c_str(), nullptr)) {
     // The level still starts, empty: its first tick ends it as failed.
     XTrace("LevelStart: the level file \"%s\" cannot be opened; the level starts empty", path.c_str());
   }
+  int32_t objects = 0;
+  for (Object* object = world.moObjectManager.mGetFirstActive(); object; object = object->mGetNextActive()) ++objects;
+  XTrace("Level start: %s, %d objects, %d keys and %d locks loaded", path.c_str(), objects,
+         world.moObjectManager.keysLoaded, world.moObjectManager.locksLoaded);
   app.mInGameFrame().mInit();
   world.moPlayer.mSpawnSelectedRecruits();
   world.mStartLevel(app.miDayLength);
@@ -170,6 +187,7 @@ void MovieState::mUpdate() {
   GameApp& app = XGameApp();
   MoviePlayer& player = XMoviePlayer();
   if (XInputKeyState[kScanEscape] & 0x80) {
+    XTrace("Movie %s skipped", msMovieName.c_str());
     for (int32_t i = 0; i < kEscapePumpLimit && (XInputKeyState[kScanEscape] & 0x80); ++i) XAppPumpMessages();
     ClearBothBuffers();
     XInputKeyState[kScanEscape] = 0;

@@ -27,6 +27,10 @@ enum GameStateIndex : int32_t {
   GameState_InGame = 17,
 };
 
+// The state's name for traces ("FrontEnd", "InGame", ...; "Unused4" for the
+// empty slots, "?" outside the table).
+const char* GameStateName(int32_t index);
+
 // The front end's screens the game opens it on.
 constexpr int32_t FrontEndScreen_Title = 1;
 constexpr int32_t FrontEndScreen_Debriefing = 14;

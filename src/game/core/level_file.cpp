@@ -2,21 +2,25 @@
 
 #include "game/core/level_record.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "zadu/chunk.h"
 #include "zadu/storage_file.h"
 
 namespace zarbo {
 
-int32_t LevelFileReadChunks(XFile& file, void* context, LevelFileReaders& readers) {
+int32_t LevelFileReadChunks(XFile& file, void* context, LevelFileReaders& readers, bool* found) {
   file.mu32Version = 0;
   XChunk chunk;
+  bool content = false;
   while (uint16_t id = chunk.mBeginRead(file.mpFile)) {
     switch (id) {
       case LevelChunk_Objects:
         readers.mLoadLevelObjects(file, chunk);
+        content = true;
         break;
       case LevelChunk_Map:
         readers.mLoadMap(file, chunk, context);
+        content = true;
         break;
       case LevelChunk_GraphicsList:
         readers.mReadGraphicsList(file, chunk, context);
@@ -31,6 +35,7 @@ int32_t LevelFileReadChunks(XFile& file, void* context, LevelFileReaders& reader
     }
     chunk.mEndRead();
   }
+  if (found) *found = content;
   readers.mLinkBuildingsToCells();
   return 1;
 }
@@ -38,12 +43,19 @@ int32_t LevelFileReadChunks(XFile& file, void* context, LevelFileReaders& reader
 int32_t LevelFileLoad(const char* path, void* context, const char* alphaPage, LevelFileReaders& readers) {
   int32_t result = 0;
   XFile file;
-  if (path && XFileOpenForRead(file, path, 0)) {
-    LevelFileReadChunks(file, context, readers);
+  // A file too short for the storage header is refused like one that does
+  // not open (the reader would take the missing bytes as a valid header).
+  const int64_t size = path ? XFileSize(path) : -1;
+  if (size >= 0 && size < int64_t(XFileHeaderSize)) {
+    XWarn(path, "is too short (%lld bytes) to be a level file; the level starts empty", (long long)size);
+  } else if (path && XFileOpenForRead(file, path, 0)) {
+    bool content = false;
+    LevelFileReadChunks(file, context, readers, &content);
+    if (!content) XWarn(path, "holds neither objects nor a map; the level starts empty");
     readers.mLoadLevelStrings(path);
     result = 1;
   } else {
-    XTrace("Level file %s could not be opened", path ? path : "(none)");
+    XWarn(path ? path : "(no level file)", "cannot be opened; the level starts empty");
   }
   readers.mLoadBlockGraphics(path);
   if (alphaPage) readers.mLoadAlphaPage(alphaPage);

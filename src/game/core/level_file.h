@@ -47,7 +47,8 @@ class LevelFileReaders {
 // loaded either way (alphaPage may be null).
 int32_t LevelFileLoad(const char* path, void* context, const char* alphaPage, LevelFileReaders& readers);
 // The top-level chunk loop over an open file; returns 1.
-int32_t LevelFileReadChunks(XFile& file, void* context, LevelFileReaders& readers);
+// `content`, when given, tells whether an objects or a map chunk was found.
+int32_t LevelFileReadChunks(XFile& file, void* context, LevelFileReaders& readers, bool* content = nullptr);
 
 // The path of the level to play: the level record's file in the campaign,
 // else the editor's level.

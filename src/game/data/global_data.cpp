@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/sound/engine/sound_engine.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace zarbo {
@@ -40,12 +41,17 @@ void GlobalData::mReset() {
 
 // --- string tables ---
 
-bool GlobalData::mReadStringFile(const char* path, const StringTableTarget& target) {
+bool GlobalData::mReadStringFile(const char* path, const StringTableTarget& target, bool quietWhenMissing) {
   FILE* file = XOpenFile(path, "r");
-  if (!file) return false;
+  if (!file) {
+    if (!quietWhenMissing) XWarn(path, "cannot be opened; its texts show as \"Unused\"");
+    return false;
+  }
   StringTableReader reader(target, miLanguage);
   reader.mReadFile(file);
   std::fclose(file);
+  if (reader.mTextsTaken() == 0)
+    XWarn(path, "holds no texts in the current language; they show as \"Unused\"");
   return true;
 }
 
@@ -85,7 +91,8 @@ void GlobalData::mLoadLevelStrings(const char* levelPath) {
   target.numbered = maoLevelEntries;
   target.numberedCount = LevelStringTable_Amount;
   target.errorCaption = "Level String Error";
-  if (!mReadStringFile(mLevelStringsPath(levelPath ? levelPath : "").c_str(), target))
+  // A level without a string file of its own takes the default one.
+  if (!mReadStringFile(mLevelStringsPath(levelPath ? levelPath : "").c_str(), target, true))
     mReadStringFile("LevelDefault.txt", target);
 }
 

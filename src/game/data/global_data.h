@@ -137,7 +137,9 @@ class GlobalData {
 
  private:
   void mResetEntries(StringEntry* entries, int32_t count);
-  bool mReadStringFile(const char* path, const StringTableTarget& target);
+  // Reads a string file into the target; false when it does not open (said on
+  // stderr unless quietWhenMissing).
+  bool mReadStringFile(const char* path, const StringTableTarget& target, bool quietWhenMissing = false);
 
   int32_t miLanguage = StringLanguage_English;
   bool mbSoundOn = true;

@@ -358,7 +358,15 @@ bool ReadFileBlock(void* context, void* buffer, uint32_t size) {
 int32_t GlobalData::mLoad(const char* path) {
   if (mIsLoaded()) return 1;
   XFile file;
-  if (XFileOpenForRead(file, path, 0)) {
+  // The game goes on without the file's records, as the original does; the
+  // user is told why keys, locks and crew are missing.
+  const int64_t size = XFileSize(path ? path : "");
+  if (size < 0)
+    XWarn(path ? path : "Globals", "cannot be opened; the game goes on without its keys, locks, crew and brushes");
+  else if (size <= int64_t(XFileHeaderSize))
+    XWarn(path, "is too short (%lld bytes) to hold any records; the game goes on without its keys, locks, crew "
+          "and brushes", (long long)size);
+  if (size > int64_t(XFileHeaderSize) && XFileOpenForRead(file, path, 0)) {
     if (file.mChunked) {
       mReadGlobalsChunks(file.mpFile, file.mu32Version);
     } else {

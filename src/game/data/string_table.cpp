@@ -540,10 +540,14 @@ void StringTableReader::mHandleLine(char* line) {
     StringTableConvertEscapes(value);
     if (numbered) {
       if (current)
-        if (StringEntry* entry = mCounterEntry(miLanguage)) CopyCut(entry->macText, STRING_TEXT_SIZE, value);
+        if (StringEntry* entry = mCounterEntry(miLanguage)) {
+          CopyCut(entry->macText, STRING_TEXT_SIZE, value);
+          ++miTextsTaken;
+        }
       if (maiCounters[miLanguage] < INT32_MAX) ++maiCounters[miLanguage];
     } else if (current && mTarget.misc && miMiscEntry < mTarget.miscCount) {
       CopyCut(mTarget.misc[miMiscEntry].macText, STRING_TEXT_SIZE, value);
+      ++miTextsTaken;
     }
   }
 }

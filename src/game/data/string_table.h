@@ -83,6 +83,8 @@ class StringTableReader {
   void mReadFile(FILE* file);
   // The same over bytes in memory.
   void mReadBuffer(const uint8_t* data, std::size_t size);
+  // Texts taken so far for the current language.
+  int32_t mTextsTaken() const { return miTextsTaken; }
 
  private:
   StringEntry* mCounterEntry(int32_t language) const;
@@ -92,6 +94,7 @@ class StringTableReader {
   int32_t miLanguage = StringLanguage_English;
   int32_t miMiscEntry = 0;
   int32_t maiCounters[StringLanguage_Amount] = {};
+  int32_t miTextsTaken = 0;
 };
 
 // Converts backslash-n to CR LF and two backslashes to one, in place.

@@ -115,8 +115,11 @@ void ObjectManager::mLoadKeys(XFile& file, const XChunk* block) {
   freeKey = nullptr;  // a file without the free-key chunk has none
   XChunk table;
   BeginExpected(table, file.mpFile, block, ObjectChunk_Keys, "Key chunk not encountered where expected!");
-  for (Key& key : keys)
+  keysLoaded = 0;
+  for (Key& key : keys) {
     if (!key.mLoad(file.mpFile, table, *this)) break;
+    ++keysLoaded;
+  }
   table.mEndRead();
   if (file.mu32Version >= ObjectLoad_FreeKeyVersion) {
     XChunk chunk;
@@ -132,8 +135,11 @@ void ObjectManager::mLoadKeys(XFile& file, const XChunk* block) {
 void ObjectManager::mLoadLocks(XFile& file, const XChunk* block) {
   XChunk table;
   BeginExpected(table, file.mpFile, block, ObjectChunk_Locks, "Lock chunk not encountered where expected!");
-  for (Lock& lock : locks)
+  locksLoaded = 0;
+  for (Lock& lock : locks) {
     if (!lock.mLoad(file.mpFile, table, *this)) break;
+    ++locksLoaded;
+  }
   table.mEndRead();
   XChunk chunk;
   BeginExpected(chunk, file.mpFile, block, ObjectChunk_FreeLock, "Free lock chunk not found where expected!");

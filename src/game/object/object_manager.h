@@ -72,6 +72,8 @@ class ObjectManager {
   std::array<Key, OBJECT_MANAGER_KEYS> keys{};
   Lock* freeLock = nullptr;
   Key* freeKey = nullptr;
+  int32_t keysLoaded = 0;  // records read by the last level load
+  int32_t locksLoaded = 0;
   Object* selected = nullptr;
 
  private:

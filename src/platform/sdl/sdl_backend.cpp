@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace zarbo {
 
@@ -28,6 +30,18 @@ int SdlDialogs::mShow(const XBoxRequest& request) {
 
 SdlBackend::SdlBackend() {
   mVideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!mVideoStarted) {
+    mStartFailure = std::string("SDL video cannot start: ") + SDL_GetError();
+  } else {
+    // Drivers that draw nowhere would run the game with no window at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+        std::strcmp(driver, "evdev") == 0)
+      mStartFailure = std::string("SDL found no screen to show a window on (video driver \"") +
+                (driver ? driver : "none") + "\"; is DISPLAY or WAYLAND_DISPLAY set?)";
+    else if (SDL_GetNumVideoDisplays() < 1)
+      mStartFailure = std::string("SDL video driver \"") + driver + "\" reports no display";
+  }
   mWindow.mSetPump(&mPump);
   mKeyboard.mSetPump(&mPump);
   mDisplay = std::make_unique<SdlDisplay>();

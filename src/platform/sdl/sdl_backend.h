@@ -37,7 +37,9 @@ class SdlBackend final : public Backend {
   SdlBackend();
   ~SdlBackend() override;
   XBackendKind mKind() const override { return XBackendKind::Sdl; }
-  bool mStarted() const { return mVideoStarted; }
+  // Whether SDL video started on a real screen; else mWhyNot says why.
+  bool mStarted() const { return mVideoStarted && mStartFailure.empty(); }
+  const std::string& mWhyNot() const { return mStartFailure; }
 
   SdlClock mClock;
   SdlDialogs mDialogs;
@@ -60,6 +62,7 @@ class SdlBackend final : public Backend {
   void mRefreshDisplay(bool exposed);
 
   bool mVideoStarted = false;
+  std::string mStartFailure;
   const std::thread::id mMainThread = std::this_thread::get_id();
   XServiceScope<Clock> mClockScope{&mClock};
   XServiceScope<Dialogs> mDialogsScope{&mDialogs};

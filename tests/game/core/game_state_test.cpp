@@ -3,13 +3,18 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
+
+#include "platform/dialogs.h"
 
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/objects/crew.h"
+#include "platform/dialogs.h"
 #include "sprite/sprite_reference.h"
 #include "support/game_scope.h"
+#include "support/movie_writer.h"
 #include "zadu/font.h"
 #include "zadu/keyboard.h"
 
@@ -30,9 +35,13 @@ class GameStateTest : public ::testing::Test {
     }
     return seen;
   }
-  void mTouch(const std::filesystem::path& relative) {
-    std::filesystem::create_directories((game.dir.mPath() / relative).parent_path());
-    std::ofstream(game.dir.mPath() / relative) << "movie";
+  // A generated MPEG-1 "intro.mpg" with sound in the movie folder.
+  void mWriteIntro(uint32_t frames) {
+    std::filesystem::create_directories(game.dir.mPath() / "Data" / "Fmv");
+    TestMovie movie;
+    movie.frames = TestMovieColours(frames);
+    movie.toneHz = 440;
+    ASSERT_EQ(WriteTestMovie((game.dir.mPath() / "Data" / "Fmv" / "intro.mpg").string(), movie), "");
   }
 
   GameScope game;
@@ -52,25 +61,41 @@ TEST_F(GameStateTest, StartWithoutIntroGoesStraightToTheFrontEnd) {
 }
 
 TEST_F(GameStateTest, IntroPlaysAtTwentyFiveFramesPerSecond) {
-  mTouch("Data/Fmv/intro.mpg");
-  game.movie.miFramesPerMovie = 10;
+  mWriteIntro(10);
   const uint64_t start = game.backend.mClock.mCounter();
-  EXPECT_EQ(mRun(12), (States{9, 2}));
-  EXPECT_EQ(game.movie.miFramesShown, 10);
+  EXPECT_EQ(mRun(14, GameState_FrontEnd), (States{9, 2}));
+  EXPECT_EQ(game.movie.muFramesShown, 10u);
   const uint64_t elapsed = game.backend.mClock.mCounter() - start;
   EXPECT_GE(elapsed, game.backend.mClock.mRate() * 9 / 25);
   EXPECT_LE(elapsed, game.backend.mClock.mRate() * 12 / 25);
+  EXPECT_TRUE(XDSPPointerState().visible);
+}
+
+TEST_F(GameStateTest, TheTraceNamesStateChangesAndSkippedMovies) {
+  XTraceCapture trace;
+  mRun(3);
+  EXPECT_TRUE(trace.mContains("GameApp: state Start -> IntroMovie"));
+  EXPECT_TRUE(trace.mContains("GameApp: state IntroMovie -> FrontEnd"));
+  EXPECT_TRUE(trace.mContains("MoviePlayer: cannot open Data\\Fmv\\intro.mpg"));  // one separator
+  EXPECT_TRUE(trace.mContains("pAMStream->OpenFile(wPath, 0)  failed"));
+  EXPECT_EQ(game.movie.muFramesShown, 0u);
+  EXPECT_EQ(GameStateName(GameState_InGame), std::string("InGame"));
+  EXPECT_EQ(GameStateName(18), std::string("?"));
 }
 
 TEST_F(GameStateTest, EscapeStopsTheMovieAndIsSwallowed) {
-  mTouch("Data/Fmv/intro.mpg");
+  XTraceCapture trace;
+  mWriteIntro(50);
   mRun(3);
   ASSERT_EQ(app().mCurrentIndex(), GameState_IntroMovie);
+  ASSERT_EQ(game.movie.miPlaying, 1);
   XInputKeyState[1] = 0x80;
   app().mFrame();
   EXPECT_EQ(app().mCurrentIndex(), GameState_FrontEnd);
   EXPECT_EQ(XInputKeyState[1], 0);
   EXPECT_EQ(game.movie.miPlaying, 0);
+  EXPECT_LT(game.movie.muFramesShown, 5u);
+  EXPECT_TRUE(trace.mContains("Movie intro.mpg skipped"));
 }
 
 TEST_F(GameStateTest, FrontEndWaitsForTheFrameTick) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/level_record.h"
+#include "platform/dialogs.h"
 #include "support/level_builder.h"
 #include "support/temp_dir.h"
 #include "zadu/chunk.h"
@@ -112,6 +113,36 @@ TEST_F(LevelFileTest, MissingFileStillLoadsBlockGraphicsAndAlphaPage) {
   EXPECT_EQ(LevelFileLoad("Levels\\Nowhere.lvl", nullptr, "Graphics\\Sprites\\Alpha01.asp", readers), 0);
   EXPECT_EQ(readers.calls,
             (std::vector<std::string>{"blocks Levels\\Nowhere.lvl", "alpha Graphics\\Sprites\\Alpha01.asp"}));
+}
+
+// A file too short for the storage header is refused like a missing one,
+// and said on stderr without ZARBO_TRACE, once per file.
+TEST_F(LevelFileTest, TooShortFileIsRefusedAndSaid) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{7}}) {
+    readers.calls.clear();
+    XWriteBytesToFile(dir.mFile("short.lvl"), std::vector<uint8_t>(size, 0xEF));
+    XWarnReset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LevelFileLoad("short.lvl", nullptr, nullptr, readers), 0);
+    EXPECT_EQ(LevelFileLoad("short.lvl", nullptr, nullptr, readers), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "zarbo: short.lvl: is too short (" + std::to_string(size) + " bytes) to be a level file";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find("short.lvl", err.find(line) + line.size()), std::string::npos) << err;  // once
+    EXPECT_EQ(readers.calls, (std::vector<std::string>{"blocks short.lvl", "blocks short.lvl"}));
+  }
+  // A header and nothing else loads, empty, with its line.
+  std::vector<uint8_t> bytes(14, 0);
+  XWriteLE32(bytes.data(), XFileMagic);
+  bytes[8] = 0x00;  // the empty marker chunk 1024 of 6 bytes
+  bytes[9] = 0x04;
+  bytes[10] = 6;
+  XWriteBytesToFile(dir.mFile("empty.lvl"), bytes);
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LevelFileLoad("empty.lvl", nullptr, nullptr, readers), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("zarbo: empty.lvl: holds neither objects nor a map"), std::string::npos) << err;
 }
 
 TEST(LevelRecord, TableAndLevelPath) {

@@ -282,6 +282,21 @@ TEST_F(GlobalsStorageTest, MissingFileKeepsStaticValuesAndStillLoadsStrings) {
   EXPECT_STREQ(data->mGetStringText(0x2000), "Only strings");
 }
 
+// Damaged or missing content is said on stderr without ZARBO_TRACE: one
+// line per file, naming it, what is wrong and what the game does instead.
+TEST_F(GlobalsStorageTest, ShortGlobalsAndEmptyStringTablesAreSaid) {
+  XWriteBytesToFile(dir.mFile("Globals"), {0xEF, 0xBE, 0xAD});
+  WriteBytes(dir.mFile("MiscStrings.txt"), "# nothing\n");
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(data->mLoad(), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("zarbo: Globals: is too short (3 bytes)"), std::string::npos) << err;
+  EXPECT_NE(err.find("zarbo: MiscStrings.txt: holds no texts"), std::string::npos) << err;
+  EXPECT_NE(err.find("zarbo: GlobalStrings.txt: cannot be opened"), std::string::npos) << err;
+  EXPECT_EQ(data->mGetKeyDef(0)->mu8First, 255);
+}
+
 TEST_F(GlobalsStorageTest, FlatFileThroughTheStorageHeader) {
   std::vector<uint8_t> bytes(8);
   XWriteLE32(bytes.data(), 0xDEADBEEF);
