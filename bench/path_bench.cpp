@@ -23,7 +23,8 @@ using namespace zarbo;
 namespace {
 
 benchmark::Counter FramePercent() {
-  return benchmark::Counter(0.0005, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  return benchmark::Counter(0.0005,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Walls every 12 columns from column 8, each with one gap that moves down
@@ -143,12 +144,24 @@ void PeerCase(benchmark::State& state, const Search& s) {
   state.counters["expansions"] = peer.expansions;
 }
 
-void BM_SearchShort(benchmark::State& state) { OursCase(state, kShort); }
-void BM_PeerSearchShort(benchmark::State& state) { PeerCase(state, kShort); }
-void BM_SearchLong(benchmark::State& state) { OursCase(state, kLong); }
-void BM_PeerSearchLong(benchmark::State& state) { PeerCase(state, kLong); }
-void BM_SearchNoPath(benchmark::State& state) { OursCase(state, kNoPath); }
-void BM_PeerSearchNoPath(benchmark::State& state) { PeerCase(state, kNoPath); }
+void BM_SearchShort(benchmark::State& state) {
+  OursCase(state, kShort);
+}
+void BM_PeerSearchShort(benchmark::State& state) {
+  PeerCase(state, kShort);
+}
+void BM_SearchLong(benchmark::State& state) {
+  OursCase(state, kLong);
+}
+void BM_PeerSearchLong(benchmark::State& state) {
+  PeerCase(state, kLong);
+}
+void BM_SearchNoPath(benchmark::State& state) {
+  OursCase(state, kNoPath);
+}
+void BM_PeerSearchNoPath(benchmark::State& state) {
+  PeerCase(state, kNoPath);
+}
 BENCHMARK(BM_SearchShort);
 BENCHMARK(BM_PeerSearchShort);
 BENCHMARK(BM_SearchLong);
@@ -203,7 +216,8 @@ void BM_SchedulerTick100People(benchmark::State& state) {
   }
   state.counters["frame_percent"] = FramePercent();
   state.counters["ticks_until_done"] = ticks;
-  state.counters["expansions_per_tick"] = calls ? static_cast<double>(expansions) / static_cast<double>(calls) : 0;
+  state.counters["expansions_per_tick"] =
+      calls ? static_cast<double>(expansions) / static_cast<double>(calls) : 0;
 }
 BENCHMARK(BM_SchedulerTick100People);
 

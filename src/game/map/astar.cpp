@@ -9,7 +9,9 @@ namespace zarbo {
 
 namespace {
 
-bool OnGrid(int32_t column, int32_t row) { return column >= 0 && column < MAP_SIZE && row >= 0 && row < MAP_SIZE; }
+bool OnGrid(int32_t column, int32_t row) {
+  return column >= 0 && column < MAP_SIZE && row >= 0 && row < MAP_SIZE;
+}
 
 int32_t Heuristic(int32_t column, int32_t row, int32_t goalColumn, int32_t goalRow) {
   const int32_t dx = goalColumn - column, dy = goalRow - row;
@@ -85,18 +87,20 @@ AStarRequest* AStar::mStartRequest(Object* mover, int32_t startColumn, int32_t s
 }
 
 int32_t AStar::mCountQueued() const {
-  return static_cast<int32_t>(
-      std::count_if(requests.begin(), requests.end(), [](const AStarRequest& r) { return r.state == AStarState_Queued; }));
+  return static_cast<int32_t>(std::count_if(
+      requests.begin(), requests.end(), [](const AStarRequest& r) { return r.state == AStarState_Queued; }));
 }
 
 int32_t AStar::mCountSearching() const {
-  return static_cast<int32_t>(std::count_if(requests.begin(), requests.end(),
-                                            [](const AStarRequest& r) { return r.state == AStarState_Searching; }));
+  return static_cast<int32_t>(std::count_if(requests.begin(), requests.end(), [](const AStarRequest& r) {
+    return r.state == AStarState_Searching;
+  }));
 }
 
 int32_t AStar::mPathLength(const AStarRequest& request) const {
   int32_t n = 0;
-  for (int32_t p = request.pathHead; p >= 0 && n < moCapacity.pathNodes; p = pathNodes[static_cast<std::size_t>(p)].next)
+  for (int32_t p = request.pathHead; p >= 0 && n < moCapacity.pathNodes;
+       p = pathNodes[static_cast<std::size_t>(p)].next)
     ++n;
   return n;
 }
@@ -104,7 +108,8 @@ int32_t AStar::mPathLength(const AStarRequest& request) const {
 int32_t AStar::mFreePathNodeCount() const {
   if (pathNodes.empty()) return moCapacity.pathNodes;
   int32_t n = 0;
-  for (int32_t p = miFreePathNode; p >= 0 && n < moCapacity.pathNodes; p = pathNodes[static_cast<std::size_t>(p)].next)
+  for (int32_t p = miFreePathNode; p >= 0 && n < moCapacity.pathNodes;
+       p = pathNodes[static_cast<std::size_t>(p)].next)
     ++n;
   return n;
 }
@@ -125,15 +130,19 @@ int32_t AStar::mTakeNode() {
 
 void AStar::mReturnNode(int32_t n) {
   AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  if (node.poolPrevious >= 0) nodes[static_cast<std::size_t>(node.poolPrevious)].poolNext = node.poolNext;
-  else miUsedNode = node.poolNext;
+  if (node.poolPrevious >= 0)
+    nodes[static_cast<std::size_t>(node.poolPrevious)].poolNext = node.poolNext;
+  else
+    miUsedNode = node.poolNext;
   if (node.poolNext >= 0) nodes[static_cast<std::size_t>(node.poolNext)].poolPrevious = node.poolPrevious;
   node = AStarNode{};
   node.poolNext = miFreeNode;
   if (miFreeNode >= 0) nodes[static_cast<std::size_t>(miFreeNode)].poolPrevious = n;
   miFreeNode = n;
-  if (miUsedNodes <= 0) XTrace("Free'ed to many AStarNodes");
-  else --miUsedNodes;
+  if (miUsedNodes <= 0)
+    XTrace("Free'ed to many AStarNodes");
+  else
+    --miUsedNodes;
 }
 
 // Every node of the open and closed lists goes back to the pool; its cell
@@ -247,8 +256,10 @@ void AStar::mFinish(AStarRequest& request) {
       path.row = static_cast<int16_t>(nodes[static_cast<std::size_t>(n)].row);
       path.previous = -1;
       path.next = request.pathHead;
-      if (request.pathHead >= 0) pathNodes[static_cast<std::size_t>(request.pathHead)].previous = p;
-      else request.pathTail = p;
+      if (request.pathHead >= 0)
+        pathNodes[static_cast<std::size_t>(request.pathHead)].previous = p;
+      else
+        request.pathTail = p;
       request.pathHead = p;
     }
   }
@@ -259,9 +270,12 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
   if (!request || request->state == AStarState_Free || request->state == AStarState_Done) return;
   mEnsurePools();
   int32_t budget = 100;
-  if (unlimited) budget = ASTAR_UNLIMITED_BUDGET;
-  else if (priority == 1) budget = 50;
-  else if (priority == 2) budget = 25;
+  if (unlimited)
+    budget = ASTAR_UNLIMITED_BUDGET;
+  else if (priority == 1)
+    budget = 50;
+  else if (priority == 2)
+    budget = 25;
 
   if (request->state == AStarState_Queued) {
     request->state = AStarState_Searching;
@@ -276,7 +290,8 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
       node.row = static_cast<uint16_t>(request->startRow);
       node.cellIndex = static_cast<uint16_t>(request->startColumn + request->startRow * MAP_SIZE);
       node.g = 0;
-      node.h = node.f = Heuristic(request->startColumn, request->startRow, request->goalColumn, request->goalRow);
+      node.h = node.f =
+          Heuristic(request->startColumn, request->startRow, request->goalColumn, request->goalRow);
       node.parent = -1;
       node.state = 2;
       node.listNext = -1;

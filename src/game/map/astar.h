@@ -18,7 +18,12 @@ constexpr int32_t MAX_ASTAR_PATHCOORDS = 0x40000;
 constexpr int32_t MAX_ASTAR_NODES = 0x40000;
 constexpr int32_t ASTAR_UNLIMITED_BUDGET = 9999999;
 
-enum AStarState : int32_t { AStarState_Free = 0, AStarState_Queued = 1, AStarState_Searching = 2, AStarState_Done = 3 };
+enum AStarState : int32_t {
+  AStarState_Free = 0,
+  AStarState_Queued = 1,
+  AStarState_Searching = 2,
+  AStarState_Done = 3
+};
 enum AStarResult : int32_t { AStarResult_Found = 0, AStarResult_StartIsGoal = 3, AStarResult_NoPath = 4 };
 enum AStarMode : int32_t { AStarMode_Unblocked = 0, AStarMode_Legal = 1 };
 

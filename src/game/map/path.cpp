@@ -14,10 +14,16 @@ namespace {
 constexpr int32_t kSchedulerFrameBudget = 480;
 constexpr int32_t kSchedulerCycleCap = 5120;
 
-AStar& PathFinder() { return XWorld().moAStar; }
-Map& PathMap() { return XWorld().moMap; }
+AStar& PathFinder() {
+  return XWorld().moAStar;
+}
+Map& PathMap() {
+  return XWorld().moMap;
+}
 
-int32_t CellOf(XFixed v) { return v.raw >> 16; }
+int32_t CellOf(XFixed v) {
+  return v.raw >> 16;
+}
 
 // The car route search: one plan at a time.
 struct RoadSearch {
@@ -62,7 +68,8 @@ void RoadSearch::mSearch(const Lane* lane, int32_t cost) {
 
 // The goal lane of a search: the piece's lane, or a road item's first lane.
 const Lane* PieceLane(const MapPiece* piece) {
-  if (!piece || piece->type != MapPieceType_Road || piece->subtype != 0 || piece->laneDirection == 0) return nullptr;
+  if (!piece || piece->type != MapPieceType_Road || piece->subtype != 0 || piece->laneDirection == 0)
+    return nullptr;
   return static_cast<const Lane*>(piece->record);
 }
 
@@ -113,7 +120,8 @@ void Map::mUpdatePathSearches() {
   ++moTickCalls.pathSearches;
   AStar& finder = PathFinder();
   finder.mResetFrameCounters();
-  while (finder.mCountQueued() + finder.mCountSearching() > 0 && finder.miExpansionsThisFrame < kSchedulerFrameBudget) {
+  while (finder.mCountQueued() + finder.mCountSearching() > 0 &&
+         finder.miExpansionsThisFrame < kSchedulerFrameBudget) {
     const int32_t expansionsBefore = finder.miExpansionsThisFrame;
     bool changed = false;
     for (int32_t pass = 0; pass < 3; ++pass) {
@@ -124,7 +132,8 @@ void Map::mUpdatePathSearches() {
         const AStarRequest* request = path->request;
         const int32_t stage = request ? request->stage : -1;
         path->mStepSearch(pass);
-        if (path->status != status || path->request != request || (request && request->stage != stage)) changed = true;
+        if (path->status != status || path->request != request || (request && request->stage != stage))
+          changed = true;
       }
     }
     // A request that no route steps would keep the loop going for ever.
@@ -155,8 +164,8 @@ void Path::mReleaseRequest() {
   request = nullptr;
 }
 
-void Path::mPlanIllegalPath(const FixedVector3& from, const FixedVector3& to, Object* goal, const FixedVector3& fraction,
-                            int32_t newPriority) {
+void Path::mPlanIllegalPath(const FixedVector3& from, const FixedVector3& to, Object* goal,
+                            const FixedVector3& fraction, int32_t newPriority) {
   mEmpty();
   legal = 0;
   priority = newPriority;
@@ -189,8 +198,8 @@ void Path::mPlanIllegalPath(const FixedVector3& from, const FixedVector3& to, Ob
   status = PathStatus_Searching;
 }
 
-void Path::mPlanLegalPath(const FixedVector3& from, const FixedVector3& to, Object* goal, const FixedVector3& fraction,
-                          int32_t newPriority) {
+void Path::mPlanLegalPath(const FixedVector3& from, const FixedVector3& to, Object* goal,
+                          const FixedVector3& fraction, int32_t newPriority) {
   mEmpty();
   legal = 1;
   priority = newPriority;
@@ -214,14 +223,18 @@ void Path::mPlanLegalPath(const FixedVector3& from, const FixedVector3& to, Obje
   fractionY = fraction.y.raw & 0xffff;
 }
 
-void Path::mReplan(const FixedVector3& from, const FixedVector3& to) { mReplanWithPriority(from, to, priority); }
+void Path::mReplan(const FixedVector3& from, const FixedVector3& to) {
+  mReplanWithPriority(from, to, priority);
+}
 
 void Path::mReplanWithPriority(const FixedVector3& from, const FixedVector3& to, int32_t newPriority) {
   FixedVector3 fraction;
   fraction.x.raw = fractionX;
   fraction.y.raw = fractionY;
-  if (legal) mPlanLegalPath(from, to, goalObject, fraction, newPriority);
-  else mPlanIllegalPath(from, to, goalObject, fraction, newPriority);
+  if (legal)
+    mPlanLegalPath(from, to, goalObject, fraction, newPriority);
+  else
+    mPlanIllegalPath(from, to, goalObject, fraction, newPriority);
 }
 
 FixedVector3 Path::mGetWaypointPos() const {
@@ -234,7 +247,8 @@ FixedVector3 Path::mGetWaypointPos() const {
 }
 
 Lane* Path::mGetLane(int32_t i) const {
-  if (i < 0 || i >= count || waypoints[i] == 0 || waypoints[i] >= static_cast<uint32_t>(MAP_LANES)) return nullptr;
+  if (i < 0 || i >= count || waypoints[i] == 0 || waypoints[i] >= static_cast<uint32_t>(MAP_LANES))
+    return nullptr;
   return &PathMap().lanes[waypoints[i]];
 }
 
@@ -250,9 +264,12 @@ void Path::mStepSearch(int32_t pass) {
   if (priority != pass) return;
   PathFinder().mRunRequest(request, priority, 0);
   if (request->state != AStarState_Done) return;
-  if (!request->legal) mStepIllegal();
-  else if (request->stage == 0) mStepLegalRough();
-  else mStepLegalFinal();
+  if (!request->legal)
+    mStepIllegal();
+  else if (request->stage == 0)
+    mStepLegalRough();
+  else
+    mStepLegalFinal();
 }
 
 void Path::mStepIllegal() {
@@ -360,11 +377,20 @@ void Path::mPlanRoadRoute(const FixedVector3& from, const FixedVector3& to) {
   if (startLane && goalLane && startLane == goalLane) {
     bool ahead = false;
     switch (startLane->direction) {
-      case MapDirection_North: ahead = to.y.raw < from.y.raw; break;
-      case MapDirection_South: ahead = to.y.raw > from.y.raw; break;
-      case MapDirection_West: ahead = to.x.raw < from.x.raw; break;
-      case MapDirection_East: ahead = to.x.raw > from.x.raw; break;
-      default: break;
+      case MapDirection_North:
+        ahead = to.y.raw < from.y.raw;
+        break;
+      case MapDirection_South:
+        ahead = to.y.raw > from.y.raw;
+        break;
+      case MapDirection_West:
+        ahead = to.x.raw < from.x.raw;
+        break;
+      case MapDirection_East:
+        ahead = to.x.raw > from.x.raw;
+        break;
+      default:
+        break;
     }
     type = ahead ? PathType_Ahead : PathType_Behind;
     return;

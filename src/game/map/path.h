@@ -19,14 +19,19 @@ constexpr int32_t ROAD_ROUTE_BOUND = 200;
 
 enum PathType : uint8_t {
   PathType_None = 0,
-  PathType_Junctions = 1,    // car: lanes from the start lane to the goal lane
-  PathType_Ahead = 2,        // car: the goal lies ahead on the start lane
-  PathType_Behind = 3,       // car: the goal lies behind (or level) on the start lane
-  PathType_ToRoadItem = 4,   // car: lanes to the goal road item's first lane
-  PathType_Cells = 5,        // person: cells
+  PathType_Junctions = 1,   // car: lanes from the start lane to the goal lane
+  PathType_Ahead = 2,       // car: the goal lies ahead on the start lane
+  PathType_Behind = 3,      // car: the goal lies behind (or level) on the start lane
+  PathType_ToRoadItem = 4,  // car: lanes to the goal road item's first lane
+  PathType_Cells = 5,       // person: cells
 };
 
-enum PathStatus : int32_t { PathStatus_Idle = 0, PathStatus_Searching = 1, PathStatus_Ready = 2, PathStatus_Failed = 3 };
+enum PathStatus : int32_t {
+  PathStatus_Idle = 0,
+  PathStatus_Searching = 1,
+  PathStatus_Ready = 2,
+  PathStatus_Failed = 3
+};
 
 enum PathReason : int32_t {
   PathReason_Found = 0,
@@ -38,7 +43,6 @@ enum PathReason : int32_t {
 };
 
 struct Path {
-
   Path* next = nullptr;
   Path* previous = nullptr;
   Object* owner = nullptr;
@@ -57,10 +61,10 @@ struct Path {
   bool inUse = false;
 
   void mMoveToEnd() { index = count; }
-  void mPlanIllegalPath(const FixedVector3& from, const FixedVector3& to, Object* goal, const FixedVector3& fraction,
-                        int32_t newPriority);
-  void mPlanLegalPath(const FixedVector3& from, const FixedVector3& to, Object* goal, const FixedVector3& fraction,
-                      int32_t newPriority);
+  void mPlanIllegalPath(const FixedVector3& from, const FixedVector3& to, Object* goal,
+                        const FixedVector3& fraction, int32_t newPriority);
+  void mPlanLegalPath(const FixedVector3& from, const FixedVector3& to, Object* goal,
+                      const FixedVector3& fraction, int32_t newPriority);
   void mReplan(const FixedVector3& from, const FixedVector3& to);
   void mReplanWithPriority(const FixedVector3& from, const FixedVector3& to, int32_t newPriority);
   void mPlanRoadRoute(const FixedVector3& from, const FixedVector3& to);

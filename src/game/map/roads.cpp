@@ -20,9 +20,13 @@ void RebuildFreeList(MapRecordList<T>& freeList, MapRecordList<T>& usedList, std
   for (std::size_t i = 1; i < N; ++i) freeList.mPush(&table[i]);
 }
 
-int32_t DirectionIndex(int32_t bit) { return bit > 0 && bit <= 0x80 ? std::countr_zero(static_cast<unsigned>(bit)) : 0; }
+int32_t DirectionIndex(int32_t bit) {
+  return bit > 0 && bit <= 0x80 ? std::countr_zero(static_cast<unsigned>(bit)) : 0;
+}
 
-bool IsLanePiece(const MapPiece* piece) { return piece && piece->type == MapPieceType_Road && piece->subtype == 0; }
+bool IsLanePiece(const MapPiece* piece) {
+  return piece && piece->type == MapPieceType_Road && piece->subtype == 0;
+}
 
 // The lane of a lane piece; null for other pieces and lane pieces without one.
 Lane* PieceLane(const MapPiece* piece) {
@@ -61,10 +65,13 @@ void RoadItem::mAddLane(Lane* lane) {
 }
 
 int32_t RoadItem::mCountLanes() const {
-  return static_cast<int32_t>(std::count_if(std::begin(lanes), std::end(lanes), [](const Lane* l) { return l != nullptr; }));
+  return static_cast<int32_t>(
+      std::count_if(std::begin(lanes), std::end(lanes), [](const Lane* l) { return l != nullptr; }));
 }
 
-uint8_t Junction::mIndex() const { return static_cast<uint8_t>(XWorld().moMap.mJunctionIndex(this)); }
+uint8_t Junction::mIndex() const {
+  return static_cast<uint8_t>(XWorld().moMap.mJunctionIndex(this));
+}
 
 bool Junction::mHasCrossingGrid() const {
   return x1 >= x0 && y1 >= y0 && x1 - x0 < JUNCTION_GRID && y1 - y0 < JUNCTION_GRID;
@@ -100,8 +107,10 @@ void Junction::mAddEnteringLane(Lane* lane, int32_t directionIndex) {
 
 void Junction::mLinkLane(Lane* lane, int32_t enteringDirection, int32_t leavingDirection) {
   if (!lane) return;
-  if (lane->direction == enteringDirection) mAddEnteringLane(lane, DirectionIndex(enteringDirection));
-  else if (lane->direction == leavingDirection) mAddLeavingLane(lane, DirectionIndex(leavingDirection));
+  if (lane->direction == enteringDirection)
+    mAddEnteringLane(lane, DirectionIndex(enteringDirection));
+  else if (lane->direction == leavingDirection)
+    mAddLeavingLane(lane, DirectionIndex(leavingDirection));
 }
 
 void Junction::mSetUpLights(bool withLights) {
@@ -157,7 +166,8 @@ void Map::mResetRoads() {
 void Map::mBuildRoads() {
   auto eachPiece = [this](auto&& visit) {
     int32_t walked = 0;
-    for (MapPiece* piece = usedPieces.head; piece && walked < MAP_PIECES; piece = piece->next, ++walked) visit(piece);
+    for (MapPiece* piece = usedPieces.head; piece && walked < MAP_PIECES; piece = piece->next, ++walked)
+      visit(piece);
   };
   bool spawnTraced = false, entryTraced = false;
   eachPiece([&](MapPiece* piece) {
@@ -179,7 +189,8 @@ void Map::mBuildRoads() {
     item->width = piece->width;
     item->height = piece->height;
     item->direction = piece->laneDirection;
-    const int32_t n = std::min<int32_t>(16, IsVerticalDirection(item->direction) ? item->width : item->height);
+    const int32_t n =
+        std::min<int32_t>(16, IsVerticalDirection(item->direction) ? item->width : item->height);
     item->fullMask = static_cast<uint16_t>((1u << n) - 1u);
     item->piece = piece;
     piece->record = item;
@@ -226,10 +237,17 @@ void Map::mBuildRoads() {
       junction->mLinkLane(laneAt(x1 + 1, row), 4, 64);
     }
     switch (junction->leavingMask | junction->enteringMask) {
-      case 5: case 20: case 65: case 80:
+      case 5:
+      case 20:
+      case 65:
+      case 80:
         junction->mSetUpLights(false);
         break;
-      case 21: case 69: case 81: case 84: case 85:
+      case 21:
+      case 69:
+      case 81:
+      case 84:
+      case 85:
         junction->mSetUpLights(true);
         break;
       default:
@@ -250,11 +268,32 @@ void Map::mBuildRoads() {
   for (RoadItem* item = usedRoadItems.head; item && walked < MAP_ROAD_ITEMS; item = item->next, ++walked) {
     int32_t column = 0, row = 0, dx = 0, dy = 0, across = 0;
     switch (item->direction) {
-      case 1: column = item->x; row = item->y + item->height; dy = 1; across = 0x44; break;
-      case 16: column = item->x; row = item->y - 1; dy = -1; across = 0x44; break;
-      case 4: column = item->x + item->width; row = item->y; dx = 1; across = 0x11; break;
-      case 64: column = item->x - 1; row = item->y; dx = -1; across = 0x11; break;
-      default: continue;
+      case 1:
+        column = item->x;
+        row = item->y + item->height;
+        dy = 1;
+        across = 0x44;
+        break;
+      case 16:
+        column = item->x;
+        row = item->y - 1;
+        dy = -1;
+        across = 0x44;
+        break;
+      case 4:
+        column = item->x + item->width;
+        row = item->y;
+        dx = 1;
+        across = 0x11;
+        break;
+      case 64:
+        column = item->x - 1;
+        row = item->y;
+        dx = -1;
+        across = 0x11;
+        break;
+      default:
+        continue;
     }
     for (const MapCell* cell = mGetCell(column, row); cell; cell = mGetCell(column += dx, row += dy)) {
       const MapPiece* piece = cell->mGetPiece();
@@ -265,7 +304,8 @@ void Map::mBuildRoads() {
     }
   }
   XTrace("Map: road network of %d lanes, %d junctions, %d road items, %d spawn areas, %d entry lanes",
-         MAP_LANES - 1 - CountList(freeLanes, MAP_LANES), MAP_JUNCTIONS - 1 - CountList(freeJunctions, MAP_JUNCTIONS),
+         MAP_LANES - 1 - CountList(freeLanes, MAP_LANES),
+         MAP_JUNCTIONS - 1 - CountList(freeJunctions, MAP_JUNCTIONS),
          MAP_ROAD_ITEMS - 1 - CountList(freeRoadItems, MAP_ROAD_ITEMS), miSpawnAreaCount, miEntryLaneCount);
 }
 

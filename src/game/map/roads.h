@@ -18,8 +18,12 @@ constexpr int32_t JUNCTION_GRID = 8;
 constexpr int32_t JUNCTION_LANES_PER_DIRECTION = 4;
 
 // The direction opposite a direction byte: its two halves swapped.
-inline int32_t OppositeDirection(int32_t direction) { return ((direction << 4) | (direction >> 4)) & 0xff; }
-inline bool IsVerticalDirection(int32_t direction) { return (direction & 0x11) != 0; }
+inline int32_t OppositeDirection(int32_t direction) {
+  return ((direction << 4) | (direction >> 4)) & 0xff;
+}
+inline bool IsVerticalDirection(int32_t direction) {
+  return (direction & 0x11) != 0;
+}
 
 struct Lane {
   Lane* next = nullptr;
@@ -62,7 +66,7 @@ struct Junction {
   uint8_t phaseStopMasks[8] = {};
   uint8_t phaseDurations[8] = {};
 
-  uint8_t mIndex() const;  // its index in the map's table
+  uint8_t mIndex() const;         // its index in the map's table
   bool mHasCrossingGrid() const;  // a box of 1..8 x 1..8 cells
   void mAddLeavingLane(Lane* lane, int32_t directionIndex);
   void mAddEnteringLane(Lane* lane, int32_t directionIndex);

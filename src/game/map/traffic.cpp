@@ -15,18 +15,27 @@ namespace zarbo {
 
 namespace {
 
-int32_t DirectionIndex(int32_t bit) { return bit > 0 && bit <= 0x80 ? std::countr_zero(static_cast<unsigned>(bit)) : 0; }
+int32_t DirectionIndex(int32_t bit) {
+  return bit > 0 && bit <= 0x80 ? std::countr_zero(static_cast<unsigned>(bit)) : 0;
+}
 
-int32_t CarLength(const Car* car) { return car->size.y.raw; }
+int32_t CarLength(const Car* car) {
+  return car->size.y.raw;
+}
 
 // Whether `car` lies behind `other` on a lane travelling in `direction`.
 bool IsBehind(const Car* car, const Car* other, int32_t direction) {
   switch (direction) {
-    case MapDirection_North: return car->position.y.raw > other->position.y.raw;
-    case MapDirection_South: return car->position.y.raw < other->position.y.raw;
-    case MapDirection_West: return car->position.x.raw > other->position.x.raw;
-    case MapDirection_East: return car->position.x.raw < other->position.x.raw;
-    default: return false;
+    case MapDirection_North:
+      return car->position.y.raw > other->position.y.raw;
+    case MapDirection_South:
+      return car->position.y.raw < other->position.y.raw;
+    case MapDirection_West:
+      return car->position.x.raw > other->position.x.raw;
+    case MapDirection_East:
+      return car->position.x.raw < other->position.x.raw;
+    default:
+      return false;
   }
 }
 
@@ -55,11 +64,20 @@ void Car::mUpdateGap() {
   }
   int64_t along = 0;
   switch (mpLane->direction) {
-    case MapDirection_North: along = int64_t{position.y.raw} - mpNextCar->position.y.raw; break;
-    case MapDirection_South: along = int64_t{mpNextCar->position.y.raw} - position.y.raw; break;
-    case MapDirection_West: along = int64_t{position.x.raw} - mpNextCar->position.x.raw; break;
-    case MapDirection_East: along = int64_t{mpNextCar->position.x.raw} - position.x.raw; break;
-    default: break;
+    case MapDirection_North:
+      along = int64_t{position.y.raw} - mpNextCar->position.y.raw;
+      break;
+    case MapDirection_South:
+      along = int64_t{mpNextCar->position.y.raw} - position.y.raw;
+      break;
+    case MapDirection_West:
+      along = int64_t{position.x.raw} - mpNextCar->position.x.raw;
+      break;
+    case MapDirection_East:
+      along = int64_t{mpNextCar->position.x.raw} - position.x.raw;
+      break;
+    default:
+      break;
   }
   along -= int64_t{CarLength(this)} + CarLength(mpNextCar);
   mxGap = XFixed(static_cast<int32_t>(std::clamp<int64_t>(along, INT32_MIN, INT32_MAX)));
@@ -105,14 +123,18 @@ void Lane::mInsertCarInOrder(Car* car) {
   if (ahead) {
     car->mpNextCar = ahead;
     car->mpPreviousCar = ahead->mpPreviousCar;
-    if (ahead->mpPreviousCar) ahead->mpPreviousCar->mpNextCar = car;
-    else queue = car;
+    if (ahead->mpPreviousCar)
+      ahead->mpPreviousCar->mpNextCar = car;
+    else
+      queue = car;
     ahead->mpPreviousCar = car;
   } else {
     car->mpNextCar = nullptr;
     car->mpPreviousCar = last;
-    if (last) last->mpNextCar = car;
-    else queue = car;
+    if (last)
+      last->mpNextCar = car;
+    else
+      queue = car;
   }
   car->mUpdateGap();
   if (car->mpPreviousCar) car->mpPreviousCar->mUpdateGap();
@@ -125,8 +147,10 @@ Car* Lane::mRemoveCar(Car* car) {
   if (!queued) return nullptr;
   Car* front = car->mpNextCar;
   Car* behind = car->mpPreviousCar;
-  if (behind) behind->mpNextCar = front;
-  else queue = front;
+  if (behind)
+    behind->mpNextCar = front;
+  else
+    queue = front;
   if (front) front->mpPreviousCar = behind;
   car->mpNextCar = car->mpPreviousCar = nullptr;
   car->mpLane = nullptr;
@@ -138,21 +162,32 @@ bool Lane::mHasRoomFor(const Car* car) const {
   if (!queue) return true;
   int64_t edge = 0;
   switch (direction) {
-    case MapDirection_North: edge = (int64_t{end + 1} << 16) - queue->position.y.raw; break;
-    case MapDirection_West: edge = (int64_t{end + 1} << 16) - queue->position.x.raw; break;
-    case MapDirection_South: edge = int64_t{queue->position.y.raw} - (int64_t{start} << 16); break;
-    case MapDirection_East: edge = int64_t{queue->position.x.raw} - (int64_t{start} << 16); break;
-    default: break;
+    case MapDirection_North:
+      edge = (int64_t{end + 1} << 16) - queue->position.y.raw;
+      break;
+    case MapDirection_West:
+      edge = (int64_t{end + 1} << 16) - queue->position.x.raw;
+      break;
+    case MapDirection_South:
+      edge = int64_t{queue->position.y.raw} - (int64_t{start} << 16);
+      break;
+    case MapDirection_East:
+      edge = int64_t{queue->position.x.raw} - (int64_t{start} << 16);
+      break;
+    default:
+      break;
   }
   return edge - CarLength(queue) >= 2 * int64_t{CarLength(car)};
 }
 
-bool Lane::mIsGateOpenFor(Car* car) const { return !gate || gate->mLetsThrough(car) != 0; }
+bool Lane::mIsGateOpenFor(Car* car) const {
+  return !gate || gate->mLetsThrough(car) != 0;
+}
 
 Lane* Lane::mFindNeighbourLane() const {
   Map& map = XWorld().moMap;
   const int32_t d = DirectionIndex(direction);
-  auto search = [this](Lane* const (&list)[JUNCTION_LANES_PER_DIRECTION]) -> Lane* {
+  auto search = [this](Lane* const(&list)[JUNCTION_LANES_PER_DIRECTION]) -> Lane* {
     for (Lane* lane : list) {
       if (!lane) break;
       if (lane->direction == direction && std::abs(lane->across - across) == 1) return lane;
@@ -217,22 +252,49 @@ XFixed Junction::mReserveCrossing(int32_t carId, const Lane* in, const Lane* out
   const int32_t turnColumn = vertical->across - x0, turnRow = horizontal->across - y0;
   int32_t c1 = 0, r1 = 0;
   switch (in->direction) {
-    case MapDirection_North: c1 = turnColumn; r1 = bottom; break;
-    case MapDirection_South: c1 = turnColumn; r1 = 0; break;
-    case MapDirection_West: c1 = right; r1 = turnRow; break;
-    case MapDirection_East: c1 = 0; r1 = turnRow; break;
-    default: return XFixed();
+    case MapDirection_North:
+      c1 = turnColumn;
+      r1 = bottom;
+      break;
+    case MapDirection_South:
+      c1 = turnColumn;
+      r1 = 0;
+      break;
+    case MapDirection_West:
+      c1 = right;
+      r1 = turnRow;
+      break;
+    case MapDirection_East:
+      c1 = 0;
+      r1 = turnRow;
+      break;
+    default:
+      return XFixed();
   }
   if (!mReserveCells(carId, c1, r1, turnColumn, turnRow)) return XFixed();
   const int32_t firstLeg = std::abs(c1 - turnColumn) + std::abs(r1 - turnRow) + 1;
-  int32_t total = static_cast<int32_t>(static_cast<uint32_t>(base.raw) + (static_cast<uint32_t>(firstLeg) << 16));
+  int32_t total =
+      static_cast<int32_t>(static_cast<uint32_t>(base.raw) + (static_cast<uint32_t>(firstLeg) << 16));
   int32_t c2 = 0, r2 = 0;
   switch (out->direction) {
-    case MapDirection_North: c2 = turnColumn; r2 = 0; break;
-    case MapDirection_South: c2 = turnColumn; r2 = bottom; break;
-    case MapDirection_West: c2 = 0; r2 = turnRow; break;
-    case MapDirection_East: c2 = right; r2 = turnRow; break;
-    default: return XFixed();
+    case MapDirection_North:
+      c2 = turnColumn;
+      r2 = 0;
+      break;
+    case MapDirection_South:
+      c2 = turnColumn;
+      r2 = bottom;
+      break;
+    case MapDirection_West:
+      c2 = 0;
+      r2 = turnRow;
+      break;
+    case MapDirection_East:
+      c2 = right;
+      r2 = turnRow;
+      break;
+    default:
+      return XFixed();
   }
   if (!mReserveCells(carId, turnColumn, turnRow, c2, r2)) return XFixed();
   return XFixed(total);
@@ -264,7 +326,8 @@ Lane* Junction::mChooseExitLane(Car* car, Lane* in, XFixed base) {
 
 void RoadItem::mToggleCarCell(const Car* car) {
   if (!car) return;
-  const int32_t bit = IsVerticalDirection(direction) ? (car->position.x.raw >> 16) - x : (car->position.y.raw >> 16) - y;
+  const int32_t bit =
+      IsVerticalDirection(direction) ? (car->position.x.raw >> 16) - x : (car->position.y.raw >> 16) - y;
   if (bit < 0 || bit >= 16) return;
   occupancy = static_cast<uint16_t>(occupancy ^ (1u << bit));
 }

@@ -17,7 +17,9 @@ using Cells = std::vector<std::pair<int32_t, int32_t>>;
 class AStarTest : public ::testing::Test {
  protected:
   Map& map() { return scope.map(); }
-  void mBlock(int32_t column, int32_t row) { map().cells[column + row * MAP_SIZE].flags |= MapCellFlag_Blocked; }
+  void mBlock(int32_t column, int32_t row) {
+    map().cells[column + row * MAP_SIZE].flags |= MapCellFlag_Blocked;
+  }
   void mOpen(int32_t column, int32_t row) { map().cells[column + row * MAP_SIZE].flags = 0; }
   void mBlockAll() {
     for (MapCell& cell : map().cells) cell.flags |= MapCellFlag_Blocked;
@@ -140,11 +142,7 @@ TEST_F(AStarTest, SlicesAtPriorityZeroFinish160ExpansionsOnTheSecondCall) {
 TEST_F(AStarTest, GoldenPathThroughASmallMaze) {
   mBlockAll();
   const char* rows[] = {
-      "S..#....",
-      ".#.#.##.",
-      ".#...#..",
-      ".####.#.",
-      "......#G",
+      "S..#....", ".#.#.##.", ".#...#..", ".####.#.", "......#G",
   };
   for (int32_t y = 0; y < 5; ++y)
     for (int32_t x = 0; x < 8; ++x)
@@ -154,8 +152,22 @@ TEST_F(AStarTest, GoldenPathThroughASmallMaze) {
   AStarRequest* request = finder.mStartRequest(nullptr, 0, 0, 7, 4, AStarMode_Unblocked);
   mRunToEnd(finder, request, 0);
   ASSERT_EQ(request->result, AStarResult_Found);
-  EXPECT_EQ(mPath(finder, *request), (Cells{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {3, 2}, {4, 2}, {4, 1}, {4, 0},
-                                            {5, 0}, {6, 0}, {7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}}));
+  EXPECT_EQ(mPath(finder, *request), (Cells{{0, 0},
+                                            {1, 0},
+                                            {2, 0},
+                                            {2, 1},
+                                            {2, 2},
+                                            {3, 2},
+                                            {4, 2},
+                                            {4, 1},
+                                            {4, 0},
+                                            {5, 0},
+                                            {6, 0},
+                                            {7, 0},
+                                            {7, 1},
+                                            {7, 2},
+                                            {7, 3},
+                                            {7, 4}}));
   request->mRelease();
   // In the open, (11, 11) and (10, 11) both reach f = 4 from (10, 10); the
   // diagonal, created last, is expanded first and becomes the goal's parent.

@@ -22,8 +22,8 @@ FixedVector3 At(int32_t column, int32_t row) {
 class RoadsTest : public ::testing::Test {
  protected:
   Map& map() { return scope.map(); }
-  MapPiece* mPiece(uint8_t type, uint8_t subtype, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t lane = 0,
-                   uint8_t exits = 0) {
+  MapPiece* mPiece(uint8_t type, uint8_t subtype, int32_t x, int32_t y, int32_t w, int32_t h,
+                   uint8_t lane = 0, uint8_t exits = 0) {
     return map().mAddPiece(type, subtype, x, y, x + w, y + h, lane, exits);
   }
   MapPiece* mLane(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t direction) {
