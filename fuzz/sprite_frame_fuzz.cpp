@@ -3,8 +3,16 @@
 // inside its buffers, with every operation, mirroring and position, on plain
 // targets and ring-shaped ones.
 //
-// Input: width, height, encoding (signed), pixel size bit, x, y, then the
-// frame's rows.
+// Map operations (alpha map, light map, light map with bank offset, with one
+// map and with two) draw with a map frame taken from the input: nothing
+// outside the frame, the map or the target is read or written, and maps that
+// do not cover the walk are refused.
+//
+// Input: width, height, encoding (signed), flag bits (1: 16-bit pixels, 2: a
+// map follows), x, y; with a map: map column, map row (both signed), the
+// map's byte count (16-bit little-endian) and its bytes; then the frame's
+// rows.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -18,6 +26,56 @@ using namespace zarbo;
 
 constexpr int kW = 24;
 constexpr int kH = 18;
+
+struct MapInput {
+  XDSPSpriteFrame* frame = nullptr;  // null: no map given
+  int x = 0;
+  int row = 0;
+};
+
+// Draws with target and params as the entry does, on a plain or ring target.
+void DrawOnce(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams& p, bool ring,
+              std::vector<uint16_t>& screen) {
+  // Exactly the target's bytes, so that any stray write is caught.
+  screen.assign(size_t(kW) * kH, 0x5555);
+  XDSPBlitTarget target{reinterpret_cast<uint8_t*>(screen.data()), kW * 2, kW, kH, 0x42, 2};
+  if (!ring) {
+    XDSPDrawSpriteOnTarget(target, 11, frame, x, y, flags, &p);
+    return;
+  }
+  int32_t rx = x, ry = y;
+  uint32_t clip = 0;
+  XDSPRingShape shape{x & 15, y & 15, kW, kH};
+  if (!XDSPClipSprite(kW, kH, &shape, frame->width, frame->height, rx, ry, flags, p, clip)) return;
+  XDSPBlitChoice choice;
+  if (XDSPChooseBlitRoutine(frame, 0x42, 2, 11, flags, p, choice) != 0) return;
+  choice.routine(target, frame, rx, ry, choice.flags, &p, clip);
+}
+
+void DrawMaps(XDSPSpriteFrame* frame, int x, int y, bool sixteen, const MapInput& map,
+              std::vector<uint16_t>& screen, XDSPPalette& palette) {
+  const uint32_t ops[] = {BlitOp_AlphaMap, BlitOp_LightMap, BlitOp_LightMapBank};
+  for (uint32_t op : ops) {
+    for (int count = 1; count <= 2; ++count) {
+      for (uint32_t mirror = 0; mirror < 4; ++mirror) {
+        for (int ring = 0; ring < 2; ++ring) {
+          XDSPBlitMap records[2] = {{map.frame, map.x, map.row, nullptr, nullptr},
+                                    {map.frame, map.row & 7, map.x & 7, nullptr, nullptr}};
+          XDSPBlitParams p{};
+          p.bank = int16_t(count == 1 ? -3 : 1);
+          p.palette = &palette;
+          p.mapFrame = map.frame;
+          p.mapX = map.x;
+          p.mapRow = map.row;
+          p.mapCount = count;
+          p.maps = records;
+          const uint32_t flags = op | (mirror << 24) | (sixteen ? 0 : BlitFlag_Palette);
+          DrawOnce(frame, x, y, flags, p, ring != 0, screen);
+        }
+      }
+    }
+  }
+}
 
 void DrawEverywhere(XDSPSpriteFrame* frame, int x, int y, bool sixteen, std::vector<uint16_t>& screen,
                     XDSPPalette& palette) {
@@ -48,9 +106,6 @@ void DrawEverywhere(XDSPSpriteFrame* frame, int x, int y, bool sixteen, std::vec
     const uint32_t op = o.operation;
     for (uint32_t mirror = 0; mirror < 4; ++mirror) {
       for (int ring = 0; ring < 2; ++ring) {
-        // Exactly the target's bytes, so that any stray write is caught.
-        screen.assign(size_t(kW) * kH, 0x5555);
-        XDSPBlitTarget target{reinterpret_cast<uint8_t*>(screen.data()), kW * 2, kW, kH, 0x42, 2};
         XDSPBlitParams p{};
         p.key = 3;
         p.colour = 0xf00f;
@@ -59,17 +114,7 @@ void DrawEverywhere(XDSPSpriteFrame* frame, int x, int y, bool sixteen, std::vec
         p.bank = o.bank;
         p.palette = &palette;
         const uint32_t flags = op | (mirror << 24) | (sixteen ? 0 : BlitFlag_Palette);
-        if (ring == 0) {
-          XDSPDrawSpriteOnTarget(target, 11, frame, x, y, flags, &p);
-          continue;
-        }
-        int32_t rx = x, ry = y;
-        uint32_t clip = 0;
-        XDSPRingShape shape{x & 15, y & 15, kW, kH};
-        if (!XDSPClipSprite(kW, kH, &shape, frame->width, frame->height, rx, ry, flags, p, clip)) continue;
-        XDSPBlitChoice choice;
-        if (XDSPChooseBlitRoutine(frame, 0x42, 2, 11, flags, p, choice) != 0) continue;
-        choice.routine(target, frame, rx, ry, choice.flags, &p, clip);
+        DrawOnce(frame, x, y, flags, p, ring != 0, screen);
       }
     }
   }
@@ -80,14 +125,41 @@ void DrawEverywhere(XDSPSpriteFrame* frame, int x, int y, bool sixteen, std::vec
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
   const bool sixteen = (data[3] & 1) != 0;
+  const bool hasMap = (data[3] & 2) != 0;
   XDSPSpriteFrame frame;
   frame.width = int16_t(data[0] % 48);
   frame.height = int16_t(data[1] % 40);
   frame.type = int16_t(int8_t(data[2]) % 6);
   const int x = int8_t(data[4]) % 40;
   const int y = int8_t(data[5]) % 32;
+  data += 6;
+  size -= 6;
+  // The map in a set of its own, in a block of exactly its size.
+  MapInput map;
+  XDSPSpriteFrame mapFrame;
+  XDSPSpriteSet mapSet;
+  std::vector<uint8_t> mapBlock;
+  if (hasMap && size >= 4) {
+    map.x = int8_t(data[0]);
+    map.row = int8_t(data[1]);
+    const size_t bytes = std::min(size_t(data[2] | (data[3] << 8)), size - 4);
+    mapBlock.assign(data + 4, data + 4 + bytes);
+    mapBlock.shrink_to_fit();
+    data += 4 + bytes;
+    size -= 4 + bytes;
+    mapFrame.type = XDSPFrame_Raw;
+    mapFrame.data = mapBlock.empty() ? nullptr : mapBlock.data();
+    mapFrame.set = &mapSet;
+    mapSet.frameCount = 1;
+    mapSet.pixelFormat = 1;
+    mapSet.bytesPerPixel = 1;
+    mapSet.frames = &mapFrame;
+    mapSet.pixelData = mapFrame.data;
+    mapSet.pixelDataBytes = int32_t(mapBlock.size());
+    map.frame = &mapFrame;
+  }
   // The rows in a block of exactly their size.
-  std::vector<uint8_t> block(data + 6, data + size);
+  std::vector<uint8_t> block(data, data + size);
   if (block.empty()) block.shrink_to_fit();
   frame.data = block.empty() ? nullptr : block.data();
 
@@ -121,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<uint16_t> screen;
   DrawEverywhere(&frame, x, y, sixteen, screen, palette);
+  DrawMaps(&frame, x, y, sixteen, map, screen, palette);
   for (int py = -1; py <= frame.height; ++py) {
     for (int px = -1; px <= frame.width; ++px) {
       uint32_t value = 0;

@@ -333,6 +333,7 @@ int32_t Display::mDescribe(XDisplaySurface* surface, XDisplaySurfaceDesc* desc) 
 }
 
 int32_t Display::mLock(XDisplaySurface* surface, XDisplaySurfaceDesc* desc) {
+  mLocks.fetch_add(1, std::memory_order_relaxed);
   if (!surface || !desc) return XDisplay_InvalidParams;
   if (surface->lost) return XDisplay_SurfaceLost;
   if (surface->locked) return XDisplay_Busy;

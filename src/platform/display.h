@@ -256,6 +256,8 @@ class Display {
   // Counters for tests.
   int mRestoreCalls() const { return mRestores; }
   int mFlipCalls() const { return mFlips; }
+  // Locks asked for, granted or not.
+  int mLockCalls() const { return mLocks.load(std::memory_order_relaxed); }
   const std::vector<XDisplayMode>& mModeHistory() const { return mModes; }
 
  protected:
@@ -286,6 +288,7 @@ class Display {
   int mRestoreFailures = 0;
   int mRestores = 0;
   int mFlips = 0;
+  std::atomic<int> mLocks{0};
   bool mVideoMemory = true;
   std::vector<XDisplayMode> mBrokenModes;
   std::vector<XDisplayMode> mModes;

@@ -120,6 +120,11 @@ enum class XDSPBlitBehaviour : uint8_t {
   IntensityMix,
   AlphaSprite,
   PaletteBankTranslucent,
+  AlphaMap,
+  LightMap,
+  LightMapBank,
+  AlphaMaps,
+  LightMaps,
 };
 
 const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour);

@@ -25,6 +25,9 @@ void XDSPRegisterTranslucentFamily(XDSPBlitRegistry& registry);
 void XDSPRegisterIntensityFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterAlphaSpriteFamily(XDSPBlitRegistry& registry);
 void XDSPRegisterPaletteBankTranslucentFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterAlphaMapFamilies(XDSPBlitRegistry& registry);
+void XDSPRegisterLightMapFamilies(XDSPBlitRegistry& registry);
+void XDSPRegisterLightMapBankFamily(XDSPBlitRegistry& registry);
 
 namespace blit {
 

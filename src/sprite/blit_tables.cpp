@@ -47,6 +47,9 @@ XDSPBlitTables BuildTables() {
   XDSPRegisterIntensityFamilies(registry);
   XDSPRegisterAlphaSpriteFamily(registry);
   XDSPRegisterPaletteBankTranslucentFamily(registry);
+  XDSPRegisterAlphaMapFamilies(registry);
+  XDSPRegisterLightMapFamilies(registry);
+  XDSPRegisterLightMapBankFamily(registry);
   return tables;
 }
 
@@ -118,6 +121,16 @@ const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour) {
       return "alpha sprite";
     case XDSPBlitBehaviour::PaletteBankTranslucent:
       return "palette bank translucent";
+    case XDSPBlitBehaviour::AlphaMap:
+      return "alpha map";
+    case XDSPBlitBehaviour::LightMap:
+      return "light map";
+    case XDSPBlitBehaviour::LightMapBank:
+      return "light map with bank";
+    case XDSPBlitBehaviour::AlphaMaps:
+      return "summed alpha maps";
+    case XDSPBlitBehaviour::LightMaps:
+      return "summed light maps";
   }
   return "?";
 }

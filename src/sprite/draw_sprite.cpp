@@ -55,6 +55,10 @@ bool UsesBank(int block) {
   return block == 13 || block == 16 || block == 17;
 }
 
+bool ClampsBank(int block) {
+  return block == 10 || block == 11 || block == 15;
+}
+
 // Whether the palette's screen table holds 16-bit values (palettes that say
 // the size of their screen values are checked; 32-bit tables cannot serve a
 // 16-bit lookup).
@@ -170,8 +174,10 @@ namespace {
       return 7;
     }
     // A palette of small banks is valid: its table has room for 256 values
-    // from each bank's start. Only a bank outside the palette is refused.
-    const int64_t bank = UsesBank(block) ? p.bank : 0;
+    // from each bank's start. Only a bank outside the palette is refused. The
+    // light maps bring their banks into the palette, so its last bank is the
+    // one they need room after.
+    const int64_t bank = UsesBank(block) ? p.bank : ClampsBank(block) ? palette->banks - 1 : 0;
     const int64_t room = palette->screenEntries > 0 ? palette->screenEntries
                                                     : int64_t(palette->entries) * palette->banks;
     if (bank < 0 || bank >= palette->banks || bank * palette->entries + 256 > room) {

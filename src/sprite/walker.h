@@ -7,6 +7,14 @@
 //                             when mirrored in X);
 //   run(left, src, n)         n (>= 1) pixels of the one value at src, covering
 //                             left .. left + n - 1.
+// Operations that read maps laid over the frame (the map families) declare
+// kColumns and take the source column of each piece's first source pixel as
+// a last argument, counting transparent and skipped columns too:
+//   span<FlipX>(dst, src, n, column), run<FlipX>(left, src, n, column).
+// Operations with row hooks get rowStart(firstColumn) before each walked row,
+// rowEnd() after it (also when its end byte lies among the skipped columns)
+// and rowPassed() for each row passed over at the top. Operations without
+// them pay nothing: the hooks and the columns compile away.
 // Clipping, Y-mirroring and the ring splits are decided once per row; the
 // pieces that reach the functor lie wholly inside the target, so the
 // functors' loops hold no tests. A functor is constructed per call from the
@@ -68,28 +76,57 @@ struct RowPlace {
   }
 };
 
+template <typename Op>
+constexpr bool kTakesColumns = requires {
+  Op::kColumns;
+};
+
+template <typename Op>
+constexpr bool kHasRowHooks = requires(Op& op) {
+  op.rowStart(int32_t(0));
+  op.rowEnd();
+  op.rowPassed();
+};
+
+// Hands one piece to the functor, with its first source column where the
+// functor takes it.
+template <int Enc, bool FlipX, typename Op, typename D>
+[[gnu::always_inline]] inline void HandPiece(Op& op, D* dst, const uint8_t* src, int32_t n, int32_t column) {
+  if constexpr (Enc == XDSPFrame_ColourRuns) {
+    if constexpr (kTakesColumns<Op>) {
+      op.template run<FlipX>(FlipX ? dst - (n - 1) : dst, src, n, column);
+    } else {
+      op.run(FlipX ? dst - (n - 1) : dst, src, n);
+    }
+  } else {
+    if constexpr (kTakesColumns<Op>) {
+      op.template span<FlipX>(dst, src, n, column);
+    } else {
+      op.template span<FlipX>(dst, src, n);
+    }
+  }
+}
+
 template <int S, int Enc>
 constexpr int32_t OpaqueRunBytes(int32_t count) {
   return Enc == XDSPFrame_Runs ? count * S : S;
 }
 
 // Hands n opaque pixels starting at drawn index k to the functor, split at the
-// ring edge when they cross it (rows without a split skip that test).
+// ring edge when they cross it (rows without a split skip that test). Drawn
+// index k is source column column0 + k.
 template <int S, int Enc, bool FlipX, bool Split, typename Op, typename D>
-inline void EmitOpaque(Op& op, const RowPlace<D, FlipX>& place, int32_t k, const uint8_t* src, int32_t n) {
+inline void EmitOpaque(Op& op, const RowPlace<D, FlipX>& place, int32_t k, const uint8_t* src, int32_t n,
+                       int32_t column0 = 0) {
   if (Split && k < place.split && k + n > place.split) {
     int32_t a = place.split - k;
-    EmitOpaque<S, Enc, FlipX, Split>(op, place, k, src, a);
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, k, src, a, column0);
     EmitOpaque<S, Enc, FlipX, Split>(op, place, place.split, Enc == XDSPFrame_ColourRuns ? src : src + a * S,
-                                     n - a);
+                                     n - a, column0);
     return;
   }
   D* dst = Split ? place.mAt(k) : (FlipX ? place.first - k : place.first + k);
-  if constexpr (Enc == XDSPFrame_ColourRuns) {
-    op.run(FlipX ? dst - (n - 1) : dst, src, n);
-  } else {
-    op.template span<FlipX>(dst, src, n);
-  }
+  HandPiece<Enc, FlipX>(op, dst, src, n, column0 + k);
 }
 
 // Walks one row body (after the length field): skip source pixels, then draw
@@ -97,8 +134,9 @@ inline void EmitOpaque(Op& op, const RowPlace<D, FlipX>& place, int32_t k, const
 template <int S, int Enc, bool FlipX, bool Split, typename Op, typename D>
 inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const RowPlace<D, FlipX>& place) {
   if (width <= 0) return;
+  const int32_t column0 = skip;
   if constexpr (Enc == XDSPFrame_Raw) {
-    EmitOpaque<S, Enc, FlipX, Split>(op, place, 0, p + skip * S, width);
+    EmitOpaque<S, Enc, FlipX, Split>(op, place, 0, p + skip * S, width, column0);
   } else {
     int32_t k = 0;
     while (skip > 0) {
@@ -113,7 +151,7 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
         int32_t rest = count - skip;
         int32_t n = rest < width ? rest : width;
         const uint8_t* src = Enc == XDSPFrame_Runs ? p + skip * S : p;
-        EmitOpaque<S, Enc, FlipX, Split>(op, place, 0, src, n);
+        EmitOpaque<S, Enc, FlipX, Split>(op, place, 0, src, n, column0);
         p += OpaqueRunBytes<S, Enc>(count);
         k = n;
       } else {
@@ -132,7 +170,7 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
       if (count == 0) return;
       if (count > 0) {
         int32_t n = count < width - k ? count : width - k;
-        EmitOpaque<S, Enc, FlipX, Split>(op, place, k, p, n);
+        EmitOpaque<S, Enc, FlipX, Split>(op, place, k, p, n, column0);
         p += OpaqueRunBytes<S, Enc>(count);
         k += n;
       } else {
@@ -142,14 +180,11 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
   }
 }
 
-// Hands n opaque pixels at dst (the first drawn one) to the functor.
+// Hands n opaque pixels at dst (the first drawn one, source column column)
+// to the functor.
 template <int Enc, bool FlipX, typename Op, typename D>
-inline void EmitWhole(Op& op, D* dst, const uint8_t* src, int32_t n) {
-  if constexpr (Enc == XDSPFrame_ColourRuns) {
-    op.run(FlipX ? dst - (n - 1) : dst, src, n);
-  } else {
-    op.template span<FlipX>(dst, src, n);
-  }
+inline void EmitWhole(Op& op, D* dst, const uint8_t* src, int32_t n, int32_t column = 0) {
+  HandPiece<Enc, FlipX>(op, dst, src, n, column);
 }
 
 // Walks one whole row of an unclipped frame (no skip, no split): every token
@@ -158,7 +193,7 @@ inline void EmitWhole(Op& op, D* dst, const uint8_t* src, int32_t n) {
 template <int S, int Enc, bool FlipX, typename Op, typename D>
 inline void WalkWholeRow(Op& op, const uint8_t* p, int32_t width, D* dst) {
   if constexpr (Enc == XDSPFrame_Raw) {
-    op.template span<FlipX>(dst, p, width);
+    HandPiece<Enc, FlipX>(op, dst, p, width, 0);
   } else {
     // Counts are pointer-sized so that they move dst without conversions.
     intptr_t left = width;  // pixels of the row not yet covered
@@ -167,10 +202,10 @@ inline void WalkWholeRow(Op& op, const uint8_t* p, int32_t width, D* dst) {
       if (count > 0) {
         if (count >= left) {
           // The run that reaches the width ends the row.
-          EmitWhole<Enc, FlipX>(op, dst, p, int32_t(left));
+          EmitWhole<Enc, FlipX>(op, dst, p, int32_t(left), int32_t(width - left));
           return;
         }
-        EmitWhole<Enc, FlipX>(op, dst, p, int32_t(count));
+        EmitWhole<Enc, FlipX>(op, dst, p, int32_t(count), int32_t(width - left));
         p += OpaqueRunBytes<S, Enc>(int32_t(count));
         dst += FlipX ? -count : count;
         left -= count;
@@ -190,10 +225,14 @@ template <typename Op, int S, int Enc, bool FlipX, bool FlipY>
 [[gnu::noinline]] void WalkClipped(Op& op, const XDSPBlitTarget& target, const uint8_t* row,
                                    const Geometry& g) {
   using D = typename Op::Pixel;
-  for (int32_t j = 0; j < g.skipY; ++j) row += XDSPRowLength(row);
+  for (int32_t j = 0; j < g.skipY; ++j) {
+    row += XDSPRowLength(row);
+    if constexpr (kHasRowHooks<Op>) op.rowPassed();
+  }
 
   for (int32_t j = 0; j < g.visibleHeight; ++j) {
     if (j > 0) row += XDSPRowLength(row);
+    if constexpr (kHasRowHooks<Op>) op.rowStart(g.skipX);
     const int32_t r = FlipY ? g.drawHeight - 1 - j : j;
     const int32_t line = (g.ringBottom && r >= g.ringHeight) ? r - g.ringHeight : g.destY + r;
     D* base = reinterpret_cast<D*>(target.pixels + intptr_t(line) * target.pitch);
@@ -209,6 +248,7 @@ template <typename Op, int S, int Enc, bool FlipX, bool FlipY>
       const RowPlace<D, FlipX> place{base + wrapped - 1, base + g.destX + g.ringWidth - 1, wrapped};
       WalkRow<S, Enc, FlipX, true>(op, row + 2, g.skipX, g.visibleWidth, place);
     }
+    if constexpr (kHasRowHooks<Op>) op.rowEnd();
   }
 }
 
@@ -227,7 +267,16 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
   // The whole frame at (x, y): rows one pitch apart, no cuts, no splits.
   const int32_t w = frame->width;
   const int32_t h = frame->height;
-  if (w <= 0 || h <= 0) return 0;
+  if (w <= 0 || h <= 0) {
+    // Rows without pixels still move the row hooks on.
+    if constexpr (kHasRowHooks<Op>) {
+      for (int32_t j = 0; j < h; ++j) {
+        op.rowStart(0);
+        op.rowEnd();
+      }
+    }
+    return 0;
+  }
   const intptr_t step = FlipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
   D* first = reinterpret_cast<D*>(target.pixels + intptr_t(FlipY ? y + h - 1 : y) * target.pitch) +
              (FlipX ? x + w - 1 : x);
@@ -236,7 +285,9 @@ int32_t XDSPBlitWalk(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame,
     // form a chain of loads, which then runs ahead of the drawing.
     const uint8_t* const body = row + 2;
     if (j < h) row += XDSPRowLength(row);
+    if constexpr (kHasRowHooks<Op>) op.rowStart(0);
     WalkWholeRow<S, Enc, FlipX>(op, body, w, first);
+    if constexpr (kHasRowHooks<Op>) op.rowEnd();
     if (j == h) break;
     first = reinterpret_cast<D*>(reinterpret_cast<uint8_t*>(first) + step);
   }

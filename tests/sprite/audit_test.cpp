@@ -36,10 +36,20 @@ B Expected(int table, int block) {
         return B::IntensityMix;
       case 8:
         return B::Shadow;
+      case 9:
+        return B::AlphaMap;
+      case 10:
+        return B::LightMap;
+      case 11:
+        return B::LightMapBank;
       case 12:
         return B::AlphaSprite;
       case 13:
         return B::PaletteBank;
+      case 14:
+        return B::AlphaMaps;
+      case 15:
+        return B::LightMaps;
       case 16:
         return B::PaletteBankTranslucent;
       case 17:
@@ -82,6 +92,16 @@ RefOp RefOf(B behaviour) {
       return RefOp::AlphaSprite;
     case B::PaletteBankTranslucent:
       return RefOp::PaletteBankTranslucent;
+    case B::AlphaMap:
+      return RefOp::AlphaMap;
+    case B::AlphaMaps:
+      return RefOp::AlphaMaps;
+    case B::LightMap:
+      return RefOp::LightMap;
+    case B::LightMaps:
+      return RefOp::LightMaps;
+    case B::LightMapBank:
+      return RefOp::LightMapBank;
     default:
       return RefOp::Debug;
   }
@@ -101,6 +121,19 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
   }
   set8.mFinish();
   set16.mFinish();
+  // Maps for the map blocks: bytes 0 to 63 scattered over 12 x 10 cells, laid
+  // one column and one row in (the one map) or at two places (the records).
+  std::vector<std::vector<uint8_t>> mapBytes(10, std::vector<uint8_t>(12));
+  for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < 12; ++c) mapBytes[size_t(r)][size_t(c)] = uint8_t((r * 29 + c * 11) % 64);
+  }
+  SpriteImage mapImage(12, 10);
+  for (int r = 0; r < 10; ++r) {
+    for (int c = 0; c < 12; ++c) mapImage.at(c, r) = mapBytes[size_t(r)][size_t(c)];
+  }
+  TestSpriteSet mapSet(1);
+  mapSet.mAdd(mapImage, 1);
+  mapSet.mFinish();
   ASSERT_EQ(XDSPValidateSpriteSet(set8.mSet()), 0);
   ASSERT_EQ(XDSPValidateSpriteSet(set16.mSet()), 0);
 
@@ -141,6 +174,13 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             params.halfMask = 0x7bef7bef;
             params.lookup = palette.screen.data();
             params.activePalette = &palette.palette;
+            XDSPBlitMap records[2] = {{mapSet.mFrame(0), 2, 3, nullptr, nullptr},
+                                      {mapSet.mFrame(0), 0, 0, nullptr, nullptr}};
+            params.mapFrame = mapSet.mFrame(0);
+            params.mapX = 1;
+            params.mapRow = 1;
+            params.mapCount = 2;
+            params.maps = records;
             XDSPSpriteFrame* frame = set.mFrame(e - 1);
             int32_t x = clipped ? -2 : 3;
             int32_t y = clipped ? -1 : 2;
@@ -163,6 +203,12 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ref.level = 21;
             ref.counter = &counter;
             ref.encoding = e;
+            ref.banks = palette.palette.banks;
+            if (expected == B::AlphaMaps || expected == B::LightMaps) {
+              ref.maps = {{&mapBytes, 2, 3}, {&mapBytes, 0, 0}};
+            } else {
+              ref.maps = {{&mapBytes, 1, 1}};
+            }
             RefDraw(pic, RefView{16, 12}, images[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2,
                     (m & 1) != 0, (m & 2) != 0, ref);
             if (destBytes == 1) {
@@ -175,8 +221,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     }
     listing << "\n";
   }
-  // 8-on-8 and 16 wait for their families, and five blocks of 8-on-16.
-  EXPECT_EQ(pending, 19 + 18 + 5);
+  // 8-on-8 and 16 wait for their families.
+  EXPECT_EQ(pending, 19 + 18);
   std::cout << listing.str();
 }
 

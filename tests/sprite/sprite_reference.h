@@ -27,6 +27,22 @@ enum class RefOp {
   IntensityMix,
   AlphaSprite,
   PaletteBankTranslucent,
+  AlphaMap,
+  AlphaMaps,
+  LightMap,
+  LightMaps,
+  LightMapBank,
+};
+
+// A map laid over the frame: bytes[r][c] is map row r, map column c; column x
+// lies under source column 0 and row max(row, 0) under source row 0.
+struct RefMap {
+  const std::vector<std::vector<uint8_t>>* bytes = nullptr;
+  int x = 0;
+  int row = 0;
+  uint32_t under(int sx, int sy) const {
+    return (*bytes)[size_t((row > 0 ? row : 0) + sy)][size_t(x + sx)];
+  }
 };
 
 struct RefParams {
@@ -42,7 +58,20 @@ struct RefParams {
   uint16_t halfMask = 0x7bef;   // 0xbdef on 5-5-5 surfaces
   uint16_t* counter = nullptr;  // debug pattern
   int encoding = 1;
+  int banks = 1;               // the palette's banks, for the light maps
+  std::vector<RefMap> maps;    // the one map, or the summed ones
 };
+
+// The maps' value under a source pixel: the one map's byte, or the sum of
+// every map's byte held at 31 (0 without maps).
+inline uint32_t RefMapValue(const RefParams& p, int sx, int sy) {
+  if (p.op == RefOp::AlphaMap || p.op == RefOp::LightMap || p.op == RefOp::LightMapBank) {
+    return p.maps.at(0).under(sx, sy);
+  }
+  uint32_t sum = 0;
+  for (const RefMap& m : p.maps) sum += m.under(sx, sy);
+  return sum > 31 ? 31 : sum;
+}
 
 // The channels of a 16-bit colour: 5-5-5 when the half mask says so, else
 // 5-6-5. Each is {shift, bits}.
@@ -194,6 +223,27 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
             d = RefBlend(p.screen[v], d, int(v) & 31, p.halfMask);
           }
           break;
+        case RefOp::AlphaMap:
+        case RefOp::AlphaMaps: {
+          const uint32_t m = RefMapValue(p, sx, sy);
+          if (p.encoding == 3) {
+            d = RefBlend(p.screen[v], d, int(m & 31), p.halfMask);
+          } else if (m == 31) {
+            d = p.screen[v];
+          } else if (m != 0) {
+            d = RefBlend(p.screen[v], d, int(m & 31), p.halfMask);
+          }
+          break;
+        }
+        case RefOp::LightMap:
+        case RefOp::LightMaps:
+        case RefOp::LightMapBank: {
+          int64_t bank = int64_t(RefMapValue(p, sx, sy)) + (p.op == RefOp::LightMapBank ? int16_t(p.bank) : 0);
+          if (bank < 0) bank = 0;
+          if (bank > p.banks - 1) bank = p.banks - 1;
+          d = p.screen[size_t(bank * p.entries + int64_t(v))];
+          break;
+        }
         case RefOp::Debug:
           if (p.encoding == 3) {
             d = 0;

@@ -10,6 +10,7 @@
 #include "game/core/game_display.h"
 #include "game/core/game_state.h"
 #include "game/core/world.h"
+#include "game/render/draw_list.h"
 #include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
 #include "game/sound/sound_effect.h"
@@ -41,6 +42,7 @@ namespace zarbo {
 inline void XResetGameStandIns() {
   XDSPLinks() = XDSPLinkRecord{};
   XDSPLibrary().frameCounter = 0;
+  XDrawLists().mReset();
   SoundEngineShutdown();
   XSoundEngineHooks() = XSoundEngineDefaultHooks();
   XSoundEffectRegistry().mReset();

@@ -9,6 +9,7 @@
 #include "game/core/game_app.h"
 #include "game/core/world.h"
 #include "game/core/world_math_tables.h"
+#include "game/render/draw_list.h"
 #include "game/render/main_view.h"
 #include "game/sound/sound_effect.h"
 #include "game/sound/engine/sound_engine.h"
@@ -28,6 +29,7 @@ class GameWorldScope {
         interfaceScope(&interface) {
     XSoundEffectRegistry().mReset();
     RuntimeRandReset();
+    XDrawLists().mReset();
     if (buildPools) world->moObjectManager.mInit();
   }
   ~GameWorldScope() {

@@ -1,6 +1,7 @@
 #include "game/core/game_entry.h"
 
 #include "game/core/game_app.h"
+#include "game/render/draw_list.h"
 #include "game/render/graphics_manager.h"
 #include "zadu/window_kit.h"
 
@@ -14,6 +15,7 @@ int32_t GameInit(int32_t flag, const char* commandLine) {
   // Component start-up has no counterpart here; the window frame's result plays no part.
   XWindowFrame::mTheFrame().mInit(GameProductName, XApp().instance);
   XGraphicsManager();  // the graphics store's records are made before the application starts
+  XDrawLists();        // and so are the draw lists' slots
   return XGameApp().mInit(flag, commandLine);
 }
 

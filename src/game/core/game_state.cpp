@@ -8,6 +8,7 @@
 #include "game/core/world.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
+#include "game/render/draw_list.h"
 #include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
 #include "game/ui/front_end_interface.h"
@@ -291,7 +292,7 @@ void InGameFrame::mUpdate() {
       XWorld().mGetEdgePointer(screen ? screen->width : 0, screen ? screen->height : 0, mouse.x, mouse.y));
   XMainView().mEdgeScroll(mouse.x, mouse.y);
   XInGameInterface().mUpdate();
-  DrawList& list = XInGameInterfaceDrawList();
+  InGameInterfaceDrawList& list = XInGameInterfaceDrawList();
   list.mBeginFrame();
   XInGameInterface().mDraw();
   list.mEndFrame();

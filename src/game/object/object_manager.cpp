@@ -250,10 +250,9 @@ void ObjectManager::mActivateAll() {
 void ObjectManager::mUpdateAll() {
   if (!built) return;
   MainView& view = XMainView();
-  DrawList& list = view.moDrawList;
+  MainViewDrawList& list = XMainViewDrawList();
   list.mBeginFrame();
-  if (DrawItem* item = list.mAllocItem(sizeof(MainViewCollectPass)))
-    *item = MainViewCollectPass(view.moCamera);
+  list.mAdd<MainViewCollectPass>(view.moCamera);
   const int32_t pause = XGameApp().miPause;
   Object* next = nullptr;
   for (Object* object = active.mGetFirst(); object; object = next) {
@@ -271,9 +270,9 @@ void ObjectManager::mUpdateAll() {
     object->mSubmitDraw();
     object->mUpdateSoundPosition(1);
   }
-  if (DrawItem* item = list.mAllocItem(sizeof(MainViewSortPass))) *item = MainViewSortPass();
-  if (DrawItem* item = list.mAllocItem(sizeof(MainViewDrawPass))) *item = MainViewDrawPass();
-  if (DrawItem* item = list.mAllocItem(sizeof(MainViewPostPass))) *item = MainViewPostPass();
+  list.mAdd<MainViewSortPass>();
+  list.mAdd<MainViewDrawPass>();
+  list.mAdd<MainViewPostPass>();
   list.mEndFrame();
 }
 

@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "game/core/world.h"
-#include "game/render/main_view.h"
+#include "game/render/draw_list.h"
+#include "game/render/scene_item.h"
 
 namespace zarbo {
 
 void SpriteObject::mSubmitForDrawing() {
   flags |= ObjectFlag_Drawn;
-  if (DrawItem* item = XMainView().moDrawList.mAllocItem(sizeof(DrawItem))) {
-    item->kind = DrawItem_SpriteScene;
-    item->object = this;
-  }
+  XMainViewDrawList().mAdd<SceneItemSprite>(this);
 }
 
 int32_t Decor::mIsTargetable() {

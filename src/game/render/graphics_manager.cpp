@@ -21,16 +21,6 @@ GraphicsManager& XService<GraphicsManager>::mDefault() {
   return manager;
 }
 
-DrawList& XPostDrawList() {
-  static DrawList list(64);
-  return list;
-}
-
-DrawList& XInGameInterfaceDrawList() {
-  static DrawList list(64);
-  return list;
-}
-
 namespace {
 
 // The header every page's frames draw through: 8-bit indexed frames whose

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/render/draw_list.h"
 #include "platform/service.h"
 #include "zadu/palette.h"
 #include "zadu/sprite_set.h"
@@ -286,9 +285,5 @@ struct LevelBlockGraphics {
   static void mFree() {}
   static void mBuildBlockPagePalettes(BlockPage& page) { (void)page; }
 };
-
-// The named draw lists the game core opens and closes.
-DrawList& XPostDrawList();
-DrawList& XInGameInterfaceDrawList();
 
 }  // namespace zarbo

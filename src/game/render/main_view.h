@@ -1,17 +1,28 @@
 // Stand-in for the isometric main view, until the renderer is built: its
-// camera records, the Main View Draw List, and the pan and volume of an
-// object's voice from its place on the screen.
+// camera records, the passes it puts in the Main View Draw List, what the
+// overlay items read from it (misc sprite set, font, scroll remainder), and
+// the pan and volume of an object's voice from its place on the screen.
 #pragma once
 
 #include <cstdint>
 
 #include "game/render/draw_list.h"
-#include "zadu/fixed.h"
 #include "platform/service.h"
+#include "zadu/fixed.h"
 
 namespace zarbo {
 
 class Object;
+class SceneItem;
+struct XDSPFont;
+struct XDSPSpriteSet;
+
+struct MainViewCamera {
+  int32_t viewX = 0;  // screen point of the view's top left corner
+  int32_t viewY = 0;
+  int32_t remainderX = 0;  // the scroll position less its cell-aligned part
+  int32_t remainderY = 0;
+};
 
 class MainView {
  public:
@@ -32,8 +43,25 @@ class MainView {
   void mTickAnims();
   void mSetCameraTarget(const FixedVector3& position);
   void mInitMarkerAnims();
-  // The frame-ready flag: set once the Main View Draw List closed a frame.
+  // The frame-ready flag (bit 0 of the frame flags): set by the post step.
   int32_t mFrameReady();
+
+  // The steps the passes of the Main View Draw List run.
+  void mCollect(const MainViewCamera& camera);
+  void mSortPass() {}
+  void mDrawPass() {}
+  void mPostPass();
+  // A scene item of the frame (the first 256 are kept).
+  void mAddSceneItem(SceneItem* item);
+
+  // What the overlay items draw with.
+  XDSPSpriteSet* mGetMiscSprites() const { return mpMiscSprites; }
+  XDSPFont* mGetFont() const { return mpFont; }
+  // The scroll remainder of the camera record the frame draws with.
+  void mGetScrollRemainder(int32_t& x, int32_t& y) const {
+    x = moDrawCamera.remainderX;
+    y = moDrawCamera.remainderY;
+  }
 
   int32_t miInitialised = 0;
   int32_t miWidth = 0, miHeight = 0;
@@ -43,10 +71,32 @@ class MainView {
   uint32_t muNightFlags = 0;  // bit 0: night
   int32_t miDayPhase = 0;
   int32_t miPicturesDrawn = 0;
-  int32_t miFramesSeen = 0;
+  int32_t miSceneItems = 0;       // scene items collected this frame
   MainViewCamera moCamera;        // the current camera
   MainViewCamera moSecondCamera;  // the camera record of the previous frame
-  DrawList moDrawList;            // the "Main View Draw List"
+  MainViewCamera moDrawCamera;    // the copy the collect step took
+  XDSPSpriteSet* mpMiscSprites = nullptr;
+  XDSPFont* mpFont = nullptr;
+};
+
+// The main view's passes in its draw list: each runs one step of the view.
+class MainViewCollectPass : public DrawItem {
+ public:
+  explicit MainViewCollectPass(const MainViewCamera& camera) : moCamera(camera) {}
+  void mDraw() override;
+  MainViewCamera moCamera;
+};
+class MainViewSortPass : public DrawItem {
+ public:
+  void mDraw() override;
+};
+class MainViewDrawPass : public DrawItem {
+ public:
+  void mDraw() override;
+};
+class MainViewPostPass : public DrawItem {
+ public:
+  void mDraw() override;
 };
 
 inline MainView& XMainView() {

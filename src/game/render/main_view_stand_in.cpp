@@ -1,11 +1,16 @@
 // Stand-in for the main view's screen work until the rendering issue builds
-// it: it keeps the sizes and flags the game core sets and reads, and counts
-// the pictures it was asked to draw. The object manager's update queues a
-// picture into the Main View Draw List each tick; closing that frame marks
-// the picture ready, as the real view does.
+// it: it keeps the sizes and flags the game core sets and reads, counts the
+// pictures it was asked to draw and the scene items handed to it, and runs the
+// overlay and post lists from its steps as the real view does: the collect
+// step opens the "Non Interrupt" list on the screen, the post step runs the
+// "Post Draw List", closes and runs the "Non Interrupt" list and marks the
+// picture ready.
 #include "game/object/object_manager.h"
+#include "game/render/draw_items.h"
 #include "game/render/main_view.h"
 #include "game/render/mesh_renderer.h"
+#include "game/render/scene_item.h"
+#include "zadu/display.h"
 
 namespace zarbo {
 
@@ -23,10 +28,13 @@ int32_t MainView::mShutdown(int32_t keepMeshes) {
   return 1;
 }
 
-void MainView::mFreeMeshes() { XMeshRenderer().mFreeMeshes(); }
+void MainView::mFreeMeshes() {
+  XMeshRenderer().mFreeMeshes();
+}
 
 int32_t MainView::mExecuteDrawList() {
   ++miPicturesDrawn;
+  XMainViewDrawList().mExecute();
   return 1;
 }
 
@@ -36,11 +44,44 @@ void MainView::mSetCameraTarget(const FixedVector3&) {}
 void MainView::mInitMarkerAnims() {}
 
 int32_t MainView::mFrameReady() {
-  if (moDrawList.miFramesEnded != miFramesSeen) {
-    miFramesSeen = moDrawList.miFramesEnded;
-    muFrameFlags |= 1u;
-  }
   return static_cast<int32_t>(muFrameFlags & 1u);
+}
+
+void MainView::mCollect(const MainViewCamera& camera) {
+  NonInterruptDrawList& overlays = XNonInterruptDrawList();
+  overlays.mBeginFrame();
+  overlays.mAdd<DrawItemSetTarget>(XDSPScreen());
+  moDrawCamera = camera;
+  miSceneItems = 0;
+}
+
+void MainView::mAddSceneItem(SceneItem*) {
+  if (miSceneItems < 256) ++miSceneItems;
+}
+
+void MainView::mPostPass() {
+  XPostDrawList().mExecute();
+  NonInterruptDrawList& overlays = XNonInterruptDrawList();
+  overlays.mEndFrame();
+  overlays.mExecute();
+  muFrameFlags |= 1u;
+}
+
+void MainViewCollectPass::mDraw() {
+  XMainView().mCollect(moCamera);
+}
+void MainViewSortPass::mDraw() {
+  XMainView().mSortPass();
+}
+void MainViewDrawPass::mDraw() {
+  XMainView().mDrawPass();
+}
+void MainViewPostPass::mDraw() {
+  XMainView().mPostPass();
+}
+
+void SceneItem::mDraw() {
+  XMainView().mAddSceneItem(this);
 }
 
 }  // namespace zarbo

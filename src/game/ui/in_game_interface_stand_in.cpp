@@ -1,5 +1,7 @@
 // Stand-in for the in-game interface's screen work until the interface issue
-// builds it: activation, lay-out and drawing are kept as flags and counts.
+// builds it: activation, lay-out and drawing are kept as flags and counts;
+// the flush runs the "In Game Interface" draw list.
+#include "game/render/draw_list.h"
 #include "game/ui/in_game_interface.h"
 
 namespace zarbo {
@@ -17,7 +19,9 @@ void InGameInterface::mUpdate() {}
 void InGameInterface::mDraw() {
   ++miDraws;
 }
-void InGameInterface::mFlushDrawList() {}
+void InGameInterface::mFlushDrawList() {
+  XInGameInterfaceDrawList().mExecute();
+}
 void InGameInterface::mPostMessage(uint16_t stringId, int32_t kind) {
   if (stringId == 0xffff) return;
   if (moPostedMessages.size() >= 1024) moPostedMessages.erase(moPostedMessages.begin());

@@ -134,11 +134,13 @@ TEST_F(WalkFixture, MarkedObjectsAreFreedAfterTheirOwnUpdateAndNotDrawn) {
   EXPECT_EQ(kinds[2].draws, 0);
   EXPECT_EQ(kinds[2].activeLink.list, nullptr);
   EXPECT_EQ(scope.objects().active.count, 1);
-  const DrawList& list = scope.view->moDrawList;
-  ASSERT_EQ(list.miFrameItems, 4);
-  EXPECT_EQ(list.mItem(0).kind, DrawItem_MainViewCollectPass);
-  EXPECT_EQ(list.mItem(1).kind, DrawItem_MainViewSortPass);
-  EXPECT_EQ(list.mItem(3).kind, DrawItem_MainViewPostPass);
+  // The frame holds the four passes in order (the test kind adds no item).
+  const MainViewDrawList& list = XMainViewDrawList();
+  ASSERT_EQ(list.mRunCount(), 4);
+  EXPECT_NE(dynamic_cast<MainViewCollectPass*>(list.mRunItem(0)), nullptr);
+  EXPECT_NE(dynamic_cast<MainViewSortPass*>(list.mRunItem(1)), nullptr);
+  EXPECT_NE(dynamic_cast<MainViewDrawPass*>(list.mRunItem(2)), nullptr);
+  EXPECT_NE(dynamic_cast<MainViewPostPass*>(list.mRunItem(3)), nullptr);
 }
 
 TEST_F(WalkFixture, ObjectMarkedByALaterObjectIsFreedOnTheNextTick) {
