@@ -125,7 +125,7 @@ void World::mStartLevel(int32_t dayLength) {
   moMap.mBuild();
   moObjectManager.mActivateAll();
   moKillStatistics.mReset();
-  moMap.mSetPathFinderMap();
+  moAStar.mSetMap(&moMap);
 }
 
 void World::mUpdate() {

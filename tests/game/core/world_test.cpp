@@ -53,7 +53,9 @@ class WorldTest : public ::testing::Test {
 };
 
 TEST_F(WorldTest, ThirtyTicksMakeAGameMinute) {
+  EXPECT_EQ(world().moAStar.mGetMap(), nullptr);
   mStartAt(10, 0);
+  EXPECT_EQ(world().moAStar.mGetMap(), &world().moMap);
   EXPECT_EQ(world().miTicksPerDay, 43200);
   EXPECT_EQ(world().miTicksPerMinute, 30);
   for (int i = 0; i < 29; ++i) world().mTick();
