@@ -125,6 +125,7 @@ enum class XDSPBlitBehaviour : uint8_t {
   LightMapBank,
   AlphaMaps,
   LightMaps,
+  NoDraw,  // walks nothing onto the surface (8-bit surfaces under blending operations)
 };
 
 const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour);
@@ -204,6 +205,10 @@ inline int XDSPBlitBlockOf(uint32_t operation, int16_t level, int32_t mapCount) 
 // start and never reset by drawing (tests set it). Atomic, since a drawing
 // call may come from the timer thread.
 std::atomic<uint16_t>& XDSPDebugPatternCounter();
+
+// The counter of the 8-on-8 fallback's pattern for colour runs: its own, with
+// the same rules.
+std::atomic<uint16_t>& XDSPDebugPattern8Counter();
 
 // Bits per pixel of a pixel-format code (bits 5 to 10 ignored); 0 when unknown.
 int32_t XDSPFormatBitsPerPixel(uint32_t pixelFormat);

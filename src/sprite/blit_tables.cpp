@@ -50,6 +50,9 @@ XDSPBlitTables BuildTables() {
   XDSPRegisterAlphaMapFamilies(registry);
   XDSPRegisterLightMapFamilies(registry);
   XDSPRegisterLightMapBankFamily(registry);
+  XDSPRegisterDest8CopyFamilies(registry);
+  XDSPRegisterDest8KeyFillFamilies(registry);
+  XDSPRegisterDest8MapFamilies(registry);
   return tables;
 }
 
@@ -131,6 +134,8 @@ const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour) {
       return "summed alpha maps";
     case XDSPBlitBehaviour::LightMaps:
       return "summed light maps";
+    case XDSPBlitBehaviour::NoDraw:
+      return "nothing drawn";
   }
   return "?";
 }

@@ -64,6 +64,29 @@ B Expected(int table, int block) {
   return B::Pending;
 }
 
+// On 8-bit surfaces the blending and map operations copy unmirrored and
+// Y-mirrored raw and literal-run frames and draw nothing otherwise.
+B Expected8On8(int block, int mirror, int encoding) {
+  switch (block) {
+    case 0:
+      return B::Copy;
+    case 1:
+      return B::ColourKey;
+    case 2:
+      return B::Fill;
+    case 3:
+      return B::Debug;
+    case 8:
+      return B::NoDraw;
+    case 17:
+      return B::PaletteBankColourKey;
+    case 18:
+      return B::KeyedFill;
+    default:
+      return ((mirror & 1) == 0 && encoding != 3) ? B::Copy : B::NoDraw;
+  }
+}
+
 RefOp RefOf(B behaviour) {
   switch (behaviour) {
     case B::Copy:
@@ -102,6 +125,8 @@ RefOp RefOf(B behaviour) {
       return RefOp::LightMaps;
     case B::LightMapBank:
       return RefOp::LightMapBank;
+    case B::NoDraw:
+      return RefOp::NoDraw;
     default:
       return RefOp::Debug;
   }
@@ -145,9 +170,9 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     TestSpriteSet& set = t == XDSPBlitTable16 ? set16 : set8;
     listing << tableNames[t] << ":";
     for (int b = 0; b < XDSPBlitBlockCount; ++b) {
-      const B expected = Expected(t, b);
-      listing << (b ? ", " : " ") << b << " " << XDSPBlitBehaviourName(expected);
-      if (expected == B::Pending) ++pending;
+      const B blockExpected = t == XDSPBlitTable8On8 ? Expected8On8(b, 0, 1) : Expected(t, b);
+      listing << (b ? ", " : " ") << b << " " << XDSPBlitBehaviourName(blockExpected);
+      if (blockExpected == B::Pending) ++pending;
       for (int m = 0; m < 4; ++m) {
         const XDSPBlitSlot& empty = tables.blocks[t][b].slots[m][0];
         EXPECT_EQ(empty.routine, nullptr);
@@ -156,6 +181,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
           SCOPED_TRACE(::testing::Message()
                        << tableNames[t] << " block " << b << " mirror " << m << " encoding " << e);
           const XDSPBlitSlot& slot = tables.blocks[t][b].slots[m][e];
+          const B expected = t == XDSPBlitTable8On8 ? Expected8On8(b, m, e) : blockExpected;
           ASSERT_NE(slot.routine, nullptr);
           EXPECT_EQ(slot.behaviour, expected) << XDSPBlitBehaviourName(slot.behaviour);
 
@@ -189,6 +215,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ASSERT_TRUE(
                 XDSPClipSprite(16, 12, nullptr, frame->width, frame->height, x, y, flags, params, clip));
             XDSPDebugPatternCounter().store(0x0101);
+            XDSPDebugPattern8Counter().store(0x0101);
             uint16_t counter = 0x0101;
             EXPECT_EQ(slot.routine(target.mTargetRecord(), frame, x, y, flags, &params, clip), 0);
 
@@ -204,6 +231,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ref.counter = &counter;
             ref.encoding = e;
             ref.banks = palette.palette.banks;
+            ref.bytes = destBytes == 1;
             if (expected == B::AlphaMaps || expected == B::LightMaps) {
               ref.maps = {{&mapBytes, 2, 3}, {&mapBytes, 0, 0}};
             } else {
@@ -211,9 +239,6 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             }
             RefDraw(pic, RefView{16, 12}, images[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2,
                     (m & 1) != 0, (m & 2) != 0, ref);
-            if (destBytes == 1) {
-              for (uint16_t& v : pic.pixels) v &= 0xff;
-            }
             EXPECT_TRUE(target.mBuffer() == target.mExpected(pic)) << "clipped " << clipped;
           }
         }
@@ -221,8 +246,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     }
     listing << "\n";
   }
-  // 8-on-8 and 16 wait for their families.
-  EXPECT_EQ(pending, 19 + 18);
+  // The 16-bit table waits for its families.
+  EXPECT_EQ(pending, 18);
   std::cout << listing.str();
 }
 
