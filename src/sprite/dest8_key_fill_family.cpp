@@ -4,7 +4,6 @@
 #include "sprite/blit_families.h"
 #include "sprite/dest8_ops.h"
 
-
 namespace zarbo {
 
 namespace {

@@ -87,8 +87,8 @@ struct SeveralMapsCursor {
 // A map slot: the cursors moved, then the frame copied by the copy routine
 // of the slot, or nothing drawn.
 template <typename Cursor, XDSPBlitRoutine Draw>
-int32_t MapSlot(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x, int32_t y, uint32_t flags,
-                XDSPBlitParams* params, uint32_t clip) {
+int32_t MapSlot(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x, int32_t y,
+                uint32_t flags, XDSPBlitParams* params, uint32_t clip) {
   if (Cursor::mMove(frame, *params, clip) != 0) return 7;
   return Draw(target, frame, x, y, flags, params, clip);
 }
