@@ -43,7 +43,23 @@ struct Key8Op {
 
   template <bool FlipX>
   void span(D* dst, const uint8_t* src, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+    if constexpr (!FlipX) {
+      // Four bytes without the key go as one store.
+      for (; i + 4 <= n; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, src + i, 4);
+        const uint32_t x = word ^ (uint32_t(key) * 0x01010101u);
+        if (((x - 0x01010101u) & ~x & 0x80808080u) == 0) {
+          std::memcpy(dst + i, &word, 4);
+        } else {
+          for (int32_t k = i; k < i + 4; ++k) {
+            if (src[k] != key) dst[k] = src[k];
+          }
+        }
+      }
+    }
+    for (; i < n; ++i) {
       if (src[i] != key) dst[FlipX ? -i : i] = src[i];
     }
   }
