@@ -105,7 +105,8 @@ void RunOurs(benchmark::State& state, const Case& c) {
 void RunSdl(benchmark::State& state, const Case& c) {
   Ours ours(c);
   if (ours.mDraw(c) != 0) return Refuse(state, "our draw refused the frame");
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, c.image.width, c.image.height, 8, SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* src =
+      SDL_CreateRGBSurfaceWithFormat(0, c.image.width, c.image.height, 8, SDL_PIXELFORMAT_INDEX8);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 8, SDL_PIXELFORMAT_INDEX8);
   if (!src || !dst) return Refuse(state, std::string("SDL surfaces: ") + SDL_GetError());
   SDL_Color colours[256];

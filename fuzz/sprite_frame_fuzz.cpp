@@ -35,8 +35,8 @@ struct MapInput {
 
 // Draws with target and params as the entry does, on a plain or ring target
 // of bytes (1 or 2) per pixel.
-void DrawOn(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams& p, bool ring, uint8_t* pixels,
-            uint16_t bytes) {
+void DrawOn(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams& p, bool ring,
+            uint8_t* pixels, uint16_t bytes) {
   const uint16_t format = bytes == 1 ? 1 : 0x42;
   XDSPBlitTarget target{pixels, kW * bytes, kW, kH, format, bytes};
   if (!ring) {

@@ -44,8 +44,8 @@ std::vector<int> Positions(int n, int size) {
 
 class ReferenceTest : public ::testing::Test {
  protected:
-  void Check(TestSpriteSet& set, const std::vector<SpriteImage>& images, const OpCase& op, [[maybe_unused]] int bpp,
-             int destBytes = 2) {
+  void Check(TestSpriteSet& set, const std::vector<SpriteImage>& images, const OpCase& op,
+             [[maybe_unused]] int bpp, int destBytes = 2) {
     GuardedTarget target(kW, kH, destBytes, kPitch, destBytes == 1 ? 1 : 0x42);
     for (int frameIndex = 0; frameIndex < set.mSet()->frameCount; ++frameIndex) {
       XDSPSpriteFrame* frame = set.mFrame(frameIndex);

@@ -41,9 +41,7 @@ struct RefMap {
   const std::vector<std::vector<uint8_t>>* bytes = nullptr;
   int x = 0;
   int row = 0;
-  uint32_t under(int sx, int sy) const {
-    return (*bytes)[size_t((row > 0 ? row : 0) + sy)][size_t(x + sx)];
-  }
+  uint32_t under(int sx, int sy) const { return (*bytes)[size_t((row > 0 ? row : 0) + sy)][size_t(x + sx)]; }
 };
 
 struct RefParams {
@@ -59,9 +57,9 @@ struct RefParams {
   uint16_t halfMask = 0x7bef;   // 0xbdef on 5-5-5 surfaces
   uint16_t* counter = nullptr;  // debug pattern
   int encoding = 1;
-  int banks = 1;               // the palette's banks, for the light maps
-  std::vector<RefMap> maps;    // the one map, or the summed ones
-  bool bytes = false;          // 1-byte destination: indices travel unchanged
+  int banks = 1;             // the palette's banks, for the light maps
+  std::vector<RefMap> maps;  // the one map, or the summed ones
+  bool bytes = false;        // 1-byte destination: indices travel unchanged
 };
 
 // One pixel on a 1-byte destination, where pixels are palette indices. The
@@ -77,7 +75,8 @@ inline void RefBytePixel(uint16_t& d, uint32_t v, const RefParams& p) {
       if (v != key) d = uint16_t(v);
       break;
     case RefOp::PaletteBankKey:
-      if (v != key) d = uint16_t(p.encoding == 3 ? (uint32_t(p.entries) * uint32_t(p.bank & 0xff) + v) & 0xff : v);
+      if (v != key)
+        d = uint16_t(p.encoding == 3 ? (uint32_t(p.entries) * uint32_t(p.bank & 0xff) + v) & 0xff : v);
       break;
     case RefOp::Fill:
       d = p.colour & 0xff;
@@ -278,7 +277,8 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
         case RefOp::LightMap:
         case RefOp::LightMaps:
         case RefOp::LightMapBank: {
-          int64_t bank = int64_t(RefMapValue(p, sx, sy)) + (p.op == RefOp::LightMapBank ? int16_t(p.bank) : 0);
+          int64_t bank =
+              int64_t(RefMapValue(p, sx, sy)) + (p.op == RefOp::LightMapBank ? int16_t(p.bank) : 0);
           if (bank < 0) bank = 0;
           if (bank > p.banks - 1) bank = p.banks - 1;
           d = p.screen[size_t(bank * p.entries + int64_t(v))];
