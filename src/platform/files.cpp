@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace zarbo {
@@ -31,6 +33,25 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Folder listings by path, each with the folder's change time when it was
+// read: a folder that has not changed is not read again. Change times are as
+// coarse as the file system's clock, so a listing read within a moment of its
+// folder's last change may miss a file made in the same tick: such a listing
+// is read again until the folder has been still for a while.
+constexpr time_t kSettledSeconds = 2;
+struct FolderListing {
+  struct timespec changed {};
+  bool settled = false;
+  std::vector<std::string> names;
+};
+std::mutex gListingLock;
+std::unordered_map<std::string, FolderListing> gListings;
+uint64_t gFolderReads = 0;
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // The entry of `folder` whose name matches `name` ignoring case; `name` itself
 // when it exists as given or nothing matches.
 std::string matchComponent(const std::string& folder, const std::string& name) {
@@ -38,17 +59,29 @@ std::string matchComponent(const std::string& folder, const std::string& name) {
   if (!direct.empty() && direct.back() != '/') direct.push_back('/');
   direct.append(name);
   if (name == "." || name == ".." || exists(direct)) return name;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return name;
-  std::string found = name;
-  while (dirent* entry = ::readdir(dir)) {
-    if (sameIgnoringCase(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
+  const std::string dirPath = folder.empty() ? "." : folder;
+  struct stat st;
+  if (::stat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return name;
+  std::lock_guard<std::mutex> guard(gListingLock);
+  FolderListing& listing = gListings[dirPath];
+  if (listing.names.empty() || !listing.settled || !sameTime(listing.changed, st.st_mtim)) {
+    listing.names.clear();
+    listing.changed = st.st_mtim;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    listing.settled = now.tv_sec - st.st_mtim.tv_sec > kSettledSeconds;
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (!dir) {
+      gListings.erase(dirPath);
+      return name;
     }
+    ++gFolderReads;
+    while (dirent* entry = ::readdir(dir)) listing.names.emplace_back(entry->d_name);
+    ::closedir(dir);
   }
-  ::closedir(dir);
-  return found;
+  for (const std::string& entry : listing.names)
+    if (sameIgnoringCase(entry, name)) return entry;
+  return name;
 }
 
 }  // namespace
@@ -61,8 +94,22 @@ std::string XContentRoot() {
 }
 
 void XSetContentRoot(const std::string& root) {
-  std::lock_guard<std::mutex> guard(gRootLock);
-  gRoot = root;
+  {
+    std::lock_guard<std::mutex> guard(gRootLock);
+    gRoot = root;
+  }
+  std::lock_guard<std::mutex> guard(gListingLock);
+  gListings.clear();
+}
+
+bool XIsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+uint64_t XResolverFolderReads() {
+  std::lock_guard<std::mutex> guard(gListingLock);
+  return gFolderReads;
 }
 
 std::string XResolvePath(std::string_view gamePath) {
@@ -71,19 +118,31 @@ std::string XResolvePath(std::string_view gamePath) {
     if (c == '\\') c = '/';
   std::string result;
   size_t pos = 0;
-  if (!path.empty() && path[0] == '/') {
+  const bool absolute = !path.empty() && path[0] == '/';
+  if (absolute) {
     result.assign(1, '/');
     pos = 1;
   } else {
     result = XContentRoot();
     while (result.size() > 1 && result.back() == '/') result.pop_back();
   }
+  // A relative path stays inside the content root: a ".." that would climb
+  // above it is dropped.
+  int depth = 0;
   while (pos <= path.size()) {
     size_t slash = path.find('/', pos);
     if (slash == std::string::npos) slash = path.size();
     std::string name = path.substr(pos, slash - pos);
     pos = slash + 1;
     if (name.empty()) continue;
+    if (!absolute && name != ".") {
+      if (name == "..") {
+        if (depth == 0) continue;
+        --depth;
+      } else {
+        ++depth;
+      }
+    }
     std::string matched = matchComponent(result, name);
     if (!result.empty() && result.back() != '/') result.push_back('/');
     result.append(matched);
@@ -95,7 +154,9 @@ FILE* XOpenFile(std::string_view gamePath, const char* mode) {
   return std::fopen(XResolvePath(gamePath).c_str(), mode);
 }
 
-bool XFileExists(std::string_view gamePath) { return exists(XResolvePath(gamePath)); }
+bool XFileExists(std::string_view gamePath) {
+  return exists(XResolvePath(gamePath));
+}
 
 bool XFileIsReadOnly(std::string_view gamePath) {
   std::string path = XResolvePath(gamePath);
@@ -104,7 +165,9 @@ bool XFileIsReadOnly(std::string_view gamePath) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool XDeleteFile(std::string_view gamePath) { return ::unlink(XResolvePath(gamePath).c_str()) == 0; }
+bool XDeleteFile(std::string_view gamePath) {
+  return ::unlink(XResolvePath(gamePath).c_str()) == 0;
+}
 
 int64_t XFileSize(std::string_view gamePath) {
   FILE* file = XOpenFile(gamePath, "rb");

@@ -7,6 +7,7 @@
 // content root.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -19,8 +20,18 @@ std::string XContentRoot();
 void XSetContentRoot(const std::string& root);  // empty: back to the default
 
 // The path on this machine for a game path. A component that does not exist
-// (a file about to be written) is kept as given.
+// (a file about to be written) is kept as given. A relative path never leaves
+// the content root: a ".." above it is dropped.
 std::string XResolvePath(std::string_view gamePath);
+
+// True for a name that stays inside the folder it is joined to: not empty,
+// no "\" or "/", no drive (":"), not "." or "..".
+bool XIsPlainFileName(std::string_view name);
+
+// How many folders the resolver has listed so far. Listings are kept (and
+// read again only when a folder changes or the content root is set), so a
+// missing file looked up again costs no directory read.
+uint64_t XResolverFolderReads();
 
 // fopen on the resolved path.
 FILE* XOpenFile(std::string_view gamePath, const char* mode);

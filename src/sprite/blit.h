@@ -209,6 +209,11 @@ std::atomic<uint16_t>& XDSPDebugPatternCounter();
 // The counter of the 8-on-8 fallback's pattern for colour runs: its own, with
 // the same rules.
 std::atomic<uint16_t>& XDSPDebugPattern8Counter();
+// The debug pattern counters of frames in the screen's 16-bit format: one for
+// raw and literal-run frames, one for colour-run frames. Separate from the
+// one above; 0 at start, never reset by drawing (tests set them).
+std::atomic<uint16_t>& XDSPDebugPattern16Counter();
+std::atomic<uint16_t>& XDSPDebugPattern16RunCounter();
 
 // Bits per pixel of a pixel-format code (bits 5 to 10 ignored); 0 when unknown.
 int32_t XDSPFormatBitsPerPixel(uint32_t pixelFormat);

@@ -31,6 +31,7 @@ void XDSPRegisterLightMapBankFamily(XDSPBlitRegistry& registry);
 void XDSPRegisterDest8CopyFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterDest8KeyFillFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterDest8MapFamilies(XDSPBlitRegistry& registry);
+void XDSPRegisterSource16PlainFamilies(XDSPBlitRegistry& registry);
 
 namespace blit {
 

@@ -53,6 +53,7 @@ XDSPBlitTables BuildTables() {
   XDSPRegisterDest8CopyFamilies(registry);
   XDSPRegisterDest8KeyFillFamilies(registry);
   XDSPRegisterDest8MapFamilies(registry);
+  XDSPRegisterSource16PlainFamilies(registry);
   return tables;
 }
 

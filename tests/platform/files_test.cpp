@@ -1,9 +1,11 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;
@@ -28,6 +30,50 @@ TEST(PathResolver, KeepsMissingComponentsAsGiven) {
   ContentRootScope root(dir.mPath().string());
   EXPECT_EQ(XResolvePath("levels\\New.lvl"), (dir.mPath() / "Levels" / "New.lvl").string());
   EXPECT_EQ(XResolvePath("/tmp"), "/tmp");
+}
+
+TEST(PathResolver, RelativePathsStayInsideTheContentRoot) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "Data" / "VO");
+  std::filesystem::create_directories(dir.mPath() / "Data" / "SFX");
+  ContentRootScope root(dir.mPath().string());
+  const std::string inside = (dir.mPath() / "Data" / "SFX" / "x.wav").string();
+  EXPECT_EQ(XResolvePath("data\\vo\\..\\sfx\\x.wav"),
+            (dir.mPath() / "Data" / "VO" / ".." / "SFX" / "x.wav").string());
+  EXPECT_EQ(XResolvePath("..\\..\\Data\\SFX\\x.wav"), inside);
+  EXPECT_EQ(XResolvePath("Data\\..\\..\\..\\data\\sfx\\x.wav"),
+            (dir.mPath() / "Data" / ".." / "Data" / "SFX" / "x.wav").string());
+}
+
+TEST(PathResolver, AMissingNameReadsItsFolderOnlyWhenTheFolderChanges) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "Data");
+  ContentRootScope root(dir.mPath().string());
+  // A folder changed a moment ago is read each time until it has settled.
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(dir.mPath() / "Data", past);
+  const uint64_t before = XResolverFolderReads();
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(XResolvePath("Data\\Missing.wav"), (dir.mPath() / "Data" / "Missing.wav").string());
+  EXPECT_EQ(XResolverFolderReads() - before, 1u);
+  std::ofstream(dir.mPath() / "Data" / "MISSING.WAV") << "x";
+  EXPECT_EQ(XResolvePath("Data\\Missing.wav"), (dir.mPath() / "Data" / "MISSING.WAV").string());
+  // A new content root drops every listing.
+  std::filesystem::last_write_time(dir.mPath() / "Data", past);
+  XResolvePath("Data\\Other.wav");
+  const uint64_t settled = XResolverFolderReads();
+  XResolvePath("Data\\Other.wav");
+  EXPECT_EQ(XResolverFolderReads(), settled);
+  XSetContentRoot(dir.mPath().string());
+  XResolvePath("Data\\Other.wav");
+  EXPECT_EQ(XResolverFolderReads(), settled + 1);
+}
+
+TEST(PathResolver, PlainFileNames) {
+  for (const char* name : {"Weapon.Beretta", "a b", "...", "x..y"})
+    EXPECT_TRUE(XIsPlainFileName(name)) << name;
+  for (const char* name : {"", ".", "..", "..\\x", "a/b", "a\\b", "C:x", "\\x", "/x"})
+    EXPECT_FALSE(XIsPlainFileName(name)) << name;
 }
 
 TEST(Files, ReadOnlyAndDelete) {

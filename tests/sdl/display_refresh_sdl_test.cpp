@@ -29,7 +29,7 @@ struct RefreshRig {
   SdlDisplay& mDisplay() { return *backend.mDisplay; }
 
   void mOpen() {
-    ASSERT_TRUE(backend.mStarted()) << SDL_GetError();
+    ASSERT_TRUE(backend.mStarted()) << backend.mWhyNot() << " (SDL: " << SDL_GetError() << ")";
     ASSERT_NE(backend.mWindow.mRegisterClass("RefreshTest"), 0);
     window = backend.mWindow.mCreate("RefreshTest", "Refresh", kWidth, kHeight);
     ASSERT_NE(window, 0u);

@@ -88,7 +88,7 @@ TEST(SdlDisplay, PresentedPatternReachesTheScreen) {
 TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SdlBackend backend;
-  ASSERT_TRUE(backend.mStarted()) << SDL_GetError();
+  ASSERT_TRUE(backend.mStarted()) << backend.mWhyNot() << " (SDL: " << SDL_GetError() << ")";
   XScreenshot x;
   ASSERT_TRUE(x.mOpen());
   TempDir dir;

@@ -23,7 +23,7 @@ TEST(SdlMovie, FramesReachTheWindowAndTheMovieEnds) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlBackend backend;
-  ASSERT_TRUE(backend.mStarted()) << SDL_GetError();
+  ASSERT_TRUE(backend.mStarted()) << backend.mWhyNot() << " (SDL: " << SDL_GetError() << ")";
   XScreenshot x;
   ASSERT_TRUE(x.mOpen());
   TempDir dir;

@@ -131,7 +131,7 @@ class SdlShell : public ::testing::TestWithParam<bool> {
 
 TEST_P(SdlShell, OpensAWindowReadsInputAndClosesOnTheCloseButton) {
   SdlBackend backend;
-  ASSERT_TRUE(backend.mStarted()) << SDL_GetError();
+  ASSERT_TRUE(backend.mStarted()) << backend.mWhyNot() << " (SDL: " << SDL_GetError() << ")";
   SdlRun run;
   run.backend = &backend;
   run.closeWithQuitEvent = GetParam();

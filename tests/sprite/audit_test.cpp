@@ -13,9 +13,33 @@ namespace {
 
 using B = XDSPBlitBehaviour;
 
-// The behaviour each block of each table is to hold once every family is
-// built, and the blocks built so far.
-B Expected(int table, int block) {
+// On 8-bit surfaces the blending and map operations copy unmirrored and
+// Y-mirrored raw and literal-run frames and draw nothing otherwise.
+B Expected8On8(int block, int mirror, int encoding) {
+  switch (block) {
+    case 0:
+      return B::Copy;
+    case 1:
+      return B::ColourKey;
+    case 2:
+      return B::Fill;
+    case 3:
+      return B::Debug;
+    case 8:
+      return B::NoDraw;
+    case 17:
+      return B::PaletteBankColourKey;
+    case 18:
+      return B::KeyedFill;
+    default:
+      return ((mirror & 1) == 0 && encoding != 3) ? B::Copy : B::NoDraw;
+  }
+}
+
+// The behaviour each slot (table, block, mirroring, encoding) is to hold once
+// every family is built, and the slots built so far.
+B Expected(int table, int block, int mirror, int encoding) {
+  if (table == XDSPBlitTable8On8) return Expected8On8(block, mirror, encoding);
   if (table == XDSPBlitTable8On16) {
     switch (block) {
       case 0:
@@ -60,31 +84,27 @@ B Expected(int table, int block) {
         return B::Pending;
     }
   }
-  if (table == XDSPBlitTable16 && block == 8) return B::Shadow;
-  return B::Pending;
-}
-
-// On 8-bit surfaces the blending and map operations copy unmirrored and
-// Y-mirrored raw and literal-run frames and draw nothing otherwise.
-B Expected8On8(int block, int mirror, int encoding) {
-  switch (block) {
-    case 0:
-      return B::Copy;
-    case 1:
-      return B::ColourKey;
-    case 2:
-      return B::Fill;
-    case 3:
-      return B::Debug;
-    case 8:
-      return B::NoDraw;
-    case 17:
-      return B::PaletteBankColourKey;
-    case 18:
-      return B::KeyedFill;
-    default:
-      return ((mirror & 1) == 0 && encoding != 3) ? B::Copy : B::NoDraw;
+  if (table == XDSPBlitTable16) {
+    switch (block) {
+      case 0:
+        return B::Copy;
+      case 1:
+        return B::ColourKey;
+      case 2:
+        return B::Fill;
+      case 3:
+        return B::Debug;
+      case 8:
+        return B::Shadow;
+      case 17:
+        return B::PaletteBankColourKey;
+      case 18:
+        return B::KeyedFill;
+      default:
+        return B::Pending;
+    }
   }
+  return B::Pending;
 }
 
 RefOp RefOf(B behaviour) {
@@ -170,9 +190,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     TestSpriteSet& set = t == XDSPBlitTable16 ? set16 : set8;
     listing << tableNames[t] << ":";
     for (int b = 0; b < XDSPBlitBlockCount; ++b) {
-      const B blockExpected = t == XDSPBlitTable8On8 ? Expected8On8(b, 0, 1) : Expected(t, b);
-      listing << (b ? ", " : " ") << b << " " << XDSPBlitBehaviourName(blockExpected);
-      if (blockExpected == B::Pending) ++pending;
+      listing << (b ? ", " : " ") << b << " " << XDSPBlitBehaviourName(Expected(t, b, 0, 1));
       for (int m = 0; m < 4; ++m) {
         const XDSPBlitSlot& empty = tables.blocks[t][b].slots[m][0];
         EXPECT_EQ(empty.routine, nullptr);
@@ -180,8 +198,9 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
         for (int e = 1; e <= 3; ++e) {
           SCOPED_TRACE(::testing::Message()
                        << tableNames[t] << " block " << b << " mirror " << m << " encoding " << e);
+          const B expected = Expected(t, b, m, e);
+          if (expected == B::Pending) ++pending;
           const XDSPBlitSlot& slot = tables.blocks[t][b].slots[m][e];
-          const B expected = t == XDSPBlitTable8On8 ? Expected8On8(b, m, e) : blockExpected;
           ASSERT_NE(slot.routine, nullptr);
           EXPECT_EQ(slot.behaviour, expected) << XDSPBlitBehaviourName(slot.behaviour);
 
@@ -216,7 +235,10 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
                 XDSPClipSprite(16, 12, nullptr, frame->width, frame->height, x, y, flags, params, clip));
             XDSPDebugPatternCounter().store(0x0101);
             XDSPDebugPattern8Counter().store(0x0101);
+            XDSPDebugPattern16Counter().store(0x0101);
+            XDSPDebugPattern16RunCounter().store(0x2323);
             uint16_t counter = 0x0101;
+            uint16_t runCounter = 0x2323;
             EXPECT_EQ(slot.routine(target.mTargetRecord(), frame, x, y, flags, &params, clip), 0);
 
             RefPicture pic = target.mInitialPicture();
@@ -232,6 +254,11 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ref.encoding = e;
             ref.banks = palette.palette.banks;
             ref.bytes = destBytes == 1;
+            if (t == XDSPBlitTable16) {
+              ref.source16 = true;
+              // The fallback of pending slots paints colour runs 0.
+              if (expected == B::Debug) ref.runCounter = &runCounter;
+            }
             if (expected == B::AlphaMaps || expected == B::LightMaps) {
               ref.maps = {{&mapBytes, 2, 3}, {&mapBytes, 0, 0}};
             } else {
@@ -246,8 +273,9 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     }
     listing << "\n";
   }
-  // The 16-bit table waits for its families.
-  EXPECT_EQ(pending, 18);
+  // Slots whose families are not built yet (twelve per block): the 16-bit
+  // table's blending and map blocks.
+  EXPECT_EQ(pending, 12 * 12);
   std::cout << listing.str();
 }
 

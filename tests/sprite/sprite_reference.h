@@ -60,6 +60,13 @@ struct RefParams {
   int banks = 1;             // the palette's banks, for the light maps
   std::vector<RefMap> maps;  // the one map, or the summed ones
   bool bytes = false;        // 1-byte destination: indices travel unchanged
+  // Frames in the screen's 16-bit format: pixel values are colours, keys
+  // compare all 16 bits, and colour runs paint the debug pattern from their
+  // own counter.
+  bool source16 = false;
+  uint16_t* runCounter = nullptr;
+  uint16_t colourOf(uint32_t v) const { return source16 ? uint16_t(v) : screen[v]; }
+  uint32_t keyValue() const { return key & (source16 ? 0xffffu : 0xffu); }
 };
 
 // One pixel on a 1-byte destination, where pixels are palette indices. The
@@ -209,16 +216,16 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
       }
       switch (p.op) {
         case RefOp::Copy:
-          d = p.screen[v];
+          d = p.colourOf(v);
           break;
         case RefOp::ColourKey:
-          if (v != (p.key & 0xff)) d = p.screen[v];
+          if (v != p.keyValue()) d = p.colourOf(v);
           break;
         case RefOp::Fill:
           d = p.colour;
           break;
         case RefOp::KeyedFill:
-          if (v != (p.key & 0xff)) d = p.colour;
+          if (v != p.keyValue()) d = p.colour;
           break;
         case RefOp::Shadow:
           d = uint16_t((d >> 1) & p.halfMask);
@@ -227,7 +234,11 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
           d = p.screen[p.bank * p.entries + int(v)];
           break;
         case RefOp::PaletteBankKey:
-          if (v != (p.key & 0xff)) d = p.screen[p.bank * p.entries + int(v)];
+          if (p.source16) {
+            if (v != p.keyValue()) d = uint16_t(v);
+          } else if (v != (p.key & 0xff)) {
+            d = p.screen[p.bank * p.entries + int(v)];
+          }
           break;
         case RefOp::Translucent:
         case RefOp::PaletteBankTranslucent: {
@@ -287,7 +298,10 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
         case RefOp::NoDraw:
           break;
         case RefOp::Debug:
-          if (p.encoding == 3) {
+          if (p.encoding == 3 && p.runCounter != nullptr) {
+            d = *p.runCounter;
+            *p.runCounter = uint16_t(*p.runCounter + 0x1111);
+          } else if (p.encoding == 3) {
             d = 0;
           } else {
             d = *p.counter;

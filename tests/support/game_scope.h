@@ -13,8 +13,8 @@
 #include "game/render/draw_list.h"
 #include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
-#include "game/sound/sound_effect.h"
 #include "game/sound/engine/sound_engine.h"
+#include "game/sound/sound_effect.h"
 #include "game/ui/front_end_interface.h"
 #include "game/ui/in_game_interface.h"
 #include "game/ui/movie_player.h"
@@ -45,7 +45,7 @@ inline void XResetGameStandIns() {
   XDrawLists().mReset();
   SoundEngineShutdown();
   XSoundEngineHooks() = XSoundEngineDefaultHooks();
-  XSoundEffectRegistry().mReset();
+  SoundEffectForgetAll();
   XRegGetState().mReset();
   XResetFramework();
 }

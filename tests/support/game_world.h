@@ -11,8 +11,8 @@
 #include "game/core/world_math_tables.h"
 #include "game/render/draw_list.h"
 #include "game/render/main_view.h"
-#include "game/sound/sound_effect.h"
 #include "game/sound/engine/sound_engine.h"
+#include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/service.h"
 
@@ -27,15 +27,15 @@ class GameWorldScope {
         appScope(&app),
         viewScope(view.get()),
         interfaceScope(&interface) {
-    XSoundEffectRegistry().mReset();
+    SoundEffectForgetAll();
     RuntimeRandReset();
     XDrawLists().mReset();
     if (buildPools) world->moObjectManager.mInit();
   }
   ~GameWorldScope() {
     world->moObjectManager.mShutdown();
-    SoundEngineShutdown();  // a test's own engine frees its sounds before the registry forgets them
-    XSoundEffectRegistry().mReset();
+    SoundEngineShutdown();  // a test's own engine frees its sounds before the effects forget them
+    SoundEffectForgetAll();
   }
 
   ObjectManager& objects() { return world->moObjectManager; }

@@ -57,13 +57,17 @@ LevelBuilder FirstLevel() {
   level.mObject(4, 1).mPoolIndex(0).mPosition(45 << 16, 38 << 16, 0).mFacing(6);
   level.mObject(5, 2).mPoolIndex(0).mContainer((1 << 10) | 0);
   // The map: a walkable spawn area around the bank (the bank's footprint
-  // splits it), a road lane south of it and a wall east of it; the crew
-  // starts at the area's corner. The countdown runs out after 100 ticks and
+  // splits it), a road lane south of it running east into a junction with
+  // lights, a lane on to the south and one coming back north, and a wall
+  // east of the area; the crew starts at the area's corner. The countdown runs out after 100 ticks and
   // switches on event 0, the fail list's event; the goal is cash.
   LevelMapSpec& map = level.map.emplace();
   map.mAddPiece(1, 2, 20, 20, 40, 30, 0x55, 0, 1);
   map.mAddPiece(3, 0, 20, 50, 40, 2, 0, 64, 2);
   map.mAddPiece(7, 0, 60, 20, 2, 30);
+  map.mAddPiece(3, 1, 60, 50, 2, 2);
+  map.mAddPiece(3, 0, 60, 52, 1, 20, 0, 16);
+  map.mAddPiece(3, 0, 61, 52, 1, 20, 0, 1);
   map.mLinkUsed();
   LevelMapEventSpec timeUp;
   timeUp.name = "Time is up";

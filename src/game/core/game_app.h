@@ -76,6 +76,7 @@ class GameApp {
   int32_t mCurrentIndex() const { return miCurrentIndex; }
 
   GlobalData& mGlobalData() { return *mpGlobalData; }
+  GlobalData* mFindGlobalData() { return mpGlobalData.get(); }
   GameDisplay& mDisplay() { return *mpDisplay; }
   InGameFrame& mInGameFrame() { return *mpInGameFrame; }
 

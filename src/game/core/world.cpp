@@ -7,8 +7,8 @@
 #include "game/core/world_math_tables.h"
 #include "game/objects/crew.h"
 #include "game/render/graphics_manager.h"
+#include "game/render/level_block_graphics.h"
 #include "game/render/main_view.h"
-#include "game/sound/sound_effect.h"
 #include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"
@@ -37,15 +37,6 @@ int32_t WorldDayPhaseOfHour(int32_t hours) {
   if (hours <= 17) return 0;
   if (hours <= 20) return hours - 17;  // 18, 19, 20 -> 1, 2, 3
   return 4;
-}
-
-std::string WorldSoundPath(const char* name) {
-  const std::string folder = XGameApp().macSoundDir;
-  std::string path = folder.empty() ? std::string("Data\\SFX") : folder;
-  path += '\\';
-  path += name;
-  path += ".wav";
-  return path;
 }
 
 int32_t World::mInit() {
@@ -134,7 +125,7 @@ void World::mStartLevel(int32_t dayLength) {
   moMap.mBuild();
   moObjectManager.mActivateAll();
   moKillStatistics.mReset();
-  moMap.mSetPathFinderMap();
+  moAStar.mSetMap(&moMap);
 }
 
 void World::mUpdate() {
@@ -227,8 +218,8 @@ void World::mEndLevel(int32_t code, int32_t wait, const char* movieName) {
 
   mReleaseEndSound();
   if (file) {
-    const std::string path = WorldSoundPath(file);
-    mpEndSound = XGameApp().miSoundFlag ? SoundEngineLoadSound(path.c_str(), 1, 1) : nullptr;
+    const std::string path = SoundEffectFilePath(file);
+    mpEndSound = XGameApp().miSoundFlag && !path.empty() ? SoundEngineLoadSound(path.c_str(), 1, 1) : nullptr;
     if (mpEndSound) {
       SoundEngineStopAll();
       muAmbienceVoice = 0;  // stopped with every other voice
@@ -278,11 +269,12 @@ void World::mUpdateAmbience() {
   const int32_t dark = (muFlags & WorldFlag_Dark) ? 1 : 0;
   if (mpAmbience && dark == miAmbienceDark) return;
   mReleaseAmbience();
-  const LevelRecord* record = GetLevelRecord(moPlayer.miLevelIndex);
+  const LevelRecord* record = GetCurrentLevelRecord();
   const char* name = record ? (dark ? record->nightAmbience : record->dayAmbience) : nullptr;
   miAmbienceDark = dark;
   if (!name || !XGameApp().miSoundFlag) return;
-  const std::string path = WorldSoundPath(name);
+  const std::string path = SoundEffectFilePath(name);
+  if (path.empty()) return;
   mpAmbience = SoundEngineLoadSound(path.c_str(), 1, 1);
   if (mpAmbience) muAmbienceVoice = SoundEnginePlaySound(mpAmbience, 1, 1, 255, 0, 0);
 }

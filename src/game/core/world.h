@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/core/kill_statistics.h"
+#include "game/map/astar.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/player/player.h"
@@ -82,6 +83,7 @@ class World {
   std::string msEndMovie;
 
   Map moMap;
+  AStar moAStar;  // the grid path finder; given the map at every level start
   ObjectManager moObjectManager;
   int32_t miPlayerInitialised = 0;
   Player moPlayer;
@@ -103,9 +105,5 @@ class World {
 inline World& XWorld() {
   return XService<World>::mGet();
 }
-
-// "%s\%s.wav" in the application's sound folder, or "Data\SFX" when it is
-// empty.
-std::string WorldSoundPath(const char* name);
 
 }  // namespace zarbo

@@ -10,7 +10,7 @@ namespace zarbo {
 
 int32_t World::mLoadLevel(const char* path, void* context) {
   WorldLevelReaders readers(moObjectManager, moMap, &XGameApp().mGlobalData());
-  const LevelRecord* record = GetLevelRecord(moPlayer.miLevelIndex);
+  const LevelRecord* record = GetCurrentLevelRecord();
   return LevelFileLoad(path, context, record ? record->alphaPage : nullptr, readers);
 }
 

@@ -4,6 +4,7 @@
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/render/graphics_manager.h"
+#include "game/render/level_block_graphics.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {
@@ -39,6 +40,10 @@ void WorldLevelReaders::mReadGraphicsList(XFile& file, const XChunk& block, void
 
 void WorldLevelReaders::mLoadAlphaPage(const char* name) {
   if (!XGraphicsManager().mLoadAlphaPage(0, name, 0)) XTrace("Cannot Find Alpha Page, file %s", name);
+}
+
+void WorldLevelReaders::mLoadBlockGraphics(const char* levelPath) {
+  LevelBlockGraphics::mLoad(levelPath);
 }
 
 }  // namespace zarbo

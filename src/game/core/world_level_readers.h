@@ -1,8 +1,8 @@
 // The readers the world hands a level file to: the object manager reads the
 // objects block, the map its block and the buildings' cells, the global data
 // the level's strings, and the graphics store the graphics list and the
-// level's alpha page. The block graphics have no reader yet, so their blocks
-// are skipped.
+// level's alpha page, and the level block graphics the tile pages and vis
+// tables of the level's folder.
 #pragma once
 
 #include "game/core/level_file.h"
@@ -23,6 +23,7 @@ class WorldLevelReaders : public LevelFileReaders {
   void mLoadLevelStrings(const char* levelPath) override;
   void mReadGraphicsList(XFile& file, const XChunk& block, void* context) override;
   void mLoadAlphaPage(const char* name) override;
+  void mLoadBlockGraphics(const char* levelPath) override;
 
  private:
   ObjectManager& mObjects;

@@ -184,7 +184,9 @@ int32_t GlobalData::mPlayEntryVoice(StringEntry* entry) {
     entry->mpoVoiceSound = nullptr;
     entry->muVoiceId = 0;
   }
-  if (entry->macFileName[0] == '\0') return 0;
+  // The name comes from the string file: it must stay inside the voice folder.
+  if (!XIsPlainFileName({entry->macFileName, strnlen(entry->macFileName, sizeof entry->macFileName)}))
+    return 0;
   std::string folder = msVoiceOverDir.empty() ? "Data\\VO" : msVoiceOverDir;
   std::string path = folder + "\\" + entry->macFileName + ".wav";
   entry->mpoVoiceSound = SoundEngineLoadSound(path.c_str(), 1, 1);

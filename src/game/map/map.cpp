@@ -186,27 +186,6 @@ void Map::mBuild() {
   for (Event& event : events) event.mResetAtStart();
 }
 
-void Map::mResetRoads() {
-  roadItems.fill(RoadItem{});
-  freeRoadItems = usedRoadItems = {};
-  junctions.fill(Junction{});
-  freeJunctions = usedJunctions = {};
-  lanes.fill(Lane{});
-  freeLanes = usedLanes = {};
-  BuildFreeList(freeJunctions, junctions, 1);
-  BuildFreeList(freeLanes, lanes, 1);
-  BuildFreeList(freeRoadItems, roadItems, 1);
-  spawnAreas.fill(nullptr);
-  miSpawnAreaCount = 0;
-  entryLanes.fill(nullptr);
-  miEntryLaneCount = 0;
-}
-
-// Lanes, junctions, road items, gates and side masks are not derived from
-// the road pieces yet: the road records stay empty.
-void Map::mBuildRoads() {}
-void Map::mBuildGates() {}
-
 // ---- cells --------------------------------------------------------------------
 
 MapCell* Map::mGetCellAt(const FixedVector3& position) {
@@ -508,33 +487,5 @@ int32_t Map::mUsedHeatSources() const {
   for (const HeatSource* heat = usedHeatSources.head; heat && n < MAP_HEAT_SOURCES; heat = heat->next) ++n;
   return n;
 }
-
-Path* Map::mAllocPath() {
-  Path* path = freePaths.mPop();
-  if (!path) return nullptr;
-  usedPaths.mPush(path);
-  path->count = path->position = 0;
-  path->inUse = true;
-  return path;
-}
-
-void Map::mFreePath(Path* path) {
-  if (!path || !path->inUse) return;
-  usedPaths.mRemove(path);
-  *path = Path{};
-  freePaths.mPush(path);
-}
-
-int32_t Map::mUsedPaths() const {
-  int32_t n = 0;
-  for (const Path* path = usedPaths.head; path && n < MAP_PATHS; path = path->next) ++n;
-  return n;
-}
-
-void Map::mUpdatePathSearches() {
-  ++moTickCalls.pathSearches;
-}
-
-void Map::mSetPathFinderMap() {}
 
 }  // namespace zarbo

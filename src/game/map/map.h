@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "game/map/path.h"
+#include "game/map/roads.h"
 #include "game/object/object_list.h"
 #include "zadu/fixed.h"
 
@@ -108,6 +110,10 @@ struct MapCell {
   bool mGatesLetThrough(Object* first, Object* second) const;
   // The building of the cell's footprint piece, else a "Man Hole" standing in it.
   Building* mGetBuilding() const;
+  // The cars standing on the cell (at most 2).
+  int32_t mFindCar(const Car* car) const;  // slot 0 or 1, or -1
+  int32_t mAddCar(Car* car);               // 1 when registered
+  void mRemoveCar(const Car* car);
 };
 
 constexpr int32_t SCRIPT_MAX_COMMANDS = 64;
@@ -190,42 +196,26 @@ struct HeatSource {
   uint16_t responderStrength = 0;
   int32_t timer = 0;
   bool inUse = false;
-};
 
-// A route: the object core only hands it back or moves it to its end.
-struct Path {
-  Path* next = nullptr;
-  Path* previous = nullptr;
-  int32_t count = 0;     // waypoints
-  int32_t position = 0;  // the next waypoint
-  bool inUse = false;
-
-  void mMoveToEnd() { position = count; }
-};
-
-// The road records, as far as the map's own set-up needs them.
-struct Lane {
-  Lane* next = nullptr;
-  Lane* previous = nullptr;
-  uint8_t startJunction = 0, endJunction = 0;
-  uint8_t direction = 0;
-  MapPiece* piece = nullptr;
-};
-
-struct Junction {
-  Junction* next = nullptr;
-  Junction* previous = nullptr;
-  MapPiece* piece = nullptr;
-  uint8_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // first and last column and row
-  uint8_t phaseCount = 0;                  // light phases; 0 = no lights
-
-  void mUpdateLights() {}  // the lights do not change phases yet
-};
-
-struct RoadItem {
-  RoadItem* next = nullptr;
-  RoadItem* previous = nullptr;
-  MapPiece* piece = nullptr;
+  // One tick; 1 when the heat has ended (its owner died, the responders
+  // worked it off, or its timer ran out).
+  int32_t mUpdate();
+  // Tells every responder, fleeing civilian and the owner that it ended.
+  void mReleaseAll();
+  Object* mFindResponder();
+  int32_t mCanRespond(Object* object) const;
+  void mAddResponder(Object* object);
+  void mRemoveResponder(Object* object);
+  int32_t mFrighten(Object* civilian, uint16_t panicLevel);
+  void mRemoveFleeing(Object* civilian);
+  void mRaiseLevel(uint16_t newLevel);
+  void mSetCountdown(int32_t ticks) { countdown = ticks; }
+  void mUpdateWithResponder(Object* responder);
+  // Forgets an object that goes back to its pool (owner, watcher, lists).
+  void mForget(Object* object);
+  void mSpread();
+  void mScan(Object* source, const FixedVector3& centre, int32_t radius, int32_t updateLastSeen,
+             uint16_t scanLevel);
 };
 
 // A list of pooled records linked through their own next and previous fields.
@@ -353,9 +343,11 @@ class Map {
   Path* mAllocPath();
   void mFreePath(Path* path);
   int32_t mUsedPaths() const;
+  // The path scheduler: the searching routes' slices in three priority
+  // passes, about 480 expansions a frame.
   void mUpdatePathSearches();
-  // Hands the map to the grid path finder.
-  void mSetPathFinderMap();
+  int32_t mLaneIndex(const Lane* lane) const;
+  int32_t mJunctionIndex(const Junction* junction) const;
 
   // ---- the records ----
   std::array<MapCell, MAP_SIZE * MAP_SIZE> cells;

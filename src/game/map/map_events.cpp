@@ -156,9 +156,6 @@ void Map::mUpdate() {
   for (Event& event : events) event.mUpdate();
 }
 
-// Heat sources are created and freed; they do not age yet.
-void Map::mUpdateHeatSources() {}
-
 void Map::mSwitchOffRepeatingWindows() {
   ++moTickCalls.switchOff;
   for (Event& event : events)

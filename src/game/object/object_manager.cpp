@@ -218,6 +218,12 @@ void ObjectManager::mFreeObject(Object* object) {
   if (object->container || object->siblingLink.list) object->mSetContainer(nullptr);
   if (object->attachedTo) object->attachedTo->mDetach(object);
   if (object->attachedLink.list) object->attachedLink.list->mRemoveFromList(&object->attachedLink);
+  // No heat may go on naming the pool slot as its owner or watcher.
+  int32_t heats = 0;
+  for (HeatSource* heat = map.usedHeatSources.head; heat && heats < MAP_HEAT_SOURCES;
+       heat = heat->next, ++heats)
+    heat->mForget(object);
+  object->heatSource = nullptr;
   if (object->heatLink.list) object->heatLink.list->mRemoveFromList(&object->heatLink);
   // Objects still inside or attached to it would name a free object.
   if (object->children.count || object->attached.count) {

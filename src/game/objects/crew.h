@@ -36,6 +36,37 @@ class Crew : public Person {
   void mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype);
   // Puts an item in the first free slot; 0 when none is free.
   int32_t mAddToInventory(Object* item);
+  // 1 when a slot is free for the item.
+  int32_t mCanCarry(const Object* item) const;
+  // Inventory moves between slots 0..15 (other slots do nothing). Taking into
+  // slot 255 uses the first free slot.
+  void mTakeInventoryItem(int32_t toSlot, Crew* giver, int32_t fromSlot);
+  void mMoveInventoryItem(int32_t fromSlot, int32_t toSlot);
+  void mSwapInventoryItems(int32_t slot, Crew* other, int32_t otherSlot);
+
+  // Stand-in until the crew is built: selection (bit 2; a newly selected crew
+  // member acknowledges), the weapon readied, and the last order kept.
+  int32_t mIsSelected() const { return (muCrewFlags >> 2) & 1u; }
+  void mSetSelected(int32_t on);
+  void mSetWeaponReady(int32_t on) { miWeaponReady = on ? 1 : 0; }
+  void mIssueOrder(int32_t code, Object* target, const FixedVector3& point, const FixedVector3& offset,
+                   int32_t legal);
+
+  struct IssuedOrder {
+    int32_t code = 0;
+    Object* target = nullptr;
+    FixedVector3 point;
+    FixedVector3 offset;
+    int32_t legal = 0;
+  };
+  IssuedOrder moLastOrder;
+  int32_t miOrdersIssued = 0;
+  int32_t miAcknowledgements = 0;
+  int32_t miWeaponReady = 0;
+  int32_t miCurrentOrder = 0;
+  int32_t miItemSlot = 0;
+  Object* mpoOrderTarget = nullptr;
+  int32_t miCrewState = 0;
 
   uint32_t muCrewFlags = 0;
   std::array<CrewInventorySlot, 16> inventory{};

@@ -21,6 +21,14 @@ class Equipment : public SpriteObject {
 
   int32_t miActiveValue = 0;  // level chunk 2450
   int32_t miTakenOutCount = 0;
+
+  // Stand-in until the items are built: each use is counted.
+  void mUseItem(Object* user) {
+    mpoLastUser = user;
+    ++miUses;
+  }
+  Object* mpoLastUser = nullptr;
+  int32_t miUses = 0;
 };
 
 }  // namespace zarbo

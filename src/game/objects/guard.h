@@ -22,12 +22,25 @@ class Law : public Person {
   int32_t mHasLostTarget() override { return miLostTarget; }
   void mClearLostTarget() override { miLostTarget = 0; }
   int32_t mHasTarget() const { return mpoChaseTarget || mpoAlarmTarget ? 1 : 0; }
+  // Stand-in for the responders' heat behaviour until the police are built:
+  // the heat handed over is kept and each call counted.
+  void mAssignHeat(HeatSource* heat) override {
+    heatSource = heat;
+    ++miHeatsAssigned;
+  }
+  void mRespondToHeat(HeatSource*) override { ++miHeatResponses; }
+  void mHeatEnded() override { ++miHeatsEnded; }
 
   Object* mpoChaseTarget = nullptr;
   Object* mpoAlarmTarget = nullptr;
   int32_t miReplanCounter = 0;
   FixedVector3 moLastKnownPosition;
   int32_t miLostTarget = 0;
+  int16_t mi16ResponderStrength = 0;
+  int16_t mi16ResponderShare = 0;
+  int32_t miHeatsAssigned = 0;
+  int32_t miHeatResponses = 0;
+  int32_t miHeatsEnded = 0;
 };
 
 class Guard : public Law {

@@ -33,11 +33,22 @@ class Person : public SpriteObject {
   uint8_t mu8BuddyGroup = 0;
   int16_t mi16HeatValue = 0;
   int16_t mi16PersonValue = 0;
+  int16_t mi16Incapacitated = 0;  // ticks left out of action
 };
 
+// Stand-in for the civilians' heat behaviour until the civilians are built:
+// fleeing takes the panic of the heat's level, and leaving takes it off the
+// heat's list.
 class Civilian : public Person {
  public:
   int32_t mSearchValue() override { return 10; }
+  void mHeatEnded() override { ++miHeatsEnded; }
+  void mFleeHeat(HeatSource* heat, uint16_t level);
+  void mLeaveHeatSource();
+  HeatSource* mGetFleeingHeat() const;
+
+  uint16_t mu16Panic = 0;
+  int32_t miHeatsEnded = 0;
 };
 
 class Criminal : public Person {

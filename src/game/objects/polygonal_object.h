@@ -9,10 +9,20 @@
 
 namespace zarbo {
 
+struct Lane;
+struct Junction;
+
 class PolygonalObject : public Object {
  public:
   int32_t mIsPolygonal() override { return 1; }
   int32_t mHasLocks() override { return 1; }
+  // Stand-in until the working crews are built: the worker taken off is kept.
+  void mRemoveWorker(Object* worker) {
+    mpoRemovedWorker = worker;
+    ++miWorkersRemoved;
+  }
+  Object* mpoRemovedWorker = nullptr;
+  int32_t miWorkersRemoved = 0;
 };
 
 class Building : public PolygonalObject {
@@ -54,8 +64,23 @@ class Car : public PolygonalObject {
   // Releases the mesh instance and forgets it.
   void mFreeRenderCache() override { mpoMeshInstance.reset(); }
 
+  // The gap to the car in front in its lane (difference of positions along
+  // the lane less both lengths); 0 without a lane or a car in front. The car
+  // behaviours at a lane's end come with the car code.
+  void mUpdateGap();
+  // The six lane fields back to none (every road reset).
+  void mClearLaneFields();
+
   int32_t miAcceptsPassengers = 1;
-  std::unique_ptr<MeshInstance> mpoMeshInstance;  // owned; none until the model is bound
+  std::unique_ptr<MeshInstance> mpoMeshInstance;
+  // Lane fields.
+  Lane* mpLane = nullptr;
+  Car* mpNextCar = nullptr;          // towards the front of the lane
+  Car* mpPreviousCar = nullptr;      // towards the rear
+  Lane* mpNextLane = nullptr;        // the leaving lane chosen at the junction ahead
+  Junction* mpCrossing = nullptr;    // the junction whose cells it holds
+  XFixed mxCrossingLength;           // the length of its reserved crossing
+  XFixed mxGap;  // owned; none until the model is bound
 };
 
 }  // namespace zarbo

@@ -1,4 +1,5 @@
 #include "game/render/graphics_manager.h"
+#include "game/render/level_block_graphics.h"
 
 #include <cstring>
 

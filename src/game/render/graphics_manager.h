@@ -279,11 +279,4 @@ inline GraphicsManager& XGraphicsManager() {
   return XService<GraphicsManager>::mGet();
 }
 
-// Block pages' palette variants are made by the level block graphics; until
-// they exist the hook does nothing.
-struct LevelBlockGraphics {
-  static void mFree() {}
-  static void mBuildBlockPagePalettes(BlockPage& page) { (void)page; }
-};
-
 }  // namespace zarbo

@@ -11,6 +11,7 @@
 
 #include "game/core/game_app.h"
 #include "game/render/graphics_manager.h"
+#include "game/render/level_block_graphics.h"
 #include "platform/dialogs.h"
 #include "sprite/blit.h"
 #include "sprite/frame.h"

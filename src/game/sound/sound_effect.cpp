@@ -1,63 +1,122 @@
 #include "game/sound/sound_effect.h"
 
 #include "game/core/game_app.h"
+#include "game/core/world.h"
+#include "game/data/global_data.h"
 #include "game/object/object.h"
+#include "platform/files.h"
 
 namespace zarbo {
 
+namespace {
+
+bool SoundOn() {
+  return XGameApp().miSoundFlag != 0;
+}
+
+// Any number of voices at once, each reading the file.
+constexpr int32_t SoundEffect_MaxVoices = 0x7fffffff;
+
+}  // namespace
+
+void SoundEffect::mInitName(const char* effectName) {
+  name = effectName;
+  sound = nullptr;
+  stream = 1;
+  stringId = SoundEffect_NoString;
+}
+
+void SoundEffect::mInitStringId(uint16_t id) {
+  name = nullptr;
+  sound = nullptr;
+  stream = 1;
+  stringId = id;
+}
+
+std::string SoundEffectPath(const char* setting, const char* fallback, const char* name) {
+  if (!name || !XIsPlainFileName(name)) return {};
+  std::string path = setting && setting[0] ? setting : fallback;
+  path += '\\';
+  path += name;
+  path += ".wav";
+  return path;
+}
+
+std::string SoundEffectFilePath(const char* name) {
+  return SoundEffectPath(XGameApp().macSoundDir, "Data\\SFX", name);
+}
+
 SoundEngineSound* SoundEffect::mGetSound(const StringEntry** outText) {
-  if (outText) *outText = voiceLine;
-  if (!sound && !name.empty()) sound = SoundEngineLoadSound(("Data\\SFX\\" + name + ".wav").c_str(), 1, 0);
+  if (outText) *outText = nullptr;
+  if (!SoundOn()) return sound;
+  std::string path;
+  if (name) {
+    if (!sound) path = SoundEffectFilePath(name);
+  } else if (stringId != SoundEffect_NoString) {
+    GameApp& app = XGameApp();
+    const char* text = app.mGlobalData().mGetStringText(stringId);
+    if (!text || !text[0]) return sound;  // no line: tried again next time
+    const StringEntry* entry = app.mGlobalData().mGetStringEntry(stringId);
+    if (outText) *outText = entry;
+    if (!sound && entry) path = SoundEffectPath(app.macVoiceOvers, "Data\\VO", entry->macFileName);
+  }
+  if (!sound && !path.empty())
+    sound = SoundEngineLoadSound(path.c_str(), SoundEffect_MaxVoices, static_cast<uint8_t>(stream));
   return sound;
 }
 
-SoundEffectRegistry& XSoundEffectRegistry() {
-  static SoundEffectRegistry registry;
-  return registry;
+SoundEffectSetTable& XSoundEffectSetTable() {
+  static SoundEffectSetTable table = [] {
+    SoundEffectSetTable built;
+    SoundEffectBuildTable(built);
+    return built;
+  }();
+  return table;
 }
 
-void SoundEffectRegistry::mReset() {
-  mEntries.clear();
-  mCommonSet.entries.clear();
-}
-
-void SoundEffectRegistry::mSetObjectSet(int32_t type, int32_t subtype, SoundEffectSet set) {
-  if (SoundEffectSet* existing = mFind(type, subtype)) {
-    *existing = std::move(set);
-    return;
-  }
-  mEntries.push_back({type, subtype, std::move(set)});
-}
-
-void SoundEffectRegistry::mForEach(void (*visit)(SoundEffect&)) {
-  for (Entry& entry : mEntries)
-    for (SoundEffect& effect : entry.set.entries) visit(effect);
-  for (SoundEffect& effect : mCommonSet.entries) visit(effect);
-}
-
-SoundEffectSet* SoundEffectRegistry::mFind(int32_t type, int32_t subtype) {
-  for (Entry& entry : mEntries)
-    if (entry.type == type && entry.subtype == subtype) return &entry.set;
-  return nullptr;
-}
-
-void SoundEffectFreeAll() {
-  SoundEngineStopAll();
-  SoundEffectRegistry& registry = XSoundEffectRegistry();
-  registry.mForEach([](SoundEffect& effect) {
-    if (effect.sound) SoundEngineFreeSound(effect.sound);
-    effect.sound = nullptr;
-  });
+SoundEffectSet* SoundEffectGetSet(int32_t type, int32_t subtype) {
+  if (!SoundOn() || type < 0 || type >= SoundEffectSetTable_Rows) return nullptr;
+  const SoundEffectRow& row = XSoundEffectSetTable().rows[type];
+  if (subtype < 0 || subtype >= row.mSubtypes()) return nullptr;
+  return row.sets[static_cast<size_t>(subtype)];
 }
 
 SoundEffectSet* SoundEffectGetObjectSet(const Object* object) {
-  if (!object || !XGameApp().miSoundFlag) return nullptr;
-  return XSoundEffectRegistry().mFind(object->type, object->subtype);
+  return object ? SoundEffectGetSet(object->type, object->subtype) : nullptr;
 }
 
 SoundEffectSet* SoundEffectGetCommonSet() {
-  if (!XGameApp().miSoundFlag) return nullptr;
-  return &XSoundEffectRegistry().mCommon();
+  return SoundEffectGetSet(SoundEffectSetTable_CommonRow, 1);
+}
+
+namespace {
+
+template <typename Visit>
+void ForEachEffect(Visit visit) {
+  for (SoundEffectRow& row : XSoundEffectSetTable().rows)
+    for (SoundEffectSet* set : row.sets)
+      if (set)
+        for (SoundEffect& effect : set->entries) visit(effect);
+}
+
+}  // namespace
+
+int32_t SoundEffectFreeAll() {
+  SoundEngineStopAll();
+  for (Object* object = XWorld().moObjectManager.mGetFirstActive(); object;
+       object = object->activeLink.next ? object->activeLink.next->owner : nullptr)
+    object->voice = 0;
+  ForEachEffect([](SoundEffect& effect) {
+    if (effect.sound) {
+      SoundEngineFreeSound(effect.sound);
+      effect.sound = nullptr;
+    }
+  });
+  return 1;
+}
+
+void SoundEffectForgetAll() {
+  ForEachEffect([](SoundEffect& effect) { effect.sound = nullptr; });
 }
 
 }  // namespace zarbo

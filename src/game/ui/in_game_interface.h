@@ -2,6 +2,7 @@
 // until the interface itself is built.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,12 @@ class InGameInterface {
   // Posts a text by string id (0xffff: nothing). Until the messages are
   // shown, each post is recorded.
   void mPostMessage(uint16_t stringId, int32_t kind);
+  // Shows a crew member in the first free crew panel (-1 when all are taken
+  // or it has one already), and clears its panel.
+  int32_t mAddCrewMember(Crew* crew);
+  void mClearCrewPanel(const Crew* crew);
+
+  std::array<Crew*, 16> crewPanels{};
 
   int32_t miActive = 0;
   int32_t miLayOuts = 0;

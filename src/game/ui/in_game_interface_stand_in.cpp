@@ -28,6 +28,23 @@ void InGameInterface::mPostMessage(uint16_t stringId, int32_t kind) {
   moPostedMessages.push_back({stringId, kind});
 }
 
+int32_t InGameInterface::mAddCrewMember(Crew* crew) {
+  if (!crew) return -1;
+  for (Crew* shown : crewPanels)
+    if (shown == crew) return -1;
+  for (std::size_t i = 0; i < crewPanels.size(); ++i)
+    if (!crewPanels[i]) {
+      crewPanels[i] = crew;
+      return static_cast<int32_t>(i);
+    }
+  return -1;
+}
+
+void InGameInterface::mClearCrewPanel(const Crew* crew) {
+  for (Crew*& shown : crewPanels)
+    if (shown == crew) shown = nullptr;
+}
+
 void InGameInterface::mLayOut() {
   ++miLayOuts;
 }

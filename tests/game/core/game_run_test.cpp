@@ -33,8 +33,9 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   EXPECT_EQ(game.app->mCurrentIndex(), GameState_FrontEnd);
   EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Debriefing);
   EXPECT_EQ(game.world->miEndCode, WorldEnd_Failed);
-  // The level ran its 150 ticks of end wait, one picture each.
-  EXPECT_GE(game.view->miPicturesDrawn, 150);
+  // The spawned recruit kept the level running past its first tick until the
+  // level's countdown failed it, one picture a tick.
+  EXPECT_GE(game.view->miPicturesDrawn, 100);
   EXPECT_GT(game.backend.mDisplay.mFrameCount(), 150u + 20u);
   // The last presented frame is the debriefing screen's backdrop, edge to edge.
   const XPresentedFrame last = game.backend.mDisplay.mLastFrame();

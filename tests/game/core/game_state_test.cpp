@@ -182,14 +182,21 @@ TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
   XInputCurrentKey = FrontEndKey_Play;
   mRun(8, GameState_InGame);
   ASSERT_EQ(app().mCurrentIndex(), GameState_InGame);
-  // The empty level has no crew: it fails at its first tick and ends 150 ticks later.
+  // The selected recruit was spawned in play, so the level does not fail at
+  // its first tick: it runs until its countdown has run out.
+  auto* crew = static_cast<Crew*>(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew));
+  ASSERT_NE(crew, nullptr);
+  EXPECT_EQ(crew->mIsInPlay(), 1);
+  EXPECT_EQ(crew->mu8BuddyGroup, 99);
+  XTraceCapture trace;
   const States seen = mRun(400, GameState_FrontEnd);
+  EXPECT_TRUE(trace.mContains("the level countdown has run out"));
   EXPECT_EQ(seen, (States{17, 13, 2}));
   EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Debriefing);
   EXPECT_EQ(game.world->miEndCode, WorldEnd_Failed);
   EXPECT_EQ(game.world->muFlags & (WorldFlag_Ending | WorldFlag_Ended), 0u);
   EXPECT_EQ(app().miShowOutro, 0);
-  EXPECT_GE(game.view->miPicturesDrawn, 150);
+  EXPECT_GE(game.view->miPicturesDrawn, 100);
 }
 
 TEST_F(GameStateTest, CompletedFirstLevelPlaysTheOutroAndResetsThePlayer) {
@@ -238,7 +245,11 @@ TEST_F(GameStateTest, MissingLevelFileIsTracedAndTheLevelStillStarts) {
   XInputCurrentKey = FrontEndKey_Play;
   EXPECT_EQ(mRun(8, GameState_InGame).back(), GameState_InGame);
   EXPECT_TRUE(trace.mContains("cannot be opened"));
-  EXPECT_EQ(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);
+  // The selected recruit still stands at start position 0.
+  Object* crew = game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew);
+  ASSERT_NE(crew, nullptr);
+  EXPECT_EQ(crew->mIsInPlay(), 1);
+  EXPECT_EQ(crew->mGetNextOfType(), nullptr);
 }
 
 TEST_F(GameStateTest, MovieNames) {

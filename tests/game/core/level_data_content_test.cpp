@@ -68,4 +68,13 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_TRUE(map.mGetCell(30, 30)->mIsOnSpawnArea());
   EXPECT_TRUE(map.mGetCell(61, 30)->flags & MapCellFlag_Blocked);
   EXPECT_EQ(map.mGetCell(30, 51)->mGetPiece()->laneDirection, MapDirection_East);
+  // The road network: the lane from the west and the one from the south
+  // enter the junction, the lane south leaves it; three or more directions
+  // get traffic lights.
+  auto* junction = static_cast<Junction*>(map.mGetCell(60, 50)->mGetPiece()->record);
+  ASSERT_NE(junction, nullptr);
+  EXPECT_EQ(junction->enteringMask, MapDirection_East | MapDirection_North);
+  EXPECT_EQ(junction->leavingMask, MapDirection_South);
+  EXPECT_EQ(junction->phaseCount, 4);
+  EXPECT_EQ(map.miEntryLaneCount, 2);
 }

@@ -91,6 +91,32 @@ std::vector<std::pair<std::string, LevelBuilder>> SeedLevels() {
   LevelBuilder bad(104);
   bad.map = hostile;
   levels.emplace_back("map_hostile.lvl", bad);
+
+  // Hostile roads: junctions at the grid's edges with lanes beside them, a
+  // junction box of 0 and one of 12 cells, lanes without a direction, a wide
+  // lane found at one of its cells, and road items at the edge.
+  LevelMapSpec roads;
+  roads.mAddPiece(3, 1, 0, 0, 2, 2);
+  roads.mAddPiece(3, 0, 2, 0, 10, 1, 0, 64);
+  roads.mAddPiece(3, 0, 0, 2, 1, 10, 0, 16);
+  roads.mAddPiece(3, 1, 126, 126, 2, 2);
+  roads.mAddPiece(3, 0, 126, 116, 1, 10, 0, 16);
+  roads.mAddPiece(3, 0, 116, 127, 10, 1, 0, 4);
+  roads.mAddPiece(3, 1, 40, 40, 0, 0);
+  roads.mAddPiece(3, 1, 60, 60, 12, 12);
+  roads.mAddPiece(3, 0, 64, 50, 6, 10, 0, 16);
+  roads.mAddPiece(3, 0, 72, 64, 10, 1, 0, 64);
+  roads.mAddPiece(3, 0, 59, 64, 1, 4, 0, 0);
+  roads.mAddPiece(3, 1, 20, 20, 1, 1);
+  roads.mAddPiece(3, 0, 20, 10, 1, 10, 0, 0);
+  roads.mAddPiece(3, 0, 21, 20, 10, 1, 0, 64);
+  roads.mAddPiece(1, 0, 18, 21, 1, 1, 0x55);
+  roads.mAddPiece(4, 0, 0, 127, 3, 1, 0, 16);
+  roads.mAddPiece(4, 0, 100, 0, 20, 1, 0, 1);
+  roads.mLinkUsed();
+  LevelBuilder roadLevel(106);
+  roadLevel.map = roads;
+  levels.emplace_back("map_roads.lvl", roadLevel);
   return levels;
 }
 

@@ -53,7 +53,9 @@ class WorldTest : public ::testing::Test {
 };
 
 TEST_F(WorldTest, ThirtyTicksMakeAGameMinute) {
+  EXPECT_EQ(world().moAStar.mGetMap(), nullptr);
   mStartAt(10, 0);
+  EXPECT_EQ(world().moAStar.mGetMap(), &world().moMap);
   EXPECT_EQ(world().miTicksPerDay, 43200);
   EXPECT_EQ(world().miTicksPerMinute, 30);
   for (int i = 0; i < 29; ++i) world().mTick();
@@ -90,7 +92,6 @@ TEST_F(WorldTest, PauseStopsOnlyTheClock) {
   world().mTick();
   EXPECT_EQ(world().miMinutes, 30);
   EXPECT_EQ(world().miSeconds, 0);
-  EXPECT_EQ(world().moPlayer.miOrdersApplied, 2);
   EXPECT_EQ(world().moMap.moTickCalls.update, 2);
   EXPECT_EQ(world().moMap.moTickCalls.checkLevelEnd, 2);
   EXPECT_EQ(world().moMap.moTickCalls.pathSearches, 2);
@@ -206,7 +207,7 @@ TEST_F(WorldTest, EscapeFailsARunningLevel) {
 TEST_F(WorldTest, AmbienceFollowsDayAndNight) {
   std::snprintf(game.app->macSoundDir, sizeof game.app->macSoundDir, "%s", "Snd");
   mStartAt(12, 0);
-  const LevelRecord* record = GetLevelRecord(world().moPlayer.miLevelIndex);
+  const LevelRecord* record = GetCurrentLevelRecord();
   ASSERT_NE(record, nullptr);
   mSoundOn({record->dayAmbience, record->nightAmbience}, "Snd");
   world().mUpdate();
@@ -237,7 +238,7 @@ TEST_F(WorldTest, AMissingAmbienceIsTriedAgainEachFrameAndHoldsNothing) {
     EXPECT_TRUE(SoundEngineSounds().empty());
     EXPECT_TRUE(SoundEngineVoices().empty());
   }
-  const LevelRecord* record = GetLevelRecord(world().moPlayer.miLevelIndex);
+  const LevelRecord* record = GetCurrentLevelRecord();
   ASSERT_NE(record, nullptr);
   XTestWritePatternWave(game.dir.mFile(std::string("Data/SFX/") + record->dayAmbience + ".wav"), 22050, 1, 16,
                         2205);

@@ -13,21 +13,17 @@ using namespace zarbo;
 
 namespace {
 
-SoundEffectSet Effects(std::initializer_list<const char*> names) {
-  SoundEffectSet set;
-  for (const char* name : names) set.entries.push_back(SoundEffect{name, nullptr, nullptr});
-  return set;
-}
+// Entries of the male person set and the common set.
+constexpr int32_t Scream = 55, Shout = 56, Empty = 1, PastSet = 71;
+constexpr int32_t Death = 1, PastCommon = 19;
 
 struct SoundFixture : ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(dir.mPath() / "Data" / "SFX");
-    for (const char* name : {"Scream", "Shout", "Death"})
+    for (const char* name : {"Scream.MA.01", "Scream.MA.02", "Death.MA.01"})
       XTestWritePatternWave(dir.mFile(std::string("Data/SFX/") + name + ".wav"), 22050, 1, 16, 22050);
-    XSoundEffectRegistry().mSetObjectSet(ObjectTypeCivilian, 1, Effects({"Scream", "Shout", ""}));
-    XSoundEffectRegistry().mCommon() = Effects({"Death"});
     person = scope.objects().mCreateObject(ObjectTypeCivilian, 1, CellPoint(30, 20));
-    bare = scope.objects().mCreateObject(ObjectTypeCivilian, 9, CellPoint(30, 20));
+    bare = scope.objects().mCreateObject(ObjectTypeCivilian, 0, CellPoint(30, 20));  // no set
     for (Object* o : {person, bare}) {
       o->mActivate();
       o->mPlace(0, 1);
@@ -52,40 +48,40 @@ struct SoundFixture : ::testing::Test {
 
 TEST_F(SoundFixture, ANewSoundStopsTheOldOne) {
   ASSERT_NE(person->soundSet, nullptr);
-  EXPECT_EQ(person->mHasSound(0), 1);
-  EXPECT_EQ(person->mHasSound(2), 0);  // an entry without a file
-  const uint32_t first = person->mPlaySound(0);
+  EXPECT_EQ(person->mHasSound(Scream), 1);
+  EXPECT_EQ(person->mHasSound(Empty), 0);
+  const uint32_t first = person->mPlaySound(Scream);
   ASSERT_NE(first, 0u);
   EXPECT_EQ(person->mIsSoundPlaying(), 1);
-  const uint32_t second = person->mPlaySoundEx(1, 7);
+  const uint32_t second = person->mPlaySoundEx(Shout, 7);
   EXPECT_NE(second, first);
   EXPECT_FALSE(SoundEngineIsVoicePlaying(first));
   EXPECT_EQ(Playing(), 1u);
   EXPECT_EQ(Voice(second).priority, 0);
   EXPECT_TRUE(Voice(second).flags & SoundVoice_Loop);
-  EXPECT_NE(person->mPlayCommonSound(0), 0u);
+  EXPECT_NE(person->mPlayCommonSound(Death), 0u);
   person->mStopSound();
   EXPECT_EQ(person->voice, 0u);
   EXPECT_EQ(Playing(), 0u);
 }
 
 TEST_F(SoundFixture, NoSetOrAnEntryPastTheSetPlaysNothing) {
-  const uint32_t playing = person->mPlaySound(0);
+  const uint32_t playing = person->mPlaySound(Scream);
   bare->positional = 0;
   EXPECT_EQ(bare->soundSet, nullptr);
-  EXPECT_EQ(bare->mPlaySound(0), 0u);
-  EXPECT_EQ(bare->mPlayCommonSound(0), 0u);
+  EXPECT_EQ(bare->mPlaySound(Scream), 0u);
+  EXPECT_EQ(bare->mPlayCommonSound(Death), 0u);
   EXPECT_EQ(bare->positional, 1);
-  EXPECT_EQ(person->mPlaySound(3), 0u);
+  EXPECT_EQ(person->mPlaySound(PastSet), 0u);
   EXPECT_EQ(person->mPlaySound(-1), 0u);
-  EXPECT_EQ(person->mPlayCommonSound(1), 0u);
-  EXPECT_EQ(person->mHasSound(3), 0);
+  EXPECT_EQ(person->mPlayCommonSound(PastCommon), 0u);
+  EXPECT_EQ(person->mHasSound(PastSet), 0);
   EXPECT_TRUE(SoundEngineIsVoicePlaying(playing));
   EXPECT_EQ(person->voice, playing);
 }
 
 TEST_F(SoundFixture, FlatSoundsPlayCentredAtFullVolumeAndDoNotFollow) {
-  person->mPlayFlatSound(0);
+  person->mPlayFlatSound(Scream);
   EXPECT_EQ(person->positional, 0);
   EXPECT_EQ(Voice(person->voice).volume, 0);  // full volume
   EXPECT_EQ(Voice(person->voice).pan, 0);     // centre
@@ -96,7 +92,7 @@ TEST_F(SoundFixture, FlatSoundsPlayCentredAtFullVolumeAndDoNotFollow) {
 }
 
 TEST_F(SoundFixture, PositionalVoicesFollowTheViewOnlyWhenPanOrVolumeChange) {
-  person->mPlaySound(0);
+  person->mPlaySound(Scream);
   person->lastPan = -1000;
   person->lastVolume = -1000;
   person->mUpdateSoundPosition(1);
@@ -116,7 +112,7 @@ TEST_F(SoundFixture, PositionalVoicesFollowTheViewOnlyWhenPanOrVolumeChange) {
 
 TEST_F(SoundFixture, SoundOffSilencesEverything) {
   scope.app.miSoundFlag = 0;
-  EXPECT_EQ(person->mPlaySound(0), 0u);
+  EXPECT_EQ(person->mPlaySound(Scream), 0u);
   EXPECT_EQ(Playing(), 0u);
   EXPECT_EQ(SoundEffectGetCommonSet(), nullptr);
   EXPECT_EQ(SoundEffectGetObjectSet(person), nullptr);

@@ -297,7 +297,7 @@ TEST(Object, TimersVoiceLinesAndRoutes) {
   o->route = scope.map().mAllocPath();
   o->route->count = 4;
   o->mSkipRoute();
-  EXPECT_EQ(o->route->position, 4);
+  EXPECT_EQ(o->route->index, 4);
   o->mReleaseRoute();
   EXPECT_EQ(o->route, nullptr);
   EXPECT_EQ(scope.map().mUsedPaths(), 0);

@@ -1,0 +1,129 @@
+// The grid path finder: an A* search over the map's cells, run in slices so
+// that many searches share a frame. A fixed set of search slots and fixed
+// pools of nodes; nothing is allocated while a search runs (the pools and a
+// slot's cell table are allocated on their first use and then kept).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zarbo {
+
+class Map;
+class Object;
+class AStar;
+
+constexpr int32_t ASTAR_REQUESTS = 150;
+constexpr int32_t MAX_ASTAR_PATHCOORDS = 0x40000;
+constexpr int32_t MAX_ASTAR_NODES = 0x40000;
+constexpr int32_t ASTAR_UNLIMITED_BUDGET = 9999999;
+
+enum AStarState : int32_t {
+  AStarState_Free = 0,
+  AStarState_Queued = 1,
+  AStarState_Searching = 2,
+  AStarState_Done = 3
+};
+enum AStarResult : int32_t { AStarResult_Found = 0, AStarResult_StartIsGoal = 3, AStarResult_NoPath = 4 };
+enum AStarMode : int32_t { AStarMode_Unblocked = 0, AStarMode_Legal = 1 };
+
+struct AStarCapacity {
+  int32_t requests = ASTAR_REQUESTS;
+  int32_t pathNodes = MAX_ASTAR_PATHCOORDS;
+  int32_t searchNodes = MAX_ASTAR_NODES;
+};
+
+// One cell of a found path; next runs towards the goal. Links are pool
+// indexes, -1 for none.
+struct PathNode {
+  int32_t next = -1;
+  int32_t previous = -1;
+  int16_t column = 0;
+  int16_t row = 0;
+};
+
+// A node of a running search. g and f are kept in 32 bits so that long
+// detours cannot wrap them.
+struct AStarNode {
+  int32_t poolNext = -1, poolPrevious = -1;
+  int32_t f = 0, h = 0, g = 0;
+  uint16_t column = 0, row = 0, cellIndex = 0;
+  int32_t parent = -1;
+  int32_t listNext = -1;  // the next node in the open or closed list
+  uint8_t state = 0;      // 2 = taking part in a search
+};
+
+struct AStarRequest {
+  int32_t startColumn = 0, startRow = 0, goalColumn = 0, goalRow = 0;
+  Object* mover = nullptr;
+  Object* second = nullptr;
+  int32_t pathHead = -1, pathTail = -1;  // PathNode indexes, start to goal
+  int32_t state = AStarState_Free;
+  int32_t mode = AStarMode_Unblocked;
+  int32_t result = AStarResult_Found;
+  // the search
+  int32_t goalNode = -1, openHead = -1, closedHead = -1;
+  int32_t expansions = 0;  // in the current call
+  int32_t goalCell = 0;
+  // the route's scratch
+  int32_t legal = 0, stage = 0;
+  int32_t firstLegalColumn = 0, firstLegalRow = 0, lastLegalColumn = 0, lastLegalRow = 0;
+
+  AStar* mpAStar = nullptr;
+  std::vector<int32_t> cellTable;  // search node index + 1 per cell; 0 = none
+
+  // The path back to the pool, every node still held returned, state 0.
+  void mRelease();
+};
+
+class AStar {
+ public:
+  explicit AStar(const AStarCapacity& capacity = AStarCapacity());
+  AStar(const AStar&) = delete;
+  AStar& operator=(const AStar&) = delete;
+
+  void mSetMap(Map* map) { mpMap = map; }
+  Map* mGetMap() const { return mpMap; }
+  // The free slot with the lowest index, or null when all are busy.
+  AStarRequest* mStartRequest(Object* mover, int32_t startColumn, int32_t startRow, int32_t goalColumn,
+                              int32_t goalRow, int32_t mode);
+  // One slice: 100 expansions at priority 0 (and unknown priorities), 50 at
+  // 1, 25 at 2; unlimited when asked.
+  void mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimited);
+  void mResetFrameCounters() { miExpansionsThisFrame = miRequestsThisFrame = 0; }
+  int32_t mCountQueued() const;
+  int32_t mCountSearching() const;
+
+  AStarRequest& mGetRequest(int32_t i) { return requests[static_cast<std::size_t>(i)]; }
+  int32_t mRequestCount() const { return static_cast<int32_t>(requests.size()); }
+  const PathNode& mGetPathNode(int32_t i) const { return pathNodes[static_cast<std::size_t>(i)]; }
+  int32_t mPathLength(const AStarRequest& request) const;
+  int32_t mFreePathNodeCount() const;
+  int32_t mUsedSearchNodes() const { return miUsedNodes; }
+
+  int32_t miExpansionsThisFrame = 0;
+  int32_t miRequestsThisFrame = 0;
+
+ private:
+  friend struct AStarRequest;
+  void mEnsurePools();
+  int32_t mTakeNode();
+  void mReturnNode(int32_t n);
+  void mReturnSearchNodes(AStarRequest& request);
+  void mReleasePath(AStarRequest& request);
+  bool mIsPassable(const AStarRequest& request, int32_t column, int32_t row) const;
+  void mExpand(AStarRequest& request, int32_t node);
+  void mConsider(AStarRequest& request, int32_t parent, int32_t column, int32_t row, int32_t g);
+  void mFinish(AStarRequest& request);
+
+  AStarCapacity moCapacity;
+  std::vector<AStarRequest> requests;
+  std::vector<PathNode> pathNodes;
+  int32_t miFreePathNode = -1;
+  std::vector<AStarNode> nodes;
+  int32_t miFreeNode = -1, miUsedNode = -1, miUsedNodes = 0;
+  Map* mpMap = nullptr;
+  bool mbPoolsReady = false;
+};
+
+}  // namespace zarbo

@@ -1,0 +1,58 @@
+#include "game/sound/interface_sound.h"
+
+#include <string>
+
+#include "game/core/game_app.h"
+#include "game/sound/sound_effect.h"
+
+namespace zarbo {
+
+namespace {
+
+bool SoundOn() {
+  return XGameApp().miSoundFlag != 0;
+}
+
+}  // namespace
+
+InterfaceSound::~InterfaceSound() {
+  mStop();
+  mRelease();
+}
+
+bool InterfaceSound::mLoad(const char* name) {
+  // The front end loads its holders on every activation: a sound held from
+  // before would otherwise stay in the engine's list for good.
+  mRelease();
+  const std::string path = SoundEffectFilePath(name);
+  sound = nullptr;
+  voice = 0;
+  if (SoundOn() && !path.empty()) sound = SoundEngineLoadSound(path.c_str(), 1, 0);
+  return sound != nullptr;
+}
+
+void InterfaceSound::mPlay() {
+  if (!SoundOn()) return;
+  if (voice) mStop();  // a finished voice may still hold the one voice
+  if (sound) voice = SoundEnginePlaySound(sound, 1, 0, 0xff, 0, 0);
+}
+
+bool InterfaceSound::mIsPlaying() const {
+  return sound && voice && SoundEngineIsVoicePlaying(voice);
+}
+
+void InterfaceSound::mStop() {
+  if (!SoundOn() || !voice) return;
+  SoundEngineStopVoice(voice);
+  voice = 0;
+}
+
+void InterfaceSound::mRelease() {
+  if (!SoundOn()) return;
+  if (voice) SoundEngineStopVoice(voice);
+  voice = 0;
+  if (sound) SoundEngineFreeSound(sound);
+  sound = nullptr;
+}
+
+}  // namespace zarbo

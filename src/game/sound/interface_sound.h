@@ -1,0 +1,31 @@
+// A short interface sample (a click, a jingle) that belongs to no game object:
+// one preloaded sound and the voice it last started.
+#pragma once
+
+#include <cstdint>
+
+#include "game/sound/engine/sound_engine.h"
+
+namespace zarbo {
+
+class InterfaceSound {
+ public:
+  InterfaceSound() = default;
+  ~InterfaceSound();
+  InterfaceSound(const InterfaceSound&) = delete;
+  InterfaceSound& operator=(const InterfaceSound&) = delete;
+
+  // Loads "<sound folder>\<name>.wav" preloaded, one voice at a time; a sound
+  // loaded earlier is released first. True when a sound was loaded.
+  bool mLoad(const char* name);
+  // Restarts the sample: its previous voice stops first.
+  void mPlay();
+  bool mIsPlaying() const;
+  void mStop();
+  void mRelease();
+
+  SoundEngineSound* sound = nullptr;
+  uint32_t voice = 0;
+};
+
+}  // namespace zarbo

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/core/world_math_tables.h"
+#include "game/objects/object_kinds.h"
+#include "game/player/player.h"
+#include "support/game_world.h"
+
+using namespace zarbo;
+
+namespace {
+
+struct OrdersFixture {
+  GameWorldScope scope;
+  std::vector<Crew*> crew;
+
+  explicit OrdersFixture(int32_t members, int32_t selected) {
+    for (int32_t i = 0; i < members; ++i) {
+      auto* c = static_cast<Crew*>(scope.objects().mCreateObject(ObjectTypeCrew, 0, CellPoint(10, 10)));
+      c->muCrewFlags = 1u;
+      c->mLinkToMapCell();
+    }
+    // In pool order, the order in which the roster walks them.
+    for (Object* o = scope.objects().mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType())
+      crew.push_back(static_cast<Crew*>(o));
+    for (int32_t i = 0; i < selected; ++i) crew[static_cast<std::size_t>(i)]->muCrewFlags |= 4u;
+  }
+  Player& player() { return scope.world->moPlayer; }
+  PlayerOrder* order(uint8_t type) {
+    PlayerOrder* o = player().mNewOrder();
+    if (o) o->type = type;
+    return o;
+  }
+  std::vector<int32_t> selection() {
+    std::vector<int32_t> s;
+    for (Crew* c : crew) s.push_back(c->mIsSelected());
+    return s;
+  }
+};
+
+// The seed after the group order's draws: m, then the acknowledgement's 5.
+uint32_t SeedAfter(uint32_t seed, uint32_t m, bool acknowledged) {
+  World reference;
+  reference.muRandomSeed = seed;
+  reference.mRandom(m);
+  if (acknowledged) reference.mRandom(5);
+  return reference.muRandomSeed;
+}
+
+}  // namespace
+
+TEST(PlayerOrders, QueueAndOrderTypes) {
+  const FixedVector3 point = CellPoint(40, 50, 0x1000, 0x2000);
+  struct Case {
+    const char* name;
+    int32_t members, selected;
+    void (*run)(OrdersFixture&, const FixedVector3&);
+  };
+  const Case cases[] = {
+      {"two orders applied newest first", 3, 0,
+       [](OrdersFixture& f, const FixedVector3&) {
+         f.order(11)->bytes[0] = static_cast<uint8_t>(f.crew[0]->poolIndex);  // crew 0 alone
+         f.order(11)->bytes[0] = static_cast<uint8_t>(f.crew[1]->poolIndex);  // crew 1 alone
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.selection(), (std::vector<int32_t>{1, 0, 0}));
+         EXPECT_EQ(f.player().mu8PendingOrders, 0);
+       }},
+      {"three members move in row 3; one member keeps the point", 4, 3,
+       [](OrdersFixture& f, const FixedVector3& p) {
+         PlayerOrder* o = f.order(1);
+         o->point = p;
+         o->code = ObjectCommand_Goto;
+         f.player().mApplyOrders();
+         for (int32_t k = 0; k < 3; ++k) {
+           EXPECT_EQ(f.crew[k]->moLastOrder.point, p);
+           EXPECT_EQ(f.crew[k]->moLastOrder.offset, FormationTable[3][k]) << k;
+           EXPECT_EQ(f.crew[k]->moLastOrder.legal, 1);
+         }
+         EXPECT_EQ(f.crew[3]->miOrdersIssued, 0);
+         f.player().mDeselectAllCrew();
+         f.player().mSelectCrewMember(f.crew[3], 0);
+         o = f.order(1);
+         o->point = p;
+         o->code = ObjectCommand_Goto;
+         o->clickFlag = 1;
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.crew[3]->moLastOrder.offset, p);
+         EXPECT_EQ(f.crew[3]->moLastOrder.legal, 0);
+       }},
+      {"acknowledgement only for a move while the samples are on", 1, 1,
+       [](OrdersFixture& f, const FixedVector3& p) {
+         const struct {
+           int32_t code, killSamples;
+           bool acknowledged;
+         } rows[] = {{ObjectCommand_Goto, 0, true}, {ObjectCommand_Goto, 1, false}, {5, 0, false}};
+         for (const auto& row : rows) {
+           f.scope.app.miKillAcknowledgeSamples = row.killSamples;
+           const uint32_t seed = f.scope.world->muRandomSeed;
+           PlayerOrder* o = f.order(1);
+           o->point = p;
+           o->code = row.code;
+           f.player().mApplyOrders();
+           EXPECT_EQ(f.scope.world->muRandomSeed, SeedAfter(seed, 1, row.acknowledged)) << row.code;
+         }
+       }},
+      {"a fifth order is refused", 1, 0,
+       [](OrdersFixture& f, const FixedVector3&) {
+         for (int i = 0; i < 4; ++i) EXPECT_NE(f.order(14), nullptr);
+         EXPECT_EQ(f.player().mNewOrder(), nullptr);
+         EXPECT_EQ(f.player().mu8PendingOrders, 4);
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.selection(), (std::vector<int32_t>{1}));
+       }},
+      {"five selected read no formation beyond the table", 5, 5,
+       [](OrdersFixture& f, const FixedVector3& p) {
+         PlayerOrder* o = f.order(1);
+         o->point = p;
+         o->code = 2;
+         f.player().mApplyOrders();
+         for (Crew* c : f.crew) EXPECT_EQ(c->moLastOrder.offset, p);
+       }},
+      {"type 10 selects all sixteen listed, the length clamped", 16, 0,
+       [](OrdersFixture& f, const FixedVector3&) {
+         PlayerOrder* o = f.order(10);
+         for (uint16_t i = 0; i < 16; ++i) o->crewList[i] = static_cast<uint16_t>(f.crew[i]->poolIndex);
+         o->code = 0x1ff;
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.player().mCountSelectedCrew(), 16);
+         f.player().mDeselectAllCrew();
+         f.order(10)->code = 0;
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.player().mCountSelectedCrew(), 0);
+       }},
+      {"kicking six crew members out of a building", 6, 0,
+       [](OrdersFixture& f, const FixedVector3&) {
+         Object* building =
+             f.scope.objects().mCreateObject(ObjectTypeBuilding, 7, CellPoint(30, 31, 0x3000, 0x5000));
+         for (Crew* c : f.crew) c->mSetContainer(building);
+         PlayerOrder* o = f.order(4);
+         o->targetType = ObjectTypeBuilding;
+         o->targetIndex = static_cast<uint16_t>(building->poolIndex);
+         f.player().mApplyOrders();
+         for (Crew* c : f.crew) EXPECT_EQ(c->container, nullptr);
+         EXPECT_EQ(f.crew[0]->position.x.raw, (30 << 16) | 0x8000);
+         EXPECT_EQ(f.crew[0]->position.y.raw, (31 << 16) | 0x8000);
+         EXPECT_EQ(f.crew[1]->position.x.raw, 30 << 16);
+         FixedVector3 centre;
+         building->mGetPosition(&centre);
+         for (int i = 4; i < 6; ++i) {
+           EXPECT_EQ(f.crew[i]->position.x, centre.x);
+           EXPECT_EQ(f.crew[i]->position.y, centre.y);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrdersFixture fixture(c.members, c.selected);
+    c.run(fixture, point);
+  }
+}
+
+TEST(PlayerOrders, RosterOperations) {
+  OrdersFixture f(3, 0);
+  Object* building = f.scope.objects().mCreateObject(ObjectTypeBuilding, 7, CellPoint(5, 5));
+  f.crew[0]->position = CellPoint(11, 10);
+  f.crew[2]->position = CellPoint(12, 10);
+  f.crew[1]->mSetContainer(building);
+  EXPECT_EQ(f.player().mCountCrewInRange(CellPoint(10, 10), 33), 2);  // 0 and 1 cell away, not 2
+  EXPECT_EQ(f.player().mCountCrewOutsideInRange(CellPoint(10, 10), 33), 1);
+  f.player().mArmCrewMember(f.crew[0]);
+  EXPECT_EQ(f.crew[0]->miWeaponReady, 1);
+  f.crew[2]->muCrewFlags = 0;  // not in play
+  f.player().mSelectAllCrew();
+  EXPECT_EQ(f.selection(), (std::vector<int32_t>{1, 1, 0}));
+  f.player().mOnCrewMemberKilled(f.crew[0]);
+  EXPECT_EQ(f.crew[0]->miCrewState, 2);
+  EXPECT_EQ(f.crew[0]->mIsSelected(), 0);
+  f.crew[0]->hitPoints = 1;
+  f.crew[0]->maxHitPoints = 90;
+  f.player().mRestoreCrewHealth();
+  EXPECT_EQ(f.crew[0]->hitPoints, 90);
+  EXPECT_EQ(f.player().mAnyCrewCarriesEquipment(0), 0);
+  auto* scanner = static_cast<Equipment*>(f.scope.objects().mCreateObject(ObjectTypeEquipment, 6, {}));
+  f.crew[1]->mAddToInventory(scanner);
+  EXPECT_EQ(f.player().mAnyCrewCarriesEquipment(6), 1);
+  f.player().mUsePoliceScanner();
+  EXPECT_EQ(scanner->miUses, 1);
+  EXPECT_EQ(scanner->mpoLastUser, f.crew[1]);
+}
