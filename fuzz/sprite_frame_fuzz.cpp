@@ -1,7 +1,7 @@
 // Sprite frame rows from untrusted bytes: validation refuses every frame whose
 // walks could leave its data, and every frame it accepts draws and reads only
 // inside its buffers, with every operation, mirroring and position, on plain
-// targets and ring-shaped ones.
+// targets and ring-shaped ones, 16-bit and (for 8-bit frames) 8-bit.
 //
 // Map operations (alpha map, light map, light map with bank offset, with one
 // map and with two) draw with a map frame taken from the input: nothing
@@ -33,12 +33,12 @@ struct MapInput {
   int row = 0;
 };
 
-// Draws with target and params as the entry does, on a plain or ring target.
-void DrawOnce(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams& p, bool ring,
-              std::vector<uint16_t>& screen) {
-  // Exactly the target's bytes, so that any stray write is caught.
-  screen.assign(size_t(kW) * kH, 0x5555);
-  XDSPBlitTarget target{reinterpret_cast<uint8_t*>(screen.data()), kW * 2, kW, kH, 0x42, 2};
+// Draws with target and params as the entry does, on a plain or ring target
+// of bytes (1 or 2) per pixel.
+void DrawOn(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams& p, bool ring,
+            uint8_t* pixels, uint16_t bytes) {
+  const uint16_t format = bytes == 1 ? 1 : 0x42;
+  XDSPBlitTarget target{pixels, kW * bytes, kW, kH, format, bytes};
   if (!ring) {
     XDSPDrawSpriteOnTarget(target, 11, frame, x, y, flags, &p);
     return;
@@ -48,8 +48,21 @@ void DrawOnce(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitPara
   XDSPRingShape shape{x & 15, y & 15, kW, kH};
   if (!XDSPClipSprite(kW, kH, &shape, frame->width, frame->height, rx, ry, flags, p, clip)) return;
   XDSPBlitChoice choice;
-  if (XDSPChooseBlitRoutine(frame, 0x42, 2, 11, flags, p, choice) != 0) return;
+  if (XDSPChooseBlitRoutine(frame, format, bytes, 11, flags, p, choice) != 0) return;
   choice.routine(target, frame, rx, ry, choice.flags, &p, clip);
+}
+
+// Exactly the target's bytes, so that any stray write is caught; 8-bit
+// frames are drawn on an 8-bit target too.
+void DrawOnce(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams& p, bool ring,
+              std::vector<uint16_t>& screen) {
+  XDSPBlitParams p8 = p;
+  screen.assign(size_t(kW) * kH, 0x5555);
+  DrawOn(frame, x, y, flags, p, ring, reinterpret_cast<uint8_t*>(screen.data()), 2);
+  if (frame->set->bytesPerPixel == 1) {
+    std::vector<uint8_t> bytes(size_t(kW) * kH, 0x55);
+    DrawOn(frame, x, y, flags, p8, ring, bytes.data(), 1);
+  }
 }
 
 void DrawMaps(XDSPSpriteFrame* frame, int x, int y, bool sixteen, const MapInput& map,

@@ -125,6 +125,7 @@ enum class XDSPBlitBehaviour : uint8_t {
   LightMapBank,
   AlphaMaps,
   LightMaps,
+  NoDraw,  // walks nothing onto the surface (8-bit surfaces under blending operations)
 };
 
 const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour);
@@ -205,6 +206,9 @@ inline int XDSPBlitBlockOf(uint32_t operation, int16_t level, int32_t mapCount) 
 // call may come from the timer thread.
 std::atomic<uint16_t>& XDSPDebugPatternCounter();
 
+// The counter of the 8-on-8 fallback's pattern for colour runs: its own, with
+// the same rules.
+std::atomic<uint16_t>& XDSPDebugPattern8Counter();
 // The debug pattern counters of frames in the screen's 16-bit format: one for
 // raw and literal-run frames, one for colour-run frames. Separate from the
 // one above; 0 at start, never reset by drawing (tests set them).

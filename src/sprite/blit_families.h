@@ -28,6 +28,9 @@ void XDSPRegisterPaletteBankTranslucentFamily(XDSPBlitRegistry& registry);
 void XDSPRegisterAlphaMapFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterLightMapFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterLightMapBankFamily(XDSPBlitRegistry& registry);
+void XDSPRegisterDest8CopyFamilies(XDSPBlitRegistry& registry);
+void XDSPRegisterDest8KeyFillFamilies(XDSPBlitRegistry& registry);
+void XDSPRegisterDest8MapFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterSource16PlainFamilies(XDSPBlitRegistry& registry);
 
 namespace blit {

@@ -50,6 +50,9 @@ XDSPBlitTables BuildTables() {
   XDSPRegisterAlphaMapFamilies(registry);
   XDSPRegisterLightMapFamilies(registry);
   XDSPRegisterLightMapBankFamily(registry);
+  XDSPRegisterDest8CopyFamilies(registry);
+  XDSPRegisterDest8KeyFillFamilies(registry);
+  XDSPRegisterDest8MapFamilies(registry);
   XDSPRegisterSource16PlainFamilies(registry);
   return tables;
 }
@@ -132,6 +135,8 @@ const char* XDSPBlitBehaviourName(XDSPBlitBehaviour behaviour) {
       return "summed alpha maps";
     case XDSPBlitBehaviour::LightMaps:
       return "summed light maps";
+    case XDSPBlitBehaviour::NoDraw:
+      return "nothing drawn";
   }
   return "?";
 }

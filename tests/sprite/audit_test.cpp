@@ -13,11 +13,33 @@ namespace {
 
 using B = XDSPBlitBehaviour;
 
+// On 8-bit surfaces the blending and map operations copy unmirrored and
+// Y-mirrored raw and literal-run frames and draw nothing otherwise.
+B Expected8On8(int block, int mirror, int encoding) {
+  switch (block) {
+    case 0:
+      return B::Copy;
+    case 1:
+      return B::ColourKey;
+    case 2:
+      return B::Fill;
+    case 3:
+      return B::Debug;
+    case 8:
+      return B::NoDraw;
+    case 17:
+      return B::PaletteBankColourKey;
+    case 18:
+      return B::KeyedFill;
+    default:
+      return ((mirror & 1) == 0 && encoding != 3) ? B::Copy : B::NoDraw;
+  }
+}
+
 // The behaviour each slot (table, block, mirroring, encoding) is to hold once
 // every family is built, and the slots built so far.
 B Expected(int table, int block, int mirror, int encoding) {
-  static_cast<void>(mirror);
-  static_cast<void>(encoding);
+  if (table == XDSPBlitTable8On8) return Expected8On8(block, mirror, encoding);
   if (table == XDSPBlitTable8On16) {
     switch (block) {
       case 0:
@@ -123,6 +145,8 @@ RefOp RefOf(B behaviour) {
       return RefOp::LightMaps;
     case B::LightMapBank:
       return RefOp::LightMapBank;
+    case B::NoDraw:
+      return RefOp::NoDraw;
     default:
       return RefOp::Debug;
   }
@@ -210,6 +234,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ASSERT_TRUE(
                 XDSPClipSprite(16, 12, nullptr, frame->width, frame->height, x, y, flags, params, clip));
             XDSPDebugPatternCounter().store(0x0101);
+            XDSPDebugPattern8Counter().store(0x0101);
             XDSPDebugPattern16Counter().store(0x0101);
             XDSPDebugPattern16RunCounter().store(0x2323);
             uint16_t counter = 0x0101;
@@ -228,6 +253,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             ref.counter = &counter;
             ref.encoding = e;
             ref.banks = palette.palette.banks;
+            ref.bytes = destBytes == 1;
             if (t == XDSPBlitTable16) {
               ref.source16 = true;
               // The fallback of pending slots paints colour runs 0.
@@ -240,9 +266,6 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             }
             RefDraw(pic, RefView{16, 12}, images[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2,
                     (m & 1) != 0, (m & 2) != 0, ref);
-            if (destBytes == 1) {
-              for (uint16_t& v : pic.pixels) v &= 0xff;
-            }
             EXPECT_TRUE(target.mBuffer() == target.mExpected(pic)) << "clipped " << clipped;
           }
         }
@@ -250,8 +273,9 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     }
     listing << "\n";
   }
-  // Slots whose families are not built yet (twelve per block).
-  EXPECT_EQ(pending, 12 * (19 + 12));
+  // Slots whose families are not built yet (twelve per block): the 16-bit
+  // table's blending and map blocks.
+  EXPECT_EQ(pending, 12 * 12);
   std::cout << listing.str();
 }
 

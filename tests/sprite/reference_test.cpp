@@ -44,8 +44,9 @@ std::vector<int> Positions(int n, int size) {
 
 class ReferenceTest : public ::testing::Test {
  protected:
-  void Check(TestSpriteSet& set, const std::vector<SpriteImage>& images, const OpCase& op, int bpp) {
-    GuardedTarget target(kW, kH, 2, kPitch, bpp == 2 ? 0x42 : 0x42);
+  void Check(TestSpriteSet& set, const std::vector<SpriteImage>& images, const OpCase& op,
+             [[maybe_unused]] int bpp, int destBytes = 2) {
+    GuardedTarget target(kW, kH, destBytes, kPitch, destBytes == 1 ? 1 : 0x42);
     for (int frameIndex = 0; frameIndex < set.mSet()->frameCount; ++frameIndex) {
       XDSPSpriteFrame* frame = set.mFrame(frameIndex);
       const SpriteImage& image = images[size_t(frameIndex)];
@@ -56,6 +57,7 @@ class ReferenceTest : public ::testing::Test {
               target.mReset();
               uint16_t counter = 0x1234;
               XDSPDebugPatternCounter().store(counter);
+              XDSPDebugPattern8Counter().store(counter);
               XDSPBlitParams params{};
               params.key = uint16_t(0x300 | kKey);  // only the low byte counts
               params.colour = 0x5a5a;
@@ -72,6 +74,7 @@ class ReferenceTest : public ::testing::Test {
               ref.colour = params.colour;
               ref.counter = &counter;
               ref.encoding = frame->type;
+              ref.bytes = destBytes == 1;
               RefDraw(pic, view, image, x, y, (mirror & 1) != 0, (mirror & 2) != 0, ref);
               bool visible = x < kW && y < kH && x + image.width > 0 && y + image.height > 0;
               ASSERT_EQ(result, visible ? 0 : 7);
@@ -109,6 +112,18 @@ TEST_F(ReferenceTest, PalettisedFramesOn16BitSurfaces) {
   for (const OpCase& op : kOps) {
     SCOPED_TRACE(op.name);
     Check(set, images, op, 1);
+  }
+}
+
+// On 8-bit surfaces indices travel unchanged; shadow draws nothing there.
+TEST_F(ReferenceTest, PalettisedFramesOn8BitSurfaces) {
+  TestSpriteSet set(1, &palette.palette);
+  std::vector<SpriteImage> images;
+  AddFrames(set, images);
+  for (const OpCase& op : kOps) {
+    if (op.operation == BlitOp_PaletteBank) continue;  // copies only in some slots: see the audit
+    SCOPED_TRACE(op.name);
+    Check(set, images, op, 1, 1);
   }
 }
 

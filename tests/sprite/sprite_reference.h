@@ -32,6 +32,7 @@ enum class RefOp {
   LightMap,
   LightMaps,
   LightMapBank,
+  NoDraw,
 };
 
 // A map laid over the frame: bytes[r][c] is map row r, map column c; column x
@@ -58,6 +59,7 @@ struct RefParams {
   int encoding = 1;
   int banks = 1;             // the palette's banks, for the light maps
   std::vector<RefMap> maps;  // the one map, or the summed ones
+  bool bytes = false;        // 1-byte destination: indices travel unchanged
   // Frames in the screen's 16-bit format: pixel values are colours, keys
   // compare all 16 bits, and colour runs paint the debug pattern from their
   // own counter.
@@ -66,6 +68,41 @@ struct RefParams {
   uint16_t colourOf(uint32_t v) const { return source16 ? uint16_t(v) : screen[v]; }
   uint32_t keyValue() const { return key & (source16 ? 0xffffu : 0xffu); }
 };
+
+// One pixel on a 1-byte destination, where pixels are palette indices. The
+// fallback (Debug) copies raw and literal pixels and paints colour runs with
+// the counter's low byte.
+inline void RefBytePixel(uint16_t& d, uint32_t v, const RefParams& p) {
+  const uint32_t key = p.key & 0xff;
+  switch (p.op) {
+    case RefOp::Copy:
+      d = uint16_t(v);
+      break;
+    case RefOp::ColourKey:
+      if (v != key) d = uint16_t(v);
+      break;
+    case RefOp::PaletteBankKey:
+      if (v != key)
+        d = uint16_t(p.encoding == 3 ? (uint32_t(p.entries) * uint32_t(p.bank & 0xff) + v) & 0xff : v);
+      break;
+    case RefOp::Fill:
+      d = p.colour & 0xff;
+      break;
+    case RefOp::KeyedFill:
+      if (v != key) d = p.colour & 0xff;
+      break;
+    case RefOp::Debug:
+      if (p.encoding == 3) {
+        d = *p.counter & 0xff;
+        *p.counter = uint16_t(*p.counter + 0x1111);
+      } else {
+        d = uint16_t(v);
+      }
+      break;
+    default:
+      break;  // the other operations draw nothing on these surfaces
+  }
+}
 
 // The maps' value under a source pixel: the one map's byte, or the sum of
 // every map's byte held at 31 (0 without maps).
@@ -173,6 +210,10 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
       }
       uint16_t& d = pic.at(rx, ry);
       uint32_t v = uint32_t(image.at(sx, sy));
+      if (p.bytes) {
+        RefBytePixel(d, v, p);
+        continue;
+      }
       switch (p.op) {
         case RefOp::Copy:
           d = p.colourOf(v);
@@ -254,6 +295,8 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
           d = p.screen[size_t(bank * p.entries + int64_t(v))];
           break;
         }
+        case RefOp::NoDraw:
+          break;
         case RefOp::Debug:
           if (p.encoding == 3 && p.runCounter != nullptr) {
             d = *p.runCounter;
