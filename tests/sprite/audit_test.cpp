@@ -4,6 +4,7 @@
 // yet hold the fallback and are listed as pending.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "sprite_fixture.h"
@@ -13,9 +14,8 @@ namespace {
 
 using B = XDSPBlitBehaviour;
 
-// On 8-bit surfaces the blending and map operations copy unmirrored and
-// Y-mirrored raw and literal-run frames and draw nothing otherwise.
-B Expected8On8(int block, int mirror, int encoding) {
+// The blocks that hold the same behaviour in all three tables.
+std::optional<B> ExpectedInEveryTable(int block) {
   switch (block) {
     case 0:
       return B::Copy;
@@ -25,15 +25,21 @@ B Expected8On8(int block, int mirror, int encoding) {
       return B::Fill;
     case 3:
       return B::Debug;
-    case 8:
-      return B::NoDraw;
     case 17:
       return B::PaletteBankColourKey;
     case 18:
       return B::KeyedFill;
     default:
-      return ((mirror & 1) == 0 && encoding != 3) ? B::Copy : B::NoDraw;
+      return std::nullopt;
   }
+}
+
+// On 8-bit surfaces the blending and map operations copy unmirrored and
+// Y-mirrored raw and literal-run frames and draw nothing otherwise.
+B Expected8On8(int block, int mirror, int encoding) {
+  if (const std::optional<B> common = ExpectedInEveryTable(block)) return *common;
+  if (block == 8) return B::NoDraw;
+  return ((mirror & 1) == 0 && encoding != 3) ? B::Copy : B::NoDraw;
 }
 
 // The behaviour each slot (table, block, mirroring, encoding) is to hold once
@@ -41,15 +47,8 @@ B Expected8On8(int block, int mirror, int encoding) {
 B Expected(int table, int block, int mirror, int encoding) {
   if (table == XDSPBlitTable8On8) return Expected8On8(block, mirror, encoding);
   if (table == XDSPBlitTable8On16) {
+    if (const std::optional<B> common = ExpectedInEveryTable(block)) return *common;
     switch (block) {
-      case 0:
-        return B::Copy;
-      case 1:
-        return B::ColourKey;
-      case 2:
-        return B::Fill;
-      case 3:
-        return B::Debug;
       case 4:
         return B::Translucent;
       case 5:
@@ -76,33 +75,13 @@ B Expected(int table, int block, int mirror, int encoding) {
         return B::LightMaps;
       case 16:
         return B::PaletteBankTranslucent;
-      case 17:
-        return B::PaletteBankColourKey;
-      case 18:
-        return B::KeyedFill;
       default:
         return B::Pending;
     }
   }
   if (table == XDSPBlitTable16) {
-    switch (block) {
-      case 0:
-        return B::Copy;
-      case 1:
-        return B::ColourKey;
-      case 2:
-        return B::Fill;
-      case 3:
-        return B::Debug;
-      case 8:
-        return B::Shadow;
-      case 17:
-        return B::PaletteBankColourKey;
-      case 18:
-        return B::KeyedFill;
-      default:
-        return B::Pending;
-    }
+    if (const std::optional<B> common = ExpectedInEveryTable(block)) return *common;
+    return block == 8 ? B::Shadow : B::Pending;
   }
   return B::Pending;
 }
