@@ -7,6 +7,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_display.h"
+#include "shell_window.h"
 #include "support/display_scope.h"
 #include "support/shell_fixture.h"
 #include "x_screenshot.h"
@@ -93,14 +94,7 @@ TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
   ASSERT_TRUE(x.mOpen());
   TempDir dir;
   ContentRootScope root(dir.mPath().string());
-  XResetFramework();
-  XDSPVideoTestSwitch = 0;
-  XAppInitWindowHooks();
-  XAppInitActivateHooks();
-  XAppRegisterWindowClass(0, XAppWndProc);
-  XApp().mainWindow = XAppCreateWindow(640, 480, 0, 1);
-  ASSERT_NE(XApp().mainWindow, 0u);
-  ASSERT_EQ(XDSPInit(), 0);
+  ASSERT_NO_FATAL_FAILURE(OpenShellWindow());
   XDSPSurface* screen = XDSPSetDisplayMode(0, XDSPFindDeviceMode(0, 640, 480, 16, 0), XDSPMode_Windowed);
   ASSERT_NE(screen, nullptr);
   ASSERT_EQ(screen->width, 640);

@@ -9,6 +9,7 @@
 #include "game/ui/movie_player.h"
 #include "platform/movie/synthetic_movie.h"
 #include "platform/sdl/sdl_backend.h"
+#include "shell_window.h"
 #include "support/shell_fixture.h"
 #include "support/temp_dir.h"
 #include "x_screenshot.h"
@@ -28,14 +29,7 @@ TEST(SdlMovie, FramesReachTheWindowAndTheMovieEnds) {
   ASSERT_TRUE(x.mOpen());
   TempDir dir;
   ContentRootScope root(dir.mPath().string());
-  XResetFramework();
-  XDSPVideoTestSwitch = 0;
-  XAppInitWindowHooks();
-  XAppInitActivateHooks();
-  XAppRegisterWindowClass(0, XAppWndProc);
-  XApp().mainWindow = XAppCreateWindow(640, 480, 0, 1);
-  ASSERT_NE(XApp().mainWindow, 0u);
-  ASSERT_EQ(XDSPInit(), 0);
+  ASSERT_NO_FATAL_FAILURE(OpenShellWindow());
   ASSERT_NE(XDSPSetDisplayMode(0, XDSPFindDeviceMode(0, 640, 480, 16, 0), XDSPMode_Windowed), nullptr);
 #ifdef ZARBO_LSAN
   __lsan_disable();
