@@ -3,22 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "game/map/astar.h"
-#include "platform/dialogs.h"
-#include "support/game_world.h"
+#include "world_map_fixture.h"
 
 namespace zarbo {
 namespace {
 
-FixedVector3 At(int32_t column, int32_t row) {
-  FixedVector3 v;
-  v.x.raw = (column << 16) | 0x8000;
-  v.y.raw = (row << 16) | 0x8000;
-  return v;
-}
-
-class PathTest : public ::testing::Test {
+class PathTest : public WorldMapFixture {
  protected:
-  Map& map() { return scope.map(); }
   AStar& finder() { return scope.world->moAStar; }
   MapCell& cell(int32_t column, int32_t row) { return map().cells[column + row * MAP_SIZE]; }
   void SetUp() override { finder().mSetMap(&map()); }
@@ -32,9 +23,6 @@ class PathTest : public ::testing::Test {
     }
     return ticks;
   }
-
-  GameWorldScope scope;
-  XTraceCapture trace;
 };
 
 TEST_F(PathTest, AllocAndFreeReleaseTheSearchSlot) {

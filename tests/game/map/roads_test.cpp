@@ -6,22 +6,13 @@
 
 #include "game/map/path.h"
 #include "game/objects/polygonal_object.h"
-#include "platform/dialogs.h"
-#include "support/game_world.h"
+#include "world_map_fixture.h"
 
 namespace zarbo {
 namespace {
 
-FixedVector3 At(int32_t column, int32_t row) {
-  FixedVector3 v;
-  v.x.raw = (column << 16) | 0x8000;
-  v.y.raw = (row << 16) | 0x8000;
-  return v;
-}
-
-class RoadsTest : public ::testing::Test {
+class RoadsTest : public WorldMapFixture {
  protected:
-  Map& map() { return scope.map(); }
   MapPiece* mPiece(uint8_t type, uint8_t subtype, int32_t x, int32_t y, int32_t w, int32_t h,
                    uint8_t lane = 0, uint8_t exits = 0) {
     return map().mAddPiece(type, subtype, x, y, x + w, y + h, lane, exits);
@@ -69,9 +60,6 @@ class RoadsTest : public ::testing::Test {
     car->hitPoints = 100;
     return car;
   }
-
-  GameWorldScope scope;
-  XTraceCapture trace;
 };
 
 TEST_F(RoadsTest, StraightPieceBetweenTwoLanes) {
