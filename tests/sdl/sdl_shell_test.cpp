@@ -36,6 +36,7 @@ struct SdlRun {
   bool shown = false;
   int32_t mouseX = -1;
   int32_t wheel = 0;
+  int32_t waited = 0;  // frames a step waited for the timer thread
 };
 SdlRun* gRun = nullptr;
 
@@ -66,7 +67,11 @@ void PushButton(Uint8 button, bool down) {
 // Events for the frames of the run, one step per frame (50 ms apart).
 void OnFrame(int32_t frame) {
   SDL_Event event{};
-  switch (frame) {
+  // A step that waits for the timer thread repeats in the next frame and
+  // moves the later steps on by one.
+  if (frame == 200) gRun->backend->mWindow.mPostQuit(99);  // the close was not taken
+  const int32_t step = frame - gRun->waited;
+  switch (step) {
     case 1:
       gRun->shown =
           (SDL_GetWindowFlags(gRun->backend->mWindow.mSdlWindow(XApp().mainWindow)) & SDL_WINDOW_SHOWN) != 0;
@@ -88,9 +93,18 @@ void OnFrame(int32_t frame) {
       SDL_PushEvent(&event);
       break;
     case 4:
+      // The click is recognised on the timer thread in real time: a hold
+      // time far beyond any frame's delay keeps a slow machine's press and
+      // release a click, not a held button.
+      XInputSetMouseHoldTime(60000);
       PushButton(SDL_BUTTON_LEFT, true);
       break;
     case 5:
+      // The release waits until the timer thread has read the press.
+      if (!XInputMouseButtonDown(0) && frame < 100) {
+        ++gRun->waited;
+        break;
+      }
       PushButton(SDL_BUTTON_LEFT, false);
       break;
     case 6:
@@ -98,6 +112,11 @@ void OnFrame(int32_t frame) {
       gRun->wheel = XInputMouseWheel();
       break;
     case 12:
+      // The close waits for the click, however late the timer thread gives it.
+      if (XGameStandIn().clicks.empty() && frame < 150) {
+        ++gRun->waited;
+        break;
+      }
       if (gRun->closeWithQuitEvent) {
         event.type = SDL_QUIT;
       } else {
@@ -106,9 +125,6 @@ void OnFrame(int32_t frame) {
         event.window.event = SDL_WINDOWEVENT_CLOSE;
       }
       SDL_PushEvent(&event);
-      break;
-    case 200:  // the close was not taken: end the run anyway
-      gRun->backend->mWindow.mPostQuit(99);
       break;
     default:
       break;
@@ -143,7 +159,7 @@ TEST_P(SdlShell, OpensAWindowReadsInputAndClosesOnTheCloseButton) {
 
   const GameStandIn& game = XGameStandIn();
   EXPECT_TRUE(run.shown);
-  EXPECT_EQ(game.frames, 13);  // ended by the close after frame 12
+  EXPECT_EQ(game.frames, 13 + run.waited);  // ended by the close after step 12
   EXPECT_EQ(game.keyWords, (std::vector<int32_t>{0x1E}));
   EXPECT_EQ(run.mouseX, 30);
   EXPECT_EQ(run.wheel, -2 * XMouseWheelNotch);
