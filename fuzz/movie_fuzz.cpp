@@ -9,19 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "input_file.h"
 #include "platform/movie/ffmpeg_movie.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  char path[] = "/tmp/zarbo_movie_fuzz_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return 0;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t wrote = write(fd, data + done, size - done);
-    if (wrote <= 0) break;
-    done += static_cast<size_t>(wrote);
-  }
-  close(fd);
+  const zarbo::fuzz::XFuzzInputFile input("movie", data, size);
+  if (!input.mWritten()) return 0;
+  const char* path = input.mGetPath();
   int32_t result = 0;
   if (auto stream = zarbo::XOpenFfmpegMovie(path, &result)) {
     const zarbo::XMovieInfo info = stream->mInfo();
@@ -36,6 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
   }
-  std::remove(path);
   return 0;
 }

@@ -7,20 +7,13 @@
 #include <cstdlib>
 
 #include "chunk_walk.h"
+#include "input_file.h"
 #include "zadu/storage_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  char path[] = "/tmp/zarbo-storage-fuzz-XXXXXX";
-  int fd = ::mkstemp(path);
-  if (fd < 0) return 0;
-  FILE* out = ::fdopen(fd, "wb");
-  if (!out) {
-    ::close(fd);
-    ::unlink(path);
-    return 0;
-  }
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  const zarbo::fuzz::XFuzzInputFile input("storage", data, size);
+  if (!input.mWritten()) return 0;
+  const char* path = input.mGetPath();
   {
     zarbo::XFile file;
     if (zarbo::XFileOpenForRead(file, path, 0)) {
@@ -38,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       file.mClose();
     }
   }
-  ::unlink(path);
   return 0;
 }

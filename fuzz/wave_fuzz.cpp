@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/sound/engine/sound_reader.h"
+#include "input_file.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ std::vector<uint8_t> ReadThrough(zarbo::SoundReader& reader, const uint8_t* data
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = zarbo::SoundReadersInit();
   (void)started;
-  char path[] = "/tmp/zarbo-wave-fuzz-XXXXXX";
-  int fd = ::mkstemp(path);
-  if (fd < 0) return 0;
-  FILE* out = ::fdopen(fd, "wb");
-  if (!out) {
-    ::close(fd);
-    ::unlink(path);
-    return 0;
-  }
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  const zarbo::fuzz::XFuzzInputFile input("wave", data, size);
+  if (!input.mWritten()) return 0;
+  const char* path = input.mGetPath();
   {
     zarbo::XWaveFormat format;
     std::unique_ptr<zarbo::SoundReader> reader = zarbo::SoundReaderOpen(path, format);
@@ -55,6 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (ReadThrough(*reader, data + size / 2, size - size / 2) != first) std::abort();
     }
   }
-  ::unlink(path);
   return 0;
 }

@@ -14,13 +14,6 @@ constexpr int kW = 61;
 constexpr int kH = 41;
 constexpr int kPitch = 67;
 
-struct OpCase {
-  const char* name;
-  uint32_t operation;
-  RefOp ref;
-  int bank;
-};
-
 // The operations the cache serves.
 const OpCase kOps[] = {
     {"copy", BlitOp_Copy, RefOp::Copy, 0},

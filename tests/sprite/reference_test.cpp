@@ -12,13 +12,6 @@ constexpr int kW = 23;
 constexpr int kH = 17;
 constexpr int kPitch = 29;
 
-struct OpCase {
-  const char* name;
-  uint32_t operation;
-  RefOp ref;
-  int bank;
-};
-
 const OpCase kOps[] = {
     {"copy", BlitOp_Copy, RefOp::Copy, 0},
     {"colour key", BlitOp_ColourKey, RefOp::ColourKey, 0},

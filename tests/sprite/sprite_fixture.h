@@ -82,6 +82,15 @@ class GuardedTarget {
 };
 
 // 256 entries per bank; entry i of bank b is 0x8000 | b << 8 | i.
+// One operation of a sweep: the entry's operation, the reference model's,
+// and the palette bank it draws from.
+struct OpCase {
+  const char* name;
+  uint32_t operation;
+  RefOp ref;
+  int bank;
+};
+
 struct BankPalette {
   std::vector<uint16_t> screen;
   XDSPPalette palette;

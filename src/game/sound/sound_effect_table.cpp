@@ -255,33 +255,33 @@ void SoundEffectBuildTable(SoundEffectSetTable& table) {
   Builder b(table);
 
   SoundEffectRow& cars = b.mRow(Row_Car, kCarSubtypes, kCarEffects);
-  for (const CarSet& spec : kCarSets) {
+  for (const CarSet& entry : kCarSets) {
     SoundEffectSet& set = b.mSet(kCarEffects);
-    Builder::mName(set, 1, spec.attack);
-    Builder::mName(set, 2, spec.running);
-    Builder::mName(set, 3, spec.decay);
-    for (int subtype : spec.subtypes) cars.sets[static_cast<size_t>(subtype)] = &set;
+    Builder::mName(set, 1, entry.attack);
+    Builder::mName(set, 2, entry.running);
+    Builder::mName(set, 3, entry.decay);
+    for (int subtype : entry.subtypes) cars.sets[static_cast<size_t>(subtype)] = &set;
   }
 
   SoundEffectRow& equipment = b.mRow(Row_Equipment, kEquipmentSubtypes, kEquipmentEffects);
-  for (const NamedSet& spec : kEquipmentSets) {
+  for (const NamedSet& entry : kEquipmentSets) {
     SoundEffectSet& set = b.mSet(kEquipmentEffects);
-    for (int i = 0; i < 3; ++i) Builder::mName(set, i + 1, spec.names[i]);
-    equipment.sets[static_cast<size_t>(spec.subtype)] = &set;
+    for (int i = 0; i < 3; ++i) Builder::mName(set, i + 1, entry.names[i]);
+    equipment.sets[static_cast<size_t>(entry.subtype)] = &set;
   }
 
   SoundEffectRow& buildings = b.mRow(Row_Building, kBuildingSubtypes, kBuildingEffects);
-  for (const BuildingSet& spec : kBuildingSets) {
+  for (const BuildingSet& entry : kBuildingSets) {
     SoundEffectSet& set = b.mSet(kBuildingEffects);
-    Builder::mName(set, 1, spec.name);
-    for (int subtype : spec.subtypes) buildings.sets[static_cast<size_t>(subtype)] = &set;
+    Builder::mName(set, 1, entry.name);
+    for (int subtype : entry.subtypes) buildings.sets[static_cast<size_t>(subtype)] = &set;
   }
 
   SoundEffectRow& effects = b.mRow(Row_Effect, kEffectSubtypes, kEffectEffects);
-  for (const NamedSet& spec : kEffectSets) {
+  for (const NamedSet& entry : kEffectSets) {
     SoundEffectSet& set = b.mSet(kEffectEffects);
-    for (int i = 0; i < 2; ++i) Builder::mName(set, i + 1, spec.names[i]);
-    effects.sets[static_cast<size_t>(spec.subtype)] = &set;
+    for (int i = 0; i < 2; ++i) Builder::mName(set, i + 1, entry.names[i]);
+    effects.sets[static_cast<size_t>(entry.subtype)] = &set;
   }
 
   SoundEffectRow& decor = b.mRow(Row_Decor, kDecorSubtypes, kDecorEffects);
