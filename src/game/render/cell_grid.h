@@ -93,6 +93,8 @@ class CellGrid {
   void mResetAll();
   void mResetLitCells();
   static void mResetCell(CellRecord& cell);
+  // Drawn again from the first layer; the lights stay.
+  static void mResetDrawing(CellRecord& cell);
 
   // Enters a light of the kind whose map covers the pixel rectangle (left,
   // top) to (right, bottom) of the view (already narrowed by a cell on each
