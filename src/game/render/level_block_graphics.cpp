@@ -58,12 +58,17 @@ bool ReadRawTable(const std::string& path, std::vector<uint8_t>& out, size_t lim
 void LoadVisTables(const std::string& folder) {
   LevelBlockStore& store = Store();
   std::vector<uint8_t> bytes;
-  if (!ReadRawTable(folder + "\\vis0.bin", bytes, Vis0_Bytes)) XTrace("Level tiles: %s\\vis0.bin missing", folder.c_str());
-  for (int32_t i = 0; i < LevelVis_Places; ++i) store.vis0[i] = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  if (!ReadRawTable(folder + "\\vis1.bin", bytes, Vis1_Bytes)) XTrace("Level tiles: %s\\vis1.bin missing", folder.c_str());
+  if (!ReadRawTable(folder + "\\vis0.bin", bytes, Vis0_Bytes))
+    XTrace("Level tiles: %s\\vis0.bin missing", folder.c_str());
+  for (int32_t i = 0; i < LevelVis_Places; ++i)
+    store.vis0[i] = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  if (!ReadRawTable(folder + "\\vis1.bin", bytes, Vis1_Bytes))
+    XTrace("Level tiles: %s\\vis1.bin missing", folder.c_str());
   std::copy(bytes.begin(), bytes.end(), store.vis1.begin());
-  if (!ReadRawTable(folder + "\\vis2.bin", bytes, Vis2_Bytes)) XTrace("Level tiles: %s\\vis2.bin missing", folder.c_str());
-  for (int32_t i = 0; i < LevelTile_Amount; ++i) store.vis2[i] = uint16_t(bytes[4 * i] | (bytes[4 * i + 1] << 8));
+  if (!ReadRawTable(folder + "\\vis2.bin", bytes, Vis2_Bytes))
+    XTrace("Level tiles: %s\\vis2.bin missing", folder.c_str());
+  for (int32_t i = 0; i < LevelTile_Amount; ++i)
+    store.vis2[i] = uint16_t(bytes[4 * i] | (bytes[4 * i + 1] << 8));
   store.vis0Traced = false;
   store.vis2Traced = false;
 }
@@ -78,12 +83,18 @@ int32_t ShadeChannel(uint8_t value, int32_t percent) {
 
 }  // namespace
 
+XDSPPalette* LevelTilePalette(const LevelTile& tile, int32_t phase) {
+  if (tile.palettes) return (*tile.palettes)[size_t(std::clamp(phase, 0, DayPhase_Amount - 1))];
+  return tile.frame && tile.frame->set ? tile.frame->set->palette : nullptr;
+}
+
 int32_t LevelBlockGraphics::mLoad(const char* levelPath) {
   mFree();
   LevelBlockStore& store = Store();
   std::string folder = levelPath ? levelPath : "";
   std::string lower = folder;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   const size_t cut = lower.find(".lvl");
   if (cut != std::string::npos) folder.resize(cut);
 
@@ -189,15 +200,15 @@ int32_t LevelBlockGraphics::mBuildShadedPalettes(int32_t page) {
       return 0;
     }
     // Outside the campaign's levels there are no percentages: shade with 0 %.
-    mShadePalette(source, shaded[phase], record ? record->redTint[phase] : 0, record ? record->greenTint[phase] : 0,
-                  record ? record->blueTint[phase] : 0);
+    mShadePalette(source, shaded[phase], record ? record->redTint[phase] : 0,
+                  record ? record->greenTint[phase] : 0, record ? record->blueTint[phase] : 0);
   }
   store.hasShaded[page] = true;
   return 1;
 }
 
-void LevelBlockGraphics::mShadePalette(const uint8_t (*source)[4], XDSPPalette* palette, int32_t red, int32_t green,
-                                       int32_t blue) {
+void LevelBlockGraphics::mShadePalette(const uint8_t (*source)[4], XDSPPalette* palette, int32_t red,
+                                       int32_t green, int32_t blue) {
   uint8_t out[255][4] = {};
   for (int32_t i = 0; i < 255; ++i) {
     out[i][0] = uint8_t(ShadeChannel(source[i][0], red));

@@ -28,6 +28,10 @@ struct LevelTile {
   int32_t height = 0;  // climb steps, 0 for none
 };
 
+// The palette a tile draws with in a day phase: its page's shaded palette of
+// the phase, or the page's own palette when the page has no shaded ones.
+XDSPPalette* LevelTilePalette(const LevelTile& tile, int32_t phase);
+
 // Place index of a map cell, half and layer.
 constexpr uint32_t LevelVisPlace(int32_t x, int32_t y, int32_t half, int32_t layer) {
   return ((uint32_t(y) * 128u + uint32_t(x)) * 2u + uint32_t(half)) * 8u + uint32_t(layer);

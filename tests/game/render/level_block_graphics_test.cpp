@@ -153,6 +153,22 @@ TEST(LevelTileShading, MatchesTheDoubleReference) {
   }
 }
 
+TEST(LevelTileShading, APageWithoutShadedPalettesDrawsWithItsOwn) {
+  XDSPPalette own, shaded[8];
+  XDSPSpriteSet set;
+  set.palette = &own;
+  XDSPSpriteFrame frame;
+  frame.set = &set;
+  ShadedPalettes palettes{};
+  for (int32_t p = 0; p < 8; ++p) palettes[size_t(p)] = &shaded[p];
+  LevelTile tile;
+  tile.frame = &frame;
+  EXPECT_EQ(LevelTilePalette(tile, 3), &own);
+  tile.palettes = &palettes;
+  EXPECT_EQ(LevelTilePalette(tile, 3), &shaded[3]);
+  EXPECT_EQ(LevelTilePalette(tile, 9), &shaded[7]);
+}
+
 TEST(LevelTileShading, SpriteBankByPhase) {
   const int32_t expected[8] = {7, 0, 1, 4, 4, 4, 5, 6};
   for (int32_t phase = 0; phase < 8; ++phase) EXPECT_EQ(SpriteBankForPhase(phase), expected[phase]) << phase;
