@@ -8,6 +8,7 @@
 
 #include "game/core/level_record.h"
 #include "game/core/world.h"
+#include "game/render/graphics_manager.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "zadu/palette.h"
@@ -81,6 +82,32 @@ int32_t ShadeChannel(uint8_t value, int32_t percent) {
   return int32_t(shaded);
 }
 
+void DestroyShaded(ShadedPalettes& shaded) {
+  for (XDSPPalette*& palette : shaded) {
+    if (palette) XDSPDestroyPalette(palette);
+    palette = nullptr;
+  }
+}
+
+// Fills the eight palettes (made where missing) from entries 0-254 of source
+// with the current level's percentages. False, with none left, when one
+// cannot be made.
+bool BuildShaded(const uint8_t (*source)[4], ShadedPalettes& shaded) {
+  const LevelRecord* record = GetLevelRecord(XWorld().moPlayer.miLevelIndex);
+  for (int32_t phase = 0; phase < DayPhase_Amount; ++phase) {
+    if (!shaded[phase]) shaded[phase] = XDSPCreatePalette(256, 1);
+    if (!shaded[phase]) {
+      DestroyShaded(shaded);
+      return false;
+    }
+    // Outside the campaign's levels there are no percentages: shade with 0 %.
+    LevelBlockGraphics::mShadePalette(source, shaded[phase], record ? record->redTint[phase] : 0,
+                                      record ? record->greenTint[phase] : 0,
+                                      record ? record->blueTint[phase] : 0);
+  }
+  return true;
+}
+
 }  // namespace
 
 XDSPPalette* LevelTilePalette(const LevelTile& tile, int32_t phase) {
@@ -131,10 +158,7 @@ int32_t LevelBlockGraphics::mLoad(const char* levelPath) {
 void LevelBlockGraphics::mFree() {
   LevelBlockStore& store = Store();
   for (int32_t n = 0; n < LevelTilePage_Amount; ++n) {
-    for (XDSPPalette*& palette : store.shaded[n]) {
-      if (palette) XDSPDestroyPalette(palette);
-      palette = nullptr;
-    }
+    DestroyShaded(store.shaded[n]);
     store.hasShaded[n] = false;
     if (store.pages[n]) XDSPDestroySpriteSet(store.pages[n]);
     store.pages[n] = nullptr;
@@ -188,23 +212,22 @@ int32_t LevelBlockGraphics::mBuildShadedPalettes(int32_t page) {
   if (page < 0 || page >= LevelTilePage_Amount || !store.pages[page]) return 0;
   uint8_t source[256][4] = {};
   if (store.pages[page]->palette) XDSPGetPaletteEntries(store.pages[page]->palette, source, 0, 255);
-  const LevelRecord* record = GetLevelRecord(XWorld().moPlayer.miLevelIndex);
-  ShadedPalettes& shaded = store.shaded[page];
-  for (int32_t phase = 0; phase < DayPhase_Amount; ++phase) {
-    shaded[phase] = XDSPCreatePalette(256, 1);
-    if (!shaded[phase]) {
-      for (XDSPPalette*& palette : shaded) {
-        if (palette) XDSPDestroyPalette(palette);
-        palette = nullptr;
-      }
-      return 0;
-    }
-    // Outside the campaign's levels there are no percentages: shade with 0 %.
-    mShadePalette(source, shaded[phase], record ? record->redTint[phase] : 0,
-                  record ? record->greenTint[phase] : 0, record ? record->blueTint[phase] : 0);
+  store.hasShaded[page] = BuildShaded(source, store.shaded[page]);
+  return store.hasShaded[page] ? 1 : 0;
+}
+
+int32_t LevelBlockGraphics::mBuildBlockPagePalettes(BlockPage& page, const GraphicsPalette* record) {
+  if (!record) {
+    mFreeBlockPagePalettes(page);
+    return 0;
   }
-  store.hasShaded[page] = true;
-  return 1;
+  if (BuildShaded(record->maoSub[0].mau8Colours, page.mapShaded)) return 1;
+  XTrace("FATAL:  Unable to allocate palette space for block sprites!");
+  return 0;
+}
+
+void LevelBlockGraphics::mFreeBlockPagePalettes(BlockPage& page) {
+  DestroyShaded(page.mapShaded);
 }
 
 void LevelBlockGraphics::mShadePalette(const uint8_t (*source)[4], XDSPPalette* palette, int32_t red,

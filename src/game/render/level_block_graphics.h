@@ -10,6 +10,7 @@
 namespace zarbo {
 
 struct BlockPage;
+struct GraphicsPalette;
 struct XDSPPalette;
 struct XDSPSpriteFrame;
 
@@ -59,9 +60,12 @@ class LevelBlockGraphics {
   static void mShadePalette(const uint8_t (*source)[4], XDSPPalette* palette, int32_t red, int32_t green,
                             int32_t blue);
 
-  // Block pages' palette variants; block pages draw through their palette
-  // record's banks, so nothing is made for them here.
-  static void mBuildBlockPagePalettes(BlockPage& page) { (void)page; }
+  // The eight tinted palettes of a block page, from the first sub-palette of
+  // its palette record (made again at each level's preparation). Returns 0,
+  // with the page holding none, without a record or when their memory cannot
+  // be had.
+  static int32_t mBuildBlockPagePalettes(BlockPage& page, const GraphicsPalette* record);
+  static void mFreeBlockPagePalettes(BlockPage& page);
 };
 
 // The sprite palette bank drawn in day phase p: 3 and 4 → 4, else (p − 1) mod 8.
