@@ -231,6 +231,33 @@ TEST_F(ScriptCommands, GoalsAndTheirOffsets) {
   EXPECT_EQ(walker.script.mGetInstructionIndex(), 4);  // no route: "Goto Object" is done
 }
 
+TEST_F(ScriptCommands, CrewInRangeIsCountedStrictlyWithinTheRadius) {
+  auto* crew = static_cast<Crew*>(Create(ObjectTypeCrew, 0));
+  crew->position = CellPoint(22, 20, 0x8000, 0x8000);  // two cells away
+  crew->muCrewFlags |= 1;                               // in play
+  crew->hitPoints = 10;
+  crew->mPlace(0, 1);
+  struct Case {
+    ScriptLine line;
+    bool inside;
+    int32_t index;
+  };
+  const Case cases[] = {
+      {{13, {2}}, false, 0}, {{13, {3}}, false, 1}, {{59, {3}}, true, 0}, {{59, {3}}, false, 1}};
+  Object* car = Create(ObjectTypeCar, 1, 50, 50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.code * 100 + c.line.operands[0] + (c.inside ? 1000 : 0));
+    crew->mSetContainer(c.inside ? car : nullptr);
+    Run({c.line}, 3);
+    EXPECT_EQ(Index(), c.index);
+  }
+  crew->mSetContainer(nullptr);
+  Run({{107, {3, 40}}}, 1);
+  ASSERT_NE(crew->heatSource, nullptr);
+  EXPECT_EQ(crew->heatSource->level, 40);
+  EXPECT_EQ(crew->heatSource->range, 5);
+}
+
 TEST_F(ScriptCommands, SitOnItAndSwivelTurnsForEver) {
   o.distanceCounter = 350;
   Run({{81, {}}}, 3);
