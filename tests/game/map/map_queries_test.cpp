@@ -5,7 +5,7 @@
 #include <array>
 
 #include "game/map/map.h"
-#include "game/objects/polygonal_object.h"
+#include "game/objects/building.h"
 #include "game/objects/sprite_object.h"
 #include "support/game_world.h"
 
