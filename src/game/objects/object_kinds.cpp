@@ -7,18 +7,6 @@ DefinitionTablesState& XDefinitionTablesState() {
   return state;
 }
 
-void RegisterWeaponDefs() {
-  DefinitionTablesState& state = XDefinitionTablesState();
-  ++state.weaponDefs;
-  state.order = 1;
-}
-
-void LinkEquipWeaponDefs() {
-  DefinitionTablesState& state = XDefinitionTablesState();
-  ++state.linkedDefs;
-  state.order = state.order && state.weaponDefs >= state.linkedDefs ? 1 : 0;
-}
-
 void InitBuildingSchedules() {
   DefinitionTablesState& state = XDefinitionTablesState();
   ++state.schedules;
