@@ -1,5 +1,6 @@
 #include "game/objects/gate.h"
 
+#include "game/map/map.h"
 #include "game/objects/kind_chunk.h"
 #include "zadu/chunk.h"
 
@@ -19,7 +20,9 @@ void Gate::mInit() {
 }
 
 void Gate::mPlace(int32_t newFacing, int32_t /*link*/) {
-  SpriteObject::mPlace(newFacing, 1);
+  // Always linked to its cell; a gate off the map has none (the cell lookup
+  // would wrap it into a cell it does not stand in).
+  SpriteObject::mPlace(newFacing, Map::mIsOffMap(position) ? 0 : 1);
   const GateDef& def = GetGateDef(subtype);
   hitPoints = maxHitPoints = static_cast<int16_t>(def.miHitPoints);
   // Out of any container, off its list too, so that no list keeps a gate
