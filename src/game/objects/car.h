@@ -17,8 +17,9 @@ class Car : public PolygonalObject {
   int32_t mIsScanTarget(int32_t) override { return 1; }
   int32_t mAccepts(Object*) override { return miAcceptsPassengers; }
   void* mGetCachedModel() override { return mpoMeshInstance.get(); }
-  // Releases the mesh instance and forgets it.
+  // Releases the mesh instance and forgets it (also when the car is freed).
   void mFreeRenderCache() override { mpoMeshInstance.reset(); }
+  void mOnFree() override { mpoMeshInstance.reset(); }
 
   // The gap to the car in front in its lane (difference of positions along
   // the lane less both lengths); 0 without a lane or a car in front. The car
