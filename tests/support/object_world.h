@@ -62,15 +62,15 @@ class ObjectWorld : public GameWorldScope {
         entry.mu16Delay = anim.delay;
         entry.mu16First = 0;
         uint16_t previous = 0;
-        for (const FakeFrame& spec : anim.frames) {
+        for (const FakeFrame& shape : anim.frames) {
           const uint16_t frameIndex = store.mGet(GraphicsType_Frame);
-          store.mFrame(frameIndex)->moFrame.width = spec.width;
-          store.mFrame(frameIndex)->moFrame.height = spec.height;
+          store.mFrame(frameIndex)->moFrame.width = shape.width;
+          store.mFrame(frameIndex)->moFrame.height = shape.height;
           const uint16_t index = store.mGet(GraphicsType_AnimFrame);
           AnimFrame* frame = store.mAnimFrame(index);
           frame->mu16Frame = frameIndex;
-          frame->mi8X = spec.x;
-          frame->mi8Y = spec.y;
+          frame->mi8X = shape.x;
+          frame->mi8Y = shape.y;
           frame->mu16Prev = previous;
           if (previous)
             store.mAnimFrame(previous)->mu16Next = index;

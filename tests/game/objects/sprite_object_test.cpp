@@ -126,6 +126,25 @@ TEST_F(SpriteObjectTest, StepAndSkipStopOnTheLastFrame) {
   EXPECT_EQ(FrameNumber(*object, 0), 0);
 }
 
+TEST_F(SpriteObjectTest, FrameNumbersBeyondTheStoreEndTheSequence) {
+  SpritePage* page =
+      world.mFakePage(20, 1, {{1, 0, std::vector<FakeFrame>(2, FakeFrame{1, 1, 0, 0})}, {2, 0, {}}});
+  SpriteObject* object = mCreate();
+  object->mSetAnimSet(page, 0, 1);
+  // The second frame names a next frame that no store holds.
+  XGraphicsManager().mAnimFrame(page->maoAnims[1][0].mu16First)->mu16Next = 0xffff;
+  object->mAdvanceAnim();
+  EXPECT_EQ(object->mGetLayer(0).mpFrame, nullptr);
+  EXPECT_EQ(object->mIsAnimFinished(0), 1);
+  object->mAdvanceAnim();
+  page->maoAnims[2][0].mu16First = 0xffff;
+  object->mSetAction(2);
+  EXPECT_EQ(object->mGetLayer(0).mpFrame, nullptr);
+  SceneItemLayers item;
+  object->mFillSceneItem(&item);
+  EXPECT_EQ(item.miLayerCount, 0);
+}
+
 TEST_F(SpriteObjectTest, PaletteGroups) {
   SpritePage* none = world.mFakePage(20, 0, {{1, 0, {FakeFrame{1, 1, 0, 0}}}});
   SpritePage* three = world.mFakePage(21, 3, {{1, 0, {FakeFrame{1, 1, 0, 0}}}});
