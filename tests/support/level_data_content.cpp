@@ -50,8 +50,10 @@ LevelBuilder FirstLevel() {
   level.mLock(1) = LevelLock(-1, -1, -1, 40, 1);
   level.freeKey = 1;
   level.freeLock = 2;
-  // A building with two locks, a car, a crew start, a civilian and a crowbar in the car.
-  level.mObject(6, 0).mPoolIndex(0).mPosition(40 << 16, 40 << 16, 0).size = {{4 << 16, 3 << 16, 2 << 16}};
+  // A building with two locks and a script, a car, a crew start, a civilian and a crowbar in the car.
+  LevelObjectSpec& bank = level.mObject(6, 0).mPoolIndex(0).mPosition(40 << 16, 40 << 16, 0);
+  bank.size = {{4 << 16, 3 << 16, 2 << 16}};
+  bank.script = 0;
   level.mObject(1, 3).mPoolIndex(0).mPosition(36 << 16, 44 << 16, 0).mFacing(2);
   level.mObject(2, 0).mPoolIndex(0).mPosition(30 << 16, 30 << 16, 0).mHitPoints(100);
   level.mObject(4, 1).mPoolIndex(0).mPosition(45 << 16, 38 << 16, 0).mFacing(6);
@@ -79,6 +81,16 @@ LevelBuilder FirstLevel() {
   rich.type = 6;
   rich.params = {0x40, 0x42, 0x0f, 0x00};  // 1,000,000 dollars
   map.events.push_back(rich);
+  // The bank's script: after a pause of 30 ticks it switches on event 2,
+  // whose message is "The bank closes at six.".
+  LevelMapEventSpec opens;
+  opens.name = "Bank opens";
+  opens.type = 13;
+  opens.trace = true;
+  opens.message = 0x3001;
+  opens.params = {0x00, 0x18, 0x00, 0x00};  // entering the bank
+  map.events.push_back(opens);
+  map.scripts.push_back({"Bank", {2, 16}, {1, 2}, std::nullopt});
   map.fail = {0};
   map.required = {1};
   map.countdown = 100;

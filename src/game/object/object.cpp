@@ -9,6 +9,7 @@
 #include "game/core/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/objects/crew.h"
+#include "game/script/script_commands.h"
 #include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"
@@ -60,8 +61,9 @@ void Object::mInit() {
   attachedTo = nullptr;
   linkedObject = nullptr;
   kindState = 0;
-  miKindValue = 0;
-  mu8KindByte[0] = mu8KindByte[1] = 0;
+  scriptTimer = 0;
+  spawnCount = 0;
+  mu8KindByte = 0;
   mi16KindValue = 0;
   levelByte = 0;
   position = FixedVector3();
@@ -77,7 +79,14 @@ void Object::mInit() {
   std::fill(std::begin(mi16Motion), std::end(mi16Motion), int16_t{0});
   std::fill(std::begin(mi16MoveValues), std::end(mi16MoveValues), int16_t{0});
   distanceCounter = 0;
-  hitPoints = maxHitPoints = mi16HitPointValue = 0;
+  hitPoints = maxHitPoints = 0;
+  cash = 0;
+  offerPrice = 0;
+  money = 0;
+  baseObject = nullptr;
+  baseObjectSerial = 0;
+  static uint32_t serials = 0;
+  creationSerial = ++serials;
   depthKey = depthKey2 = 0;
   miSoundKindValue = 0;
   soundSet = nullptr;
@@ -135,6 +144,43 @@ int32_t Object::mAdvanceScript(int32_t advance) {
   if (result == 0 && !script.mReturn()) script.haltedFlag = 1;
   script.newInstructionFlag = 1;
   return result;
+}
+
+void Object::mProcessScript() {
+  if (!script.mIsRunning() || !script.mHasScript()) return;
+  const int32_t code = script.mGetCommand();
+  if (script.newInstructionFlag || script.restartPendingFlag) {
+    script.newInstructionFlag = 0;
+    script.restartPendingFlag = 0;
+    mStartScriptCommand(code);
+  }
+  // A start that completed, jumped or called leaves the next command to the
+  // next tick.
+  if (script.newInstructionFlag) return;
+  if (code >= 1 && code <= ScriptCommand_Last) mScriptProcess(code);
+}
+
+void Object::mStartScriptCommand(int32_t code) {
+  if (code >= 1 && code <= ScriptCommand_Last) mScriptStart(code);
+}
+
+void Object::mScriptStart(int32_t code) {
+  ScriptRootStart(*this, code);
+}
+
+void Object::mScriptProcess(int32_t code) {
+  ScriptRootProcess(*this, code);
+}
+
+Object* Object::mGetBaseObject() const {
+  if (!baseObject || baseObject->creationSerial != baseObjectSerial || !baseObject->activeLink.list)
+    return nullptr;
+  return baseObject;
+}
+
+void Object::mSetBaseObject(Object* base) {
+  baseObject = base;
+  baseObjectSerial = base ? base->creationSerial : 0;
 }
 
 void Object::mPutInside(Object* /*ignored*/, Object* child) {

@@ -37,7 +37,8 @@ class Object {
   virtual int32_t mIsMale() { return 1; }
   virtual void mActivate();
   virtual void mInit();
-  virtual void mUpdate() {}
+  // Until a kind has a per-tick update of its own, the object runs its script.
+  virtual void mUpdate() { mProcessScript(); }
   virtual void mPlace(int32_t newFacing, int32_t link);
   virtual void mSubmitDraw() {}
   virtual int32_t mCanBeHitBy(Object* other) { return hitPoints != 0 && other != this ? 1 : 0; }
@@ -84,9 +85,12 @@ class Object {
 
   // ---- Script commands -------------------------------------------------------
   // One start and one process operation per script command code 1..108,
-  // dispatched by code; a kind overrides the codes it gives a meaning of its own.
-  virtual void mScriptStart(int32_t /*code*/) {}
-  virtual void mScriptProcess(int32_t /*code*/) {}
+  // dispatched by code; a kind overrides the codes it gives a meaning of its own
+  // (switching on the code) and calls these for the rest. The root bodies are
+  // the root command handlers (script_root_commands.cpp); codes without one do
+  // nothing.
+  virtual void mScriptStart(int32_t code);
+  virtual void mScriptProcess(int32_t code);
 
   // ---- Per-kind queries and hooks --------------------------------------------
   virtual int32_t mHasActiveItemInside() { return 0; }
@@ -186,6 +190,15 @@ class Object {
   // Completes the current script command (advance 1) or only flags the new
   // position (advance 0); see the script runner.
   int32_t mAdvanceScript(int32_t advance);
+  // One tick of the object's script: starts the command at a new position,
+  // else works on the current one.
+  void mProcessScript();
+  // The start operation of a command code 1..108; other codes do nothing.
+  void mStartScriptCommand(int32_t code);
+  // The object that spawned this one, while it is still that object (a pool
+  // slot freed and taken again is not); null otherwise.
+  Object* mGetBaseObject() const;
+  void mSetBaseObject(Object* base);
 
   // The powered word (a power station's blackout turns it off); 0 after mInit.
   void mPowerOn() { miPowered = 1; }
@@ -240,8 +253,9 @@ class Object {
   int32_t command = 0;
   int32_t previousCommand = 0;
   uint8_t kindState = 0;
-  int32_t miKindValue = 0;
-  uint8_t mu8KindByte[2] = {0, 0};
+  int32_t scriptTimer = 0;  // the timed script commands' count or end time
+  uint8_t spawnCount = 0;   // objects still to come of "Spawn Over Time"
+  uint8_t mu8KindByte = 0;
   int16_t mi16KindValue = 0;
   uint8_t levelByte = 0;
   uint32_t flags = 0;
@@ -270,8 +284,13 @@ class Object {
   int16_t distanceCounter = 0;
   int16_t hitPoints = 0;
   int16_t maxHitPoints = 0;
-  int16_t mi16HitPointValue = 0;
+  uint16_t cash = 0;  // the money the object carries
   ScriptContext script;
+  uint32_t offerPrice = 0;  // the price of the script's offer to the player
+  int32_t money = 0;        // a building's or vehicle's own money
+  Object* baseObject = nullptr;  // see mGetBaseObject
+  uint32_t baseObjectSerial = 0;
+  uint32_t creationSerial = 0;  // new for each object taken from its pool
   int32_t miSoundKindValue = 0;
   int16_t lastPan = 0;
   int16_t lastVolume = 0;

@@ -77,6 +77,8 @@ class MainView {
   MainViewCamera moDrawCamera;    // the copy the collect step took
   XDSPSpriteSet* mpMiscSprites = nullptr;
   XDSPFont* mpFont = nullptr;
+  // The view limits in cells, which scrolling keeps inside (a script command sets them).
+  int32_t miViewMinX = 0, miViewMinY = 0, miViewMaxX = 127, miViewMaxY = 127;
 };
 
 // The main view's passes in its draw list: each runs one step of the view.

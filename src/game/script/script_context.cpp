@@ -1,5 +1,7 @@
 #include "game/script/script_context.h"
 
+#include <algorithm>
+
 #include "game/map/map.h"
 
 namespace zarbo {
@@ -28,6 +30,15 @@ void ScriptContext::mCallScript(Map& map, int32_t n) {
   if (!script) return;
   if (stackIndex < 3) ++stackIndex;  // a fourth call leaves the stack without a frame
   if (stackIndex < 3) frames[static_cast<std::size_t>(stackIndex)] = ScriptFrame{script, 0, 0, 0};
+}
+
+void ScriptContext::mGotoScript(Map& map, int32_t n, int32_t i) {
+  ScriptFrame* frame = mCurrent();
+  const Script* script = map.mGetScript(n);
+  if (!frame || !script) return;
+  frame->script = script;
+  frame->instructionIndex = static_cast<uint8_t>(i);
+  frame->operandOffset = static_cast<uint16_t>(script->mGetOperandOffset(frame->instructionIndex));
 }
 
 int32_t ScriptContext::mReturn() {
@@ -61,6 +72,17 @@ int32_t ScriptContext::mGetCommand() const {
   if (haltedFlag) return 5;
   const ScriptFrame* frame = mCurrent();
   return frame ? frame->script->mGetCommand(frame->instructionIndex) : 0;
+}
+
+int32_t ScriptContext::mGetOperand(int32_t n) const {
+  const ScriptFrame* frame = mCurrent();
+  return frame ? frame->script->mGetOperandByte(frame->operandOffset + n) : 0;
+}
+
+void ScriptContext::mResume(int32_t stepsBack) {
+  runningFlag = 1;
+  mJumpTo(std::max(mGetInstructionIndex() - stepsBack, 0));
+  restartPendingFlag = 1;
 }
 
 int32_t ScriptContext::mGetInstructionIndex() const {

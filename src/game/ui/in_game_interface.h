@@ -45,6 +45,34 @@ class InGameInterface {
     int32_t kind;
   };
   std::vector<PostedMessage> moPostedMessages;
+
+  // ---- What the script commands call (recorded until the dialog panel, the
+  // message lists and the mini map are built) ----
+  // A yes/no question by string id, answered through the object.
+  void mPostQuestion(uint16_t stringId, Object* object);
+  // An offer at a price the player pays on accepting it.
+  void mPostOffer(uint16_t stringId, Object* object, uint32_t price);
+  // A question or offer, or a message of kind 1, opens the dialog panel;
+  // going on to its next page closes it.
+  void mDialogPanelNext();
+  int32_t mIsDialogPanelOpen() const { return miDialogPanelOpen; }
+  void mAddMiniMapMarker(Object* object, int32_t kind);
+  void mRemoveMiniMapMarker(Object* object);
+
+  struct PostedQuestion {
+    uint16_t stringId;
+    Object* object;
+    uint32_t price;  // 0 for a question without a price
+    bool offer;
+  };
+  std::vector<PostedQuestion> moPostedQuestions;
+  int32_t miDialogPanelOpen = 0;
+  int32_t miDialogPanelNexts = 0;
+  struct MiniMapMarker {
+    Object* object;
+    int32_t kind;
+  };
+  std::vector<MiniMapMarker> moMiniMapMarkers;  // one per object
 };
 
 inline InGameInterface& XInGameInterface() {

@@ -1,5 +1,6 @@
 # Runs the zarbo program headless on freshly generated content, driven by
 # scripted keys: the front end starts a level (Return), its map loads, the
+# bank's script switches on an event whose message the interface posts, the
 # level-end test finds the fail list's event on, the level fails and ends on
 # the debriefing, a screenshot is taken there (S) and the exit button
 # ends the game (Q). Checks the exit code, the trace (the map and the level's
@@ -27,12 +28,16 @@ endif()
 if(trace MATCHES "Cannot Find|Graphics page|Alpha page")
   message(FATAL_ERROR "a graphics page did not load:\n${trace}")
 endif()
-if(NOT trace MATCHES "Map: 6 pieces, 0 scripts, 2 events, 2 start positions, fail list 1")
+if(NOT trace MATCHES "Map: 6 pieces, 1 scripts, 3 events, 2 start positions, fail list 1")
   message(FATAL_ERROR "the level's map was not loaded:\n${trace}")
 endif()
 # Level start builds the road network: the junction and its three lanes.
 if(NOT trace MATCHES "Map: road network of 3 lanes, 1 junctions, 0 road items, [0-9]+ spawn areas, 2 entry lanes")
   message(FATAL_ERROR "the level's road network was not built:\n${trace}")
+endif()
+# The bank's script switches on its event, whose message reaches the interface.
+if(NOT trace MATCHES "Event Bank opens \\(type 13\\) is on" OR NOT trace MATCHES "Interface: message 12289 \\(kind 0\\) posted")
+  message(FATAL_ERROR "the bank's script did not post its message:\n${trace}")
 endif()
 if(NOT trace MATCHES "Map: event 0 of the fail list is on; the level fails")
   message(FATAL_ERROR "the level-end test did not run on the level's events:\n${trace}")
