@@ -50,14 +50,10 @@ void Gate::mReadKindChunk(XChunk* file) {
 }
 
 void Gate::mScriptStart(int32_t code) {
-  if (code == kScriptOpenGate) {
-    mOpen();
-    return;
-  }
-  if (code == kScriptCloseGate) {
-    mClose(0);
-    return;
-  }
+  // The gate's own operations, then the root's handling, which completes the
+  // command.
+  if (code == kScriptOpenGate) mOpen();
+  if (code == kScriptCloseGate) mClose(0);
   SpriteObject::mScriptStart(code);
 }
 

@@ -28,7 +28,7 @@ class Gate : public SpriteObject {
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;
   int32_t mIsScanTarget(int32_t) override { return 1; }
-  // "Open Gate" and "Close Gate" go to the gate's own operations.
+  // "Open Gate" and "Close Gate" reach the gate's own operations, and complete.
   void mScriptStart(int32_t code) override;
   void* mGetCachedModel() override { return mpoMeshInstance.get(); }
   // Releases the mesh instance and forgets it.

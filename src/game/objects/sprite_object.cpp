@@ -210,19 +210,13 @@ void SpriteObject::mSubmitForDrawing() {
   mFillSceneItem(&item->moLayers);
 }
 
-int32_t SpriteObject::mScriptOperand(int32_t k) const {
-  if (script.stackIndex < 0 || script.stackIndex >= static_cast<int32_t>(script.frames.size())) return 0;
-  const ScriptFrame& frame = script.frames[static_cast<std::size_t>(script.stackIndex)];
-  return frame.script ? frame.script->mGetOperandByte(frame.operandOffset + k) : 0;
-}
-
 void SpriteObject::mScriptStart(int32_t code) {
   switch (code) {
     case kScriptPlayAnim:
-      mSetAction(mScriptOperand(0));
+      mSetAction(script.mGetOperand(0));
       return;
     case kScriptSetSprite:
-      mSetAnimSet(XGraphicsManager().mFindSpritePage(mScriptOperand(0)), 255, mGetAction());
+      mSetAnimSet(XGraphicsManager().mFindSpritePage(script.mGetOperand(0)), 255, mGetAction());
       mAdvanceScript(1);
       return;
     default:

@@ -72,10 +72,6 @@ class SpriteObject : public Object {
   AnimLayer maoLayers[SpriteObject_Layers];  // layer 0 is the body
   uint32_t muSpare = 0;
 
- protected:
-  // Operand byte k of the script command being run; 0 without one.
-  int32_t mScriptOperand(int32_t k) const;
-
  private:
   AnimDirection* mDirectionFor(const SpritePage* page, int32_t action) const;
   bool mLayerInRange(int32_t n) const { return n >= 0 && n < mu8LayerCount; }

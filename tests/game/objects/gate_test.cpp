@@ -118,14 +118,23 @@ TEST_F(GateTest, NoRouteCrossesAGateCell) {
 TEST_F(GateTest, ScriptsLeaveTheGateAsItIs) {
   mBuildWall();
   Gate* gate = mGate(1);
+  Script& script = map().scripts[0];
+  script.count = 2;
+  script.commands[0] = kOpenGate;
+  script.commands[1] = kCloseGate;
+  gate->script.mCallScript(map(), 0);
+  gate->script.mSetRunning(1);
+  gate->script.newInstructionFlag = 1;
   const uint32_t flags = gate->flags;
   const int32_t command = gate->command;
   const uint8_t cellFlags = gate->cell->flags;
-  for (int32_t code : {kOpenGate, kCloseGate}) {
-    gate->mScriptStart(code);
-    gate->mScriptProcess(code);
-    gate->mUpdate();
-  }
+  // A gate's update runs nothing, its script included.
+  gate->mUpdate();
+  EXPECT_EQ(gate->script.mGetInstructionIndex(), 0);
+  // Run by hand, both commands complete at once and change nothing.
+  gate->mProcessScript();
+  gate->mProcessScript();
+  EXPECT_EQ(gate->script.mGetInstructionIndex(), 2);
   EXPECT_EQ(gate->mIsOpen(), 0);
   EXPECT_EQ(gate->flags, flags);
   EXPECT_EQ(gate->command, command);

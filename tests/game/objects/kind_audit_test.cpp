@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "game/objects/object_kinds.h"
+#include "game/script/script_commands.h"
 #include "support/object_world.h"
 
 namespace zarbo {
@@ -144,41 +145,56 @@ const ScriptRow* FindRow(int32_t type, int32_t code) {
   return nullptr;
 }
 
-// What a start and a process of a code can change in a sprite object.
+// What a start and a process of a code leave in a sprite object.
 struct SpriteState {
   int32_t action;
   const void* page;
   int32_t instruction;
+  int32_t halted;
+  int32_t command;
   bool operator==(const SpriteState&) const = default;
 };
 
+SpriteState StateOf(const SpriteObject& object) {
+  return SpriteState{object.mGetAction(), object.mGetLayer(0).mpPage, object.script.mGetInstructionIndex(),
+                     object.script.haltedFlag, object.command};
+}
+
+// Every code on a kind and on a twin that gets only the root handlers: codes
+// outside the table end the same way, the sprite codes of the table do not.
 TEST(KindAudit, ScriptCodesOutsideTheTableReachOnlyTheBase) {
   ObjectWorld world;
-  SpritePage* page = world.mFakePage(20, 1, {{5, 0, {FakeFrame{1, 1, 0, 0}}}});
+  SpritePage* first = world.mFakePage(21, 1, {{5, 0, {FakeFrame{1, 1, 0, 0}}}});
+  world.mFakePage(20, 1, {{5, 0, {FakeFrame{1, 1, 0, 0}}}});
   Script& script = world.map().scripts[0];
   script.count = 1;
   for (int32_t type : {ObjectTypeEffect, ObjectTypeGate, ObjectTypeDecor, ObjectTypeEquipment}) {
-    for (int32_t code = 1; code <= 108; ++code) {
-      auto* object = static_cast<SpriteObject*>(world.objects().mCreateObject(type, 1, CellPoint(5, 5)));
-      ASSERT_NE(object, nullptr);
+    for (int32_t code = 1; code <= ScriptCommand_Last; ++code) {
       script.commands[0] = static_cast<uint8_t>(code);
-      script.operands[0] = 20;
-      object->mSetAnimSet(page, 0, 5);
-      object->script.mCallScript(world.map(), 0);
-      object->script.mSetRunning(1);
-      auto state = [&] {
-        return SpriteState{object->mGetAction(), object->mGetLayer(0).mpPage,
-                           object->script.mGetInstructionIndex()};
-      };
-      const SpriteState before = state();
-      object->mScriptStart(code);
-      object->mScriptProcess(code);
+      // An action or a page id; "JumpIfRandom" (83) gets a chance of 0, so that
+      // both ends are the same.
+      script.operands[0] = code == 83 ? 0 : 20;
+      SpriteObject* pair[2] = {};
+      for (SpriteObject*& object : pair) {
+        object = static_cast<SpriteObject*>(world.objects().mCreateObject(type, 1, CellPoint(5, 5)));
+        ASSERT_NE(object, nullptr);
+        object->mSetAnimSet(first, 0, 5);
+        object->script.mCallScript(world.map(), 0);
+        object->script.mSetRunning(1);
+        object->script.newInstructionFlag = 0;
+      }
+      const uint32_t seed = world.world->muRandomSeed;  // both draw the same numbers
+      pair[0]->mScriptStart(code);
+      if (!pair[0]->script.newInstructionFlag) pair[0]->mScriptProcess(code);
+      world.world->muRandomSeed = seed;
+      ScriptRootStart(*pair[1], code);
+      if (!pair[1]->script.newInstructionFlag) ScriptRootProcess(*pair[1], code);
       const ScriptRow* row = FindRow(type, code);
       if (!row || !row->changesSprite)
-        EXPECT_EQ(state(), before) << type << " code " << code;
+        EXPECT_EQ(StateOf(*pair[0]), StateOf(*pair[1])) << type << " code " << code;
       else
-        EXPECT_NE(state(), before) << type << " code " << code;
-      world.objects().mFreeObject(object);
+        EXPECT_NE(StateOf(*pair[0]), StateOf(*pair[1])) << type << " code " << code;
+      for (SpriteObject* object : pair) world.objects().mFreeObject(object);
     }
   }
 }

@@ -239,6 +239,21 @@ TEST_F(SpriteObjectTest, PlayAnimAndSetSpriteScriptCommands) {
   object->mScriptProcess(kPlayAnim);
   EXPECT_EQ(object->script.mGetInstructionIndex(), 1);
 
+  // Through the runner: Play Anim holds the script until the last frame shows.
+  object->mSetAnimSet(page, 0, 1);
+  object->script.mJumpTo(0);
+  object->script.newInstructionFlag = 1;
+  std::vector<int32_t> index;
+  for (int32_t tick = 0; tick < 4; ++tick) {
+    object->mProcessScript();
+    index.push_back(object->script.mGetInstructionIndex());
+    object->mAdvanceAnim();
+  }
+  // Play Anim 4 (two frames) for two ticks, Set Sprite at once, Play Anim 1
+  // (one frame: the last is shown at once) in the tick it starts.
+  EXPECT_EQ(index, (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(object->mGetLayer(0).mpPage, page);
+
   // A page that is not loaded changes nothing.
   script.operands[1] = 99;
   object->mScriptStart(kSetSprite);
