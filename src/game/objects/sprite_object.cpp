@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "game/core/world_math_tables.h"
-#include "game/map/map.h"
 #include "game/render/draw_list.h"
 #include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
