@@ -107,8 +107,11 @@ TEST_F(SpriteObjectTest, LayersActionsAndMissingDirections) {
   EXPECT_EQ(object->mGetAction(), 1);
   EXPECT_EQ(object->mGetLayer(0).mpPage, body);
 
-  // Taken from the pool again, the object starts over.
+  // Taken from the pool again, the object starts over (unpowered too).
+  object->mPowerOn();
+  EXPECT_EQ(object->mIsPowered(), 1);
   object->mInit();
+  EXPECT_EQ(object->mIsPowered(), 0);
   EXPECT_EQ(object->mGetLayerCount(), 1);
   EXPECT_EQ(object->mGetLayer(0).mpPage, nullptr);
   EXPECT_EQ(object->mGetLayer(1).miActive, 0);
