@@ -40,6 +40,12 @@ struct XFixed {
   // The integer part, rounded towards minus infinity.
   constexpr int32_t mInteger() const { return raw >> 16; }
 
+  // The value with its fraction cut off (rounded towards minus infinity): the
+  // corner of the cell it lies in.
+  constexpr XFixed mFloor() const {
+    return XFixed(static_cast<int32_t>(static_cast<uint32_t>(raw) & 0xFFFF0000u));
+  }
+
   friend constexpr auto operator<=>(const XFixed&, const XFixed&) = default;
 };
 

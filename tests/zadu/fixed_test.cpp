@@ -40,6 +40,17 @@ TEST(XFixed, CellCentreKeepsTheCellAndSetsTheMiddle) {
   for (const BinaryCase& c : cases) EXPECT_EQ(XFixed(c.a).mCellCentre().raw, c.expected) << std::hex << c.a;
 }
 
+TEST(XFixed, FloorCutsTheFractionTowardsMinusInfinity) {
+  const BinaryCase cases[] = {
+      {0x00038123, 0, 0x00030000},
+      {0x00030000, 0, 0x00030000},
+      {-0x00018000, 0, -0x00020000},
+      {-0x00000001, 0, -0x00010000},
+      {kMin, 0, kMin},
+  };
+  for (const BinaryCase& c : cases) EXPECT_EQ(XFixed(c.a).mFloor().raw, c.expected) << std::hex << c.a;
+}
+
 TEST(FixedVector3, InitXYClearsZ) {
   FixedVector3 v;
   EXPECT_EQ(v, FixedVector3(0, 0, 0));

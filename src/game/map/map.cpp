@@ -6,7 +6,7 @@
 #include "game/core/world.h"
 #include "game/object/object.h"
 #include "game/object/object_manager.h"
-#include "game/objects/polygonal_object.h"
+#include "game/objects/building.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {

@@ -267,6 +267,12 @@ class Map {
   // ---- cells ----
   // The cell of column (x >> 16) & 127 and row (y >> 16) & 127; never null.
   MapCell* mGetCellAt(const FixedVector3& position);
+  // A position outside cells 0..127 on either axis (which mGetCellAt would
+  // wrap into the grid).
+  static bool mIsOffMap(const FixedVector3& position) {
+    return position.x.mInteger() < 0 || position.x.mInteger() >= MAP_SIZE || position.y.mInteger() < 0 ||
+           position.y.mInteger() >= MAP_SIZE;
+  }
   // Null outside 0..0x7fffff.
   MapCell* mGetCellAtFixed(XFixed x, XFixed y);
   MapCell* mGetCell(int32_t column, int32_t row);

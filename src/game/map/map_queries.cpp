@@ -9,8 +9,8 @@
 #include "game/map/map.h"
 #include "game/object/object.h"
 #include "game/object/object_manager.h"
-#include "game/objects/polygonal_object.h"
-#include "game/objects/sprite_object.h"
+#include "game/objects/building.h"
+#include "game/objects/gate.h"
 
 namespace zarbo {
 

@@ -5,8 +5,8 @@
 
 #include "game/core/world.h"
 #include "game/map/map.h"
-#include "game/objects/polygonal_object.h"
-#include "game/objects/sprite_object.h"
+#include "game/objects/car.h"
+#include "game/objects/gate.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {

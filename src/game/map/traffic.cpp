@@ -8,8 +8,8 @@
 #include "game/core/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/map/roads.h"
-#include "game/objects/polygonal_object.h"
-#include "game/objects/sprite_object.h"
+#include "game/objects/car.h"
+#include "game/objects/gate.h"
 
 namespace zarbo {
 

@@ -98,6 +98,7 @@ void Object::mInit() {
   marker = 0;
   markValue = 0;
   timer = 0;
+  miPowered = 0;
   flags &= ~(ObjectFlag_Bit4 | ObjectFlag_FreeAfterUpdate | ObjectFlag_Bit21 | ObjectFlag_Bit22);
   flags |= ObjectFlag_Drawn;
   script.mReset();

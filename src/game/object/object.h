@@ -200,6 +200,11 @@ class Object {
   Object* mGetBaseObject() const;
   void mSetBaseObject(Object* base);
 
+  // The powered word (a power station's blackout turns it off); 0 after mInit.
+  void mPowerOn() { miPowered = 1; }
+  void mPowerOff() { miPowered = 0; }
+  int32_t mIsPowered() const { return miPowered; }
+
   // Reads the common sub-chunks of an object chunk up to its end chunk
   // (object_loading.cpp); references go to links, to be resolved later.
   void mChunkLoadCommon(XFile& file, const XChunk& parent, ObjectLoadLinks& links);
@@ -300,6 +305,7 @@ class Object {
   int32_t timer = 0;
   const StringEntry* voiceLine = nullptr;
   int32_t voiceLineTimer = 0;
+  int32_t miPowered = 0;
 
  protected:
   uint32_t mPlayPositional(SoundEffectSet* set, int32_t n, int32_t loop, int32_t isPositional);

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "game/object/object_types.h"
-#include "game/objects/equipment.h"
+#include "game/objects/object_kinds.h"
 
 namespace zarbo {
 

@@ -1,17 +1,10 @@
-// Equipment items and their definitions.
+// Equipment items: what crew members carry, buy and drop.
 #pragma once
 
+#include "game/objects/equip_def.h"
 #include "game/objects/sprite_object.h"
 
 namespace zarbo {
-
-struct EquipDef {
-  const char* name = nullptr;
-};
-
-// The equipment definition of a subtype 1..76; null otherwise (and for every
-// subtype until the definitions table is filled).
-const EquipDef* GetEquipDef(int32_t subtype);
 
 class Equipment : public SpriteObject {
  public:

@@ -1,4 +1,4 @@
-// Persons and the person kinds that need nothing beyond them here.
+// Persons: the base of every walking kind.
 #pragma once
 
 #include "game/objects/sprite_object.h"
@@ -35,28 +35,5 @@ class Person : public SpriteObject {
   int16_t mi16PersonValue = 0;
   int16_t mi16Incapacitated = 0;  // ticks left out of action
 };
-
-// Stand-in for the civilians' heat behaviour until the civilians are built:
-// fleeing takes the panic of the heat's level, and leaving takes it off the
-// heat's list.
-class Civilian : public Person {
- public:
-  int32_t mSearchValue() override { return 10; }
-  void mHeatEnded() override { ++miHeatsEnded; }
-  void mFleeHeat(HeatSource* heat, uint16_t level);
-  void mLeaveHeatSource();
-  HeatSource* mGetFleeingHeat() const;
-
-  uint16_t mu16Panic = 0;
-  int32_t miHeatsEnded = 0;
-};
-
-class Criminal : public Person {
- public:
-  int32_t mSearchValue() override { return 10; }
-  int32_t mWeaponSkill() override { return 50; }
-};
-
-class Dog : public Person {};
 
 }  // namespace zarbo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/render/draw_list.h"
+#include "game/render/scene_item_layers.h"
 
 namespace zarbo {
 
@@ -19,6 +20,7 @@ class SceneItemSprite : public SceneItem {
  public:
   explicit SceneItemSprite(const Object* object) : mpObject(object) {}
   const Object* mpObject = nullptr;
+  SceneItemLayers moLayers;
 };
 
 }  // namespace zarbo

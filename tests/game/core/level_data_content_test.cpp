@@ -10,7 +10,7 @@
 #include "game/core/level_record.h"
 #include "game/core/world_level_readers.h"
 #include "game/data/global_data.h"
-#include "game/objects/polygonal_object.h"
+#include "game/objects/building.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "game/map/map.h"
-#include "game/objects/polygonal_object.h"
+#include "game/objects/building.h"
 #include "game/objects/sprite_object.h"
 #include "support/game_world.h"
 
@@ -148,6 +148,24 @@ TEST_F(MapQueriesTest, SpawnedObjectsArePlacedAndActive) {
   EXPECT_EQ(o->facing, 2);
   EXPECT_TRUE(map().mGetCell(9, 9)->objects.mContains(o));
   EXPECT_NE(o->activeLink.list, nullptr);
+}
+
+TEST_F(MapQueriesTest, OffTheMapIsOutsideCells0To127) {
+  struct Case {
+    FixedVector3 position;
+    bool off;
+  };
+  const Case cases[] = {
+      {CellPoint(0, 0), false},         {CellPoint(127, 127, 0xffff, 0xffff), false},
+      {CellPoint(128, 5), true},        {CellPoint(5, 128), true},
+      {CellPoint(-1, 5, 0xffff), true},  // just left of cell 0
+      {CellPoint(5, 300), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Map::mIsOffMap(c.position), c.off) << c.position.x.raw << "," << c.position.y.raw;
+    // The cell lookup wraps such a position into the grid.
+    EXPECT_NE(map().mGetCellAt(c.position), nullptr);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/map/map.h"
-#include "game/objects/polygonal_object.h"
+#include "game/objects/building.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 

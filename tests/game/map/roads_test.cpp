@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/map/path.h"
-#include "game/objects/polygonal_object.h"
+#include "game/objects/car.h"
 #include "world_map_fixture.h"
 
 namespace zarbo {

@@ -46,7 +46,10 @@ TEST(ObjectSubTypeNames, SpotChecks) {
       {13, 1, "Guard Dog (DO NOT USE)"},
       {16, 5, "HickCrim"},
       {14, 1, "Undefined"},
-      {5, 1, "UNKNOWN"},
+      {5, 1, "Beretta"},
+      {5, 76, "Donut"},
+      {5, 0, "UNKNOWN"},
+      {5, 77, "UNKNOWN"},
       {1, -1, "Undefined"},
       {1, 100000, "Undefined"},
   };

@@ -1,11 +1,11 @@
-// Stand-ins for the crew, civilians and recruit slots until their issues
-// build them: only what the player and the heat sources ask of them.
+// Stand-in for the crew until its issue builds it: only what the player and
+// the heat sources ask of it.
+#include "game/objects/crew.h"
+
 #include <algorithm>
 
 #include "game/core/world.h"
-#include "game/map/map.h"
-#include "game/objects/object_kinds.h"
-#include "game/objects/recruit_slot.h"
+#include "game/objects/equipment.h"
 
 namespace zarbo {
 
@@ -72,53 +72,37 @@ void Crew::mIssueOrder(int32_t code, Object* target, const FixedVector3& point, 
   ++miOrdersIssued;
 }
 
-void Civilian::mFleeHeat(HeatSource* heat, uint16_t level) {
-  heatSource = heat;
-  mu16Panic = level;
+int32_t Crew::mHasEquipment(int32_t equipmentSubtype) {
+  for (const CrewInventorySlot& slot : inventory) {
+    if (!slot.count || !slot.item || slot.item->type != ObjectTypeEquipment) continue;
+    if (slot.item->subtype != equipmentSubtype) continue;
+    return static_cast<Equipment*>(slot.item)->miActiveValue ? 2 : 1;
+  }
+  return 0;
 }
 
-void Civilian::mLeaveHeatSource() {
-  if (heatSource && heatLink.list == &heatSource->fleeing) heatSource->fleeing.mRemoveFromList(&heatLink);
-  heatSource = nullptr;
+void Crew::mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype) {
+  for (CrewInventorySlot& slot : inventory) {
+    if (!slot.count || !slot.item || slot.item->type != ObjectTypeEquipment ||
+        slot.item->subtype != equipmentSubtype)
+      continue;
+    Object* item = XWorld().moObjectManager.mCreateObject(ObjectTypeEquipment, newSubtype, position);
+    if (!item) return;
+    item->mActivate();
+    slot.item->mMarkForFree();
+    slot.item = item;
+    return;
+  }
 }
 
-HeatSource* Civilian::mGetFleeingHeat() const {
-  return heatSource && heatLink.list == &heatSource->fleeing ? heatSource : nullptr;
-}
-
-void RecruitSlot::mClear() {
-  *this = RecruitSlot();
-}
-
-void RecruitSlot::mSetLoadoutItem(int32_t cell, int32_t subtype, int32_t /*placement*/) {
-  if (cell < 0 || cell >= RecruitSlot_LoadoutCells) return;
-  loadout[static_cast<std::size_t>(cell)] = subtype;
-}
-
-Crew* RecruitSlot::mSpawnCrew(int32_t n) {
-  World& world = XWorld();
-  const FixedVector3& start = world.moMap.mGetStartPosition(n);
-  auto* member = static_cast<Crew*>(world.moObjectManager.mCreateObject(ObjectTypeCrew, crewType, start));
-  if (!member) return nullptr;
-  member->hitPoints = member->maxHitPoints = 100;
-  crew = member;
-  world.moPlayer.mJoinCrew(member);
-  return member;
-}
-
-CrewFigureSpriteState& XCrewFigureSpriteState() {
-  static CrewFigureSpriteState state;
-  return state;
-}
-
-void LoadCrewFigureSprites() {
-  XCrewFigureSpriteState().loaded = 1;
-}
-
-void ReleaseCrewFigureSprites() {
-  CrewFigureSpriteState& state = XCrewFigureSpriteState();
-  state.loaded = 0;
-  ++state.releases;
+int32_t Crew::mAddToInventory(Object* item) {
+  for (CrewInventorySlot& slot : inventory)
+    if (!slot.count) {
+      slot.item = item;
+      slot.count = 1;
+      return 1;
+    }
+  return 0;
 }
 
 }  // namespace zarbo

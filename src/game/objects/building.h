@@ -1,0 +1,40 @@
+// Buildings: shops, banks and homes, with their recruits.
+#pragma once
+
+#include <array>
+
+#include "game/objects/polygonal_object.h"
+
+namespace zarbo {
+
+class Building : public PolygonalObject {
+ public:
+  int32_t mCanBeHitBy(Object*) override { return 1; }
+  int32_t mIsBuilding() override { return 1; }
+  int32_t mHasInterior() override { return 1; }
+  int32_t mIsHospital() override { return subtype == 22 ? 1 : 0; }
+  int32_t mIsUndergroundEntrance() override { return subtype == 44 || subtype == 45 ? 1 : 0; }
+  int32_t mGetRequiredItem() override { return miRequiredItem; }
+  int32_t mIsShop() override;
+  int32_t mIsWorkable() override { return flags & ObjectFlag_NotInCells ? 0 : 1; }
+
+  // The persons the building offers for hire; the current one is 1-based, 0
+  // for none.
+  int32_t mHasRecruits() override { return miRecruitCount > 0 ? 1 : 0; }
+  Object* mFirstRecruit() override;
+  Object* mNextRecruit() override;
+  Object* mPreviousRecruit() override;
+  int32_t mHasNextRecruit() override {
+    return miRecruitCount > 0 && miCurrentRecruit != miRecruitCount ? 1 : 0;
+  }
+  int32_t mHasPreviousRecruit() override { return miRecruitCount > 0 && miCurrentRecruit > 1 ? 1 : 0; }
+  void mSelectRecruit(int32_t n) override;
+  Object* mGetCurrentRecruit() override;
+
+  int32_t miRequiredItem = 0;  // the equipment subtype that lets crew choose the exit
+  std::array<Object*, 8> recruits{};
+  int32_t miRecruitCount = 0;
+  int32_t miCurrentRecruit = 0;
+};
+
+}  // namespace zarbo

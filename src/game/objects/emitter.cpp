@@ -1,0 +1,1 @@
+#include "game/objects/emitter.h"

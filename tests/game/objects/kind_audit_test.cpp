@@ -1,0 +1,203 @@
+// The audit of the kinds: which class gives each slot its body, and which
+// script codes a kind handles itself. A slot's body belongs to the class named
+// in the pointer-to-member type of &Kind::slot, so a row fails to compile when
+// a class gains or loses an override the table does not list.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "game/objects/object_kinds.h"
+#include "game/script/script_commands.h"
+#include "support/object_world.h"
+
+namespace zarbo {
+namespace {
+
+template <class T>
+struct DeclaringClass;
+template <class C, class R, class... A>
+struct DeclaringClass<R (C::*)(A...)> {
+  using type = C;
+};
+template <class C, class R, class... A>
+struct DeclaringClass<R (C::*)(A...) const> {
+  using type = C;
+};
+
+#define SLOT(Kind, Slot, Owner)                                                     \
+  static_assert(std::is_same_v<DeclaringClass<decltype(&Kind::Slot)>::type, Owner>, \
+                #Kind "::" #Slot " has its body in " #Owner)
+
+// Sprite objects and the kinds on them.
+SLOT(SpriteObject, mInit, SpriteObject);
+SLOT(SpriteObject, mPlace, SpriteObject);
+SLOT(SpriteObject, mSubmitDraw, SpriteObject);
+SLOT(SpriteObject, mIsSpriteObject, SpriteObject);
+SLOT(SpriteObject, mScriptStart, SpriteObject);
+SLOT(SpriteObject, mScriptProcess, SpriteObject);
+SLOT(SpriteObject, mUpdate, Object);
+SLOT(Effect, mIsTargetable, Effect);
+SLOT(Effect, mSubmitDraw, SpriteObject);
+SLOT(Weapon, mUpdate, Object);
+SLOT(Weapon, mIsTargetable, Object);
+SLOT(Decor, mIsTargetable, Decor);
+SLOT(Decor, mIsShop, Decor);
+SLOT(Decor, mIsScanTarget, Decor);
+SLOT(Decor, mCameraAlertLevel, Decor);
+SLOT(Equipment, mCanBeHitBy, Equipment);
+SLOT(Equipment, mIsTargetable, Equipment);
+SLOT(Equipment, mOnTakenOut, Equipment);
+// Gates.
+SLOT(Gate, mActivate, Gate);
+SLOT(Gate, mInit, Gate);
+SLOT(Gate, mUpdate, Gate);
+SLOT(Gate, mPlace, Gate);
+SLOT(Gate, mSubmitDraw, Gate);
+SLOT(Gate, mOnFree, Gate);
+SLOT(Gate, mCanBeHitBy, Gate);
+SLOT(Gate, mIsTargetable, Gate);
+SLOT(Gate, mWriteKindChunk, Gate);
+SLOT(Gate, mReadKindChunk, Gate);
+SLOT(Gate, mIsScanTarget, Gate);
+SLOT(Gate, mScriptStart, Gate);
+SLOT(Gate, mScriptProcess, SpriteObject);
+SLOT(Gate, mFreeRenderCache, Gate);
+SLOT(Gate, mGetCachedModel, Gate);
+SLOT(Gate, mSpareHook1, Gate);
+SLOT(Gate, mIsMarked, Object);
+// Persons.
+SLOT(Person, mIsPerson, Person);
+SLOT(Person, mIsPersonKind, Person);
+SLOT(Person, mHeatFlag, Person);
+SLOT(Person, mHasPersonValue, Person);
+SLOT(Person, mIsScanTarget, Person);
+SLOT(Civilian, mSearchValue, Civilian);
+SLOT(Civilian, mHeatEnded, Civilian);
+SLOT(Criminal, mSearchValue, Criminal);
+SLOT(Criminal, mWeaponSkill, Criminal);
+SLOT(Dog, mIsScanTarget, Person);
+SLOT(Law, mIsLawEnforcer, Law);
+SLOT(Law, mWeaponSkill, Law);
+SLOT(Law, mGetChaseTarget, Law);
+SLOT(Law, mGetAlarmTarget, Law);
+SLOT(Law, mCountDownReplan, Law);
+SLOT(Law, mSetReplanCounter, Law);
+SLOT(Law, mGetLastKnownPosition, Law);
+SLOT(Law, mSetLastKnownPosition, Law);
+SLOT(Law, mSetLostTarget, Law);
+SLOT(Law, mHasLostTarget, Law);
+SLOT(Law, mClearLostTarget, Law);
+SLOT(Law, mAssignHeat, Law);
+SLOT(Law, mRespondToHeat, Law);
+SLOT(Law, mHeatEnded, Law);
+SLOT(Guard, mWeaponSkill, Guard);
+SLOT(Guard, mIsLawEnforcer, Law);
+SLOT(Crew, mIsInPlay, Crew);
+SLOT(Crew, mIsInWorld, Crew);
+SLOT(Crew, mIsMarked, Crew);
+SLOT(Crew, mGetCrewFlag, Crew);
+SLOT(Crew, mSetCrewFlag, Crew);
+SLOT(Crew, mSetExitPoint, Crew);
+// Buildings and cars.
+SLOT(PolygonalObject, mIsPolygonal, PolygonalObject);
+SLOT(PolygonalObject, mHasLocks, PolygonalObject);
+SLOT(Building, mCanBeHitBy, Building);
+SLOT(Building, mIsBuilding, Building);
+SLOT(Building, mHasInterior, Building);
+SLOT(Building, mIsHospital, Building);
+SLOT(Building, mIsUndergroundEntrance, Building);
+SLOT(Building, mGetRequiredItem, Building);
+SLOT(Building, mIsShop, Building);
+SLOT(Building, mIsWorkable, Building);
+SLOT(Building, mHasRecruits, Building);
+SLOT(Building, mGetCurrentRecruit, Building);
+SLOT(Car, mHasInterior, Car);
+SLOT(Car, mIsScanTarget, Car);
+SLOT(Car, mAccepts, Car);
+SLOT(Car, mGetCachedModel, Car);
+SLOT(Car, mFreeRenderCache, Car);
+SLOT(Car, mOnFree, Car);
+SLOT(Car, mIsPolygonal, PolygonalObject);
+// Emitters draw and read nothing of their own yet.
+SLOT(Emitter, mSubmitDraw, Object);
+SLOT(Emitter, mReadKindChunk, Object);
+
+#undef SLOT
+
+// The script codes a kind handles itself; every other code goes to the base.
+// Type 0 stands for every sprite kind.
+struct ScriptRow {
+  int32_t type;
+  int32_t code;
+  bool changesSprite;  // its start or process changes the action, page or script position
+};
+constexpr ScriptRow kScriptRows[] = {
+    {0, 6, true},                 // Play Anim
+    {0, 7, true},                 // Set Sprite
+    {ObjectTypeGate, 64, false},  // Open Gate
+    {ObjectTypeGate, 65, false},  // Close Gate
+};
+
+const ScriptRow* FindRow(int32_t type, int32_t code) {
+  for (const ScriptRow& row : kScriptRows)
+    if (row.code == code && (row.type == 0 || row.type == type)) return &row;
+  return nullptr;
+}
+
+// What a start and a process of a code leave in a sprite object.
+struct SpriteState {
+  int32_t action;
+  const void* page;
+  int32_t instruction;
+  int32_t halted;
+  int32_t command;
+  bool operator==(const SpriteState&) const = default;
+};
+
+SpriteState StateOf(const SpriteObject& object) {
+  return SpriteState{object.mGetAction(), object.mGetLayer(0).mpPage, object.script.mGetInstructionIndex(),
+                     object.script.haltedFlag, object.command};
+}
+
+// Every code on a kind and on a twin that gets only the root handlers: codes
+// outside the table end the same way, the sprite codes of the table do not.
+TEST(KindAudit, ScriptCodesOutsideTheTableReachOnlyTheBase) {
+  ObjectWorld world;
+  SpritePage* first = world.mFakePage(21, 1, {{5, 0, {FakeFrame{1, 1, 0, 0}}}});
+  world.mFakePage(20, 1, {{5, 0, {FakeFrame{1, 1, 0, 0}}}});
+  Script& script = world.map().scripts[0];
+  script.count = 1;
+  for (int32_t type : {ObjectTypeEffect, ObjectTypeGate, ObjectTypeDecor, ObjectTypeEquipment}) {
+    for (int32_t code = 1; code <= ScriptCommand_Last; ++code) {
+      script.commands[0] = static_cast<uint8_t>(code);
+      // An action or a page id; "JumpIfRandom" (83) gets a chance of 0, so that
+      // both ends are the same.
+      script.operands[0] = code == 83 ? 0 : 20;
+      SpriteObject* pair[2] = {};
+      for (SpriteObject*& object : pair) {
+        object = static_cast<SpriteObject*>(world.objects().mCreateObject(type, 1, CellPoint(5, 5)));
+        ASSERT_NE(object, nullptr);
+        object->mSetAnimSet(first, 0, 5);
+        object->script.mCallScript(world.map(), 0);
+        object->script.mSetRunning(1);
+        object->script.newInstructionFlag = 0;
+      }
+      const uint32_t seed = world.world->muRandomSeed;  // both draw the same numbers
+      pair[0]->mScriptStart(code);
+      if (!pair[0]->script.newInstructionFlag) pair[0]->mScriptProcess(code);
+      world.world->muRandomSeed = seed;
+      ScriptRootStart(*pair[1], code);
+      if (!pair[1]->script.newInstructionFlag) ScriptRootProcess(*pair[1], code);
+      const ScriptRow* row = FindRow(type, code);
+      if (!row || !row->changesSprite)
+        EXPECT_EQ(StateOf(*pair[0]), StateOf(*pair[1])) << type << " code " << code;
+      else
+        EXPECT_NE(StateOf(*pair[0]), StateOf(*pair[1])) << type << " code " << code;
+      for (SpriteObject* object : pair) world.objects().mFreeObject(object);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zarbo
