@@ -36,4 +36,8 @@ inline uint16_t XDSPBlendLevel(uint16_t s, uint16_t d, uint32_t level, uint32_t 
   return uint16_t(XDSPWeightedHalves16(d, l ^ 31, m, XDSPWeightedHalves16(s, l, m)));
 }
 
+// The name the families of frames stored in the screen's format use: the
+// same blend, one implementation for every table.
+inline constexpr auto& XDSPBlend16 = XDSPBlendLevel;
+
 }  // namespace zarbo

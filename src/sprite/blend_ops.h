@@ -31,7 +31,8 @@ struct LevelParts {
 };
 
 // Raw and literal pixels: stored when the level is exactly 31, blended at the
-// level's five low bits otherwise. Colour runs: blended at every level, the
+// level's five low bits otherwise (one-byte sources through the colour table,
+// two-byte ones as they are stored). Colour runs: blended at every level, the
 // source's part once per run.
 template <typename D, int S>
 struct LevelBlend {
@@ -50,18 +51,23 @@ struct LevelBlend {
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
     if (store) {
-      LookupCopy<D, S>(table).template span<FlipX>(dst, src, n);
+      if constexpr (S == 1) {
+        LookupCopy<D, S>(table).template span<FlipX>(dst, src, n);
+      } else {
+        CopySource16<FlipX>(dst, src, n);
+      }
       return;
     }
     const uint32_t back = level ^ 31u;
     for (int32_t i = 0; i < n; ++i) {
       D& d = dst[FlipX ? -i : i];
-      d = D(XDSPWeightedHalves16(table[src[i * S]], level, mask) + XDSPWeightedHalves16(d, back, mask));
+      d = D(XDSPWeightedHalves16(SourceColour<S>(table, src + i * S), level, mask) +
+            XDSPWeightedHalves16(d, back, mask));
     }
   }
 
   void run(D* __restrict left, const uint8_t* src, int32_t n) {
-    const uint32_t front = XDSPWeightedHalves16(table[src[0]], level, mask);
+    const uint32_t front = XDSPWeightedHalves16(SourceColour<S>(table, src), level, mask);
     const uint32_t back = level ^ 31u;
     for (int32_t i = 0; i < n; ++i) left[i] = D(front + XDSPWeightedHalves16(left[i], back, mask));
   }

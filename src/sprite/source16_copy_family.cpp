@@ -21,11 +21,7 @@ struct Copy16Op {
 
   template <bool FlipX>
   void span(D* dst, const uint8_t* src, int32_t n) {
-    if constexpr (!FlipX) {
-      std::memcpy(dst, src, size_t(n) * sizeof(D));
-    } else {
-      for (int32_t i = 0; i < n; ++i) dst[-i] = D(SourcePixel<S>(src + i * S));
-    }
+    blit::CopySource16<FlipX>(dst, src, n);
   }
 
   void run(D* left, const uint8_t* src, int32_t n) { blit::FillPixels(left, D(SourcePixel<S>(src)), n); }
