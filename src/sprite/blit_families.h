@@ -98,8 +98,8 @@ inline void StoreEight(D* dst, const uint8_t* src, const uint16_t* table) {
     uint32_t lo, hi;
     std::memcpy(&lo, src, 4);
     std::memcpy(&hi, src + 4, 4);
-    const D out[8] = {D(table[lo & 0xff]), D(table[(lo >> 8) & 0xff]), D(table[(lo >> 16) & 0xff]),
-                      D(table[lo >> 24]),  D(table[hi & 0xff]),        D(table[(hi >> 8) & 0xff]),
+    const D out[8] = {D(table[lo & 0xff]),         D(table[(lo >> 8) & 0xff]), D(table[(lo >> 16) & 0xff]),
+                      D(table[lo >> 24]),          D(table[hi & 0xff]),        D(table[(hi >> 8) & 0xff]),
                       D(table[(hi >> 16) & 0xff]), D(table[hi >> 24])};
     std::memcpy(dst, out, sizeof(out));
   } else {

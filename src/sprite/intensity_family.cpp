@@ -43,7 +43,9 @@ struct IntensityAlphaOp {
         mask(p.halfMask & 0xffff),
         front(colour, mask) {}
 
-  uint32_t mLevel(const uint8_t* src) const { return (uint32_t(blit::SourceColour<S>(lookup, src)) >> shift) & 31u; }
+  uint32_t mLevel(const uint8_t* src) const {
+    return (uint32_t(blit::SourceColour<S>(lookup, src)) >> shift) & 31u;
+  }
 
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
@@ -82,7 +84,9 @@ struct IntensityMixOp {
     single[31] = p.colour;
   }
 
-  uint32_t mLevel(const uint8_t* src) const { return (uint32_t(blit::SourceColour<S>(lookup, src)) >> shift) & 31u; }
+  uint32_t mLevel(const uint8_t* src) const {
+    return (uint32_t(blit::SourceColour<S>(lookup, src)) >> shift) & 31u;
+  }
 
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {

@@ -60,7 +60,8 @@ int32_t OneMapCursor::mMove(const XDSPSpriteFrame* frame, XDSPBlitParams& p, uin
     XTrace("Map drawing: no map frame; nothing drawn\n");
     return 7;
   }
-  p.mapCursor = BoundedRowStart(p.mapFrame, int64_t(p.mapRow > 0 ? p.mapRow : 0) + RowsReached(frame, p, clip));
+  p.mapCursor =
+      BoundedRowStart(p.mapFrame, int64_t(p.mapRow > 0 ? p.mapRow : 0) + RowsReached(frame, p, clip));
   return 0;
 }
 

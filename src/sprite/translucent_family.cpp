@@ -99,7 +99,8 @@ void XDSPRegisterTranslucentFamily(XDSPBlitRegistry& registry) {
                                                 XDSPBlitBehaviour::HalfBlend);
   // Frames in the screen's format: the same level blend on their own
   // values; block 16 draws as block 4 (the bank plays no part).
-  blit::RegisterBlock<TranslucentOp, uint16_t, 2>(registry, XDSPBlitTable16, 4, XDSPBlitBehaviour::Translucent);
+  blit::RegisterBlock<TranslucentOp, uint16_t, 2>(registry, XDSPBlitTable16, 4,
+                                                  XDSPBlitBehaviour::Translucent);
   blit::RegisterBlock<Half16Op, uint16_t, 2>(registry, XDSPBlitTable16, 5, XDSPBlitBehaviour::HalfBlend);
   blit::RegisterBlock<TranslucentOp, uint16_t, 2>(registry, XDSPBlitTable16, 16,
                                                   XDSPBlitBehaviour::PaletteBankTranslucent);

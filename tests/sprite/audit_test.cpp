@@ -264,8 +264,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             } else {
               ref.maps = {{&mapBytes, 1, 1}};
             }
-            RefDraw(pic, RefView{16, 12}, (t == XDSPBlitTable16 ? images16 : images)[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2,
-                    (m & 1) != 0, (m & 2) != 0, ref);
+            RefDraw(pic, RefView{16, 12}, (t == XDSPBlitTable16 ? images16 : images)[size_t(e - 1)],
+                    clipped ? -2 : 3, clipped ? -1 : 2, (m & 1) != 0, (m & 2) != 0, ref);
             EXPECT_TRUE(target.mBuffer() == target.mExpected(pic)) << "clipped " << clipped;
           }
         }
