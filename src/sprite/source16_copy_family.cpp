@@ -3,6 +3,7 @@
 // fill (block 18) and the debug pattern (block 3). Pixel values follow their
 // count bytes with no gap, so every source read goes through byte loads or
 // memcpy, never a 16-bit load from a possibly odd address.
+#include <bit>
 #include <cstring>
 
 #include "sprite/blit_families.h"
@@ -38,7 +39,29 @@ struct ColourKey16Op {
 
   template <bool FlipX>
   void span(D* dst, const uint8_t* src, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+    if constexpr (!FlipX && sizeof(D) == 2 && std::endian::native == std::endian::little) {
+      // Eight pixels a turn: a key pixel takes back the value it had, which
+      // leaves it as it was.
+      using Lanes = uint16_t __attribute__((vector_size(16)));
+      Lanes k8;
+      for (int k = 0; k < 8; ++k) k8[k] = uint16_t(key);
+      for (; i + 8 <= n; i += 8) {
+        Lanes s, d;
+        std::memcpy(&s, src + i * S, 16);
+        const auto hit = s == k8;
+        uint64_t halves[2];
+        std::memcpy(halves, &hit, 16);
+        if ((halves[0] | halves[1]) == 0) {
+          std::memcpy(dst + i, &s, 16);
+          continue;
+        }
+        std::memcpy(&d, dst + i, 16);
+        d = hit ? d : s;
+        std::memcpy(dst + i, &d, 16);
+      }
+    }
+    for (; i < n; ++i) {
       const uint32_t v = SourcePixel<S>(src + i * S);
       if (v != key) dst[FlipX ? -i : i] = D(v);
     }
