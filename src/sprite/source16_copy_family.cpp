@@ -35,36 +35,45 @@ struct ColourKey16Op {
   using Pixel = D;
   uint32_t key;
 
-  ColourKey16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : key(p.key & 0xffff) {}
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  Lanes key8;  // the key in every lane
+
+  ColourKey16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : key(p.key & 0xffff) {
+    for (int k = 0; k < 8; ++k) key8[k] = uint16_t(key);
+  }
 
   template <bool FlipX>
   void span(D* dst, const uint8_t* src, int32_t n) {
     int32_t i = 0;
     if constexpr (!FlipX && sizeof(D) == 2 && std::endian::native == std::endian::little) {
-      // Eight pixels a turn: a key pixel takes back the value it had, which
-      // leaves it as it was.
-      using Lanes = uint16_t __attribute__((vector_size(16)));
-      Lanes k8;
-      for (int k = 0; k < 8; ++k) k8[k] = uint16_t(key);
-      for (; i + 8 <= n; i += 8) {
-        Lanes s, d;
-        std::memcpy(&s, src + i * S, 16);
-        const auto hit = s == k8;
-        uint64_t halves[2];
-        std::memcpy(halves, &hit, 16);
-        if ((halves[0] | halves[1]) == 0) {
-          std::memcpy(dst + i, &s, 16);
-          continue;
-        }
-        std::memcpy(&d, dst + i, 16);
-        d = hit ? d : s;
-        std::memcpy(dst + i, &d, 16);
-      }
+      if (n >= 8) i = mEights(dst, src, n);
     }
     for (; i < n; ++i) {
       const uint32_t v = SourcePixel<S>(src + i * S);
       if (v != key) dst[FlipX ? -i : i] = D(v);
     }
+  }
+
+  // The whole groups of eight pixels of an unmirrored span; returns how many
+  // pixels they took. A group without the key is stored as it is; in one
+  // with the key, key pixels take back the value they had.
+  int32_t mEights(D* dst, const uint8_t* src, int32_t n) const {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      Lanes s, d;
+      std::memcpy(&s, src + i * S, 16);
+      const auto hit = s == key8;
+      uint64_t halves[2];
+      std::memcpy(halves, &hit, 16);
+      if ((halves[0] | halves[1]) == 0) {
+        std::memcpy(dst + i, &s, 16);
+        continue;
+      }
+      std::memcpy(&d, dst + i, 16);
+      d = hit ? d : s;
+      std::memcpy(dst + i, &d, 16);
+    }
+    return i;
   }
 
   void run(D* left, const uint8_t* src, int32_t n) {
