@@ -9,9 +9,8 @@
 // do not cover the walk are refused.
 //
 // Input: width, height, encoding (signed), flag bits (1: 16-bit pixels, 2: a
-// map follows), x, y; with a map: map column, map row (both signed), the
-// map's byte count (16-bit little-endian) and its bytes; then the frame's
-// rows.
+// map follows, 4: 5-5-5 rather than 5-6-5 on 16-bit targets), x, y; with a map: map column, map row (both
+// signed), the map's byte count (16-bit little-endian) and its bytes; then the frame's rows.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +26,10 @@ using namespace zarbo;
 constexpr int kW = 24;
 constexpr int kH = 18;
 
+// The 16-bit targets' layout and red shift (5-6-5, or 5-5-5 by the input).
+uint16_t gFormat16 = 0x42;
+uint16_t gRedShift = 11;
+
 struct MapInput {
   XDSPSpriteFrame* frame = nullptr;  // null: no map given
   int x = 0;
@@ -37,10 +40,10 @@ struct MapInput {
 // of bytes (1 or 2) per pixel.
 void DrawOn(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams& p, bool ring,
             uint8_t* pixels, uint16_t bytes) {
-  const uint16_t format = bytes == 1 ? 1 : 0x42;
+  const uint16_t format = bytes == 1 ? 1 : gFormat16;
   XDSPBlitTarget target{pixels, kW * bytes, kW, kH, format, bytes};
   if (!ring) {
-    XDSPDrawSpriteOnTarget(target, 11, frame, x, y, flags, &p);
+    XDSPDrawSpriteOnTarget(target, gRedShift, frame, x, y, flags, &p);
     return;
   }
   int32_t rx = x, ry = y;
@@ -48,7 +51,7 @@ void DrawOn(XDSPSpriteFrame* frame, int x, int y, uint32_t flags, XDSPBlitParams
   XDSPRingShape shape{x & 15, y & 15, kW, kH};
   if (!XDSPClipSprite(kW, kH, &shape, frame->width, frame->height, rx, ry, flags, p, clip)) return;
   XDSPBlitChoice choice;
-  if (XDSPChooseBlitRoutine(frame, format, bytes, 11, flags, p, choice) != 0) return;
+  if (XDSPChooseBlitRoutine(frame, format, bytes, gRedShift, flags, p, choice) != 0) return;
   choice.routine(target, frame, rx, ry, choice.flags, &p, clip);
 }
 
@@ -109,9 +112,12 @@ void DrawEverywhere(XDSPSpriteFrame* frame, int x, int y, bool sixteen, std::vec
                     {BlitOp_Translucent, 15, 0},
                     {BlitOp_Translucent, 31, 0},
                     {BlitOp_Translucent, 40, 0},
+                    {BlitOp_Translucent, -1, 0},
                     {BlitOp_IntensityAlpha, 0, 0},
                     {BlitOp_IntensityMix, 0, 0},
                     {BlitOp_AlphaSprite, 0, 0},
+                    {BlitOp_PaletteBankTranslucent, 0, 0},
+                    {BlitOp_PaletteBankTranslucent, 15, 1},
                     {BlitOp_PaletteBankTranslucent, 21, 0},
                     {BlitOp_PaletteBankTranslucent, 21, 1},
                     {BlitOp_PaletteBankTranslucent, 21, 2}};  // outside the palette: refused
@@ -139,6 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
   const bool sixteen = (data[3] & 1) != 0;
   const bool hasMap = (data[3] & 2) != 0;
+  gFormat16 = (data[3] & 4) != 0 ? 4 : 0x42;
+  gRedShift = (data[3] & 4) != 0 ? 10 : 11;
   XDSPSpriteFrame frame;
   frame.width = int16_t(data[0] % 48);
   frame.height = int16_t(data[1] % 40);

@@ -36,4 +36,27 @@ inline uint16_t XDSPBlendLevel(uint16_t s, uint16_t d, uint32_t level, uint32_t 
   return uint16_t(XDSPWeightedHalves16(d, l ^ 31, m, XDSPWeightedHalves16(s, l, m)));
 }
 
+// Four pixels at once, as the 16-bit lanes of a 64-bit word: the halving
+// steps of each lane under the lane mask (the pixel mask with bit 15 clear,
+// in all four lanes), which keeps every lane's halving, subtraction and sum
+// inside its lane. Each lane gives exactly what XDSPWeightedHalves16 gives
+// for its pixel (bit 15 of a halved pixel is 0 under either mask).
+inline uint64_t XDSPWeightedHalvesQuad(uint64_t pixels, uint32_t bits, uint64_t laneMask, uint64_t sum = 0) {
+  for (int k = 4; k >= 0; --k) {
+    const uint64_t h = (pixels >> 1) & laneMask;
+    pixels -= h;
+    sum += h & (0ull - ((bits >> k) & 1u));
+  }
+  return sum;
+}
+
+// The lane mask of XDSPWeightedHalvesQuad for a half mask.
+inline uint64_t XDSPQuadMask(uint32_t halfMask) {
+  return uint64_t(halfMask & 0x7fff) * 0x0001000100010001ull;
+}
+
+// The name the families of frames stored in the screen's format use: the
+// same blend, one implementation for every table.
+inline constexpr auto& XDSPBlend16 = XDSPBlendLevel;
+
 }  // namespace zarbo

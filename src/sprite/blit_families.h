@@ -32,6 +32,7 @@ void XDSPRegisterDest8CopyFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterDest8KeyFillFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterDest8MapFamilies(XDSPBlitRegistry& registry);
 void XDSPRegisterSource16PlainFamilies(XDSPBlitRegistry& registry);
+void XDSPRegisterNoDrawFamilies(XDSPBlitRegistry& registry);
 
 namespace blit {
 
@@ -97,8 +98,8 @@ inline void StoreEight(D* dst, const uint8_t* src, const uint16_t* table) {
     uint32_t lo, hi;
     std::memcpy(&lo, src, 4);
     std::memcpy(&hi, src + 4, 4);
-    const D out[8] = {D(table[lo & 0xff]), D(table[(lo >> 8) & 0xff]), D(table[(lo >> 16) & 0xff]),
-                      D(table[lo >> 24]),  D(table[hi & 0xff]),        D(table[(hi >> 8) & 0xff]),
+    const D out[8] = {D(table[lo & 0xff]),         D(table[(lo >> 8) & 0xff]), D(table[(lo >> 16) & 0xff]),
+                      D(table[lo >> 24]),          D(table[hi & 0xff]),        D(table[(hi >> 8) & 0xff]),
                       D(table[(hi >> 16) & 0xff]), D(table[hi >> 24])};
     std::memcpy(dst, out, sizeof(out));
   } else {
@@ -135,6 +136,29 @@ inline uint32_t SourcePixel(const uint8_t* p) {
     return p[0];
   } else {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+  }
+}
+
+// The colour of the source pixel at src: a palette index looked up in the
+// table (one-byte sources), or a colour in the screen's own format
+// (two-byte sources; the table is not read).
+template <int S>
+inline uint16_t SourceColour(const uint16_t* table, const uint8_t* src) {
+  if constexpr (S == 1) {
+    return table[src[0]];
+  } else {
+    return uint16_t(SourcePixel<S>(src));
+  }
+}
+
+// Copies n pixels in the screen's own format from src (any byte address) to
+// dst and on to the right, or to the left when mirrored.
+template <bool FlipX, typename D>
+inline void CopySource16(D* dst, const uint8_t* src, int32_t n) {
+  if constexpr (!FlipX && std::endian::native == std::endian::little) {
+    std::memcpy(dst, src, size_t(n) * sizeof(D));
+  } else {
+    for (int32_t i = 0; i < n; ++i) dst[FlipX ? -i : i] = D(SourcePixel<2>(src + 2 * i));
   }
 }
 

@@ -54,6 +54,7 @@ XDSPBlitTables BuildTables() {
   XDSPRegisterDest8KeyFillFamilies(registry);
   XDSPRegisterDest8MapFamilies(registry);
   XDSPRegisterSource16PlainFamilies(registry);
+  XDSPRegisterNoDrawFamilies(registry);
   return tables;
 }
 

@@ -1,5 +1,6 @@
 // The intensity families (blocks 6 and 7): the red field of each pixel's
-// palette colour is a level from 0 to 31 at which the record's colour is
+// colour (its palette colour, or its own value in frames stored in the
+// screen's format) is a level from 0 to 31 at which the record's colour is
 // painted, laid over the destination (intensity alpha) or mixed with the
 // record's second colour (intensity mix). Text draws tinted glyphs this way.
 // The entry puts the surface's red shift into the record's level field.
@@ -11,10 +12,16 @@ namespace zarbo {
 namespace {
 
 // The red shift of the record's level field; a shift past the 16 colour bits
-// reads level 0.
+// reads level 0. Frames in the screen's format (two-byte sources) take the
+// field's five low bits, so shifts of 16 to 31 read 0 and none reaches 32.
+template <int S>
 uint32_t RedShift(const XDSPBlitParams& p) {
   const uint32_t shift = uint16_t(p.level);
-  return shift > 16 ? 16 : shift;
+  if constexpr (S == 2) {
+    return shift & 31u;
+  } else {
+    return shift > 16 ? 16 : shift;
+  }
 }
 
 // Raw and literal pixels: level 0 leaves the destination, 31 paints the
@@ -32,11 +39,13 @@ struct IntensityAlphaOp {
   IntensityAlphaOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
       : lookup(p.lookup),
         colour(p.colour),
-        shift(RedShift(p)),
+        shift(RedShift<S>(p)),
         mask(p.halfMask & 0xffff),
         front(colour, mask) {}
 
-  uint32_t mLevel(const uint8_t* src) const { return (uint32_t(lookup[src[0]]) >> shift) & 31u; }
+  uint32_t mLevel(const uint8_t* src) const {
+    return (uint32_t(blit::SourceColour<S>(lookup, src)) >> shift) & 31u;
+  }
 
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
@@ -67,7 +76,7 @@ struct IntensityMixOp {
   uint16_t single[32];  // raw and literal pixels: level 31 is the colour itself
 
   IntensityMixOp(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
-      : lookup(p.lookup), shift(RedShift(p)) {
+      : lookup(p.lookup), shift(RedShift<S>(p)) {
     const blit::LevelParts front(p.colour, p.halfMask & 0xffff), back(p.colour2, p.halfMask & 0xffff);
     for (uint32_t level = 0; level < 32; ++level) {
       mix[level] = single[level] = uint16_t(front.part[level] + back.part[level ^ 31u]);
@@ -75,7 +84,9 @@ struct IntensityMixOp {
     single[31] = p.colour;
   }
 
-  uint32_t mLevel(const uint8_t* src) const { return (uint32_t(lookup[src[0]]) >> shift) & 31u; }
+  uint32_t mLevel(const uint8_t* src) const {
+    return (uint32_t(blit::SourceColour<S>(lookup, src)) >> shift) & 31u;
+  }
 
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
@@ -95,6 +106,10 @@ void XDSPRegisterIntensityFamilies(XDSPBlitRegistry& registry) {
   blit::RegisterBlock<IntensityAlphaOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 6,
                                                      XDSPBlitBehaviour::IntensityAlpha);
   blit::RegisterBlock<IntensityMixOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 7,
+                                                   XDSPBlitBehaviour::IntensityMix);
+  blit::RegisterBlock<IntensityAlphaOp, uint16_t, 2>(registry, XDSPBlitTable16, 6,
+                                                     XDSPBlitBehaviour::IntensityAlpha);
+  blit::RegisterBlock<IntensityMixOp, uint16_t, 2>(registry, XDSPBlitTable16, 7,
                                                    XDSPBlitBehaviour::IntensityMix);
 }
 

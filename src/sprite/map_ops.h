@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sprite/blend.h"
+#include "sprite/blit_families.h"
 #include "sprite/map_walk.h"
 
 namespace zarbo::blit {
@@ -41,14 +42,14 @@ struct AlphaMapRule : MapHooks<MapsT> {
       const uint32_t m = this->maps.at(column + i);
       if (m == 0) continue;
       D& d = dst[FlipX ? -i : i];
-      const uint16_t s = lookup[src[i * S]];
+      const uint16_t s = SourceColour<S>(lookup, src + i * S);
       d = m == 31 ? D(s) : D(XDSPBlendLevel(s, uint16_t(d), m, mask));
     }
   }
 
   template <bool FlipX>
   void run(D* __restrict left, const uint8_t* src, int32_t n, int32_t column) {
-    const uint16_t s = lookup[src[0]];
+    const uint16_t s = SourceColour<S>(lookup, src);
     for (int32_t i = 0; i < n; ++i) {
       const uint32_t m = this->maps.at(FlipX ? column + (n - 1 - i) : column + i);
       left[i] = D(XDSPBlendLevel(s, uint16_t(left[i]), m, mask));

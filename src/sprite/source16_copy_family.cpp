@@ -3,6 +3,7 @@
 // fill (block 18) and the debug pattern (block 3). Pixel values follow their
 // count bytes with no gap, so every source read goes through byte loads or
 // memcpy, never a 16-bit load from a possibly odd address.
+#include <bit>
 #include <cstring>
 
 #include "sprite/blit_families.h"
@@ -21,11 +22,7 @@ struct Copy16Op {
 
   template <bool FlipX>
   void span(D* dst, const uint8_t* src, int32_t n) {
-    if constexpr (!FlipX) {
-      std::memcpy(dst, src, size_t(n) * sizeof(D));
-    } else {
-      for (int32_t i = 0; i < n; ++i) dst[-i] = D(SourcePixel<S>(src + i * S));
-    }
+    blit::CopySource16<FlipX>(dst, src, n);
   }
 
   void run(D* left, const uint8_t* src, int32_t n) { blit::FillPixels(left, D(SourcePixel<S>(src)), n); }
@@ -38,14 +35,45 @@ struct ColourKey16Op {
   using Pixel = D;
   uint32_t key;
 
-  ColourKey16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : key(p.key & 0xffff) {}
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  Lanes key8;  // the key in every lane
+
+  ColourKey16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : key(p.key & 0xffff) {
+    for (int k = 0; k < 8; ++k) key8[k] = uint16_t(key);
+  }
 
   template <bool FlipX>
   void span(D* dst, const uint8_t* src, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+    if constexpr (!FlipX && sizeof(D) == 2 && std::endian::native == std::endian::little) {
+      if (n >= 8) i = mEights(dst, src, n);
+    }
+    for (; i < n; ++i) {
       const uint32_t v = SourcePixel<S>(src + i * S);
       if (v != key) dst[FlipX ? -i : i] = D(v);
     }
+  }
+
+  // The whole groups of eight pixels of an unmirrored span; returns how many
+  // pixels they took. A group without the key is stored as it is; in one
+  // with the key, key pixels take back the value they had.
+  int32_t mEights(D* dst, const uint8_t* src, int32_t n) const {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      Lanes s, d;
+      std::memcpy(&s, src + i * S, 16);
+      const auto hit = s == key8;
+      uint64_t halves[2];
+      std::memcpy(halves, &hit, 16);
+      if ((halves[0] | halves[1]) == 0) {
+        std::memcpy(dst + i, &s, 16);
+        continue;
+      }
+      std::memcpy(&d, dst + i, 16);
+      d = hit ? d : s;
+      std::memcpy(dst + i, &d, 16);
+    }
+    return i;
   }
 
   void run(D* left, const uint8_t* src, int32_t n) {

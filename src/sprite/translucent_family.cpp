@@ -1,7 +1,10 @@
 // The translucency family (blocks 4 and 5): every opaque pixel's palette
-// colour laid over the destination at the record's level. Block 4 weighs by
-// the level; block 5, chosen for level 15 exactly, takes the even mix of the
-// two halves.
+// colour (or its own value, in frames stored in the screen's format) laid
+// over the destination at the record's level. Block 4 weighs by the level;
+// block 5, chosen for level 15 exactly, takes the even mix of the two halves.
+#include <bit>
+#include <cstring>
+
 #include "sprite/blend_ops.h"
 #include "sprite/blit_families.h"
 
@@ -40,6 +43,53 @@ struct HalfBlendOp {
   }
 };
 
+// The half blend of frames stored in the screen's format. Unmirrored spans
+// go two pixels to a 32-bit word (an odd first pixel alone), whatever the
+// destination's alignment. The pair mask keeps bit 15 of each half clear:
+// on 5-5-5 surfaces the shift moves bit 0 of the higher pixel there, and the
+// surface's own mask (0xbdef) would keep it, or carry it into the higher
+// pixel's blue. Without it a pair gives exactly what two single pixels give;
+// single pixels never see bit 15 after their shift, so they do not change.
+template <typename D, int S>
+struct Half16Op {
+  using Pixel = D;
+  uint32_t mask;
+  uint32_t pairMask;
+
+  Half16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
+      : mask(p.halfMask & 0xffff), pairMask((p.halfMask & 0x7fff) * 0x10001u) {}
+
+  D mHalf(uint32_t s, D d) const { return D(((s >> 1) & mask) + ((uint32_t(d) >> 1) & mask)); }
+
+  template <bool FlipX>
+  void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
+    if constexpr (!FlipX && std::endian::native == std::endian::little) {
+      int32_t i = 0;
+      if ((n & 1) != 0) {
+        dst[0] = mHalf(blit::SourcePixel<S>(src), dst[0]);
+        i = 1;
+      }
+      for (; i < n; i += 2) {
+        uint32_t s, d;
+        std::memcpy(&s, src + i * S, 4);
+        std::memcpy(&d, dst + i, 4);
+        d = ((s >> 1) & pairMask) + ((d >> 1) & pairMask);
+        std::memcpy(dst + i, &d, 4);
+      }
+    } else {
+      for (int32_t i = 0; i < n; ++i) {
+        D& d = dst[FlipX ? -i : i];
+        d = mHalf(blit::SourcePixel<S>(src + i * S), d);
+      }
+    }
+  }
+
+  void run(D* __restrict left, const uint8_t* src, int32_t n) {
+    const uint32_t front = (blit::SourcePixel<S>(src) >> 1) & mask;
+    for (int32_t i = 0; i < n; ++i) left[i] = D(front + ((uint32_t(left[i]) >> 1) & mask));
+  }
+};
+
 }  // namespace
 
 void XDSPRegisterTranslucentFamily(XDSPBlitRegistry& registry) {
@@ -47,6 +97,13 @@ void XDSPRegisterTranslucentFamily(XDSPBlitRegistry& registry) {
                                                   XDSPBlitBehaviour::Translucent);
   blit::RegisterBlock<HalfBlendOp, uint16_t, 1>(registry, XDSPBlitTable8On16, 5,
                                                 XDSPBlitBehaviour::HalfBlend);
+  // Frames in the screen's format: the same level blend on their own
+  // values; block 16 draws as block 4 (the bank plays no part).
+  blit::RegisterBlock<TranslucentOp, uint16_t, 2>(registry, XDSPBlitTable16, 4,
+                                                  XDSPBlitBehaviour::Translucent);
+  blit::RegisterBlock<Half16Op, uint16_t, 2>(registry, XDSPBlitTable16, 5, XDSPBlitBehaviour::HalfBlend);
+  blit::RegisterBlock<TranslucentOp, uint16_t, 2>(registry, XDSPBlitTable16, 16,
+                                                  XDSPBlitBehaviour::PaletteBankTranslucent);
 }
 
 }  // namespace zarbo

@@ -50,19 +50,6 @@ const XDSPSpriteFrame* Glyph(const XDSPFont* font, uint8_t c) {
   return &font->frames[c];
 }
 
-// Where a table's intensity family is not built yet (8-bit surfaces, 16-bit
-// glyphs), intensity-tinted glyphs are filled with the text colour.
-uint32_t TintOperation(const XDSPTextState& s, const XDSPSpriteFrame* frame, uint32_t operation) {
-  if (operation == BlitOp_Fill || !frame->set || !s.surface) return operation;
-  const int32_t source = frame->set->bytesPerPixel ? frame->set->bytesPerPixel : 1;
-  const int32_t target = XDSPGetBytesPerPixel(s.surface);
-  const int table = source == 1 ? (target == 1 ? XDSPBlitTable8On8 : XDSPBlitTable8On16) : XDSPBlitTable16;
-  const int type = frame->type >= 1 && frame->type <= 3 ? frame->type : 1;
-  const int block = XDSPBlitBlockOf(operation, 0, 0);
-  const XDSPBlitBehaviour behaviour = XDSPGetBlitTables().blocks[table][block].slots[0][type].behaviour;
-  return behaviour == XDSPBlitBehaviour::Pending ? BlitOp_Fill : operation;
-}
-
 void BlitGlyph(XDSPTextState& s, XDSPSpriteFrame* frame) {
   uint32_t flags = 0;
   if (s.flags & XDSPText_MirrorX) flags |= BlitFlag_FlipX;
@@ -71,8 +58,7 @@ void BlitGlyph(XDSPTextState& s, XDSPSpriteFrame* frame) {
   bool useParams = false;
   if (s.flags & XDSPText_Tint) {
     const uint32_t intensity = s.flags & 0x12;
-    flags |= TintOperation(s, frame,
-                           intensity == 0x10 ? BlitOp_IntensityAlpha : intensity == 0x12 ? BlitOp_IntensityMix : BlitOp_Fill);
+    flags |= intensity == 0x10 ? BlitOp_IntensityAlpha : intensity == 0x12 ? BlitOp_IntensityMix : BlitOp_Fill;
     params.colour = uint16_t(s.colour);
     params.colour2 = uint16_t(s.colour2);
     useParams = true;

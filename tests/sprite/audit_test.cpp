@@ -81,7 +81,27 @@ B Expected(int table, int block, int mirror, int encoding) {
   }
   if (table == XDSPBlitTable16) {
     if (const std::optional<B> common = ExpectedInEveryTable(block)) return *common;
-    return block == 8 ? B::Shadow : B::Pending;
+    switch (block) {
+      case 4:
+        return B::Translucent;
+      case 5:
+        return B::HalfBlend;
+      case 6:
+        return B::IntensityAlpha;
+      case 7:
+        return B::IntensityMix;
+      case 8:
+        return B::Shadow;
+      case 9:
+        return B::AlphaMap;
+      case 14:
+        return B::AlphaMaps;
+      case 16:
+        return B::PaletteBankTranslucent;
+      default:
+        // Light maps, alpha sprites and palette banks need palette indices.
+        return B::NoDraw;
+    }
   }
   return B::Pending;
 }
@@ -137,11 +157,12 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
   TestSpriteSet set8(1, &palette.palette);
   TestSpriteSet set16(2);
   SpriteImage image = PatternImage(9, 6, 77);
-  std::vector<SpriteImage> images;
+  std::vector<SpriteImage> images, images16;
   for (int encoding = 1; encoding <= 3; ++encoding) {
     images.push_back(encoding == 1 ? Opaque(image) : image);
+    images16.push_back(Wide16(images.back()));
     set8.mAdd(images.back(), encoding);
-    set16.mAdd(images.back(), encoding);
+    set16.mAdd(images16.back(), encoding);
   }
   set8.mFinish();
   set16.mFinish();
@@ -243,8 +264,8 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
             } else {
               ref.maps = {{&mapBytes, 1, 1}};
             }
-            RefDraw(pic, RefView{16, 12}, images[size_t(e - 1)], clipped ? -2 : 3, clipped ? -1 : 2,
-                    (m & 1) != 0, (m & 2) != 0, ref);
+            RefDraw(pic, RefView{16, 12}, (t == XDSPBlitTable16 ? images16 : images)[size_t(e - 1)],
+                    clipped ? -2 : 3, clipped ? -1 : 2, (m & 1) != 0, (m & 2) != 0, ref);
             EXPECT_TRUE(target.mBuffer() == target.mExpected(pic)) << "clipped " << clipped;
           }
         }
@@ -252,9 +273,7 @@ TEST(BlitAudit, EverySlotHoldsItsBehaviour) {
     }
     listing << "\n";
   }
-  // Slots whose families are not built yet (twelve per block): the 16-bit
-  // table's blending and map blocks.
-  EXPECT_EQ(pending, 12 * 12);
+  EXPECT_EQ(pending, 0);
   std::cout << listing.str();
 }
 

@@ -13,6 +13,9 @@ namespace {
 // ---- The level blend ------------------------------------------------------
 
 TEST(BlendLevel, EveryLevelAndChannelPairMatchesTheDefinition) {
+  // The families of frames in the screen's format blend through the same
+  // function, so this grid serves both names.
+  static_assert(&XDSPBlend16 == &XDSPBlendLevel);
   // Every 6-bit pair in green and every 5-bit pair in red and blue (5-6-5),
   // every 5-bit pair in all three channels with the spare top bit set (5-5-5).
   for (int level = 0; level < 64; ++level) {
@@ -129,6 +132,25 @@ const BlendCase kLevels[] = {
     {"palette bank translucent 63", BlitOp_PaletteBankTranslucent, RefOp::PaletteBankTranslucent, 63, 1},
 };
 
+// Frames stored in the screen's format: every operation of their table that
+// draws, and the ones that draw nothing for them.
+const BlendCase kCases16[] = {
+    {"copy", BlitOp_Copy, RefOp::Copy, 0, 0},
+    {"colour key", BlitOp_ColourKey, RefOp::ColourKey, 0, 0},
+    {"fill", BlitOp_Fill, RefOp::Fill, 0, 0},
+    {"keyed fill", BlitOp_KeyedFill, RefOp::KeyedFill, 0, 0},
+    {"translucent 21", BlitOp_Translucent, RefOp::Translucent, 21, 0},
+    {"translucent 31", BlitOp_Translucent, RefOp::Translucent, 31, 0},
+    {"translucent 63", BlitOp_Translucent, RefOp::Translucent, 63, 0},
+    {"half blend", BlitOp_Translucent, RefOp::HalfBlend, 15, 0},
+    {"intensity alpha", BlitOp_IntensityAlpha, RefOp::IntensityAlpha, 0, 0},
+    {"intensity mix", BlitOp_IntensityMix, RefOp::IntensityMix, 0, 0},
+    {"palette bank translucent 0", BlitOp_PaletteBankTranslucent, RefOp::PaletteBankTranslucent, 0, 2},
+    {"palette bank translucent 15", BlitOp_PaletteBankTranslucent, RefOp::PaletteBankTranslucent, 15, 1},
+    {"alpha sprite", BlitOp_AlphaSprite, RefOp::NoDraw, 9, 0},
+    {"palette bank", BlitOp_PaletteBank, RefOp::NoDraw, 0, 1},
+};
+
 const RefView kViews[] = {
     {kW, kH, false, 0, 0}, {kW, kH, true, 0, 0},   {kW, kH, true, 15, 0},
     {kW, kH, true, 0, 11}, {kW, kH, true, 19, 13},
@@ -150,22 +172,34 @@ class BlendReference : public ::testing::Test {
       for (int encoding = 1; encoding <= 3; ++encoding) {
         mImages.push_back(encoding == 1 ? Opaque(image) : image);
         mSet.mAdd(mImages.back(), encoding);
+        mImages16.push_back(Wide16(mImages.back()));
+        // Rows of odd length are not padded: pixel values lie at odd
+        // addresses in the rows after them.
+        SpriteEncodeOptions unpadded;
+        unpadded.padToEven = false;
+        mSet16.mAdd(mImages16.back(), encoding, unpadded);
       }
     }
     mSet.mFinish();
+    mSet16.mFinish();
     ASSERT_EQ(XDSPValidateSpriteSet(mSet.mSet()), 0);
+    ASSERT_EQ(XDSPValidateSpriteSet(mSet16.mSet()), 0);
   }
 
   // Draws every frame in every mirroring at the given places of every view,
   // on a 5-6-5 or a 5-5-5 target, and compares with the model.
-  void mCheck(const BlendCase& c, bool fiveFiveFive, bool everyPlace) {
+  // sixteen: the frames stored in the screen's format (their literal pixels
+  // lie at odd addresses) instead of the palettised ones.
+  void mCheck(const BlendCase& c, bool fiveFiveFive, bool everyPlace, bool sixteen = false) {
     SCOPED_TRACE(c.name);
+    TestSpriteSet& set = sixteen ? mSet16 : mSet;
+    const std::vector<SpriteImage>& images = sixteen ? mImages16 : mImages;
     const uint16_t format = fiveFiveFive ? 4 : 0x42;
     const int redShift = fiveFiveFive ? 10 : 11;
     GuardedTarget target(kW, kH, 2, kPitch, format);
-    for (int f = 0; f < mSet.mSet()->frameCount; ++f) {
-      XDSPSpriteFrame* frame = mSet.mFrame(f);
-      const SpriteImage& image = mImages[size_t(f)];
+    for (int f = 0; f < set.mSet()->frameCount; ++f) {
+      XDSPSpriteFrame* frame = set.mFrame(f);
+      const SpriteImage& image = images[size_t(f)];
       for (const RefView& view : kViews) {
         for (int mirror = 0; mirror < 4; ++mirror) {
           for (int x : Places(image.width, kW, everyPlace)) {
@@ -176,6 +210,7 @@ class BlendReference : public ::testing::Test {
               params.bank = int16_t(c.bank);
               params.colour = 0xe71c;
               params.colour2 = 0x18e3;
+              params.key = kKey;
               const uint32_t flags = c.operation | (uint32_t(mirror) << 24);
               const int32_t result = DrawEntry(target.mTargetRecord(), view, frame, x, y, flags, &params,
                                                nullptr, uint16_t(redShift));
@@ -187,6 +222,8 @@ class BlendReference : public ::testing::Test {
               ref.level = c.level;
               ref.colour = 0xe71c;
               ref.colour2 = 0x18e3;
+              ref.key = kKey;
+              ref.source16 = sixteen;
               ref.redShift = redShift;
               ref.halfMask = fiveFiveFive ? 0xbdef : 0x7bef;
               ref.encoding = frame->type;
@@ -206,7 +243,8 @@ class BlendReference : public ::testing::Test {
 
   MixedPalette mPalette;
   TestSpriteSet mSet{1, &mPalette.palette};
-  std::vector<SpriteImage> mImages;
+  TestSpriteSet mSet16{2};
+  std::vector<SpriteImage> mImages, mImages16;
 };
 
 TEST_F(BlendReference, EveryFamilyOn565) {
@@ -219,6 +257,13 @@ TEST_F(BlendReference, EveryFamilyOn555) {
 
 TEST_F(BlendReference, LevelsAndBanks) {
   for (const BlendCase& c : kLevels) mCheck(c, false, false);
+}
+
+TEST_F(BlendReference, FramesInTheScreensFormat) {
+  for (const BlendCase& c : kCases16) {
+    mCheck(c, false, true, true);
+    mCheck(c, true, true, true);
+  }
 }
 
 // ---- The families' tables through the entry --------------------------------

@@ -211,5 +211,80 @@ TEST(Dest8, MapSlotsRefuseMissingMaps) {
   EXPECT_EQ(PixelAt(target, 2, 1), 40);
 }
 
+// The blending and map operations on 8-bit surfaces, through the entry on
+// plain and ring views: unmirrored and Y-mirrored raw and literal-run frames
+// come out byte for byte as a copy does, everything else leaves the surface
+// as it was, and every call reports the frame drawn.
+TEST(Dest8, BlendingOperationsCopyOrDrawNothing) {
+  struct Op {
+    const char* name;
+    uint32_t operation;
+    int16_t level;
+    int32_t mapCount;
+  };
+  const Op ops[] = {
+      {"translucent", BlitOp_Translucent, 21, 0},
+      {"half blend", BlitOp_Translucent, 15, 0},
+      {"intensity alpha", BlitOp_IntensityAlpha, 0, 0},
+      {"intensity mix", BlitOp_IntensityMix, 0, 0},
+      {"alpha sprite", BlitOp_AlphaSprite, 0, 0},
+      {"palette bank", BlitOp_PaletteBank, 0, 0},
+      {"palette bank translucent", BlitOp_PaletteBankTranslucent, 9, 0},
+      {"alpha map", BlitOp_AlphaMap, 0, 1},
+      {"alpha maps", BlitOp_AlphaMap, 0, 2},
+      {"light map", BlitOp_LightMap, 0, 1},
+      {"light maps", BlitOp_LightMap, 0, 2},
+      {"light map bank", BlitOp_LightMapBank, 0, 1},
+  };
+  const RefView views[] = {
+      {15, 11, false, 0, 0}, {15, 11, true, 9, 0}, {15, 11, true, 0, 7}, {15, 11, true, 9, 7}};
+  BankPalette palette;
+  TestSpriteSet set(1, &palette.palette);
+  for (int e = 1; e <= 3; ++e) set.mAdd(e == 1 ? Opaque(PatternImage(9, 6, 21)) : PatternImage(9, 6, 21), e);
+  set.mFinish();
+  ASSERT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
+  MapOf map(20);
+  for (const Op& op : ops) {
+    for (const RefView& view : views) {
+      for (int m = 0; m < 4; ++m) {
+        for (int e = 1; e <= 3; ++e) {
+          for (int x : {-3, 4, 10}) {
+            for (int y : {-2, 3, 8}) {
+              SCOPED_TRACE(::testing::Message()
+                           << op.name << " mirror " << m << " enc " << e << " at " << x << "," << y
+                           << " origin " << view.originX << "," << view.originY);
+              GuardedTarget copied(15, 11, 1, 17, 1);
+              XDSPBlitParams plain{};
+              const uint32_t mirror = uint32_t(m) << 24;
+              ASSERT_EQ(DrawEntry(copied.mTargetRecord(), view, set.mFrame(e - 1), x, y, BlitOp_Copy | mirror,
+                                  &plain),
+                        0);
+              GuardedTarget target(15, 11, 1, 17, 1);
+              XDSPBlitParams p{};
+              p.level = op.level;
+              p.colour = 0x4321;
+              p.colour2 = 0x1234;
+              XDSPBlitMap records[2] = {{map.frame(), 0, 1, nullptr, nullptr},
+                                        {map.frame(), 0, 0, nullptr, nullptr}};
+              p.mapFrame = map.frame();
+              p.mapCount = op.mapCount;
+              p.maps = records;
+              EXPECT_EQ(
+                  DrawEntry(target.mTargetRecord(), view, set.mFrame(e - 1), x, y, op.operation | mirror, &p),
+                  0);
+              const bool copies = (m & 1) == 0 && e != 3;
+              if (copies) {
+                EXPECT_TRUE(target.mBuffer() == copied.mBuffer());
+              } else {
+                EXPECT_TRUE(target.mUnchanged());
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zarbo::test

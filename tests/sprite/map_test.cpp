@@ -1,8 +1,7 @@
-// The map families on 16-bit surfaces: every routine against the reference
-// model with a map whose every cell holds its own byte and a palette whose
-// every entry names its bank and index, the cursors' end state after every
-// call, the families' cases drawn through the entry, and the refusals of maps
-// that do not cover the walk.
+// The map families on 16-bit surfaces, for 8-bit frames and for frames in
+// the screen's format: every routine against the reference model with a map whose every cell holds its own
+// byte and a palette whose every entry names its bank and index, the cursors' end state after every call, the
+// families' cases drawn through the entry, and the refusals of maps that do not cover the walk.
 #include <gtest/gtest.h>
 
 #include "sprite_fixture.h"
@@ -111,21 +110,32 @@ class MapReference : public ::testing::Test {
       for (int encoding = 1; encoding <= 3; ++encoding) {
         mImages.push_back(encoding == 1 ? Opaque(image) : image);
         mSet.mAdd(mImages.back(), encoding);
+        mImages16.push_back(Wide16(mImages.back()));
+        mSet16.mAdd(mImages16.back(), encoding);
       }
     }
     mSet.mFinish();
+    mSet16.mFinish();
     ASSERT_EQ(XDSPValidateSpriteSet(mSet.mSet()), 0);
+    ASSERT_EQ(XDSPValidateSpriteSet(mSet16.mSet()), 0);
   }
 
-  void mCheck(const MapCase& c, bool everyPlace) {
+  // Frames stored in the screen's format (sixteen) blend their own values
+  // under the alpha maps; under the light maps they draw nothing and only
+  // move the cursors.
+  void mCheck(const MapCase& c, bool everyPlace, bool sixteen = false) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(sixteen ? "16-bit frames" : "8-bit frames");
+    TestSpriteSet& set = sixteen ? mSet16 : mSet;
+    const std::vector<SpriteImage>& images = sixteen ? mImages16 : mImages;
+    const bool light = c.ref == RefOp::LightMap || c.ref == RefOp::LightMaps || c.ref == RefOp::LightMapBank;
     const bool several = c.ref == RefOp::AlphaMaps || c.ref == RefOp::LightMaps;
     const int count = several ? c.mapCount : 1;
     GuardedTarget target(kW, kH, 2, kPitch);
     const std::vector<int> few = {-3, 4, 0};
-    for (int f = 0; f < mSet.mSet()->frameCount; ++f) {
-      XDSPSpriteFrame* frame = mSet.mFrame(f);
-      const SpriteImage& image = mImages[size_t(f)];
+    for (int f = 0; f < set.mSet()->frameCount; ++f) {
+      XDSPSpriteFrame* frame = set.mFrame(f);
+      const SpriteImage& image = images[size_t(f)];
       const std::vector<int> xs = everyPlace
                                       ? std::vector<int>{-image.width,     -image.width + 1, -3,     0, 4,
                                                          kW - image.width, kW - 4,           kW - 1, kW}
@@ -162,7 +172,8 @@ class MapReference : public ::testing::Test {
 
               RefPicture pic = target.mInitialPicture();
               RefParams ref;
-              ref.op = c.ref;
+              ref.op = sixteen && light ? RefOp::NoDraw : c.ref;
+              ref.source16 = sixteen;
               ref.screen = mPalette.screen.data();
               ref.bank = c.bank;
               ref.banks = mPalette.palette.banks;
@@ -204,12 +215,17 @@ class MapReference : public ::testing::Test {
   };
   TaggedPalette mPalette;
   TestSpriteSet mSet{1, &mPalette.palette};
-  std::vector<SpriteImage> mImages;
+  TestSpriteSet mSet16{2};
+  std::vector<SpriteImage> mImages, mImages16;
   MapFrame mMap{DistinctBytes()};
 };
 
 TEST_F(MapReference, EveryFamilyEveryPlace) {
   for (const MapCase& c : kCases) mCheck(c, c.mapCount != 0);
+}
+
+TEST_F(MapReference, FramesInTheScreensFormat) {
+  for (const MapCase& c : kCases) mCheck(c, c.mapCount != 0, true);
 }
 
 TEST_F(MapReference, BanksHeldAtThePalettesLast) {

@@ -133,6 +133,17 @@ inline SpriteImage PatternImage(int w, int h, uint32_t seed) {
   return image;
 }
 
+// The image with its values spread over all 16 bits, for frames stored in the
+// screen's format (every red, green and blue field occurs); the key value
+// stays the key.
+inline SpriteImage Wide16(const SpriteImage& image) {
+  SpriteImage out = image;
+  for (int32_t& v : out.pixels) {
+    if (v != SpriteImage::kTransparent && v != int32_t(kKey)) v = int32_t((uint32_t(v) * 0x9e3779b1u) >> 16);
+  }
+  return out;
+}
+
 inline SpriteImage Opaque(const SpriteImage& image) {
   SpriteImage out = image;
   for (int32_t& v : out.pixels) {

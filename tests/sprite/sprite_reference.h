@@ -60,9 +60,9 @@ struct RefParams {
   int banks = 1;             // the palette's banks, for the light maps
   std::vector<RefMap> maps;  // the one map, or the summed ones
   bool bytes = false;        // 1-byte destination: indices travel unchanged
-  // Frames in the screen's 16-bit format: pixel values are colours, keys
-  // compare all 16 bits, and colour runs paint the debug pattern from their
-  // own counter.
+  // Frames in the screen's 16-bit format: pixel values are colours (no
+  // palette, no bank), keys compare all 16 bits, and colour runs paint the
+  // debug pattern from their own counter.
   bool source16 = false;
   uint16_t* runCounter = nullptr;
   uint16_t colourOf(uint32_t v) const { return source16 ? uint16_t(v) : screen[v]; }
@@ -243,17 +243,17 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
         case RefOp::Translucent:
         case RefOp::PaletteBankTranslucent: {
           const int bank = p.op == RefOp::Translucent ? 0 : p.bank;
-          const uint16_t colour = p.screen[bank * p.entries + int(v)];
+          const uint16_t colour = p.source16 ? uint16_t(v) : p.screen[bank * p.entries + int(v)];
           // Raw and literal pixels are stored at level 31 exactly.
           d = (p.encoding != 3 && p.level == 31) ? colour : RefBlend(colour, d, p.level & 31, p.halfMask);
           break;
         }
         case RefOp::HalfBlend:
-          d = RefBlend(p.screen[v], d, 0, p.halfMask, true);
+          d = RefBlend(p.colourOf(v), d, 0, p.halfMask, true);
           break;
         case RefOp::IntensityAlpha:
         case RefOp::IntensityMix: {
-          const int level = int(p.screen[v] >> p.redShift) & 31;
+          const int level = int(p.colourOf(v) >> p.redShift) & 31;
           const uint16_t under = p.op == RefOp::IntensityAlpha ? d : p.colour2;
           if (p.encoding == 3) {
             d = RefBlend(p.colour, under, level, p.halfMask);
@@ -277,11 +277,11 @@ inline void RefDraw(RefPicture& pic, const RefView& view, const SpriteImage& ima
         case RefOp::AlphaMaps: {
           const uint32_t m = RefMapValue(p, sx, sy);
           if (p.encoding == 3) {
-            d = RefBlend(p.screen[v], d, int(m & 31), p.halfMask);
+            d = RefBlend(p.colourOf(v), d, int(m & 31), p.halfMask);
           } else if (m == 31) {
-            d = p.screen[v];
+            d = p.colourOf(v);
           } else if (m != 0) {
-            d = RefBlend(p.screen[v], d, int(m & 31), p.halfMask);
+            d = RefBlend(p.colourOf(v), d, int(m & 31), p.halfMask);
           }
           break;
         }

@@ -3,8 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "sprite/draw_sprite.h"
+#include "sprite/sprite_reference.h"
 #include "support/display_scope.h"
+#include "support/game_content.h"
 #include "support/game_scope.h"
+#include "zadu/font.h"
 #include "zadu/keyboard.h"
 #include "zadu/primitives.h"
 #include "zadu/surface.h"
@@ -49,6 +53,64 @@ TEST_F(GameDisplayTest, StartShowsTheNormalPointerOnTwoBlackBuffers) {
   ASSERT_NE(display().mFont(), nullptr);
   EXPECT_TRUE(XDSPTextStarted());
   EXPECT_TRUE(XInputKeyboardStarted());
+}
+
+// The display builds "Font.bmp" in the screen's format. Text tinted with
+// intensity alpha takes each glyph pixel's red field as its level and goes
+// through block 6 of the 16-bit table; the glyphs of 'A', 'P', 'U', '_' and
+// '`' carry the levels 1, 16, 21, 31 and 0.
+TEST_F(GameDisplayTest, IntensityTintedTextInTheScreensFormat) {
+  XDSPFont* font = XDSPGetDefaultFont();
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->spriteSet->bytesPerPixel, 2);
+  XDSPSurface* s = XDSPCreateSurface(48, 10, 16, XDSPCreate_SystemMemory);
+  ASSERT_NE(s, nullptr);
+  test::RefPicture expected{48, 10, std::vector<uint16_t>(480)};
+  XDSPLockSurface(s);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const uint16_t v = uint16_t(0x1863 + 0x0841 * x + 0x2000 * y);
+      s->pixels[y * s->pitch + 2 * x] = uint8_t(v);
+      s->pixels[y * s->pitch + 2 * x + 1] = uint8_t(v >> 8);
+      expected.at(x, y) = v;
+    }
+  }
+  XDSPUnlockSurface(s);
+  const uint16_t colour = uint16_t(XDSPMakeColour(s, 0xf8, 0xfc, 0x08));
+  const char text[] = "APU_`";
+  for (int i = 0; i < 5; ++i) {
+    XDSPSpriteFrame* glyph = &font->frames[size_t(uint8_t(text[i]))];
+    XDSPBlitParams p{};
+    XDSPBlitChoice choice;
+    ASSERT_EQ(XDSPChooseBlitRoutine(glyph, s->pixelFormat, 2, s->redShift, BlitOp_IntensityAlpha, p, choice),
+              0);
+    EXPECT_EQ(choice.table, XDSPBlitTable16);
+    EXPECT_EQ(choice.block, 6);
+    const int x = 1 + 9 * i;
+    ASSERT_EQ(XDSPPrintTextEx(s, font, x, 1, XDSPText_Tint | 0x10, "\x01\xf8\xfc\x08%c", text[i]), 0);
+    test::RefParams ref;
+    ref.op = test::RefOp::IntensityAlpha;
+    ref.source16 = true;
+    ref.colour = colour;
+    ref.redShift = s->redShift;
+    ref.encoding = glyph->type;
+    test::RefDraw(expected, test::RefView{48, 10}, test::RefImageOf(glyph), x, 1, false, false, ref);
+  }
+  int changed = 0;
+  XDSPLockSurface(s);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const uint16_t v = uint16_t(s->pixels[y * s->pitch + 2 * x] | s->pixels[y * s->pitch + 2 * x + 1] << 8);
+      EXPECT_EQ(v, expected.at(x, y)) << "at " << x << "," << y;
+      changed += v != uint16_t(0x1863 + 0x0841 * x + 0x2000 * y);
+    }
+  }
+  XDSPUnlockSurface(s);
+  // The glyphs are cells of one colour, stored as colour runs, which blend at
+  // every level: level 0 too takes each channel a step down.
+  EXPECT_EQ(font->frames[size_t('`')].type, XDSPFrame_ColourRuns);
+  EXPECT_EQ(changed, 5 * 6 * 8);
+  XDSPDestroySurface(s);
 }
 
 TEST_F(GameDisplayTest, PointerTable) {
