@@ -183,6 +183,7 @@ void MainView::mSetCameraFromTopLeft(MainViewCamera& camera, FixedVector3 topLef
   camera.centre = MainViewAddPoint(topLeft, MainViewScreenToWorldOffset((miRingWidth - 32) / 2,
                                                                         (miRingHeight - 16) / 2));
   const int32_t state = (fx >= fy ? 1 : 0) + (fx + fy >= 0x10000 ? 2 : 0);
+  camera.topLeftState = state;
   camera.ground = CellStepDescend(CellStepPosition{topLeft, state});
   camera.climbed = CellStepClimbToHalf(camera.ground);
 }

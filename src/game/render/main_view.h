@@ -64,6 +64,7 @@ FixedVector3 MainViewAddPoint(const FixedVector3& point, const FixedVector3& off
 struct MainViewCamera {
   FixedVector3 centre;   // the world point at the view's middle
   FixedVector3 topLeft;  // the world point at the view's top-left cell
+  int32_t topLeftState = 0;  // 1 when top-left is on whole cells, 3 on half cells
   CellStepPosition ground;   // ground origin of the cell grid
   CellStepPosition climbed;  // the ground origin climbed to state 0 or 1
   int32_t remainderX = 0;    // the scroll position less its aligned part
