@@ -63,10 +63,14 @@ std::array<FixedVector3, 4> CellGrid::mGetCorners() const {
   return corners;
 }
 
-void CellGrid::mResetCell(CellRecord& cell) {
+void CellGrid::mResetDrawing(CellRecord& cell) {
   cell.current = cell.ground.point;
   cell.nextLayer = 0;
   cell.depth = 0;
+}
+
+void CellGrid::mResetCell(CellRecord& cell) {
+  mResetDrawing(cell);
   cell.lightCount = 0;
   for (CellLight& light : cell.lights) light.kind = 0;
 }
@@ -167,16 +171,8 @@ void CellGrid::mAddLightToRect(int32_t kind, int32_t left, int32_t top, int32_t 
       CellRecord& cell = *mCellAt(column, row);
       const int32_t i = column - firstColumn;
       const int32_t j = row - firstRow;
-      // A full cell keeps its six lights and is not reset: they still hold.
-      if (!mAddLightEntry(cell, kind, Cell_Width * (i + 1) - leftInCell, Cell_Height * (j + 1) - topInCell)) {
-        continue;
-      }
-      // The reset clears the lights, so keep them across it.
-      const int32_t count = cell.lightCount;
-      const std::array<CellLight, Cell_Lights> lights = cell.lights;
-      mResetCell(cell);
-      cell.lightCount = count;
-      cell.lights = lights;
+      mAddLightEntry(cell, kind, Cell_Width * (i + 1) - leftInCell, Cell_Height * (j + 1) - topInCell);
+      mResetDrawing(cell);
     }
   }
 }

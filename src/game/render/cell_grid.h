@@ -41,8 +41,8 @@ struct CellRecord {
   int32_t nextLayer = 0;            // 0-8
   int32_t depth = 0;                // drawn so far: 0 none, 64 complete
   int32_t needsRebuild = 0;
-  CellStepPosition ground;  // state 0-7
-  FixedVector3 current;     // a copy of the ground position
+  CellStepPosition ground;   // state 0-7
+  FixedVector3 current;      // a copy of the ground position
   CellStepPosition climbed;  // state 0 or 1: gives the place (x, y and half)
   int32_t lightCount = 0;    // 0-6
   std::array<CellLight, Cell_Lights> lights{};
@@ -93,6 +93,8 @@ class CellGrid {
   void mResetAll();
   void mResetLitCells();
   static void mResetCell(CellRecord& cell);
+  // Drawn again from the first layer; the lights stay.
+  static void mResetDrawing(CellRecord& cell);
 
   // Enters a light of the kind whose map covers the pixel rectangle (left,
   // top) to (right, bottom) of the view (already narrowed by a cell on each

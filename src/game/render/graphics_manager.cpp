@@ -1,5 +1,4 @@
 #include "game/render/graphics_manager.h"
-#include "game/render/level_block_graphics.h"
 
 #include <cstring>
 
@@ -7,6 +6,7 @@
 #include "game/core/game_display.h"
 #include "game/core/game_state.h"
 #include "game/core/world.h"
+#include "game/render/level_block_graphics.h"
 #include "game/render/sprite_page_table.h"
 #include "platform/dialogs.h"
 #include "sprite/blit.h"
@@ -463,6 +463,7 @@ void GraphicsManager::mFreeItem(uint16_t index, int32_t kind) {
       page->mu16Palette = 0;
       page->mu32Packed = 0;
       page->macPath[0] = '\0';
+      LevelBlockGraphics::mFreeBlockPagePalettes(*page);
       ClearHeader(page->moHeader);
       break;
     }
@@ -570,7 +571,7 @@ void GraphicsManager::mPrepareLevelGraphics() {
     if (!page.mInUse()) continue;
     GraphicsPalette* palette = mPalette(page.mu16Palette);
     SetUpHeader(page.moHeader, palette ? palette->mpDisplay : nullptr, 0);
-    LevelBlockGraphics::mBuildBlockPagePalettes(page);
+    LevelBlockGraphics::mBuildBlockPagePalettes(page, palette);
   }
   mpOverlayPage = mGetSpritePage(SpritePage_Lights, 1);
   miOverlayAnim = OverlayAnimation;

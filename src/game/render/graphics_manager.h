@@ -161,6 +161,8 @@ struct BlockPage {
   std::array<uint16_t, BlockPage_Blocks> mau16BlockTable{};  // block indices in list order
   char macPath[GraphicsPath_Size] = {};
   uint32_t mu32Packed = 0;
+  // One palette per day phase, tinted with the level's colour percentages.
+  std::array<XDSPPalette*, 8> mapShaded{};
 
   bool mInUse() const { return mu16Palette != 0 || mu16Frames != 0 || mu16Blocks != 0; }
 };

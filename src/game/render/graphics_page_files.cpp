@@ -490,7 +490,7 @@ int32_t GraphicsManager::mReadBlockPage(BlockPage& page, GraphicsPageReader& rea
     header.palette = record.mpDisplay;
     header.paletteTable = header.palette ? static_cast<uint16_t*>(header.palette->screen) : nullptr;
     header.validSourceSizes = 1u << 1;
-    LevelBlockGraphics::mBuildBlockPagePalettes(page);
+    LevelBlockGraphics::mBuildBlockPagePalettes(page, &record);
   }
   return 1;
 }

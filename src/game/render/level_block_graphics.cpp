@@ -8,6 +8,7 @@
 
 #include "game/core/level_record.h"
 #include "game/core/world.h"
+#include "game/render/graphics_manager.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "zadu/palette.h"
@@ -58,12 +59,17 @@ bool ReadRawTable(const std::string& path, std::vector<uint8_t>& out, size_t lim
 void LoadVisTables(const std::string& folder) {
   LevelBlockStore& store = Store();
   std::vector<uint8_t> bytes;
-  if (!ReadRawTable(folder + "\\vis0.bin", bytes, Vis0_Bytes)) XTrace("Level tiles: %s\\vis0.bin missing", folder.c_str());
-  for (int32_t i = 0; i < LevelVis_Places; ++i) store.vis0[i] = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  if (!ReadRawTable(folder + "\\vis1.bin", bytes, Vis1_Bytes)) XTrace("Level tiles: %s\\vis1.bin missing", folder.c_str());
+  if (!ReadRawTable(folder + "\\vis0.bin", bytes, Vis0_Bytes))
+    XTrace("Level tiles: %s\\vis0.bin missing", folder.c_str());
+  for (int32_t i = 0; i < LevelVis_Places; ++i)
+    store.vis0[i] = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  if (!ReadRawTable(folder + "\\vis1.bin", bytes, Vis1_Bytes))
+    XTrace("Level tiles: %s\\vis1.bin missing", folder.c_str());
   std::copy(bytes.begin(), bytes.end(), store.vis1.begin());
-  if (!ReadRawTable(folder + "\\vis2.bin", bytes, Vis2_Bytes)) XTrace("Level tiles: %s\\vis2.bin missing", folder.c_str());
-  for (int32_t i = 0; i < LevelTile_Amount; ++i) store.vis2[i] = uint16_t(bytes[4 * i] | (bytes[4 * i + 1] << 8));
+  if (!ReadRawTable(folder + "\\vis2.bin", bytes, Vis2_Bytes))
+    XTrace("Level tiles: %s\\vis2.bin missing", folder.c_str());
+  for (int32_t i = 0; i < LevelTile_Amount; ++i)
+    store.vis2[i] = uint16_t(bytes[4 * i] | (bytes[4 * i + 1] << 8));
   store.vis0Traced = false;
   store.vis2Traced = false;
 }
@@ -76,14 +82,46 @@ int32_t ShadeChannel(uint8_t value, int32_t percent) {
   return int32_t(shaded);
 }
 
+void DestroyShaded(ShadedPalettes& shaded) {
+  for (XDSPPalette*& palette : shaded) {
+    if (palette) XDSPDestroyPalette(palette);
+    palette = nullptr;
+  }
+}
+
+// Fills the eight palettes (made where missing) from entries 0-254 of source
+// with the current level's percentages. False, with none left, when one
+// cannot be made.
+bool BuildShaded(const uint8_t (*source)[4], ShadedPalettes& shaded) {
+  const LevelRecord* record = GetLevelRecord(XWorld().moPlayer.miLevelIndex);
+  for (int32_t phase = 0; phase < DayPhase_Amount; ++phase) {
+    if (!shaded[phase]) shaded[phase] = XDSPCreatePalette(256, 1);
+    if (!shaded[phase]) {
+      DestroyShaded(shaded);
+      return false;
+    }
+    // Outside the campaign's levels there are no percentages: shade with 0 %.
+    LevelBlockGraphics::mShadePalette(source, shaded[phase], record ? record->redTint[phase] : 0,
+                                      record ? record->greenTint[phase] : 0,
+                                      record ? record->blueTint[phase] : 0);
+  }
+  return true;
+}
+
 }  // namespace
+
+XDSPPalette* LevelTilePalette(const LevelTile& tile, int32_t phase) {
+  if (tile.palettes) return (*tile.palettes)[size_t(std::clamp(phase, 0, DayPhase_Amount - 1))];
+  return tile.frame && tile.frame->set ? tile.frame->set->palette : nullptr;
+}
 
 int32_t LevelBlockGraphics::mLoad(const char* levelPath) {
   mFree();
   LevelBlockStore& store = Store();
   std::string folder = levelPath ? levelPath : "";
   std::string lower = folder;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   const size_t cut = lower.find(".lvl");
   if (cut != std::string::npos) folder.resize(cut);
 
@@ -120,10 +158,7 @@ int32_t LevelBlockGraphics::mLoad(const char* levelPath) {
 void LevelBlockGraphics::mFree() {
   LevelBlockStore& store = Store();
   for (int32_t n = 0; n < LevelTilePage_Amount; ++n) {
-    for (XDSPPalette*& palette : store.shaded[n]) {
-      if (palette) XDSPDestroyPalette(palette);
-      palette = nullptr;
-    }
+    DestroyShaded(store.shaded[n]);
     store.hasShaded[n] = false;
     if (store.pages[n]) XDSPDestroySpriteSet(store.pages[n]);
     store.pages[n] = nullptr;
@@ -177,27 +212,26 @@ int32_t LevelBlockGraphics::mBuildShadedPalettes(int32_t page) {
   if (page < 0 || page >= LevelTilePage_Amount || !store.pages[page]) return 0;
   uint8_t source[256][4] = {};
   if (store.pages[page]->palette) XDSPGetPaletteEntries(store.pages[page]->palette, source, 0, 255);
-  const LevelRecord* record = GetLevelRecord(XWorld().moPlayer.miLevelIndex);
-  ShadedPalettes& shaded = store.shaded[page];
-  for (int32_t phase = 0; phase < DayPhase_Amount; ++phase) {
-    shaded[phase] = XDSPCreatePalette(256, 1);
-    if (!shaded[phase]) {
-      for (XDSPPalette*& palette : shaded) {
-        if (palette) XDSPDestroyPalette(palette);
-        palette = nullptr;
-      }
-      return 0;
-    }
-    // Outside the campaign's levels there are no percentages: shade with 0 %.
-    mShadePalette(source, shaded[phase], record ? record->redTint[phase] : 0, record ? record->greenTint[phase] : 0,
-                  record ? record->blueTint[phase] : 0);
-  }
-  store.hasShaded[page] = true;
-  return 1;
+  store.hasShaded[page] = BuildShaded(source, store.shaded[page]);
+  return store.hasShaded[page] ? 1 : 0;
 }
 
-void LevelBlockGraphics::mShadePalette(const uint8_t (*source)[4], XDSPPalette* palette, int32_t red, int32_t green,
-                                       int32_t blue) {
+int32_t LevelBlockGraphics::mBuildBlockPagePalettes(BlockPage& page, const GraphicsPalette* record) {
+  if (!record) {
+    mFreeBlockPagePalettes(page);
+    return 0;
+  }
+  if (BuildShaded(record->maoSub[0].mau8Colours, page.mapShaded)) return 1;
+  XTrace("FATAL:  Unable to allocate palette space for block sprites!");
+  return 0;
+}
+
+void LevelBlockGraphics::mFreeBlockPagePalettes(BlockPage& page) {
+  DestroyShaded(page.mapShaded);
+}
+
+void LevelBlockGraphics::mShadePalette(const uint8_t (*source)[4], XDSPPalette* palette, int32_t red,
+                                       int32_t green, int32_t blue) {
   uint8_t out[255][4] = {};
   for (int32_t i = 0; i < 255; ++i) {
     out[i][0] = uint8_t(ShadeChannel(source[i][0], red));

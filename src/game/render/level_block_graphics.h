@@ -10,6 +10,7 @@
 namespace zarbo {
 
 struct BlockPage;
+struct GraphicsPalette;
 struct XDSPPalette;
 struct XDSPSpriteFrame;
 
@@ -27,6 +28,10 @@ struct LevelTile {
   const ShadedPalettes* palettes = nullptr;
   int32_t height = 0;  // climb steps, 0 for none
 };
+
+// The palette a tile draws with in a day phase: its page's shaded palette of
+// the phase, or the page's own palette when the page has no shaded ones.
+XDSPPalette* LevelTilePalette(const LevelTile& tile, int32_t phase);
 
 // Place index of a map cell, half and layer.
 constexpr uint32_t LevelVisPlace(int32_t x, int32_t y, int32_t half, int32_t layer) {
@@ -55,9 +60,12 @@ class LevelBlockGraphics {
   static void mShadePalette(const uint8_t (*source)[4], XDSPPalette* palette, int32_t red, int32_t green,
                             int32_t blue);
 
-  // Block pages' palette variants; block pages draw through their palette
-  // record's banks, so nothing is made for them here.
-  static void mBuildBlockPagePalettes(BlockPage& page) { (void)page; }
+  // The eight tinted palettes of a block page, from the first sub-palette of
+  // its palette record (made again at each level's preparation). Returns 0,
+  // with the page holding none, without a record or when their memory cannot
+  // be had.
+  static int32_t mBuildBlockPagePalettes(BlockPage& page, const GraphicsPalette* record);
+  static void mFreeBlockPagePalettes(BlockPage& page);
 };
 
 // The sprite palette bank drawn in day phase p: 3 and 4 → 4, else (p − 1) mod 8.

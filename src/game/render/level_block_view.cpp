@@ -20,7 +20,8 @@ void LevelBlockView::mTakeAlphaPage(GraphicsManager& graphics) {
   }
 }
 
-int32_t LevelBlockView::mPlaceLight(const FixedVector3& point, int32_t kind, int32_t alignedX, int32_t alignedY) {
+int32_t LevelBlockView::mPlaceLight(const FixedVector3& point, int32_t kind, int32_t alignedX,
+                                    int32_t alignedY) {
   if (!mpGrid) return 0;
   const LightSize size = LightSizeOf(kind);
   if (size.width == 0) return 0;
@@ -41,9 +42,7 @@ int32_t LevelBlockView::mDrawLayer(const CellRecord& cell, int32_t layer, int32_
   const LevelTile tile = LevelBlockGraphics::mGetTile(cell.visBase + uint32_t(layer));
   if (!tile.frame) return 0;
   XDSPSpriteFrame* frame = const_cast<XDSPSpriteFrame*>(tile.frame);
-  const int32_t phase = std::clamp(miLightIndex, 0, DayPhase_Amount - 1);
-  // A page whose shaded palettes could not be made draws with its own.
-  XDSPPalette* shaded = tile.palettes ? (*tile.palettes)[size_t(phase)] : frame->set ? frame->set->palette : nullptr;
+  XDSPPalette* shaded = LevelTilePalette(tile, miLightIndex);
 
   if ((tile.height == 2 || tile.height == 3) && miNight && cell.lightCount > 0 && mpAlphaPalette) {
     std::array<XDSPBlitMap, Cell_Lights> maps{};
@@ -96,8 +95,8 @@ void LevelBlockView::mDrawBlockColumn(CellRecord& cell, int32_t x, int32_t y) {
   cell.nextLayer = Cell_Layers;
 }
 
-void LevelBlockView::mDrawBlocksUnder(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t height,
-                                      int32_t onTop) {
+void LevelBlockView::mDrawBlocksUnder(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                      int32_t height, int32_t onTop) {
   if (!mpGrid) return;
   // Hostile boxes: only the rows and columns of the grid are walked.
   const int32_t firstRow = std::max(top, 0);
@@ -135,7 +134,8 @@ BlockPick LevelBlockView::mPickAtMouse(Map& map, int32_t x, int32_t y) const {
     const int32_t height = heights[size_t(layer)];
     if (height == 0) continue;
     const LevelTile tile = LevelBlockGraphics::mGetTile(cell->visBase + uint32_t(layer));
-    if (!tile.frame || !XDSPGetFramePixel(tile.frame, x % Cell_Width, y % Cell_Height, nullptr, 0, 0)) continue;
+    if (!tile.frame || !XDSPGetFramePixel(tile.frame, x % Cell_Width, y % Cell_Height, nullptr, 0, 0))
+      continue;
     CellStepPosition point = cell->ground;
     for (int32_t i = 0; i < height; ++i) CellStepOnce(point, CellStep_Climb);
     pick.point = point.point;

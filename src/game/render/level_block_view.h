@@ -64,7 +64,8 @@ class LevelBlockView {
   // The tiles under a scene item whose cell rectangle is (left, top) to
   // (right, bottom) inclusive: its bottom row up to 4 × height + 4 (32 when
   // it is drawn on top), each row above 2 higher.
-  void mDrawBlocksUnder(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t height, int32_t onTop);
+  void mDrawBlocksUnder(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t height,
+                        int32_t onTop);
   // Completes every cell not yet complete.
   void mFinishCells();
   // The top opaque tile pixel at the view pixel (x, y) and what stands

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/level_record.h"
 #include "game/render/graphics_test_scope.h"
 #include "support/image_files.h"
 #include "support/sprite_encoder.h"
@@ -151,6 +152,53 @@ TEST(LevelTileShading, MatchesTheDoubleReference) {
     }
     XDSPDestroyPalette(palette);
   }
+}
+
+TEST(LevelTileShading, BlockPagesGetEightTintedPalettesFreedWithThePage) {
+  GraphicsTestScope scope;
+  scope.world->moPlayer.miLevelIndex = 0;
+  const LevelRecord& level = *GetLevelRecord(0);
+  BlockPageSpec block;
+  block.palette = PageGroup(PageGreys());
+  block.frames = {PageFrameSpec::Raw(1, 1, {3})};
+  scope.mWrite("road.bpj", XBuildBlockPage(block));
+  GraphicsManager& graphics = *scope.graphics;
+  ASSERT_EQ(graphics.mLoadBlockPage(1, 1, "ROAD.BPJ", 1), 1);
+  BlockPage& page = *graphics.mBlockPage(1);
+  const uint8_t(*grey)[4] = graphics.mPalette(page.mu16Palette)->maoSub[0].mau8Colours;
+  for (int32_t phase = 0; phase < 8; ++phase) {
+    ASSERT_NE(page.mapShaded[size_t(phase)], nullptr);
+    uint8_t out[256][4] = {};
+    XDSPGetPaletteEntries(page.mapShaded[size_t(phase)], out, 0, 256);
+    const int32_t tints[3] = {level.redTint[phase], level.greenTint[phase], level.blueTint[phase]};
+    for (int32_t c = 0; c < 3; ++c) {
+      const double v = double(grey[100][c]) + double(tints[c]) * (double(grey[100][c]) * double(0.01f));
+      EXPECT_EQ(out[100][c], v <= 0 ? 0 : v >= 255 ? 255 : int(v)) << phase << " " << c;
+      EXPECT_EQ(out[255][c], 0);
+    }
+  }
+  // Preparing the level again refills the same palettes.
+  const auto made = page.mapShaded;
+  graphics.mPrepareLevelGraphics();
+  EXPECT_EQ(page.mapShaded, made);
+  graphics.mFreeItem(1, GraphicsType_BlockPage);
+  for (XDSPPalette* palette : page.mapShaded) EXPECT_EQ(palette, nullptr);
+}
+
+TEST(LevelTileShading, APageWithoutShadedPalettesDrawsWithItsOwn) {
+  XDSPPalette own, shaded[8];
+  XDSPSpriteSet set;
+  set.palette = &own;
+  XDSPSpriteFrame frame;
+  frame.set = &set;
+  ShadedPalettes palettes{};
+  for (int32_t p = 0; p < 8; ++p) palettes[size_t(p)] = &shaded[p];
+  LevelTile tile;
+  tile.frame = &frame;
+  EXPECT_EQ(LevelTilePalette(tile, 3), &own);
+  tile.palettes = &palettes;
+  EXPECT_EQ(LevelTilePalette(tile, 3), &shaded[3]);
+  EXPECT_EQ(LevelTilePalette(tile, 9), &shaded[7]);
 }
 
 TEST(LevelTileShading, SpriteBankByPhase) {
