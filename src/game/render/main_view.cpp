@@ -180,8 +180,8 @@ void MainView::mSetCameraFromTopLeft(MainViewCamera& camera, FixedVector3 topLef
   const int32_t fx = topLeft.x.raw & kFractionMask;
   const int32_t fy = topLeft.y.raw & kFractionMask;
   camera.topLeft = topLeft;
-  camera.centre = MainViewAddPoint(topLeft, MainViewScreenToWorldOffset((miRingWidth - 32) / 2,
-                                                                        (miRingHeight - 16) / 2));
+  camera.centre =
+      MainViewAddPoint(topLeft, MainViewScreenToWorldOffset((miRingWidth - 32) / 2, (miRingHeight - 16) / 2));
   const int32_t state = (fx >= fy ? 1 : 0) + (fx + fy >= 0x10000 ? 2 : 0);
   camera.topLeftState = state;
   camera.ground = CellStepDescend(CellStepPosition{topLeft, state});
@@ -192,8 +192,8 @@ void MainView::mUpdateCamera() {
   if (!miTargetPending) return;
   miTargetPending = 0;
   MainViewCamera& camera = moCamera;
-  FixedVector3 topLeft =
-      MainViewAddPoint(moTarget, MainViewScreenToWorldOffset(-(miRingWidth - 32) / 2, -(miRingHeight - 16) / 2));
+  FixedVector3 topLeft = MainViewAddPoint(
+      moTarget, MainViewScreenToWorldOffset(-(miRingWidth - 32) / 2, -(miRingHeight - 16) / 2));
   topLeft.x.raw &= ~(kHalfCell - 1);
   topLeft.y.raw &= ~(kHalfCell - 1);
   if ((topLeft.x.raw & kFractionMask) + (topLeft.y.raw & kFractionMask) == kHalfCell) {
@@ -221,7 +221,8 @@ void MainView::mScrollStep() {
   miSpeedRight = Step(miSpeedRight, miEdgeRight, kSideStep, kSideMax);
   miSpeedUp = Step(miSpeedUp, miEdgeUp, kVerticalStep, kVerticalMax);
   miSpeedDown = Step(miSpeedDown, miEdgeDown, kVerticalStep, kVerticalMax);
-  const int64_t x = int64_t(moCamera.alignedX) + moCamera.remainderX + FloorShift(miSpeedRight - miSpeedLeft, 2);
+  const int64_t x =
+      int64_t(moCamera.alignedX) + moCamera.remainderX + FloorShift(miSpeedRight - miSpeedLeft, 2);
   const int64_t y = int64_t(moCamera.alignedY) + moCamera.remainderY + FloorShift(miSpeedDown - miSpeedUp, 2);
   mSetScrollPosition(Wrap32(x), Wrap32(y));
 }

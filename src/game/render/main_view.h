@@ -18,8 +18,8 @@
 
 #include "game/render/cell_grid.h"
 #include "game/render/cell_steps.h"
-#include "game/render/level_block_view.h"
 #include "game/render/draw_list.h"
+#include "game/render/level_block_view.h"
 #include "platform/service.h"
 #include "zadu/fixed.h"
 
@@ -41,7 +41,8 @@ constexpr int32_t MainView_LightSlots = 500;
 constexpr int32_t MainView_LightsPerFrame = 100;
 constexpr int32_t MainView_PointerLocked = 19;
 constexpr int32_t MainView_PointerNormal = 1;
-inline constexpr const char* MainViewMiscSpritesPath = "Graphics\\In Game Interface\\Misc In Game Sprites.bmp";
+inline constexpr const char* MainViewMiscSpritesPath =
+    "Graphics\\In Game Interface\\Misc In Game Sprites.bmp";
 inline constexpr const char* MainViewFontPath = "Graphics\\Front End Interface\\Font.bmp";
 
 // Value >> bits rounded toward minus infinity, for positions that may be negative.
@@ -62,8 +63,8 @@ FixedVector3 MainViewScreenToWorldOffset(int32_t dx, int32_t dy);
 FixedVector3 MainViewAddPoint(const FixedVector3& point, const FixedVector3& offset);
 
 struct MainViewCamera {
-  FixedVector3 centre;   // the world point at the view's middle
-  FixedVector3 topLeft;  // the world point at the view's top-left cell
+  FixedVector3 centre;       // the world point at the view's middle
+  FixedVector3 topLeft;      // the world point at the view's top-left cell
   int32_t topLeftState = 0;  // 1 when top-left is on whole cells, 3 on half cells
   CellStepPosition ground;   // ground origin of the cell grid
   CellStepPosition climbed;  // the ground origin climbed to state 0 or 1

@@ -214,12 +214,14 @@ TEST_F(MainViewTest, SoundPanAndVolumeFromTheViewPosition) {
     int32_t down;   // object's iso Y less the aligned scroll Y
     int32_t pan, volume;
   };
-  const Case cases[] = {
-      {400, 0, 0, 205},       {800, 0, 127, 205},    {0, 0, -127, 205},   {900, 0, 127, 102},
-      {1000, 0, 127, 0},      {5000, 0, 127, 0},     {-200, 0, -127, 0},  {400, 300, 0, 230},
-      {400, 1200, 0, 255},  // the bottom of a 1600 × 1200 view, not a wrapped byte
-      {400, -3000, 0, 0},   // far above the view
-  };
+  const Case
+      cases[] =
+          {
+              {400, 0, 0, 205},    {800, 0, 127, 205}, {0, 0, -127, 205},  {900, 0, 127, 102},
+              {1000, 0, 127, 0},   {5000, 0, 127, 0},  {-200, 0, -127, 0}, {400, 300, 0, 230},
+              {400, 1200, 0, 255},  // the bottom of a 1600 × 1200 view, not a wrapped byte
+              {400, -3000, 0, 0},   // far above the view
+          };
   MainView& v = *view;
   for (const Case& c : cases) {
     MainViewCamera camera;
@@ -270,13 +272,11 @@ TEST_F(MainViewTest, LightFramesFromPageThirteen) {
   SpritePageSpec page = GreyPage(13, frames);
   page.animations.resize(11);
   const std::vector<std::vector<int16_t>> lists = {
-      {1, 2, 3},  // 0: sirens 3, 4 start at the 3rd and (wrapped) 1st
-      {4, 5},     // 1: sirens 1, 2; brake the 2nd, rear light the 1st
-      {}, {}, {}, {}, {},
-      {6},      // 7: indicator (2nd wraps to the 1st), headlight
-      {7, 8},   // 8: spotlight
-      {},
-      {9, 10},  // 10: reverse (3rd wraps to the 1st), lamp off
+      {1, 2, 3},                            // 0: sirens 3, 4 start at the 3rd and (wrapped) 1st
+      {4, 5},                               // 1: sirens 1, 2; brake the 2nd, rear light the 1st
+      {},        {},      {}, {}, {}, {6},  // 7: indicator (2nd wraps to the 1st), headlight
+      {7, 8},                               // 8: spotlight
+      {},        {9, 10},                   // 10: reverse (3rd wraps to the 1st), lamp off
   };
   for (size_t a = 0; a < lists.size(); ++a)
     for (int16_t f : lists[a]) page.animations[a][0].frames.push_back({f, 0, 0, 0, 0});
@@ -334,8 +334,8 @@ TEST_F(MainViewTest, TheCopyOfAWrappedRingEqualsAStraightCopy) {
   struct Case {
     int32_t originX, originY, remainderX, remainderY;
   };
-  for (const Case c : {Case{0, 0, 0, 0}, Case{0, 0, 27, 15}, Case{64, 16, 5, 3}, Case{96, 48, 31, 15},
-                       Case{32, 0, 0, 0}}) {
+  for (const Case c :
+       {Case{0, 0, 0, 0}, Case{0, 0, 27, 15}, Case{64, 16, 5, 3}, Case{96, 48, 31, 15}, Case{32, 0, 0, 0}}) {
     XDSPSetViewRect(view->mpRingView, c.originX, c.originY, 0, 0);
     view->moSecondCamera.remainderX = c.remainderX;
     view->moSecondCamera.remainderY = c.remainderY;
@@ -345,7 +345,8 @@ TEST_F(MainViewTest, TheCopyOfAWrappedRingEqualsAStraightCopy) {
     for (int32_t y = 0; y < 40; ++y)
       for (int32_t x = 0; x < 100; ++x) {
         const int32_t rx = (c.originX + c.remainderX + x) % 128, ry = (c.originY + c.remainderY + y) % 64;
-        wrong += reinterpret_cast<uint16_t*>(screen->pixels + y * screen->pitch)[x] != uint16_t(ry * 128 + rx);
+        wrong +=
+            reinterpret_cast<uint16_t*>(screen->pixels + y * screen->pitch)[x] != uint16_t(ry * 128 + rx);
       }
     XDSPUnlockSurface(screen);
     EXPECT_EQ(wrong, 0) << c.originX << "," << c.originY;
