@@ -25,11 +25,14 @@ int32_t CellGrid::mAllocate(int32_t width, int32_t height) {
   mFree();
   const int32_t columns = width > 0 ? width / Cell_Width : 0;
   const int32_t rows = height > 0 ? height / Cell_Height : 0;
-  if (columns <= 0 || rows <= 0) return 0;
+  // Far beyond any screen: refused rather than tried.
+  if (columns <= 0 || rows <= 0 || int64_t(columns) * rows > CellGrid_MaxCells) return 0;
   try {
     maoCells.assign(size_t(columns) * size_t(rows), CellRecord{});
+    maoScratch.assign(maoCells.size(), CellRecord{});
   } catch (const std::bad_alloc&) {
     maoCells.clear();
+    maoScratch.clear();
     return 0;
   }
   miColumns = columns;
@@ -40,6 +43,8 @@ int32_t CellGrid::mAllocate(int32_t width, int32_t height) {
 void CellGrid::mFree() {
   maoCells.clear();
   maoCells.shrink_to_fit();
+  maoScratch.clear();
+  maoScratch.shrink_to_fit();
   miColumns = 0;
   miRows = 0;
 }
@@ -120,7 +125,8 @@ void CellGrid::mRebuildMarked(const CellGridOrigin& origin) {
 void CellGrid::mShift(int32_t dx, int32_t dy, const CellGridOrigin& origin) {
   if (maoCells.empty()) return;
   if (dx != 0 || dy != 0) {
-    std::vector<CellRecord> moved(maoCells.size());
+    std::vector<CellRecord>& moved = maoScratch;
+    moved.assign(maoCells.size(), CellRecord{});
     for (int32_t row = 0; row < miRows; ++row) {
       for (int32_t column = 0; column < miColumns; ++column) {
         CellRecord& cell = moved[size_t(row) * size_t(miColumns) + size_t(column)];

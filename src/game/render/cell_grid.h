@@ -19,6 +19,7 @@ constexpr int32_t Cell_DepthComplete = 64;
 constexpr int32_t Cell_Layers = 8;
 // Vis base of a cell off the map: every layer reads as no tile.
 constexpr uint32_t Cell_NoPlace = 0xffffffffu;
+constexpr int64_t CellGrid_MaxCells = int64_t(1) << 20;
 
 // Light kinds 1-4 (0 is no light); the light map of kind k is frame k of the
 // alpha page.
@@ -58,8 +59,8 @@ struct CellGridOrigin {
 class CellGrid {
  public:
   // A grid of width / 32 by height / 16 cells for a ring surface of that
-  // size. Returns 1, or 0 (no grid) for a size without cells or a failed
-  // allocation.
+  // size. Returns 1, or 0 (no grid) for a size without cells, one of more
+  // than CellGrid_MaxCells, or a failed allocation.
   int32_t mAllocate(int32_t width, int32_t height);
   void mFree();
 
@@ -110,6 +111,7 @@ class CellGrid {
   void mWalk(const CellGridOrigin& origin, Pick pick);
 
   std::vector<CellRecord> maoCells;
+  std::vector<CellRecord> maoScratch;  // the records' new order while shifting
   int32_t miColumns = 0;
   int32_t miRows = 0;
 };

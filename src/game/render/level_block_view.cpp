@@ -38,7 +38,8 @@ int32_t LevelBlockView::mPlaceLight(const FixedVector3& point, int32_t kind, int
 }
 
 int32_t LevelBlockView::mDrawLayer(const CellRecord& cell, int32_t layer, int32_t x, int32_t y) {
-  if (layer < 0 || layer >= Cell_Layers) return 0;
+  // A cell never rebuilt stands on no place.
+  if (layer < 0 || layer >= Cell_Layers || cell.visBase >= uint32_t(LevelVis_Places)) return 0;
   const LevelTile tile = LevelBlockGraphics::mGetTile(cell.visBase + uint32_t(layer));
   if (!tile.frame) return 0;
   XDSPSpriteFrame* frame = const_cast<XDSPSpriteFrame*>(tile.frame);
@@ -128,7 +129,7 @@ BlockPick LevelBlockView::mPickAtMouse(Map& map, int32_t x, int32_t y) const {
   BlockPick pick;
   if (!mpGrid || x < 0 || y < 0) return pick;
   const CellRecord* cell = mpGrid->mCellAt(x / Cell_Width, y / Cell_Height);
-  if (!cell) return pick;
+  if (!cell || cell->visBase >= uint32_t(LevelVis_Places)) return pick;
   const std::array<uint8_t, LevelVis_Layers> heights = LevelBlockGraphics::mGetHeights(cell->visBase);
   for (int32_t layer = Cell_Layers - 1; layer >= 0; --layer) {
     const int32_t height = heights[size_t(layer)];

@@ -36,6 +36,7 @@ TEST(CellGrid, AllocatesFromTheRingSizeAndAnswersNullOutside) {
   EXPECT_EQ(grid.mRows(), 39);
   EXPECT_NE(grid.mCellAt(25, 38), nullptr);
   for (auto [c, r] : {std::pair{-1, 0}, {0, -1}, {26, 0}, {0, 39}}) EXPECT_EQ(grid.mCellAt(c, r), nullptr);
+  EXPECT_EQ(grid.mAllocate(INT32_MAX, INT32_MAX), 0);
   EXPECT_EQ(grid.mAllocate(31, 624), 0);
   EXPECT_EQ(grid.mCellAt(0, 0), nullptr);
   grid.mFree();

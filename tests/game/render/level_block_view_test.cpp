@@ -257,6 +257,24 @@ TEST_F(BlockView, TilesUnderAnItemRiseByRowAndTheRestFinish) {
   }
 }
 
+TEST_F(BlockView, LightMapsAreTheAlphaPagesFirstFrames) {
+  AlphaPageSpec page;
+  page.groups[0].fill(PageGreys());
+  for (uint8_t n = 0; n < 6; ++n) page.frames.push_back(PageFrameSpec::Raw(1, 1, {n}));
+  scope.mWrite("lights.asp", XBuildAlphaPage(page));
+  GraphicsManager& graphics = *scope.graphics;
+  ASSERT_EQ(graphics.mLoadAlphaPage(0, "lights.asp", 0), 1);
+  graphics.mSelectAlphaPalette(4);
+  view.mTakeAlphaPage(graphics);
+  const AlphaPage& alpha = graphics.mAlphaPage();
+  EXPECT_EQ(view.mpAlphaPalette, alpha.mpDisplay);
+  EXPECT_EQ(view.mapLightMaps[0], nullptr);
+  for (int32_t kind = 1; kind < LightKind_Amount; ++kind) {
+    ASSERT_NE(view.mapLightMaps[size_t(kind)], nullptr);
+    EXPECT_EQ(view.mapLightMaps[size_t(kind)]->data[2], kind);  // the first pixel after the row length
+  }
+}
+
 TEST_F(BlockView, ALayerWithoutItsTileStopsTheColumn) {
   mPut(0, 0, 0, Tile10, 2);
   mPut(0, 0, 1, 99, 3);  // no such tile
