@@ -102,9 +102,9 @@ FixedVector3 MainViewAddPoint(const FixedVector3& point, const FixedVector3& off
 
 MainView::MainView() = default;
 
-MainView::~MainView() {
-  if (miInitialised) mShutdown(1);
-}
+// The view's surfaces belong to the display library, which takes them with it;
+// its owner shuts the view down while the display and the world still stand.
+MainView::~MainView() = default;
 
 // ---------------------------------------------------------------------------
 // Start and end

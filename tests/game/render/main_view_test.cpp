@@ -10,6 +10,7 @@
 #include "game/render/graphics_test_scope.h"
 #include "game/render/mesh_renderer.h"
 #include "game/render/scene_item.h"
+#include "zadu/mouse.h"
 #include "zadu/surface.h"
 
 namespace zarbo {
@@ -375,6 +376,58 @@ TEST_F(MainViewTest, ScreenPointsAndTheSceneList) {
   view->mGetViewCorners(corners);
   EXPECT_EQ(corners[0], view->moGrid.mCellAt(0, 0)->ground.point);
   EXPECT_EQ(corners[3], view->moGrid.mCellAt(25, 31)->ground.point);
+}
+
+// An item that counts its light calls and the order it was drawn in.
+class CountingItem : public SceneItem {
+ public:
+  void mDrawScene() override { drawnAt = (*clock)++; }
+  void mAddLights() override { ++added; }
+  void mRemoveLights() override { ++removed; }
+  int* clock = nullptr;
+  int drawnAt = -1, added = 0, removed = 0;
+};
+
+TEST_F(MainViewTest, DrawStepSortsHoversAndLightsItsItems) {
+  mStart(800, 496);
+  XInputSetMousePos(100, 50);  // view pixels (100, 50): the remainder is 0
+  mCollect();
+  int clock = 0;
+  std::array<CountingItem, 4> items;
+  const int32_t boxes[4][4] = {{90, 40, 110, 60}, {100, 50, 100, 50}, {101, 40, 120, 60}, {0, 0, 99, 99}};
+  const int32_t keys[4] = {30, 20, 10, 40};
+  for (int i = 0; i < 4; ++i) {
+    CountingItem& item = items[size_t(i)];
+    item.clock = &clock;
+    item.miY = keys[i];
+    item.miBoxX1 = boxes[i][0], item.miBoxY1 = boxes[i][1], item.miBoxX2 = boxes[i][2],
+    item.miBoxY2 = boxes[i][3];
+  }
+  items[0].muFlags = SceneItemFlag_OnTop;  // drawn last whatever its y
+  for (CountingItem& item : items) item.mDraw();
+  view->mSetDayPhase(4);
+  view->mSortPass();
+  view->mDrawPass();
+  EXPECT_EQ(items[2].drawnAt, 0);
+  EXPECT_EQ(items[1].drawnAt, 1);
+  EXPECT_EQ(items[3].drawnAt, 2);
+  EXPECT_EQ(items[0].drawnAt, 3);
+  // Every item under the mouse is marked; the last drawn is the hovered one.
+  EXPECT_EQ(view->mpHoveredItem, &items[0]);
+  EXPECT_NE(items[1].muFlags & SceneItemFlag_Hovered, 0u);
+  EXPECT_EQ(items[2].muFlags & SceneItemFlag_Hovered, 0u);
+  for (const CountingItem& item : items) {
+    EXPECT_EQ(item.added, 1);
+    EXPECT_EQ(item.removed, 1);
+  }
+  // By day the items place no lights.
+  view->mSetDayPhase(1);
+  view->mCollect(view->moCamera);
+  for (CountingItem& item : items) item.mDraw();
+  view->mSortPass();
+  view->mDrawPass();
+  EXPECT_EQ(items[0].added, 1);
+  XInputSetMousePos(0, 0);
 }
 
 TEST_F(MainViewTest, PointerIdFollowsTheInputLock) {
