@@ -430,6 +430,23 @@ TEST_F(MainViewTest, DrawStepSortsHoversAndLightsItsItems) {
   XInputSetMousePos(0, 0);
 }
 
+TEST_F(MainViewTest, DebugLightsCircleTheMouseForOneFrame) {
+  mStart(800, 496);
+  scope.app->muFlags |= 1u;  // the application's debug flag
+  mCollect();
+  EXPECT_EQ(view->miLightsUsed, 5);
+  const MainViewLight* lights = view->mpLights.get();
+  EXPECT_EQ(lights[499].kind, 1u);
+  EXPECT_EQ(lights[499].point, view->moMouseGround);
+  // The first of the four at angle 0: 200000 units along y.
+  EXPECT_EQ(lights[498].kind, 3u);
+  EXPECT_EQ(lights[498].point.y.raw - view->moMouseGround.y.raw, 200000);
+  EXPECT_EQ(lights[498].point.x.raw, view->moMouseGround.x.raw);
+  view->mSortPass();
+  view->mDrawPass();
+  EXPECT_EQ(view->miLightsUsed, 0);
+}
+
 TEST_F(MainViewTest, PointerIdFollowsTheInputLock) {
   EXPECT_EQ(view->mGetPointerId(), 1);
   scope.app->muFlags |= GameAppFlag_InputLocked;
