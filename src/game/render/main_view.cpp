@@ -60,21 +60,12 @@ int32_t Step(int32_t speed, bool held, int32_t step, int32_t maximum) {
   return std::clamp(held ? speed + step : speed - step, 0, maximum);
 }
 
-// The n-th frame of a direction list, wrapping to the first when the list is shorter.
+// The frame n steps into a direction list, going on from the first after the last.
 AnimFrame* NthFrame(GraphicsManager& graphics, uint16_t head, int32_t n) {
-  if (head == 0) return nullptr;
-  int32_t length = 0;
-  for (uint16_t i = head; i != 0 && length <= AnimFrame_Amount; ++length) {
-    AnimFrame* frame = graphics.mAnimFrame(i);
-    if (!frame) break;
-    i = frame->mu16Next;
-    if (i == head) {
-      ++length;
-      break;
-    }
-  }
-  if (length == 0) return nullptr;
-  return static_cast<AnimFrame*>(graphics.mGetNth(head, n % length, GraphicsType_AnimFrame));
+  AnimFrame* frame = graphics.mAnimFrame(head);
+  for (int32_t i = 0; i < n && frame; ++i)
+    frame = graphics.mAnimFrame(frame->mu16Next ? frame->mu16Next : head);
+  return frame;
 }
 
 }  // namespace
@@ -114,8 +105,8 @@ int32_t MainView::mInit(int32_t width, int32_t height, const MainViewSetup& setu
   moSetup = setup;
   renderer.mInit(setup.screen);
   if (!miInitialised) {
-    miWidth = std::max(width, 0);
-    miHeight = std::max(height, 0);
+    miWidth = std::clamp(width, 0, MainView_MaxSide);
+    miHeight = std::clamp(height, 0, MainView_MaxSide);
     miRingWidth = (miWidth & ~31) + 32;
     miRingHeight = ((miHeight + 15) & ~15) + 16;
     const int32_t bits = setup.screen ? setup.screen->bitsPerPixel : 16;

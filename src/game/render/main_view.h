@@ -39,6 +39,7 @@ struct XDSPSurface;
 constexpr int32_t MainView_SceneItems = 256;
 constexpr int32_t MainView_LightSlots = 500;
 constexpr int32_t MainView_LightsPerFrame = 100;
+constexpr int32_t MainView_MaxSide = 8192;  // screens beyond are taken as this size
 constexpr int32_t MainView_PointerLocked = 19;
 constexpr int32_t MainView_PointerNormal = 1;
 inline constexpr const char* MainViewMiscSpritesPath =
