@@ -220,8 +220,8 @@ void MainView::mScrollStep() {
 
 void MainView::mSetScrollPosition(int32_t scrollX, int32_t scrollY) {
   int64_t x = scrollX, y = scrollY;
-  const int64_t minX = int64_t(miMinX) << 16, minY = int64_t(miMinY) << 16;
-  const int64_t maxX = int64_t(miMaxX) << 16, maxY = int64_t(miMaxY) << 16;
+  const int64_t minX = int64_t(miViewMinX) << 16, minY = int64_t(miViewMinY) << 16;
+  const int64_t maxX = int64_t(miViewMaxX) << 16, maxY = int64_t(miViewMaxY) << 16;
   // Each corner of the view is kept on its side of one limit; a corner past
   // it moves along the other axis onto the limit.
   struct Corner {

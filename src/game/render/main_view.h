@@ -195,7 +195,7 @@ class MainView {
   int32_t miLastItemCells = 0;
 
   // View limits in cells.
-  int32_t miMinX = 0, miMinY = 0, miMaxX = 127, miMaxY = 127;
+  int32_t miViewMinX = 0, miViewMinY = 0, miViewMaxX = 127, miViewMaxY = 127;
 
   uint32_t muFrameFlags = 0;  // bit 0: a frame is ready to present
   uint32_t muPhaseFlags = 0;  // bit 1: the day phase changed

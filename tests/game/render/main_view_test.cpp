@@ -177,8 +177,8 @@ int64_t WorldY(int64_t x, int64_t y) {
 
 TEST_F(MainViewTest, ViewLimitsPushEachCornerBackOntoItsLimit) {
   mStart(800, 496);
-  view->miMinX = view->miMinY = 20;
-  view->miMaxX = view->miMaxY = 100;
+  view->miViewMinX = view->miViewMinY = 20;
+  view->miViewMaxX = view->miViewMaxY = 100;
   const int64_t w = view->miRingWidth, h = view->miRingHeight;
   const IsoPoint middle = IsoPlanePoint(Cells(60, 60));
   struct Case {
