@@ -1,7 +1,7 @@
 // The data the game reads at start-up and level start, written into a content
 // folder with the project's own writers: "Globals", the three string tables
-// and the first campaign level with objects, keys and locks, its map, and its
-// strings.
+// and the first campaign level with objects, keys and locks, its map, its
+// strings and its tiles.
 #include "support/level_data_content.h"
 
 #include <cstdio>
@@ -10,7 +10,10 @@
 
 #include "game/data/global_data.h"
 #include "support/graphics_content.h"
+#include "support/image_files.h"
 #include "support/level_builder.h"
+#include "support/sprite_encoder.h"
+#include "support/sprite_set_file.h"
 
 namespace zarbo {
 
@@ -21,6 +24,38 @@ bool WriteText(const std::filesystem::path& path, const char* text) {
   if (!file) return false;
   std::fputs(text, file);
   return std::fclose(file) == 0;
+}
+
+// The level's tiles: one page of two 32 x 16 ground tiles (ids 1 and 2, in
+// two stripes each) laid on every place of the map in a checker, height 1.
+bool WriteLevelTiles(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  SpriteSetFileContent page;
+  page.pixelFormat = 1;
+  for (int32_t tile = 1; tile <= 2; ++tile) {
+    SpriteImage image(32, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 32; ++x) image.at(x, y) = 60 * tile + (y < 8 ? 0 : 30);
+    const auto rows = EncodeSpriteFrame(image, 2, 1);
+    page.frames.push_back({32, 16, 2, uint32_t(page.data.size())});
+    page.data.insert(page.data.end(), rows.begin(), rows.end());
+  }
+  page.extras = {1, 2};
+  for (int i = 0; i < 256; ++i) page.palette.push_back({uint8_t(i), 140, uint8_t(255 - i)});
+  std::vector<uint8_t> vis0(262144 * 2), vis1(262144), vis2(20480 * 4);
+  for (uint32_t cellHalf = 0; cellHalf < 128 * 128 * 2; ++cellHalf) {
+    const uint32_t x = (cellHalf / 2) % 128, y = cellHalf / 256, half = cellHalf % 2;
+    vis0[2 * cellHalf * 8] = uint8_t(1 + (x + y + half) % 2);
+    vis1[cellHalf * 8] = 1;
+  }
+  vis2[4] = 1;
+  vis2[8] = 2;
+  bool ok = XTestWriteFile((folder / "Iso0.bin").string(), XTestSpriteSetFile(page));
+  ok &= XTestWriteFile((folder / "vis0.bin").string(), vis0);
+  ok &= XTestWriteFile((folder / "vis1.bin").string(), vis1);
+  ok &= XTestWriteFile((folder / "vis2.bin").string(), vis2);
+  return ok;
 }
 
 void FillGlobals(GlobalData& data) {
@@ -131,6 +166,7 @@ bool WriteLevelDataContent(const std::string& folder) {
   ok &= WriteGraphicsContent(folder);
   FirstLevel().mWriteFile((root / "Levels" / "Desert" / "1_Desert.lvl").string());
   ok &= std::filesystem::exists(root / "Levels" / "Desert" / "1_Desert.lvl");
+  ok &= WriteLevelTiles(root / "Levels" / "Desert" / "1_Desert");
   return ok;
 }
 

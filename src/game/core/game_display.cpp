@@ -5,6 +5,7 @@
 #include "game/core/game_app.h"
 #include "game/core/game_state.h"
 #include "game/render/graphics_manager.h"
+#include "game/render/level_block_graphics.h"
 #include "game/sound/sound_effect.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -225,6 +226,8 @@ int32_t GameDisplay::mShutdown() {
   mbTextStarted = false;
   mShutdownPointer();
   XGraphicsManager().mFreeAll();
+  // The level's tile pages are sprite sets of the display library too.
+  LevelBlockGraphics::mFree();
   XInputStopKeyboard();
   mbKeyboardStarted = false;
   if (mpScreenView) XDSPDestroySurface(mpScreenView);

@@ -252,7 +252,11 @@ int32_t InGameFrame::mInit() {
   if (muFlags & 1u) return 1;
   muFlags |= 1u;
   XDSPSurface* screen = XGameApp().mDisplay().mScreen();
-  XMainView().mInit(screen ? screen->width : 0, (screen ? screen->height : 0) - kControlPanelHeight);
+  MainViewSetup setup;
+  setup.screen = screen;
+  setup.map = &XWorld().moMap;
+  setup.graphics = &XGraphicsManager();
+  XMainView().mInit(screen ? screen->width : 0, (screen ? screen->height : 0) - kControlPanelHeight, setup);
   XInGameInterface().mActivate();
   return 1;
 }
@@ -271,13 +275,7 @@ int32_t InGameFrame::mRender() {
   MainView& view = XMainView();
   if (world.muFlags & WorldFlag_PhaseChanged) {
     XGraphicsManager().mSelectAlphaPalette(world.miDayPhase);
-    view.miDayPhase = world.miDayPhase;
-    view.muPhaseFlags |= 2u;
-    if (WorldPhaseIsDark(world.miDayPhase)) {
-      view.muNightFlags |= 1u;
-    } else {
-      view.muNightFlags &= ~1u;
-    }
+    view.mSetDayPhase(world.miDayPhase);
     world.muFlags &= ~WorldFlag_PhaseChanged;
   }
   return view.mExecuteDrawList();

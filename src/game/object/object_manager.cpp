@@ -258,7 +258,7 @@ void ObjectManager::mUpdateAll() {
   MainView& view = XMainView();
   MainViewDrawList& list = XMainViewDrawList();
   list.mBeginFrame();
-  list.mAdd<MainViewCollectPass>(view.moCamera);
+  list.mAdd<MainViewCollectPass>(view);
   const int32_t pause = XGameApp().miPause;
   Object* next = nullptr;
   for (Object* object = active.mGetFirst(); object; object = next) {

@@ -202,11 +202,13 @@ void SpriteObject::mSubmitForDrawing() {
   SceneItemSprite* item = XMainViewDrawList().mAdd<SceneItemSprite>(this);
   if (!item) return;
   const MainViewCamera& camera = XMainView().moCamera;
-  item->moLayers.miHeight = position.z.raw >> 11;
-  item->moLayers.miX = depthKey - camera.viewX;
-  item->moLayers.miY = depthKey2 - item->moLayers.miHeight - camera.viewY;
-  item->moLayers.muFlags = flags & 1u;
-  mFillSceneItem(&item->moLayers);
+  SceneItemLayers layers;
+  layers.miHeight = position.z.raw >> 11;
+  layers.miX = depthKey - camera.alignedX;
+  layers.miY = depthKey2 - layers.miHeight - camera.alignedY;
+  layers.muFlags = flags & 1u;
+  mFillSceneItem(&layers);
+  item->mTakeLayers(layers);
 }
 
 void SpriteObject::mScriptStart(int32_t code) {

@@ -2,6 +2,8 @@
 // a level that fails, the debriefing, and the exit button, driven by keys.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/core/game_entry.h"
 #include "support/game_scope.h"
 #include "zadu/app_shell.h"
@@ -20,6 +22,14 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   PressAt(game.backend, 1000, FrontEndKey_Play);
   PressAt(game.backend, 12000, FrontEndKey_Exit);
   // Should anything hang, the window is closed long after the script.
+  // A picture presented while the level runs.
+  XPresentedFrame inGame;
+  for (uint64_t ms = 2000; ms <= 8000; ms += 500) {
+    game.backend.mScript.mAt(ms, [&game, &inGame] {
+      if (inGame.width == 0 && game.app->mCurrentIndex() == GameState_InGame)
+        inGame = game.backend.mDisplay.mLastFrame();
+    });
+  }
   HeadlessWindow* window = &game.backend.mWindow;
   game.backend.mScript.mAt(60000, [window] { window->mPost(XMsg_Close); });
 
@@ -37,6 +47,16 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   // level's countdown failed it, one picture a tick.
   EXPECT_GE(game.view->miPicturesDrawn, 100);
   EXPECT_GT(game.backend.mDisplay.mFrameCount(), 150u + 20u);
+  // The level was seen through the main view: its two ground tiles (each in
+  // two colours) cover the view above the control panel, but for the mouse
+  // pointer in the middle of the screen.
+  ASSERT_EQ(inGame.width, 800u);
+  std::set<uint32_t> colours;
+  for (uint32_t y = 0; y < 496; y += 7)
+    for (uint32_t x = 0; x < 800; x += 5)
+      if (x < 380 || x > 440 || y < 280 || y > 340) colours.insert(inGame.mPixel(x, y));
+  EXPECT_EQ(colours.size(), 4u);
+  EXPECT_EQ(colours.count(0u), 0u);
   // The last presented frame is the debriefing screen's backdrop, edge to edge.
   const XPresentedFrame last = game.backend.mDisplay.mLastFrame();
   ASSERT_EQ(last.width, 800u);

@@ -2,9 +2,9 @@
 # scripted keys: the front end starts a level (Return), its map loads, the
 # bank's script switches on an event whose message the interface posts, the
 # level-end test finds the fail list's event on, the level fails and ends on
-# the debriefing, a screenshot is taken there (S) and the exit button
-# ends the game (Q). Checks the exit code, the trace (the map and the level's
-# graphics pages load) and the screenshot.
+# the debriefing, and the exit button ends the game (Q). Screenshots (S) are
+# taken while the level runs and on the debriefing. Checks the exit code, the
+# trace (the map and the level's graphics pages load) and the screenshots.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
@@ -16,7 +16,7 @@ set(ENV{ZARBO_CONTENT} "${WORK}")
 set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
 set(ENV{ZARBO_TRACE} 1)
 set(ENV{ZARBO_HEADLESS_MS} 60000)
-set(ENV{ZARBO_HEADLESS_KEYS} "1000:1c,11000:1f,12000:10")
+set(ENV{ZARBO_HEADLESS_KEYS} "1000:1c,3000:1f,11000:1f,12000:10")
 execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE trace TIMEOUT 120)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "zarbo ended with ${result}:\n${trace}")
@@ -42,11 +42,23 @@ endif()
 if(NOT trace MATCHES "Map: event 0 of the fail list is on; the level fails")
   message(FATAL_ERROR "the level-end test did not run on the level's events:\n${trace}")
 endif()
-if(NOT EXISTS "${WORK}/dump0000.bmp")
-  message(FATAL_ERROR "no screenshot was written:\n${trace}")
+if(NOT EXISTS "${WORK}/dump0000.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp")
+  message(FATAL_ERROR "the screenshots were not written:\n${trace}")
 endif()
-file(READ "${WORK}/dump0000.bmp" header LIMIT 26 HEX)
-# "BM", then the width 800 (0x320) and height 600 (0x258) at bytes 18 and 22.
-if(NOT header MATCHES "^424d" OR NOT header MATCHES "2003000058020000$")
-  message(FATAL_ERROR "the screenshot is not an 800 x 600 BMP: ${header}")
+foreach(dump dump0000 dump0001)
+  file(READ "${WORK}/${dump}.bmp" header LIMIT 26 HEX)
+  # "BM", then the width 800 (0x320) and height 600 (0x258) at bytes 18 and 22.
+  if(NOT header MATCHES "^424d" OR NOT header MATCHES "2003000058020000$")
+    message(FATAL_ERROR "the screenshot ${dump} is not an 800 x 600 BMP: ${header}")
+  endif()
+endforeach()
+# While the level runs the main view shows its ground tiles: at screen row 100
+# the upper stripe of a tile, at row 108 the lower one, neither black. Rows of
+# the 24-bit picture run bottom up from byte 54, 2400 bytes each.
+math(EXPR upper "54 + (599 - 100) * 2400 + 3 * 100")
+math(EXPR lower "54 + (599 - 108) * 2400 + 3 * 100")
+file(READ "${WORK}/dump0000.bmp" upperPixel OFFSET ${upper} LIMIT 3 HEX)
+file(READ "${WORK}/dump0000.bmp" lowerPixel OFFSET ${lower} LIMIT 3 HEX)
+if(upperPixel STREQUAL "000000" OR lowerPixel STREQUAL "000000" OR upperPixel STREQUAL lowerPixel)
+  message(FATAL_ERROR "the running level's tiles are not on the screen: ${upperPixel}, ${lowerPixel}")
 endif()

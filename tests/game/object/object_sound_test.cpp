@@ -85,13 +85,15 @@ TEST_F(SoundFixture, FlatSoundsPlayCentredAtFullVolumeAndDoNotFollow) {
   EXPECT_EQ(person->positional, 0);
   EXPECT_EQ(Voice(person->voice).volume, 0);  // full volume
   EXPECT_EQ(Voice(person->voice).pan, 0);     // centre
-  scope.view->moCamera.viewX += 300;
+  scope.view->moCamera.alignedX += 300;
   person->mUpdateSoundPosition(1);
   EXPECT_EQ(Voice(person->voice).volume, 0);
   EXPECT_EQ(Voice(person->voice).pan, 0);
 }
 
 TEST_F(SoundFixture, PositionalVoicesFollowTheViewOnlyWhenPanOrVolumeChange) {
+  // The person 100 pixels right of the view's middle.
+  scope.view->moCamera.alignedX = IsoPlanePoint(person->position).x - 500;
   person->mPlaySound(Scream);
   person->lastPan = -1000;
   person->lastVolume = -1000;
@@ -102,7 +104,7 @@ TEST_F(SoundFixture, PositionalVoicesFollowTheViewOnlyWhenPanOrVolumeChange) {
   EXPECT_EQ(Voice(person->voice).volume, SoundCoreVolume(uint8_t(volume)));
   EXPECT_EQ(person->lastPan, pan);
   EXPECT_EQ(person->lastVolume, volume);
-  scope.view->moCamera.viewX += 300;
+  scope.view->moCamera.alignedX += 300;
   person->mUpdateSoundPosition(1);
   const int32_t moved = scope.view->mGetSoundPan(scope.view->moCamera, *person);
   EXPECT_NE(moved, pan);

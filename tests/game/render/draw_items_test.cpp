@@ -217,8 +217,8 @@ XDSPPalette* GreyPalette(GraphicsTestScope& scope) {
 }
 
 TEST_F(DrawItemsTest, RectanglesInPixelValuesColoursAndViewPixels) {
-  view.moDrawCamera.remainderX = 3;
-  view.moDrawCamera.remainderY = 2;
+  view.moSecondCamera.remainderX = 3;
+  view.moSecondCamera.remainderY = 2;
   XDSPSurface* a = surface();
   XDSPSurface* b = surface();
   const uint32_t green = XDSPMakeColour(a, 0, 255, 0);
@@ -248,8 +248,8 @@ TEST_F(DrawItemsTest, CornerFramesSitTwoPixelsOutsideLessTheRemainder) {
   misc.mFinish();
   ASSERT_EQ(XDSPValidateSpriteSet(misc.mSet()), 0);
   view.mpMiscSprites = misc.mSet();
-  view.moDrawCamera.remainderX = 5;
-  view.moDrawCamera.remainderY = 1;
+  view.moSecondCamera.remainderX = 5;
+  view.moSecondCamera.remainderY = 1;
   const int x1 = 20, y1 = 10, x2 = 40, y2 = 30;
   auto expected = [&](XDSPSurface* s) {
     const int left = x1 - 2 - 5, top = y1 - 2 - 1, right = x2 + 2 - 5, bottom = y2 + 2 - 1;
@@ -379,8 +379,8 @@ TEST_F(DrawItemsTest, BarValuesAndColours) {
 }
 
 TEST_F(DrawItemsTest, BarPixelsBlendHalfOverTheScene) {
-  view.moDrawCamera.remainderX = 2;
-  view.moDrawCamera.remainderY = 1;
+  view.moSecondCamera.remainderX = 2;
+  view.moSecondCamera.remainderY = 1;
   XDSPSurface* s = surface();
   const uint16_t back = 0xffff;
   fill(s, back);
@@ -423,8 +423,8 @@ TEST_F(DrawItemsTest, StateIconsTable) {
 
 TEST_F(DrawItemsTest, StateIconsRowIsCentredTwoPixelsApartAbove) {
   scope.mWriteSprite("char_states.spr", StatesPage());
-  view.moDrawCamera.remainderX = 4;
-  view.moDrawCamera.remainderY = 3;
+  view.moSecondCamera.remainderX = 4;
+  view.moSecondCamera.remainderY = 3;
   XDSPSurface* a = surface();
   overlay<DrawItemStateIcons>(a, 34, 40, 5, 2, 1, 1);          // (1,5) (3,7) (4,3) (5,7)
   ASSERT_NE(XGraphicsManager().mFindSpritePage(30), nullptr);  // loaded on demand
@@ -449,8 +449,8 @@ TEST_F(DrawItemsTest, WorldSpriteAndWorldRectangle) {
   set.mAdd(SpriteImage(3, 2, 77), 1);
   set.mFinish();
   ASSERT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
-  view.moDrawCamera.remainderX = 1;
-  view.moDrawCamera.remainderY = 2;
+  view.moSecondCamera.remainderX = 1;
+  view.moSecondCamera.remainderY = 2;
   XDSPSurface* a = surface();
   NonInterruptDrawList& list = lists->moNonInterrupt;
   list.mBeginFrame();
@@ -467,7 +467,7 @@ TEST_F(DrawItemsTest, WorldSpriteAndWorldRectangle) {
 }
 
 TEST_F(DrawItemsTest, LabelsFormatOnceAndDrawLevelTextLiterally) {
-  view.moDrawCamera.remainderX = 1;
+  view.moSecondCamera.remainderX = 1;
   const char* levelText = "%d%n%s ab";  // text from level data is an argument, never the format
   XDSPSurface* a = surface();
   DrawItemLabel* label = overlay<DrawItemLabel>(a, 30, 20, "%s", levelText);
