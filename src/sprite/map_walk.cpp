@@ -19,18 +19,24 @@ XDSPMapReach XDSPMapReachOf(const XDSPSpriteFrame* frame, const XDSPBlitParams& 
 }
 
 bool XDSPMapCovers(const XDSPSpriteFrame* map, int32_t x, int32_t row, const XDSPMapReach& reach) {
-  if (map == nullptr || map->data == nullptr || map->set == nullptr || map->set->pixelData == nullptr ||
-      map->set->pixelDataBytes <= 0 || x < 0) {
-    return false;
-  }
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(map->set->pixelData);
-  const uintptr_t start = reinterpret_cast<uintptr_t>(map->data);
-  const uint64_t size = uint64_t(map->set->pixelDataBytes);
-  if (start < begin || start - begin >= size) return false;
+  if (map == nullptr || map->data == nullptr || map->set == nullptr || x < 0) return false;
   // Bytes each walked row must hold after its header.
   const int64_t need = reach.columns > 0 ? int64_t(x) + reach.firstColumn + reach.columns : 0;
   const int64_t before = int64_t(row > 0 ? row : 0) + reach.rowsPassed;
   const int64_t rows = before + reach.rowsWalked;
+  if (map->set->pixelData == nullptr) {
+    // A set whose frames keep their own rows (the graphics store's pages):
+    // its frames were checked against their own buffers when it was made.
+    // Only a raw frame is known to hold width bytes in each of its rows
+    // there, so only a raw frame covering the walk by its own size serves.
+    return map->set->validSourceSizes != 0 && map->type == XDSPFrame_Raw && rows <= map->height &&
+           need <= map->width;
+  }
+  if (map->set->pixelDataBytes <= 0) return false;
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(map->set->pixelData);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(map->data);
+  const uint64_t size = uint64_t(map->set->pixelDataBytes);
+  if (start < begin || start - begin >= size) return false;
   uint64_t at = start - begin;
   for (int64_t j = 0; j < rows; ++j) {
     if (at + 2 > size) return false;

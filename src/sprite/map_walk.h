@@ -16,7 +16,8 @@
 //
 // Maps come from sprite files, so a map routine checks once per call, before
 // anything moves, that every map row the walk reaches lies inside its set's
-// pixel block and is long enough (XDSPCheckBlitMaps); otherwise it draws
+// pixel block (or, for frames that keep their own rows, inside the frame) and
+// is long enough (XDSPCheckOneMap, XDSPCheckSeveralMaps); otherwise it draws
 // nothing, leaves the cursors and returns 7.
 #pragma once
 
@@ -45,7 +46,10 @@ XDSPMapReach XDSPMapReachOf(const XDSPSpriteFrame* frame, const XDSPBlitParams& 
 // column x under source column 0 and map row row (0 or less: the first) under
 // source row 0: the map and its set exist, x is not negative, every row
 // header the walk reads and every map byte it reads lie inside the set's
-// pixel block, and every row reaches the next one.
+// pixel block, and every row reaches the next one. A set without a pixel
+// block keeps each frame's rows in the frame's own buffer: there the map
+// must be a raw frame of a validated set and the walk must stay inside its
+// width and height.
 bool XDSPMapCovers(const XDSPSpriteFrame* map, int32_t x, int32_t row, const XDSPMapReach& reach);
 
 // The check of the one-map operations (the record's mapFrame, mapX and

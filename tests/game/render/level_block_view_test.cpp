@@ -275,6 +275,62 @@ TEST_F(BlockView, LightMapsAreTheAlphaPagesFirstFrames) {
   }
 }
 
+// The light maps as the game has them: frames of the alpha page read by the
+// graphics store, each keeping its own rows.
+TEST_F(BlockView, AlphaPageLightMapsLightTheTilesUnderThem) {
+  AlphaPageSpec page;
+  for (auto& group : page.groups)
+    for (int32_t bank = 0; bank < 32; ++bank) group[size_t(bank)] = PageGreys(uint8_t(4 * bank));
+  page.frames.push_back(PageFrameSpec::Raw(1, 1, {0}));
+  // Kinds 1 and 2 hold 5 and 7 over their whole size; kind 3 is shorter
+  // than a tile (31 x 15).
+  const int32_t sizes[3][3] = {{240, 113, 5}, {152, 73, 7}, {31, 15, 5}};
+  for (const auto& size : sizes) {
+    page.frames.push_back(
+        PageFrameSpec::Raw(int16_t(size[0]), int16_t(size[1]),
+                           std::vector<uint8_t>(size_t(size[0] * size[1]), uint8_t(size[2]))));
+  }
+  scope.mWrite("lights.asp", XBuildAlphaPage(page));
+  GraphicsManager& graphics = *scope.graphics;
+  ASSERT_EQ(graphics.mLoadAlphaPage(0, "lights.asp", 0), 1);
+  graphics.mSelectAlphaPalette(4);
+  view.mTakeAlphaPage(graphics);
+  ASSERT_NE(view.mpAlphaPalette, nullptr);
+
+  struct Case {
+    const char* name;
+    std::vector<int32_t> kinds;
+    int32_t bank;  // -1: shaded
+    int32_t dx = 0, dy = 0;
+  } cases[] = {
+      {"one light", {1}, 5},
+      {"two lights sum their maps", {1, 2}, 12},
+      {"laid inside the map", {2}, 7, 120, 57},
+      {"a map shorter than the tile", {3}, -1},
+      {"a map one column short", {1}, -1, 209},
+      {"a map one row short", {2}, -1, 0, 58},
+      {"one of two maps short", {1, 3}, -1},
+  };
+  mPut(1, 1, 0, Tile10, 3);
+  mLoad();
+  view.miLightIndex = 4;
+  view.miNight = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(root->pixels, 0, size_t(root->pitch) * size_t(root->height));
+    CellRecord& cell = *grid.mCellAt(1, 1);
+    CellGrid::mResetCell(cell);
+    for (int32_t kind : c.kinds) CellGrid::mAddLightEntry(cell, kind, c.dx, c.dy);
+    view.mDrawBlockColumn(cell, 32, 16);
+    const uint16_t expected = c.bank < 0 ? mShaded(10) : Screen(view.mpAlphaPalette, c.bank, 10);
+    if (c.bank >= 0) {
+      EXPECT_NE(expected, mShaded(10));
+    }
+    EXPECT_EQ(mPixel(32 + 5, 16 + 9), expected);
+    EXPECT_EQ(mPixel(32 + 31, 16 + 15), expected);
+  }
+}
+
 TEST_F(BlockView, ALayerWithoutItsTileStopsTheColumn) {
   mPut(0, 0, 0, Tile10, 2);
   mPut(0, 0, 1, 99, 3);  // no such tile
