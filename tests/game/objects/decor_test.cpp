@@ -315,6 +315,74 @@ TEST_F(DecorTest, IconsFollowTheirOwnerAndGoWithIt) {
   EXPECT_TRUE(alarmIcon->flags & ObjectFlag_FreeAfterUpdate);
 }
 
+TEST_F(DecorTest, MeshesAndLightPoolsInsideTheView) {
+  world.view->miWidth = 640;
+  world.view->miHeight = 480;
+  // The decor's screen point is (4096 - view x, 320 - view y) at cell (10, 10).
+  world.view->moCamera.viewX = 4096 - 100;
+  world.view->moCamera.viewY = 320 - 100;
+  struct Drawn {
+    int32_t models = 0, lights = 0, lightKind = -1;
+  };
+  auto drawn = [&](Decor* decor) {
+    Drawn d;
+    mSubmitted(decor);
+    const MainViewDrawList& list = XMainViewDrawList();
+    for (int32_t i = 0; i < list.mRunCount(); ++i) {
+      if (auto* model = dynamic_cast<SceneItemDecorModel*>(list.mRunItem(i))) {
+        ++d.models;
+        EXPECT_EQ(model->mpInstance, decor->mpoMeshInstance.get());
+        EXPECT_EQ(model->miX, 100);
+        EXPECT_EQ(model->miY, 100);
+      }
+      if (auto* light = dynamic_cast<SceneItemLight*>(list.mRunItem(i))) {
+        ++d.lights;
+        d.lightKind = light->miKind;
+      }
+    }
+    return d;
+  };
+  world.world->miDayPhase = kNight;
+  Decor* spot = mDecor(60);
+  spot->mActivate();
+  Drawn d = drawn(spot);
+  EXPECT_EQ(d.models, 1);
+  EXPECT_EQ(d.lights, 1);
+  EXPECT_EQ(d.lightKind, 1);
+  EXPECT_TRUE(spot->flags & ObjectFlag_Drawn);
+
+  // A camera by day shows its light only while a crew member in play carries
+  // equipment 27.
+  world.world->miDayPhase = kDay;
+  Decor* camera = mDecor(56);
+  camera->mActivate();
+  d = drawn(camera);
+  EXPECT_EQ(d.models, 1);
+  EXPECT_EQ(d.lights, 0);
+  auto* crew = static_cast<Crew*>(world.objects().mCreateObject(ObjectTypeCrew, 1, CellPoint(60, 60)));
+  crew->muCrewFlags |= 1u;
+  crew->inventory[0] = CrewInventorySlot{world.objects().mCreateObject(ObjectTypeEquipment, 27, CellPoint(60, 60)), 1};
+  d = drawn(camera);
+  EXPECT_EQ(d.lights, 1);
+  EXPECT_EQ(d.lightKind, 4);
+
+  Decor* pool = mDecor(3);
+  pool->moState.miLightKind = 2;
+  d = drawn(pool);
+  EXPECT_EQ(d.lights, 1);
+  EXPECT_EQ(d.lightKind, 2);
+  pool->mPowerOff();
+  EXPECT_EQ(drawn(pool).lights, 0);
+
+  // Outside the view: nothing of the mesh, and no on-screen flag.
+  world.view->moCamera.viewX = 4096 + 1;
+  spot->flags &= ~ObjectFlag_Drawn;
+  world.world->miDayPhase = kNight;
+  d = drawn(spot);
+  EXPECT_EQ(d.models, 0);
+  EXPECT_FALSE(spot->flags & ObjectFlag_Drawn);
+}
+
 TEST_F(DecorTest, SubtypeOutsideTheTableTakesRowZero) {
   EXPECT_EQ(&GetDecorDef(107), &GetDecorDef(0));
   EXPECT_EQ(&GetDecorDef(-1), &GetDecorDef(0));
