@@ -182,7 +182,8 @@ void Decor::mLoadModel() {
   if (!IsMesh(subtype)) return;
   const DecorDef& def = GetDecorDef(subtype);
   mpoMeshInstance = std::make_unique<MeshInstance>();
-  if (def.mpcModel && def.mpcTexture) XMeshRenderer().mLoadModel(*mpoMeshInstance, def.mpcModel, def.mpcTexture);
+  if (def.mpcModel && def.mpcTexture)
+    XMeshRenderer().mLoadModel(*mpoMeshInstance, def.mpcModel, def.mpcTexture);
 }
 
 int32_t Decor::mIsCameraActive() const {
@@ -208,8 +209,8 @@ Object* Decor::mGetIconOwner() const {
 
 void Decor::mMoveIcon(int32_t cellX, int32_t cellY, int32_t fraction) {
   // Kept inside the grid: an icon beside an owner on the edge stays on the map.
-  const FixedVector3 target(XFixed((ClampCell(cellX) << 16) | fraction), XFixed((ClampCell(cellY) << 16) | fraction),
-                            XFixed(0));
+  const FixedVector3 target(XFixed((ClampCell(cellX) << 16) | fraction),
+                            XFixed((ClampCell(cellY) << 16) | fraction), XFixed(0));
   if (cell) {
     mUnlinkFromMapCell();
     position = target;

@@ -11,15 +11,16 @@ namespace {
 struct DecorDefTable {
   std::array<DecorDef, DecorDef_Amount> rows{};
 
-  void Set(int32_t i, int32_t render, int32_t explodes, int32_t itemTarget, int32_t hitPoints, int32_t command,
-           int32_t page, int32_t action, int32_t facing, const char* model = nullptr) {
+  void Set(int32_t i, int32_t render, int32_t explodes, int32_t itemTarget, int32_t hitPoints,
+           int32_t command, int32_t page, int32_t action, int32_t facing, const char* model = nullptr) {
     rows[static_cast<std::size_t>(i)] =
         DecorDef(render, explodes, itemTarget, hitPoints, command, page, action, facing, model, model);
   }
   // Four ground variants of one thing: facings 0, 7, 6, 5.
   void Grounds(int32_t first, int32_t explodes, int32_t itemTarget, int32_t hitPoints, int32_t action) {
     constexpr int32_t kFacings[4] = {0, 7, 6, 5};
-    for (int32_t k = 0; k < 4; ++k) Set(first + k, 1, explodes, itemTarget, hitPoints, 120, 92, action, kFacings[k]);
+    for (int32_t k = 0; k < 4; ++k)
+      Set(first + k, 1, explodes, itemTarget, hitPoints, 120, 92, action, kFacings[k]);
   }
 
   DecorDefTable() {

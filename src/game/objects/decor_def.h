@@ -18,8 +18,8 @@ enum DecorRender : int32_t {
 
 struct DecorDef {
   DecorDef() = default;
-  DecorDef(int32_t render, int32_t explodes, int32_t itemTarget, int32_t hitPoints, int32_t command, int32_t page,
-           int32_t action, int32_t facing, const char* model, const char* texture)
+  DecorDef(int32_t render, int32_t explodes, int32_t itemTarget, int32_t hitPoints, int32_t command,
+           int32_t page, int32_t action, int32_t facing, const char* model, const char* texture)
       : miRender(render),
         miExplodes(explodes),
         miItemTarget(itemTarget),

@@ -104,7 +104,8 @@ void Emitter::mUpdate() {
 
 void Emitter::mSubmitDraw() {
   const MainView& view = XMainView();
-  const int64_t x = ((static_cast<int64_t>(position.x.raw) - position.y.raw) >> 11) + 4096 - view.moCamera.viewX;
+  const int64_t x =
+      ((static_cast<int64_t>(position.x.raw) - position.y.raw) >> 11) + 4096 - view.moCamera.viewX;
   const int64_t y = ((static_cast<int64_t>(position.x.raw) + position.y.raw) >> 12) - view.moCamera.viewY;
   if (x >= 0 && y >= 0 && x < view.miWidth && y < view.miHeight) flags |= ObjectFlag_Drawn;
 }
@@ -115,18 +116,13 @@ void Emitter::mWriteKindChunk(XChunk* file) {
     chunk.mBeginWrite(EmitterChunk_Values, stream);
     for (int32_t v : maiLevelValues) chunk.mWriteS32(v);
     chunk.mEndWrite();
-    const uint32_t words[12] = {std::bit_cast<uint32_t>(mfAngles[0]),
-                                std::bit_cast<uint32_t>(mfAngles[1]),
-                                std::bit_cast<uint32_t>(mfAngles[2]),
-                                std::bit_cast<uint32_t>(mfAngles[3]),
-                                static_cast<uint32_t>(miSpeedBase),
-                                static_cast<uint32_t>(miSpeedSpread),
-                                static_cast<uint32_t>(miEmissionBase),
-                                static_cast<uint32_t>(miEmissionSpread),
-                                static_cast<uint32_t>(maiFurtherValues[0]),
-                                static_cast<uint32_t>(maiFurtherValues[1]),
-                                static_cast<uint32_t>(maiFurtherValues[2]),
-                                static_cast<uint32_t>(maiFurtherValues[3])};
+    const uint32_t words[12] = {
+        std::bit_cast<uint32_t>(mfAngles[0]),       std::bit_cast<uint32_t>(mfAngles[1]),
+        std::bit_cast<uint32_t>(mfAngles[2]),       std::bit_cast<uint32_t>(mfAngles[3]),
+        static_cast<uint32_t>(miSpeedBase),         static_cast<uint32_t>(miSpeedSpread),
+        static_cast<uint32_t>(miEmissionBase),      static_cast<uint32_t>(miEmissionSpread),
+        static_cast<uint32_t>(maiFurtherValues[0]), static_cast<uint32_t>(maiFurtherValues[1]),
+        static_cast<uint32_t>(maiFurtherValues[2]), static_cast<uint32_t>(maiFurtherValues[3])};
     for (int32_t i = 0; i < 12; ++i) {
       chunk.mBeginWrite(static_cast<uint16_t>(EmitterChunk_PitchBase + i), stream);
       chunk.mWriteU32(words[i]);

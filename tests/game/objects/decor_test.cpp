@@ -86,15 +86,16 @@ TEST_F(DecorTest, CameraActivityByPartOfDayAndPower) {
     int32_t subtype, phase, powered, active;
   };
   const Case cases[] = {
-      {56, kDay, 1, 1},   {57, kNight, 1, 0}, {56, kDay, 0, 0},    {58, kDay, 1, 0},
-      {59, kNight, 1, 1}, {58, kNight, 0, 0}, {60, kNight, 1, 1},  {60, kDay, 1, 0},
+      {56, kDay, 1, 1},   {57, kNight, 1, 0}, {56, kDay, 0, 0},   {58, kDay, 1, 0},
+      {59, kNight, 1, 1}, {58, kNight, 0, 0}, {60, kNight, 1, 1}, {60, kDay, 1, 0},
       {97, kNight, 1, 1}, {97, kDay, 0, 0},   {9, kDay, 1, 1},
   };
   for (const Case& c : cases) {
     Decor* decor = mDecor(c.subtype);
     world.world->miDayPhase = c.phase;
     if (!c.powered) decor->mPowerOff();
-    EXPECT_EQ(decor->mIsCameraActive(), c.active) << c.subtype << " phase " << c.phase << " powered " << c.powered;
+    EXPECT_EQ(decor->mIsCameraActive(), c.active)
+        << c.subtype << " phase " << c.phase << " powered " << c.powered;
     world.objects().mFreeObject(decor);
   }
 }
@@ -128,8 +129,8 @@ TEST_F(DecorTest, HealthBar) {
   struct Case {
     int32_t subtype, hitPoints, bar;
   };
-  const Case cases[] = {{34, 999, 0}, {4, 10, 0}, {96, 10, 0}, {97, 10, 0}, {99, 10, 0},
-                        {9, 10, 1},   {9, 100, 1}, {9, 101, 0}};
+  const Case cases[] = {{34, 999, 0}, {4, 10, 0}, {96, 10, 0}, {97, 10, 0},
+                        {99, 10, 0},  {9, 10, 1}, {9, 100, 1}, {9, 101, 0}};
   for (const Case& c : cases) {
     Decor* decor = mDecor(c.subtype);
     decor->hitPoints = static_cast<int16_t>(c.hitPoints);
@@ -211,7 +212,8 @@ TEST_F(DecorTest, BlockRoundTripsPerSubtype) {
     std::rewind(file);
     XChunk block;
     ASSERT_EQ(block.mBeginRead(file), 2100);
-    auto* copy = static_cast<Decor*>(world.objects().mCreateObject(ObjectTypeDecor, c.subtype, CellPoint(3, 3)));
+    auto* copy =
+        static_cast<Decor*>(world.objects().mCreateObject(ObjectTypeDecor, c.subtype, CellPoint(3, 3)));
     copy->mReadKindChunk(&block);
     std::fclose(file);
     const DecorState& r = copy->moState;
@@ -262,14 +264,15 @@ TEST_F(DecorTest, AimPitch) {
     int32_t distance, height, pitch;
   };
   const Case cases[] = {
-      {0, 0, 0},                     // nowhere to look: level
-      {0x20000, 0, 270},             // on the ground: straight along it
-      {0, 0x30000, 0},               // straight down from its height
-      {0x30000, 0x30000, 315},       // 45 degrees
-      {0x7fffffff, 0x7fffff, 271},   // -89.8 degrees, whole part; no square overflows
+      {0, 0, 0},                    // nowhere to look: level
+      {0x20000, 0, 270},            // on the ground: straight along it
+      {0, 0x30000, 0},              // straight down from its height
+      {0x30000, 0x30000, 315},      // 45 degrees
+      {0x7fffffff, 0x7fffff, 271},  // -89.8 degrees, whole part; no square overflows
       {-0x10000, 0x10000, 45},
   };
-  for (const Case& c : cases) EXPECT_EQ(DecorAimPitch(c.distance, c.height), c.pitch) << c.distance << " " << c.height;
+  for (const Case& c : cases)
+    EXPECT_EQ(DecorAimPitch(c.distance, c.height), c.pitch) << c.distance << " " << c.height;
 }
 
 TEST_F(DecorTest, CameraAimsFromItsBlock) {
@@ -361,7 +364,8 @@ TEST_F(DecorTest, MeshesAndLightPoolsInsideTheView) {
   EXPECT_EQ(d.lights, 0);
   auto* crew = static_cast<Crew*>(world.objects().mCreateObject(ObjectTypeCrew, 1, CellPoint(60, 60)));
   crew->muCrewFlags |= 1u;
-  crew->inventory[0] = CrewInventorySlot{world.objects().mCreateObject(ObjectTypeEquipment, 27, CellPoint(60, 60)), 1};
+  crew->inventory[0] =
+      CrewInventorySlot{world.objects().mCreateObject(ObjectTypeEquipment, 27, CellPoint(60, 60)), 1};
   d = drawn(camera);
   EXPECT_EQ(d.lights, 1);
   EXPECT_EQ(d.lightKind, 4);

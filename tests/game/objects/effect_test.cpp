@@ -29,8 +29,9 @@ class EffectTest : public ::testing::Test {
  protected:
   EffectTest() {
     // Long enough that no explosion ends before its countdown runs out.
-    world.mFakePage(82, 1, {{0, 0, std::vector<FakeFrame>(20, FakeFrame{2, 2, 0, 0})},
-                            {1, 0, std::vector<FakeFrame>(20, FakeFrame{2, 2, 0, 0})}});
+    world.mFakePage(82, 1,
+                    {{0, 0, std::vector<FakeFrame>(20, FakeFrame{2, 2, 0, 0})},
+                     {1, 0, std::vector<FakeFrame>(20, FakeFrame{2, 2, 0, 0})}});
     world.mFakePage(112, 1, {{0, 0, std::vector<FakeFrame>(20, FakeFrame{2, 2, 0, 0})}});
   }
   Effect* mSpawn(int32_t subtype, const FixedVector3& at) {
@@ -105,8 +106,8 @@ TEST_F(EffectTest, ExplosionsMakeOwnerlessHeatAndDrawOnceForTheirSound) {
 }
 
 TEST_F(EffectTest, EffectOffTheMapIsDeleted) {
-  Effect* smoke = static_cast<Effect*>(
-      CreatePlacedObject(ObjectTypeEffect, 6, FixedVector3(XFixed(200 << 16), XFixed(5 << 16), XFixed(0)), 0, 1));
+  Effect* smoke = static_cast<Effect*>(CreatePlacedObject(
+      ObjectTypeEffect, 6, FixedVector3(XFixed(200 << 16), XFixed(5 << 16), XFixed(0)), 0, 1));
   ASSERT_NE(smoke, nullptr);
   smoke->mActivate();
   world.objects().mUpdateAll();
