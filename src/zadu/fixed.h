@@ -40,6 +40,9 @@ struct XFixed {
   // The integer part, rounded towards minus infinity.
   constexpr int32_t mInteger() const { return raw >> 16; }
 
+  // The map cell index 0..127 of the value (the integer part's low 7 bits).
+  constexpr int32_t mCell() const { return (raw >> 16) & 0x7f; }
+
   // The value with its fraction cut off (rounded towards minus infinity): the
   // corner of the cell it lies in.
   constexpr XFixed mFloor() const {

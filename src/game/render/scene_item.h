@@ -9,10 +9,12 @@
 
 #include "game/render/draw_list.h"
 #include "game/render/scene_item_layers.h"
+#include "zadu/fixed.h"
 
 namespace zarbo {
 
 class Object;
+class MeshInstance;
 
 enum SceneItemFlag : uint32_t {
   SceneItemFlag_OnTop = 1u << 11,
@@ -83,5 +85,25 @@ inline void SceneItemSprite::mTakeLayers(const SceneItemLayers& layers) {
   for (int32_t i = 0; i < layers.miLayerCount && i < SceneItem_Layers; ++i)
     maoLayers[i] = {layers.maoLayers[i].mpFrame, layers.maoLayers[i].mpPalette};
 }
+
+// A pool of light of a kind laid on the ground at a world point.
+class SceneItemLight : public SceneItem {
+ public:
+  SceneItemLight(int32_t kind, const FixedVector3& position) : miKind(kind), moPosition(position) {}
+  int32_t miKind = 0;
+  FixedVector3 moPosition;
+};
+
+// A decor object drawn as a mesh: its instance at its screen point.
+class SceneItemDecorModel : public SceneItem {
+ public:
+  SceneItemDecorModel(const Object* object, MeshInstance* instance, int32_t x, int32_t y)
+      : mpInstance(instance) {
+    mpObject = object;
+    miX = x;
+    miY = y;
+  }
+  MeshInstance* mpInstance = nullptr;
+};
 
 }  // namespace zarbo

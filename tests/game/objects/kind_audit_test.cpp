@@ -38,13 +38,29 @@ SLOT(SpriteObject, mScriptStart, SpriteObject);
 SLOT(SpriteObject, mScriptProcess, SpriteObject);
 SLOT(SpriteObject, mUpdate, Object);
 SLOT(Effect, mIsTargetable, Effect);
-SLOT(Effect, mSubmitDraw, SpriteObject);
+SLOT(Effect, mActivate, Effect);
+SLOT(Effect, mInit, Effect);
+SLOT(Effect, mUpdate, Effect);
+SLOT(Effect, mPlace, Effect);
+SLOT(Effect, mSubmitDraw, Effect);
+SLOT(Effect, mTakeDamage, Object);
 SLOT(Weapon, mUpdate, Object);
 SLOT(Weapon, mIsTargetable, Object);
 SLOT(Decor, mIsTargetable, Decor);
 SLOT(Decor, mIsShop, Decor);
 SLOT(Decor, mIsScanTarget, Decor);
 SLOT(Decor, mCameraAlertLevel, Decor);
+SLOT(Decor, mActivate, Decor);
+SLOT(Decor, mInit, Decor);
+SLOT(Decor, mUpdate, Decor);
+SLOT(Decor, mPlace, Decor);
+SLOT(Decor, mSubmitDraw, Decor);
+SLOT(Decor, mOnFree, Decor);
+SLOT(Decor, mTakeDamage, Decor);
+SLOT(Decor, mWriteKindChunk, Decor);
+SLOT(Decor, mReadKindChunk, Decor);
+SLOT(Decor, mFreeRenderCache, Decor);
+SLOT(Decor, mGetCachedModel, Decor);
 SLOT(Equipment, mCanBeHitBy, Equipment);
 SLOT(Equipment, mIsTargetable, Equipment);
 SLOT(Equipment, mOnTakenOut, Equipment);
@@ -119,9 +135,16 @@ SLOT(Car, mGetCachedModel, Car);
 SLOT(Car, mFreeRenderCache, Car);
 SLOT(Car, mOnFree, Car);
 SLOT(Car, mIsPolygonal, PolygonalObject);
-// Emitters draw and read nothing of their own yet.
-SLOT(Emitter, mSubmitDraw, Object);
-SLOT(Emitter, mReadKindChunk, Object);
+// Emitters.
+SLOT(Emitter, mActivate, Emitter);
+SLOT(Emitter, mInit, Emitter);
+SLOT(Emitter, mUpdate, Emitter);
+SLOT(Emitter, mPlace, Emitter);
+SLOT(Emitter, mSubmitDraw, Emitter);
+SLOT(Emitter, mWriteKindChunk, Emitter);
+SLOT(Emitter, mReadKindChunk, Emitter);
+SLOT(Emitter, mScriptStart, Emitter);
+SLOT(Emitter, mScriptProcess, Object);
 
 #undef SLOT
 
