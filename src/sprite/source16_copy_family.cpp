@@ -43,6 +43,19 @@ const bool kKeyWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 [[gnu::target("avx2")]] void KeySpanWide(uint16_t* dst, const uint8_t* src, int32_t n, uint16_t key) {
   const __m256i key16 = _mm256_set1_epi16(int16_t(key));
   int32_t i = 0;
+  // Two groups to a test while more than two remain.
+  for (; i + 32 < n; i += 32) {
+    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 2));
+    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 2 + 32));
+    const __m256i hit = _mm256_or_si256(_mm256_cmpeq_epi16(s0, key16), _mm256_cmpeq_epi16(s1, key16));
+    if (_mm256_movemask_epi8(hit) != 0) {
+      KeyGroup16(dst + i, src + i * 2, key16);
+      KeyGroup16(dst + i + 16, src + i * 2 + 32, key16);
+      continue;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), s1);
+  }
   for (; i + 16 < n; i += 16) KeyGroup16(dst + i, src + i * 2, key16);
   KeyGroup16(dst + n - 16, src + (n - 16) * 2, key16);
 }
