@@ -134,8 +134,8 @@ TEST(Source16, HalfBlendPairsEqualSinglePixels) {
 // of a stretch overlapping the one before it. Stretches of every length 1 to
 // 40, raw (even source addresses) and literal (odd ones), at both alignments
 // of the destination: the key leaves exactly the key pixels (none, some at
-// every spacing, all), and the level blend gives each pixel's own blend on
-// both layouts.
+// every spacing, all), and the level blend and the half blend give each
+// pixel's own blend on both layouts.
 TEST(Source16, LongStretchesMatchSinglePixels) {
   constexpr uint16_t key = 0xf81f;
   auto source = [](int n, int spacing) {
@@ -165,7 +165,7 @@ TEST(Source16, LongStretchesMatchSinglePixels) {
         }
         for (uint16_t format : {uint16_t(0x42), uint16_t(4)}) {
           const uint16_t mask = format == 4 ? 0xbdef : 0x7bef;
-          for (int level : {1, 21, 30}) {
+          for (int level : {1, 15, 21, 30}) {
             SCOPED_TRACE(::testing::Message() << "blend n " << n << " x " << x << " enc " << encoding
                                               << " format " << format << " level " << level);
             const std::vector<int32_t> values = source(n, 0);
@@ -174,10 +174,14 @@ TEST(Source16, LongStretchesMatchSinglePixels) {
             const std::vector<uint16_t> got =
                 DrawRow16(values, encoding, BlitOp_Translucent, p, dest, x, format);
             for (int c = 0; c < 44; ++c) {
-              const bool drawn = c >= x && c < x + n;
-              ASSERT_EQ(got[size_t(c)], drawn ? XDSPBlend16(uint16_t(values[size_t(c - x)]), dest[size_t(c)],
-                                                            uint32_t(level), mask)
-                                              : dest[size_t(c)])
+              if (c < x || c >= x + n) {
+                ASSERT_EQ(got[size_t(c)], dest[size_t(c)]) << "column " << c;
+                continue;
+              }
+              // Level 15 is the half blend.
+              const uint16_t s = uint16_t(values[size_t(c - x)]);
+              ASSERT_EQ(got[size_t(c)], level == 15 ? HalfOf(s, dest[size_t(c)], mask)
+                                                    : XDSPBlend16(s, dest[size_t(c)], uint32_t(level), mask))
                   << "column " << c;
             }
           }
