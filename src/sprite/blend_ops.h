@@ -5,6 +5,11 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sprite/blend.h"
 #include "sprite/lookup_ops.h"
@@ -63,6 +68,9 @@ struct LevelBlend {
     }
     const uint32_t back = level ^ 31u;
     int32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (S == 2 && sizeof(D) == 2 && !FlipX) return mVector(dst, src, n);
+#endif
     if constexpr (S == 2 && sizeof(D) == 2 && std::endian::native == std::endian::little) {
       // Pixels in the screen's format go four to a 64-bit word.
       const uint64_t quad = XDSPQuadMask(mask);
@@ -95,22 +103,107 @@ struct LevelBlend {
     }
   }
 
+#if defined(__SSE2__)
+  // The halving steps of XDSPWeightedHalvesQuad on eight 16-bit lanes, step k
+  // kept where lane mask select[k] is set. Lanes hold whole pixels, so each
+  // gives what XDSPWeightedHalves16 gives for its pixel.
+  static __m128i Halves8(__m128i pixels, const __m128i (&select)[5], __m128i laneMask, __m128i sum) {
+    for (int k = 0; k < 5; ++k) {
+      const __m128i h = _mm_and_si128(_mm_srli_epi16(pixels, 1), laneMask);
+      pixels = _mm_sub_epi16(pixels, h);
+      sum = _mm_add_epi16(sum, _mm_and_si128(h, select[k]));
+    }
+    return sum;
+  }
+
+  // An unmirrored span of pixels in the screen's format: eight at a time,
+  // then up to four (and the last one to three) with the source in the low
+  // half of a vector and the destination in the high half, their steps
+  // selected by the level and by its complement, and the halves added.
+  // Made once per draw: the lane mask, and the steps the level selects for the
+  // source (front), its complement for the destination (rear), and both (the
+  // source's in the low half, the destination's in the high half).
+  struct Selects {
+    __m128i laneMask;
+    __m128i front[5], rear[5], both[5];
+
+    Selects(uint32_t level, uint32_t mask) : laneMask(_mm_set1_epi16(int16_t(mask & 0x7fff))) {
+      const uint32_t back = level ^ 31u;
+      for (int k = 0; k < 5; ++k) {
+        const int shift = 4 - k;
+        front[k] = _mm_set1_epi16(int16_t(0 - ((level >> shift) & 1u)));
+        rear[k] = _mm_set1_epi16(int16_t(0 - ((back >> shift) & 1u)));
+        both[k] = _mm_unpacklo_epi64(front[k], rear[k]);
+      }
+    }
+  };
+  struct NoSelects {
+    NoSelects(uint32_t, uint32_t) {}
+  };
+  [[no_unique_address]] std::conditional_t<S == 2 && sizeof(D) == 2, Selects, NoSelects> selects{level, mask};
+
+  void mVector(D* __restrict dst, const uint8_t* __restrict src, int32_t n) const {
+    const __m128i laneMask = selects.laneMask;
+    const auto& front = selects.front;
+    const auto& rear = selects.rear;
+    const auto& both = selects.both;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * S));
+      __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+      const __m128i d = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, Halves8(d, rear, laneMask, Halves8(s, front, laneMask, _mm_setzero_si128())));
+    }
+    while (i < n) {
+      const int32_t count = n - i < 4 ? n - i : 4;
+      uint64_t s, d;
+      if (count == 4) {
+        std::memcpy(&s, src + i * S, 8);
+        std::memcpy(&d, dst + i, 8);
+      } else {
+        s = LoadLanes(src + i * S, count);
+        d = LoadLanes(dst + i, count);
+      }
+      const __m128i sum =
+          Halves8(_mm_set_epi64x(int64_t(d), int64_t(s)), both, laneMask, _mm_setzero_si128());
+      const uint64_t out = uint64_t(_mm_cvtsi128_si64(_mm_add_epi16(sum, _mm_unpackhi_epi64(sum, sum))));
+      if (count == 4) {
+        std::memcpy(dst + i, &out, 8);
+      } else {
+        StoreLanes(dst + i, out, count);
+      }
+      i += count;
+    }
+  }
+#endif
+
   // The first count (1 to 3) 16-bit values at p as the low lanes of a word,
-  // and back.
+  // and back: a pair in one 32-bit move, a single one in a 16-bit move.
   static uint64_t LoadLanes(const void* p, int32_t count) {
     const auto* b = static_cast<const uint8_t*>(p);
-    uint16_t v[3] = {};
-    std::memcpy(&v[0], b, 2);
-    if (count > 1) std::memcpy(&v[1], b + 2, 2);
-    if (count > 2) std::memcpy(&v[2], b + 4, 2);
-    return uint64_t(v[0]) | uint64_t(v[1]) << 16 | uint64_t(v[2]) << 32;
+    uint64_t lanes = 0;
+    if ((count & 2) != 0) {
+      uint32_t pair;
+      std::memcpy(&pair, b, 4);
+      lanes = pair;
+    }
+    if ((count & 1) != 0) {
+      uint16_t one;
+      std::memcpy(&one, b + (count & 2) * 2, 2);
+      lanes |= uint64_t(one) << ((count & 2) * 16);
+    }
+    return lanes;
   }
   static void StoreLanes(void* p, uint64_t lanes, int32_t count) {
     auto* b = static_cast<uint8_t*>(p);
-    const uint16_t v[3] = {uint16_t(lanes), uint16_t(lanes >> 16), uint16_t(lanes >> 32)};
-    std::memcpy(b, &v[0], 2);
-    if (count > 1) std::memcpy(b + 2, &v[1], 2);
-    if (count > 2) std::memcpy(b + 4, &v[2], 2);
+    if ((count & 2) != 0) {
+      const uint32_t pair = uint32_t(lanes);
+      std::memcpy(b, &pair, 4);
+    }
+    if ((count & 1) != 0) {
+      const uint16_t one = uint16_t(lanes >> ((count & 2) * 16));
+      std::memcpy(b + (count & 2) * 2, &one, 2);
+    }
   }
 
   // The four 16-bit lanes of a word in the opposite order.

@@ -6,6 +6,14 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZARBO_KEY_WIDE 1
+#endif
+
 #include "sprite/blit_families.h"
 
 namespace zarbo {
@@ -13,6 +21,45 @@ namespace zarbo {
 namespace {
 
 using blit::SourcePixel;
+
+#if defined(ZARBO_KEY_WIDE)
+// Sixteen pixels of a keyed span at once, on machines that have the wider
+// vectors (chosen once, at start-up).
+const bool kKeyWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void KeyGroup16(uint16_t* dst, const uint8_t* src,
+                                                                   __m256i key) {
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+  const __m256i hit = _mm256_cmpeq_epi16(s, key);
+  __m256i out = s;
+  if (_mm256_movemask_epi8(hit) != 0) {
+    out = _mm256_blendv_epi8(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), hit);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+}
+
+// An unmirrored span of sixteen pixels or more; the last group ends at the
+// span's end and may overlap the one before (see ColourKey16Op::mVector).
+[[gnu::target("avx2")]] void KeySpanWide(uint16_t* dst, const uint8_t* src, int32_t n, uint16_t key) {
+  const __m256i key16 = _mm256_set1_epi16(int16_t(key));
+  int32_t i = 0;
+  // Two groups to a test while more than two remain.
+  for (; i + 32 < n; i += 32) {
+    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 2));
+    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 2 + 32));
+    const __m256i hit = _mm256_or_si256(_mm256_cmpeq_epi16(s0, key16), _mm256_cmpeq_epi16(s1, key16));
+    if (_mm256_movemask_epi8(hit) != 0) {
+      KeyGroup16(dst + i, src + i * 2, key16);
+      KeyGroup16(dst + i + 16, src + i * 2 + 32, key16);
+      continue;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), s1);
+  }
+  for (; i + 16 < n; i += 16) KeyGroup16(dst + i, src + i * 2, key16);
+  KeyGroup16(dst + n - 16, src + (n - 16) * 2, key16);
+}
+#endif
 
 template <typename D, int S>
 struct Copy16Op {
@@ -35,46 +82,74 @@ struct ColourKey16Op {
   using Pixel = D;
   uint32_t key;
 
-  using Lanes = uint16_t __attribute__((vector_size(16)));
-  Lanes key8;  // the key in every lane
+#if defined(__SSE2__)
+  static constexpr bool kVector = S == 2 && sizeof(D) == 2 && std::endian::native == std::endian::little;
+  __m128i key8;  // the key in every lane
 
-  ColourKey16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : key(p.key & 0xffff) {
-    for (int k = 0; k < 8; ++k) key8[k] = uint16_t(key);
-  }
+  ColourKey16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
+      : key(p.key & 0xffff), key8(_mm_set1_epi16(int16_t(uint16_t(key)))) {}
+#else
+  static constexpr bool kVector = false;
+
+  ColourKey16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t) : key(p.key & 0xffff) {}
+#endif
 
   template <bool FlipX>
   void span(D* dst, const uint8_t* src, int32_t n) {
-    int32_t i = 0;
-    if constexpr (!FlipX && sizeof(D) == 2 && std::endian::native == std::endian::little) {
-      if (n >= 8) i = mEights(dst, src, n);
+    if constexpr (!FlipX && kVector) {
+      if (n >= 4) return mVector(dst, src, n);
     }
-    for (; i < n; ++i) {
+    for (int32_t i = 0; i < n; ++i) {
       const uint32_t v = SourcePixel<S>(src + i * S);
       if (v != key) dst[FlipX ? -i : i] = D(v);
     }
   }
 
-  // The whole groups of eight pixels of an unmirrored span; returns how many
-  // pixels they took. A group without the key is stored as it is; in one
-  // with the key, key pixels take back the value they had.
-  int32_t mEights(D* dst, const uint8_t* src, int32_t n) const {
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      Lanes s, d;
-      std::memcpy(&s, src + i * S, 16);
-      const auto hit = s == key8;
-      uint64_t halves[2];
-      std::memcpy(halves, &hit, 16);
-      if ((halves[0] | halves[1]) == 0) {
-        std::memcpy(dst + i, &s, 16);
-        continue;
-      }
-      std::memcpy(&d, dst + i, 16);
-      d = hit ? d : s;
-      std::memcpy(dst + i, &d, 16);
+#if defined(__SSE2__)
+  // An unmirrored span of four pixels or more, in groups of eight (of four
+  // below eight pixels). A group without the key is stored as it is; in one
+  // with the key, key pixels take back the value they had. The last group
+  // ends at the span's end and may overlap the one before: its pixels then
+  // come out as that group left them, as a key pixel keeps what it finds and
+  // any other pixel is stored again.
+  void mVector(D* dst, const uint8_t* src, int32_t n) const {
+#if defined(ZARBO_KEY_WIDE)
+    if (n >= 16 && kKeyWide) return KeySpanWide(dst, src, n, uint16_t(key));
+#endif
+    if (n < 8) {
+      mGroup4(dst, src);
+      mGroup4(dst + n - 4, src + (n - 4) * S);
+      return;
     }
-    return i;
+    int32_t i = 0;
+    for (; i + 8 < n; i += 8) mGroup8(dst + i, src + i * S);
+    mGroup8(dst + n - 8, src + (n - 8) * S);
   }
+
+  void mGroup8(D* dst, const uint8_t* src) const {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i hit = _mm_cmpeq_epi16(s, key8);
+    __m128i out = s;
+    if (_mm_movemask_epi8(hit) != 0) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+      out = _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, s));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+  }
+
+  void mGroup4(D* dst, const uint8_t* src) const {
+    const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src));
+    const __m128i hit = _mm_cmpeq_epi16(s, key8);
+    __m128i out = s;
+    if ((_mm_movemask_epi8(hit) & 0xff) != 0) {
+      const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst));
+      out = _mm_or_si128(_mm_and_si128(hit, d), _mm_andnot_si128(hit, s));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), out);
+  }
+#else
+  void mVector(D*, const uint8_t*, int32_t) const {}
+#endif
 
   void run(D* left, const uint8_t* src, int32_t n) {
     const uint32_t v = SourcePixel<S>(src);

@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sprite/blend_ops.h"
 #include "sprite/blit_families.h"
 
@@ -56,13 +60,27 @@ struct Half16Op {
   uint32_t mask;
   uint32_t pairMask;
 
+#if defined(__SSE2__)
+  __m128i mask8;  // the pixel mask in every 16-bit lane
+
+  Half16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
+      : mask(p.halfMask & 0xffff),
+        pairMask((p.halfMask & 0x7fff) * 0x10001u),
+        mask8(_mm_set1_epi16(int16_t(uint16_t(mask)))) {}
+#else
   Half16Op(const XDSPBlitTarget&, const XDSPBlitParams& p, uint32_t)
       : mask(p.halfMask & 0xffff), pairMask((p.halfMask & 0x7fff) * 0x10001u) {}
+#endif
 
-  D mHalf(uint32_t s, D d) const { return D(((s >> 1) & mask) + ((uint32_t(d) >> 1) & mask)); }
+  D mHalf(uint32_t s, D d) const {
+    return D(((s >> 1) & mask) + ((uint32_t(d) >> 1) & mask));
+  }
 
   template <bool FlipX>
   void span(D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
+#if defined(__SSE2__)
+    if constexpr (!FlipX && S == 2 && sizeof(D) == 2) return mVector(dst, src, n);
+#endif
     if constexpr (!FlipX && std::endian::native == std::endian::little) {
       int32_t i = 0;
       if ((n & 1) != 0) {
@@ -83,6 +101,40 @@ struct Half16Op {
       }
     }
   }
+
+#if defined(__SSE2__)
+  // Unmirrored spans with each pixel in a 16-bit lane of its own, so that no
+  // bit crosses from one pixel to the next: eight at a time, then four, two
+  // and one.
+  __m128i mHalf8(__m128i s, __m128i d) const {
+    return _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(s, 1), mask8),
+                         _mm_and_si128(_mm_srli_epi16(d, 1), mask8));
+  }
+
+  void mVector(D* __restrict dst, const uint8_t* __restrict src, int32_t n) const {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+      _mm_storeu_si128(
+          at, mHalf8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * S)), _mm_loadu_si128(at)));
+    }
+    if ((n & 4) != 0) {
+      __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+      _mm_storel_epi64(
+          at, mHalf8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i * S)), _mm_loadl_epi64(at)));
+      i += 4;
+    }
+    if ((n & 2) != 0) {
+      uint32_t s, d;
+      std::memcpy(&s, src + i * S, 4);
+      std::memcpy(&d, dst + i, 4);
+      d = uint32_t(_mm_cvtsi128_si32(mHalf8(_mm_cvtsi32_si128(int32_t(s)), _mm_cvtsi32_si128(int32_t(d)))));
+      std::memcpy(dst + i, &d, 4);
+      i += 2;
+    }
+    if ((n & 1) != 0) dst[i] = mHalf(blit::SourcePixel<S>(src + i * S), dst[i]);
+  }
+#endif
 
   void run(D* __restrict left, const uint8_t* src, int32_t n) {
     const uint32_t front = (blit::SourcePixel<S>(src) >> 1) & mask;

@@ -130,6 +130,67 @@ TEST(Source16, HalfBlendPairsEqualSinglePixels) {
             (std::vector<uint16_t>{0x7bef, 0xf7de, 0x0000}));
 }
 
+// Long stretches go through wider groups than single pixels, the last group
+// of a stretch overlapping the one before it. Stretches of every length 1 to
+// 40, raw (even source addresses) and literal (odd ones), at both alignments
+// of the destination: the key leaves exactly the key pixels (none, some at
+// every spacing, all), and the level blend and the half blend give each
+// pixel's own blend on both layouts.
+TEST(Source16, LongStretchesMatchSinglePixels) {
+  constexpr uint16_t key = 0xf81f;
+  auto source = [](int n, int spacing) {
+    std::vector<int32_t> v;
+    for (int i = 0; i < n; ++i)
+      v.push_back(spacing != 0 && i % spacing == spacing / 2 ? key
+                                                             : int32_t((i * 0x9e37u + 0x1235u) & 0xffff));
+    return v;
+  };
+  std::vector<uint16_t> dest;
+  for (int c = 0; c < 44; ++c) dest.push_back(uint16_t((c * 0x7a31u + 0x0421u) ^ (c & 1 ? 0x8001u : 0u)));
+  for (int n = 1; n <= 40; ++n) {
+    for (int x : {0, 1}) {
+      for (int encoding : {1, 2}) {
+        for (int spacing : {0, 1, 3, 7, 16}) {
+          SCOPED_TRACE(::testing::Message()
+                       << "key n " << n << " x " << x << " enc " << encoding << " spacing " << spacing);
+          const std::vector<int32_t> values = source(n, spacing);
+          XDSPBlitParams p{};
+          p.key = key;
+          const std::vector<uint16_t> got = DrawRow16(values, encoding, BlitOp_ColourKey, p, dest, x);
+          for (int c = 0; c < 44; ++c) {
+            const bool drawn = c >= x && c < x + n && values[size_t(c - x)] != key;
+            ASSERT_EQ(got[size_t(c)], drawn ? uint16_t(values[size_t(c - x)]) : dest[size_t(c)])
+                << "column " << c;
+          }
+        }
+        for (uint16_t format : {uint16_t(0x42), uint16_t(4)}) {
+          const uint16_t mask = format == 4 ? 0xbdef : 0x7bef;
+          for (int level : {1, 15, 21, 30}) {
+            SCOPED_TRACE(::testing::Message() << "blend n " << n << " x " << x << " enc " << encoding
+                                              << " format " << format << " level " << level);
+            const std::vector<int32_t> values = source(n, 0);
+            XDSPBlitParams p{};
+            p.level = int16_t(level);
+            const std::vector<uint16_t> got =
+                DrawRow16(values, encoding, BlitOp_Translucent, p, dest, x, format);
+            for (int c = 0; c < 44; ++c) {
+              if (c < x || c >= x + n) {
+                ASSERT_EQ(got[size_t(c)], dest[size_t(c)]) << "column " << c;
+                continue;
+              }
+              // Level 15 is the half blend.
+              const uint16_t s = uint16_t(values[size_t(c - x)]);
+              ASSERT_EQ(got[size_t(c)], level == 15 ? HalfOf(s, dest[size_t(c)], mask)
+                                                    : XDSPBlend16(s, dest[size_t(c)], uint32_t(level), mask))
+                  << "column " << c;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // The intensity tables on 5-6-5: each source pixel's red field is the level
 // of the colour (intensity alpha, over the destination) or of the mix of the
 // two colours (intensity mix, the destination never read).
