@@ -22,7 +22,8 @@ constexpr int32_t kRouted = 100;
 constexpr int32_t kLoop = 40;  // the side of the square the routed persons walk round
 
 benchmark::Counter FramePercent() {
-  return benchmark::Counter(0.0005, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  return benchmark::Counter(0.0005,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Even rows: walkways across the map, with choice points at both ends (they
@@ -100,8 +101,10 @@ std::vector<Person*> Populate(GameWorldScope& scope, bool moving) {
 void CheckOutcome(benchmark::State& state, GameWorldScope& scope, const std::vector<Person*>& persons,
                   const std::vector<FixedVector3>& starts, bool moving) {
   for (std::size_t i = 0; i < persons.size(); ++i) {
-    if (persons[i]->flags & ObjectFlag_FreeAfterUpdate) return bench::Refuse(state, "a person left the world");
-    if ((persons[i]->position != starts[i]) != moving) return bench::Refuse(state, "a person moved or stood wrongly");
+    if (persons[i]->flags & ObjectFlag_FreeAfterUpdate)
+      return bench::Refuse(state, "a person left the world");
+    if ((persons[i]->position != starts[i]) != moving)
+      return bench::Refuse(state, "a person moved or stood wrongly");
   }
   if (scope.world->moKillStatistics.mKilledInGroup(0) != 0) bench::Refuse(state, "kills were counted");
 }
@@ -131,11 +134,15 @@ void RunPersons(benchmark::State& state, bool moving) {
   state.counters["frame_percent"] = FramePercent();
 }
 
-void BM_PersonsWalking(benchmark::State& state) { RunPersons(state, true); }
+void BM_PersonsWalking(benchmark::State& state) {
+  RunPersons(state, true);
+}
 BENCHMARK(BM_PersonsWalking);
 
 // Peer: the same persons with nothing to do.
-void BM_PersonsStanding(benchmark::State& state) { RunPersons(state, false); }
+void BM_PersonsStanding(benchmark::State& state) {
+  RunPersons(state, false);
+}
 BENCHMARK(BM_PersonsStanding);
 
 }  // namespace

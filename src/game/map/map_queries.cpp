@@ -204,11 +204,20 @@ Junction* Map::mGetLaneJunctionNear(const MapPiece* piece, int32_t column, int32
   const bool columnFirstHalf = column <= piece->x + piece->width / 2;
   int32_t index = 0;
   switch (lane->direction) {
-    case MapDirection_North: index = rowFirstHalf ? lane->endJunction : lane->startJunction; break;
-    case MapDirection_South: index = rowFirstHalf ? lane->startJunction : lane->endJunction; break;
-    case MapDirection_West: index = columnFirstHalf ? lane->startJunction : lane->endJunction; break;
-    case MapDirection_East: index = columnFirstHalf ? lane->endJunction : lane->startJunction; break;
-    default: return nullptr;
+    case MapDirection_North:
+      index = rowFirstHalf ? lane->endJunction : lane->startJunction;
+      break;
+    case MapDirection_South:
+      index = rowFirstHalf ? lane->startJunction : lane->endJunction;
+      break;
+    case MapDirection_West:
+      index = columnFirstHalf ? lane->startJunction : lane->endJunction;
+      break;
+    case MapDirection_East:
+      index = columnFirstHalf ? lane->endJunction : lane->startJunction;
+      break;
+    default:
+      return nullptr;
   }
   if (index <= 0 || index >= MAP_JUNCTIONS) return nullptr;
   return &junctions[static_cast<std::size_t>(index)];

@@ -11,9 +11,9 @@
 #include "game/objects/polygonal_object.h"
 #include "game/render/graphics_manager.h"
 #include "game/ui/in_game_interface.h"
+#include "platform/dialogs.h"
 #include "zadu/chunk.h"
 #include "zadu/math.h"
-#include "platform/dialogs.h"
 
 namespace zarbo {
 
@@ -26,9 +26,8 @@ constexpr int8_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 // The turn table: the next facing on the way from a facing (row) to a wanted
 // facing (column), one step a tick.
 constexpr uint8_t kTurn[8][8] = {
-    {0, 1, 1, 1, 1, 7, 7, 7}, {0, 1, 2, 2, 2, 2, 0, 0}, {1, 1, 2, 3, 3, 3, 3, 1},
-    {2, 2, 2, 3, 4, 4, 4, 4}, {3, 3, 3, 3, 4, 5, 5, 5}, {6, 6, 4, 4, 4, 5, 6, 6},
-    {7, 7, 7, 5, 5, 5, 6, 7}, {0, 0, 0, 0, 6, 6, 6, 7},
+    {0, 1, 1, 1, 1, 7, 7, 7}, {0, 1, 2, 2, 2, 2, 0, 0}, {1, 1, 2, 3, 3, 3, 3, 1}, {2, 2, 2, 3, 4, 4, 4, 4},
+    {3, 3, 3, 3, 4, 5, 5, 5}, {6, 6, 4, 4, 4, 5, 6, 6}, {7, 7, 7, 5, 5, 5, 6, 7}, {0, 0, 0, 0, 6, 6, 6, 7},
 };
 
 constexpr int32_t kDefaultPoseActions[PersonPose_Count] = {0, 0, 0, 42, 52, 37, 61, 0, 0, 61};
@@ -39,13 +38,17 @@ constexpr uint32_t kHeatFlagVictimDied = 0x10;
 constexpr uint32_t kHeatFlagThreat = 0x20;
 
 // The next even direction: 0 or 1 gives 2, ..., 6 or 7 gives 0.
-int32_t NextEvenDirection(int32_t d) { return ((d & 6) + 2) & 7; }
+int32_t NextEvenDirection(int32_t d) {
+  return ((d & 6) + 2) & 7;
+}
 
 FixedVector3 CellCorner(int32_t column, int32_t row) {
   return FixedVector3(XFixed(column << 16), XFixed(row << 16), XFixed(0));
 }
 
-bool InGrid(int32_t column, int32_t row) { return column >= 0 && column < MAP_SIZE && row >= 0 && row < MAP_SIZE; }
+bool InGrid(int32_t column, int32_t row) {
+  return column >= 0 && column < MAP_SIZE && row >= 0 && row < MAP_SIZE;
+}
 
 }  // namespace
 
@@ -95,7 +98,9 @@ void Person::mSetFacing(int32_t direction) {
   facingBit = static_cast<uint8_t>(1u << facing);
 }
 
-int32_t Person::mIsOnMap() const { return cell && !Map::mIsOffMap(position) ? 1 : 0; }
+int32_t Person::mIsOnMap() const {
+  return cell && !Map::mIsOffMap(position) ? 1 : 0;
+}
 
 void Person::mRemoveFromWorld() {
   mMarkForFree();
@@ -110,11 +115,13 @@ int32_t Person::FacingForSigns(int32_t dx, int32_t dy) {
   return dy == 0 ? 2 : dy > 0 ? 3 : 1;
 }
 
-int32_t Person::TurnStep(int32_t current, int32_t wanted) { return kTurn[current & 7][wanted & 7]; }
+int32_t Person::TurnStep(int32_t current, int32_t wanted) {
+  return kTurn[current & 7][wanted & 7];
+}
 
 int32_t Person::mFaceTowards(const FixedVector3& point) {
-  const int32_t wanted = FacingForSigns(XFixedSubRaw(point.x.raw, position.x.raw),
-                                        XFixedSubRaw(point.y.raw, position.y.raw));
+  const int32_t wanted =
+      FacingForSigns(XFixedSubRaw(point.x.raw, position.x.raw), XFixedSubRaw(point.y.raw, position.y.raw));
   mu8WantedFacing = static_cast<uint8_t>(wanted);
   if (facing == wanted) return 0;
   mSetFacing(TurnStep(facing, wanted));
@@ -145,8 +152,8 @@ int32_t Person::DefaultPoseAction(int32_t pose) {
 void Person::mSetPoseAction(int32_t pose) {
   if (pose < 0 || pose >= PersonPose_Count) return;
   const int32_t fallback = kDefaultPoseActions[pose];
-  const auto* item = mpoWeaponItem && mpoWeaponItem->mIsSpriteObject() ? static_cast<SpriteObject*>(mpoWeaponItem)
-                                                                       : nullptr;
+  const auto* item =
+      mpoWeaponItem && mpoWeaponItem->mIsSpriteObject() ? static_cast<SpriteObject*>(mpoWeaponItem) : nullptr;
   if (item && item->mpiPoseActions)
     mSetActionOr(item->mpiPoseActions[pose], fallback);
   else
@@ -248,14 +255,15 @@ int32_t Person::mGoTo(Object* target, const FixedVector3& point, const FixedVect
   return 1;
 }
 
-void Person::mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) {
+void Person::mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset,
+                        int32_t legal) {
   const FixedVector3 goal = point ? *point : position;
   const FixedVector3 fraction = offset ? *offset : FixedVector3();
   if (mGoTo(target, goal, fraction, legal)) mSetCommand(legal ? PersonCommand_LegalPath : PersonCommand_Path);
 }
 
-void Person::mIssueOrder(int32_t orderCode, Object* target, const FixedVector3& point, const FixedVector3& offset,
-                         int32_t legal) {
+void Person::mIssueOrder(int32_t orderCode, Object* target, const FixedVector3& point,
+                         const FixedVector3& offset, int32_t legal) {
   miOrderCode = orderCode;
   mUseTarget(target, &point, &offset, legal);
   mSetCommand(orderCode == 6 ? PersonCommand_Attack : command);
@@ -423,7 +431,8 @@ void Person::mOnKilled(int32_t leaveCorpse) {
   hitPoints = 0;
   if (miWeaponLayer >= 0) mHideLayer(miWeaponLayer);
   mpoWeaponItem = nullptr;
-  if (heatSource) heatSource->flags = static_cast<int32_t>(static_cast<uint32_t>(heatSource->flags) | kHeatFlagVictimDied);
+  if (heatSource)
+    heatSource->flags = static_cast<int32_t>(static_cast<uint32_t>(heatSource->flags) | kHeatFlagVictimDied);
   if (leaveCorpse)
     if (SpritePage* corpse = XGraphicsManager().mFindSpritePage(kCorpsePage))
       mSetAnimSet(corpse, 0x80, mGetAction());

@@ -8,7 +8,6 @@
 
 namespace zarbo {
 
-
 // The per-subtype ranges of a person kind: walk speed, run speed and hit
 // points, each base plus World::mRandom (spread), so 0..spread-1 more.
 struct PersonStatRanges {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kEquipmentCash = 73;
 constexpr int32_t kEquipmentDonut = 76;
-constexpr int32_t kPedestrianPhase = 4;   // lights with more phases than this let walkers cross from it on
+constexpr int32_t kPedestrianPhase = 4;      // lights with more phases than this let walkers cross from it on
 constexpr int32_t kScriptGotoNear = 0x4000;  // 4 cells, squared, in 1/32 cell
 constexpr int32_t kAttractedNear = 0xC000;
 
@@ -25,24 +25,36 @@ PieceKind KindOf(const MapPiece* piece) {
   if (!piece) return PieceKind::None;
   if (piece->mIsArea()) {
     switch (piece->subtype) {
-      case 0: return PieceKind::Walkway;
-      case 1: return PieceKind::Choice;
-      case 2: return PieceKind::Exit;
-      default: return PieceKind::Other;
+      case 0:
+        return PieceKind::Walkway;
+      case 1:
+        return PieceKind::Choice;
+      case 2:
+        return PieceKind::Exit;
+      default:
+        return PieceKind::Other;
     }
   }
   if (piece->type == MapPieceType_Road && piece->subtype == 0) return PieceKind::Lane;
   return PieceKind::Other;
 }
 
-MapPiece* PieceOf(const MapCell* cell) { return cell && cell->pieceIndex != 0 ? cell->mGetPiece() : nullptr; }
+MapPiece* PieceOf(const MapCell* cell) {
+  return cell && cell->pieceIndex != 0 ? cell->mGetPiece() : nullptr;
+}
 
-MapPiece* PieceAt(int32_t index) { return index > 0 ? XWorld().moMap.mGetPiece(index) : nullptr; }
+MapPiece* PieceAt(int32_t index) {
+  return index > 0 ? XWorld().moMap.mGetPiece(index) : nullptr;
+}
 
 // A script operand as a cell of the grid.
-int32_t OperandCell(const ScriptContext& script, int32_t n) { return std::clamp(script.mGetOperand(n), 0, MAP_SIZE - 1); }
+int32_t OperandCell(const ScriptContext& script, int32_t n) {
+  return std::clamp(script.mGetOperand(n), 0, MAP_SIZE - 1);
+}
 
-bool IsActive(const Object* object) { return object && object->activeLink.list; }
+bool IsActive(const Object* object) {
+  return object && object->activeLink.list;
+}
 
 }  // namespace
 
@@ -78,34 +90,90 @@ void Person::mUpdate() {
     case PersonCommand_AnimLoop:
     case 0:
       return;
-    case PersonCommand_Fearful: mCmd_Fearful(); return;
-    case PersonCommand_Dying: mCmd_Dying(); return;
-    case PersonCommand_ScriptGoto: mCmd_ScriptGoto(); return;
-    case PersonCommand_ToNode: mCmd_ToNode(); return;
-    case PersonCommand_PickNode: mCmd_PickNode(); return;
-    case PersonCommand_PickNodeNotSameDirection: mCmd_PickNodeNotSameDirection(); return;
-    case PersonCommand_WaitNode: mCmd_WaitNode(); return;
-    case PersonCommand_RandomPath: mCmd_RandomPath(); return;
-    case PersonCommand_FindPath: mCmd_FindPath(); return;
-    case PersonCommand_ScriptJoinCrew: mCmd_ScriptJoinCrew(); return;
-    case PersonCommand_Path: mCmd_Path(); return;
-    case PersonCommand_LegalPath: mCmd_LegalPath(); return;
-    case PersonCommand_LegalWaitNode: mCmd_LegalWaitNode(); return;
-    case PersonCommand_Enter: mCmd_Enter(); return;
-    case PersonCommand_ScriptRelative: mCmd_ScriptRelative(); return;
-    case PersonCommand_ScriptInsidePath: mCmd_ScriptInsidePath(); return;
-    case PersonCommand_ScriptPerimeter: mCmd_ScriptPerimeter(); return;
-    case PersonCommand_ToHeat: mCmd_ToHeat(); return;
-    case PersonCommand_AtHeat: mCmd_AtHeat(); return;
-    case PersonCommand_Attack: mCmd_Attack(); return;
-    case PersonCommand_KnockedOut: mCmd_KnockedOut(); return;
-    case PersonCommand_FallingDown: mCmd_FallingDown(); return;
-    case PersonCommand_GettingUp: mCmd_GettingUp(); return;
-    case PersonCommand_Attracted: mCmd_Attracted(); return;
-    case PersonCommand_FleeCrime: mCmd_FleeCrime(); return;
-    case PersonCommand_Hide: mCmd_Hide(); return;
-    case PersonCommand_WaitTillFinishedPath: mCmd_WaitTillFinishedPath(); return;
-    case PersonCommand_HandleObstruction: mCmd_HandleObstruction(); return;
+    case PersonCommand_Fearful:
+      mCmd_Fearful();
+      return;
+    case PersonCommand_Dying:
+      mCmd_Dying();
+      return;
+    case PersonCommand_ScriptGoto:
+      mCmd_ScriptGoto();
+      return;
+    case PersonCommand_ToNode:
+      mCmd_ToNode();
+      return;
+    case PersonCommand_PickNode:
+      mCmd_PickNode();
+      return;
+    case PersonCommand_PickNodeNotSameDirection:
+      mCmd_PickNodeNotSameDirection();
+      return;
+    case PersonCommand_WaitNode:
+      mCmd_WaitNode();
+      return;
+    case PersonCommand_RandomPath:
+      mCmd_RandomPath();
+      return;
+    case PersonCommand_FindPath:
+      mCmd_FindPath();
+      return;
+    case PersonCommand_ScriptJoinCrew:
+      mCmd_ScriptJoinCrew();
+      return;
+    case PersonCommand_Path:
+      mCmd_Path();
+      return;
+    case PersonCommand_LegalPath:
+      mCmd_LegalPath();
+      return;
+    case PersonCommand_LegalWaitNode:
+      mCmd_LegalWaitNode();
+      return;
+    case PersonCommand_Enter:
+      mCmd_Enter();
+      return;
+    case PersonCommand_ScriptRelative:
+      mCmd_ScriptRelative();
+      return;
+    case PersonCommand_ScriptInsidePath:
+      mCmd_ScriptInsidePath();
+      return;
+    case PersonCommand_ScriptPerimeter:
+      mCmd_ScriptPerimeter();
+      return;
+    case PersonCommand_ToHeat:
+      mCmd_ToHeat();
+      return;
+    case PersonCommand_AtHeat:
+      mCmd_AtHeat();
+      return;
+    case PersonCommand_Attack:
+      mCmd_Attack();
+      return;
+    case PersonCommand_KnockedOut:
+      mCmd_KnockedOut();
+      return;
+    case PersonCommand_FallingDown:
+      mCmd_FallingDown();
+      return;
+    case PersonCommand_GettingUp:
+      mCmd_GettingUp();
+      return;
+    case PersonCommand_Attracted:
+      mCmd_Attracted();
+      return;
+    case PersonCommand_FleeCrime:
+      mCmd_FleeCrime();
+      return;
+    case PersonCommand_Hide:
+      mCmd_Hide();
+      return;
+    case PersonCommand_WaitTillFinishedPath:
+      mCmd_WaitTillFinishedPath();
+      return;
+    case PersonCommand_HandleObstruction:
+      mCmd_HandleObstruction();
+      return;
     default:
       if (command >= PersonCommand_LawStartChasingCrew && command <= PersonCommand_LawStopChasingAlarm) {
         mCmd_LawPursuit(command);
@@ -143,7 +211,8 @@ void Person::mCmd_Dying() {
   Map& map = XWorld().moMap;
   if (Object* cashItem = map.mSpawnObject(ObjectTypeEquipment, kEquipmentCash, position, 0, 1))
     cashItem->cash = static_cast<uint16_t>(mSearchValue());
-  if (mIsLawEnforcer() && RandRange(256) < 128) map.mSpawnObject(ObjectTypeEquipment, kEquipmentDonut, position, 0, 1);
+  if (mIsLawEnforcer() && RandRange(256) < 128)
+    map.mSpawnObject(ObjectTypeEquipment, kEquipmentDonut, position, 0, 1);
   mOnKilled(removed ? 0 : 1);
   mTakeAllOut();
 }
@@ -217,7 +286,8 @@ void Person::mCmd_ToNode() {
       mi16BounceBudget = PersonBounceBudget;
       // Only a walkway leads onto the crossing under the lights.
       if (left && left->type == MapPieceType_Area && left->subtype == 0) {
-        const Junction* junction = map.mGetLaneJunctionNear(entered, position.x.mInteger(), position.y.mInteger());
+        const Junction* junction =
+            map.mGetLaneJunctionNear(entered, position.x.mInteger(), position.y.mInteger());
         if (!junction)
           mSetCommand(PersonCommand_PickNode);
         else if (junction->phaseCount <= kPedestrianPhase)
@@ -266,9 +336,9 @@ void Person::mCmd_PickNodeNotSameDirection() {
 }
 
 void Person::mCmd_WaitNode() {
-  const Junction* junction = cell ? XWorld().moMap.mGetLaneJunctionNear(PieceOf(cell), position.x.mInteger(),
-                                                                         position.y.mInteger())
-                                  : nullptr;
+  const Junction* junction =
+      cell ? XWorld().moMap.mGetLaneJunctionNear(PieceOf(cell), position.x.mInteger(), position.y.mInteger())
+           : nullptr;
   // Without lights to wait for, the walker goes on.
   if (!junction || junction->phase >= kPedestrianPhase)
     mSetCommandAnim(PersonCommand_ToNode, walkSpeed, PersonAction_Walk);
@@ -331,7 +401,9 @@ void Person::mCmd_ScriptGoto() {
   }
 }
 
-void Person::mCmd_ScriptJoinCrew() { mStepForward(speed); }
+void Person::mCmd_ScriptJoinCrew() {
+  mStepForward(speed);
+}
 
 void Person::mCmd_Path() {
   if (mFollowPath()) return;
@@ -363,9 +435,9 @@ void Person::mCmd_LegalPath() {
 }
 
 void Person::mCmd_LegalWaitNode() {
-  const Junction* junction = cell ? XWorld().moMap.mGetLaneJunctionNear(PieceOf(cell), position.x.mInteger(),
-                                                                         position.y.mInteger())
-                                  : nullptr;
+  const Junction* junction =
+      cell ? XWorld().moMap.mGetLaneJunctionNear(PieceOf(cell), position.x.mInteger(), position.y.mInteger())
+           : nullptr;
   if (!junction || junction->phase >= kPedestrianPhase)
     mSetCommandAnim(PersonCommand_LegalPath, walkSpeed, PersonAction_Walk);
 }
@@ -385,7 +457,8 @@ void Person::mCmd_Enter() {
 }
 
 void Person::mCmd_ScriptRelative() {
-  const FixedVector3 goal(XFixed(OperandCell(script, 0) << 16), XFixed(OperandCell(script, 1) << 16), position.z);
+  const FixedVector3 goal(XFixed(OperandCell(script, 0) << 16), XFixed(OperandCell(script, 1) << 16),
+                          position.z);
   if (mStepTowards(goal) == 0) mAdvanceScript(1);
 }
 
@@ -393,7 +466,9 @@ void Person::mCmd_ScriptInsidePath() {
   if (!container || !container->route) mAdvanceScript(1);
 }
 
-void Person::mCmd_ScriptPerimeter() { mWalkPerimeter(); }
+void Person::mCmd_ScriptPerimeter() {
+  mWalkPerimeter();
+}
 
 void Person::mCmd_Attracted() {
   if (container || mFollowPath()) return;
@@ -418,7 +493,9 @@ void Person::mCmd_WaitTillFinishedPath() {
   mSetCommand(miOrderCode);
 }
 
-void Person::mCmd_HandleObstruction() { mCmd_WaitTillFinishedPath(); }
+void Person::mCmd_HandleObstruction() {
+  mCmd_WaitTillFinishedPath();
+}
 
 // ---- obstruction -------------------------------------------------------------------------------
 

@@ -19,7 +19,9 @@ namespace {
 constexpr int32_t kWalk = 0x2000;
 constexpr int32_t kRun = 0x4000;
 
-FixedVector3 Centre(int32_t column, int32_t row) { return CellPoint(column, row, 0x8000, 0x8000); }
+FixedVector3 Centre(int32_t column, int32_t row) {
+  return CellPoint(column, row, 0x8000, 0x8000);
+}
 
 class PersonTest : public ::testing::Test {
  protected:
@@ -27,8 +29,8 @@ class PersonTest : public ::testing::Test {
     if (!map().mIsInitialised()) map().mInit();
     world.world->moAStar.mSetMap(&map());
     const FakeFrame f{1, 1, 0, 0};
-    page = world.mFakePage(1, 1,
-                           {{0, 0, {f}}, {1, 0, {f, f}}, {2, 0, {f, f}}, {42, 0, {f}}, {52, 0, {f}}, {75, 0, {f, f}}});
+    page = world.mFakePage(
+        1, 1, {{0, 0, {f}}, {1, 0, {f, f}}, {2, 0, {f, f}}, {42, 0, {f}}, {52, 0, {f}}, {75, 0, {f, f}}});
   }
 
   Person* mPerson(const FixedVector3& at, int32_t type = ObjectTypeCivilian) {
@@ -43,7 +45,8 @@ class PersonTest : public ::testing::Test {
 
   // A route whose search is over, through the given cells, each waypoint at
   // the middle of its cell.
-  Path* mRoute(Person* p, const std::vector<std::pair<int32_t, int32_t>>& cells, int32_t reason = PathReason_Found) {
+  Path* mRoute(Person* p, const std::vector<std::pair<int32_t, int32_t>>& cells,
+               int32_t reason = PathReason_Found) {
     Path* route = map().mAllocPath();
     p->route = route;
     route->owner = p;
@@ -52,7 +55,8 @@ class PersonTest : public ::testing::Test {
     route->count = static_cast<int32_t>(cells.size());
     route->index = 0;
     for (std::size_t i = 0; i < cells.size(); ++i)
-      route->waypoints[i] = (static_cast<uint32_t>(cells[i].first) << 16) | static_cast<uint32_t>(cells[i].second);
+      route->waypoints[i] =
+          (static_cast<uint32_t>(cells[i].first) << 16) | static_cast<uint32_t>(cells[i].second);
     route->fractionX = route->fractionY = 0x8000;
     return route;
   }
@@ -252,15 +256,18 @@ TEST_F(PersonTest, BuddyGroupBlock) {
   };
   const Case cases[] = {
       {"group", [](ChunkBuilder& b) { b.mBegin(2451).mU8(12).mEnd().mEmpty(2999); }, 12, nullptr},
-      {"unknown id skipped", [](ChunkBuilder& b) { b.mBegin(2452).mU8(1).mEnd().mBegin(2451).mU8(9).mEnd(); }, 9,
-       "Invalid chunk id : 2452"},
+      {"unknown id skipped", [](ChunkBuilder& b) { b.mBegin(2452).mU8(1).mEnd().mBegin(2451).mU8(9).mEnd(); },
+       9, "Invalid chunk id : 2452"},
       {"empty payload", [](ChunkBuilder& b) { b.mEmpty(2451).mEmpty(2999); }, 0, nullptr},
   };
   for (const Case& c : cases) {
     XTraceCapture trace;
     ObjectWorld fresh;
     LevelBuilder level(106);
-    level.mObject(ObjectTypeCivilian, 1).mPoolIndex(0).mPosition(Centre(2, 2).x.raw, Centre(2, 2).y.raw, 0).mKind(c.kind);
+    level.mObject(ObjectTypeCivilian, 1)
+        .mPoolIndex(0)
+        .mPosition(Centre(2, 2).x.raw, Centre(2, 2).y.raw, 0)
+        .mKind(c.kind);
     EXPECT_EQ(fresh.mLoadLevel(level), 1) << c.name;
     auto* p = static_cast<Person*>(fresh.objects().mGetObject(ObjectTypeCivilian, 0));
     EXPECT_EQ(p->mu8BuddyGroup, c.group) << c.name;
@@ -300,7 +307,8 @@ class WalkingTest : public PersonTest {
   // Ticks until the command changes or the person reaches the column.
   void mRunUntil(Person* p, int32_t column, int32_t ticks = 64) {
     const int32_t command = p->command;
-    for (int32_t t = 0; t < ticks && p->command == command && p->position.x.mInteger() != column; ++t) p->mUpdate();
+    for (int32_t t = 0; t < ticks && p->command == command && p->position.x.mInteger() != column; ++t)
+      p->mUpdate();
   }
 
   MapPiece *before = nullptr, *lane = nullptr, *after = nullptr;
@@ -400,6 +408,23 @@ TEST_F(WalkingTest, NoFreeSpawnPlaceRemovesTheWalkerAsKilled) {
   p->mUpdate();
   EXPECT_NE(p->flags & ObjectFlag_FreeAfterUpdate, 0u);
   EXPECT_EQ(mKills(8), 1);
+}
+
+TEST_F(WalkingTest, FearfulOffTheEdgeIsSetDownAgainNotKilled) {
+  MapPiece* spawn = mPiece(1, 2, 60, 61, 70, MapDirection_South);
+  map().spawnAreas[0] = spawn;
+  map().miSpawnAreaCount = 1;
+  Person* p = mPerson(CellPoint(0, 40, 0x1000, 0x8000));
+  p->mu8BuddyGroup = 8;
+  p->mSetFacing(2);
+  p->mSetCommandAnim(PersonCommand_Fearful, kRun, PersonAction_Walk);
+  p->mUpdate();
+  EXPECT_EQ(p->command, PersonCommand_RandomPath);
+  EXPECT_EQ(p->cell, nullptr);
+  p->mUpdate();
+  EXPECT_EQ(p->cell, map().mGetCell(60, 70));
+  EXPECT_EQ(p->flags & ObjectFlag_FreeAfterUpdate, 0u);
+  EXPECT_EQ(mKills(8), 0);
 }
 
 // ---- the processor ------------------------------------------------------------------------------
@@ -517,6 +542,69 @@ TEST_F(PersonTest, ScriptGotoWalksStraightUntilWithinFourCells) {
   EXPECT_EQ(calls, 25);
   EXPECT_EQ(p->position.x.raw, (16 << 16) + 0xc000);
   EXPECT_EQ(p->route, nullptr);
+}
+
+TEST_F(PersonTest, FailedRouteEntersNothing) {
+  PutScript(map(), 0, {{3, {5, 0}}, {3, {5, 0}}});
+  Object* goal = world.objects().mCreateObject(ObjectTypeCivilian, 1, Centre(30, 30));
+  goal->mPlace(0, 1);
+  struct Case {
+    int32_t command;
+    int32_t after;
+    int32_t instruction;
+  };
+  for (const Case& c : {Case{PersonCommand_Enter, PersonCommand_Enter, 1},
+                        Case{PersonCommand_Attracted, PersonCommand_FindPath, 0}}) {
+    Person* p = mPerson(Centre(20, 20));
+    p->script.mCallScript(map(), 0);
+    mRoute(p, {{21, 20}}, PathReason_NoPath)->goalObject = goal;
+    p->mSetCommand(c.command);
+    if (c.command == PersonCommand_Enter)
+      p->mCmd_Enter();
+    else
+      p->mCmd_Attracted();
+    EXPECT_EQ(p->container, nullptr) << c.command;
+    EXPECT_EQ(p->route, nullptr) << c.command;
+    EXPECT_EQ(p->command, c.after) << c.command;
+    EXPECT_EQ(p->script.mGetInstructionIndex(), c.instruction) << c.command;
+  }
+}
+
+TEST_F(PersonTest, ScriptRelativeCellsStayOnTheGrid) {
+  PutScript(map(), 0, {{1, {200, 5}}, {1, {0, 0}}});
+  Person* p = mPerson(CellPoint(127, 5));
+  p->script.mCallScript(map(), 0);
+  p->mCmd_ScriptRelative();
+  EXPECT_EQ(p->script.mGetInstructionIndex(), 1);
+}
+
+TEST_F(PersonTest, PerimeterWalkKeepsTheOutlineOnOneSide) {
+  struct Case {
+    const char* name;
+    int32_t column;  // entered from the west, facing east, on row 50
+    int32_t blockedX, blockedY;
+    int32_t facing;
+  };
+  const Case cases[] = {
+      {"the grid's edge ahead blocks", 127, -1, -1, 0},
+      {"a wall ahead", 40, 41, 50, 0},
+      {"open ground: turns towards the outline side", 40, -1, -1, 4},
+      {"the outline beside: straight on", 40, 40, 51, 6},
+  };
+  for (const Case& c : cases) {
+    ObjectWorld fresh;
+    if (!fresh.map().mIsInitialised()) fresh.map().mInit();
+    if (c.blockedX >= 0)
+      fresh.map().mAddPiece(MapPieceType_Blocker, 0, c.blockedX, c.blockedY, c.blockedX + 1, c.blockedY + 1,
+                            0, 0);
+    auto* p = static_cast<Person*>(
+        fresh.objects().mCreateObject(ObjectTypeCivilian, 1, CellPoint(c.column - 1, 50, 0xf000, 0x8000)));
+    p->mPlace(6, 1);
+    p->speed = 0x2000;
+    p->mWalkPerimeter();
+    EXPECT_EQ(p->position.x.mInteger(), c.column) << c.name;
+    EXPECT_EQ(p->facing, c.facing) << c.name;
+  }
 }
 
 }  // namespace
