@@ -337,6 +337,13 @@ class Map {
   int32_t mFindBuildingsInRadius(const FixedVector3& centre, XFixed range, Building** buildings,
                                  int32_t* distances, int32_t capacity);
   FixedVector3 mFindNearestSpawnAreaPos(const FixedVector3& position);
+  // The same search for a legal-path cell: the position itself on one, else
+  // the first found in rings of growing distance; the position when none.
+  FixedVector3 mFindNearestPathPos(const FixedVector3& position);
+  // For a lane piece, the lane's junction on the point's side of the piece's
+  // middle; null for other pieces, a lane without that junction or without a
+  // direction.
+  Junction* mGetLaneJunctionNear(const MapPiece* piece, int32_t column, int32_t row);
   Object* mSpawnObject(int32_t type, int32_t subtype, const FixedVector3& position, int32_t facing,
                        int32_t link);
 

@@ -154,17 +154,20 @@ int32_t Map::mFindBuildingsInRadius(const FixedVector3& centre, XFixed range, Bu
   return count;
 }
 
-FixedVector3 Map::mFindNearestSpawnAreaPos(const FixedVector3& p) {
-  if (mIsOnSpawnAreaAt(p)) return p;
-  // Rings of growing distance, sides first, never the corners. The rings stay
-  // on the grid: a spot across its edge is not near, and a position there
-  // would lie off the map.
+namespace {
+
+// The first position in rings of growing distance around p (sides first,
+// never the corners) whose cell passes the test; p when none does. The rings
+// stay on the grid: a spot across its edge is not near, and a position there
+// would lie off the map.
+template <class Test>
+FixedVector3 FindNearestCell(Map& map, const FixedVector3& p, Test test) {
   FixedVector3 found = p;
   auto tryAt = [&](int32_t dx, int32_t dy) {
     const int64_t x = int64_t{p.x.raw} + dx, y = int64_t{p.y.raw} + dy;
     if (x < 0 || y < 0 || x > 0x7fffff || y > 0x7fffff) return false;
-    const MapCell* cell = mGetCell(static_cast<int32_t>(x >> 16), static_cast<int32_t>(y >> 16));
-    if (!cell->mIsOnSpawnArea()) return false;
+    const MapCell* cell = map.mGetCell(static_cast<int32_t>(x >> 16), static_cast<int32_t>(y >> 16));
+    if (!test(*cell)) return false;
     found = FixedVector3(XFixed(static_cast<int32_t>(x)), XFixed(static_cast<int32_t>(y)), p.z);
     return true;
   };
@@ -179,6 +182,45 @@ FixedVector3 Map::mFindNearestSpawnAreaPos(const FixedVector3& p) {
     }
   }
   return p;
+}
+
+}  // namespace
+
+FixedVector3 Map::mFindNearestSpawnAreaPos(const FixedVector3& p) {
+  if (mIsOnSpawnAreaAt(p)) return p;
+  return FindNearestCell(*this, p, [](const MapCell& cell) { return cell.mIsOnSpawnArea(); });
+}
+
+FixedVector3 Map::mFindNearestPathPos(const FixedVector3& p) {
+  auto legal = [](const MapCell& cell) { return (cell.flags & MapCellFlag_LegalPath) != 0; };
+  if (!mIsOffMap(p) && legal(*mGetCellAt(p))) return p;
+  return FindNearestCell(*this, p, legal);
+}
+
+Junction* Map::mGetLaneJunctionNear(const MapPiece* piece, int32_t column, int32_t row) {
+  if (!piece || piece->type != MapPieceType_Road || piece->subtype != 0 || !piece->record) return nullptr;
+  const Lane* lane = static_cast<const Lane*>(piece->record);
+  const bool rowFirstHalf = row <= piece->y + piece->height / 2;
+  const bool columnFirstHalf = column <= piece->x + piece->width / 2;
+  int32_t index = 0;
+  switch (lane->direction) {
+    case MapDirection_North:
+      index = rowFirstHalf ? lane->endJunction : lane->startJunction;
+      break;
+    case MapDirection_South:
+      index = rowFirstHalf ? lane->startJunction : lane->endJunction;
+      break;
+    case MapDirection_West:
+      index = columnFirstHalf ? lane->startJunction : lane->endJunction;
+      break;
+    case MapDirection_East:
+      index = columnFirstHalf ? lane->endJunction : lane->startJunction;
+      break;
+    default:
+      return nullptr;
+  }
+  if (index <= 0 || index >= MAP_JUNCTIONS) return nullptr;
+  return &junctions[static_cast<std::size_t>(index)];
 }
 
 Object* CreatePlacedObject(int32_t type, int32_t subtype, const FixedVector3& position, int32_t facing,

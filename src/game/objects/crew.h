@@ -27,6 +27,10 @@ class Crew : public Person {
     if (point) moExitPoint = *point;
     miExitTimer = 60;
   }
+  int32_t mIsCrewMember() override { return 1; }
+  // Crew members get their own per-tick behaviour; until then they run their
+  // script only.
+  void mUpdate() override { mProcessScript(); }
   int32_t mIsArrested() const { return (muCrewFlags >> 3) & 1u; }
   // 0 when the crew member carries no item of that equipment subtype, 1 when
   // it does, 2 when it does and the item is active.

@@ -5,6 +5,10 @@
 
 namespace zarbo {
 
-class Dog : public Person {};
+class Dog : public Person {
+ public:
+  // Dogs get their own per-tick behaviour; until then they run their script only.
+  void mUpdate() override { mProcessScript(); }
+};
 
 }  // namespace zarbo

@@ -21,7 +21,7 @@ class Law : public Person {
   void mSetLostTarget() override { miLostTarget = 1; }
   int32_t mHasLostTarget() override { return miLostTarget; }
   void mClearLostTarget() override { miLostTarget = 0; }
-  int32_t mHasTarget() const { return mpoChaseTarget || mpoAlarmTarget ? 1 : 0; }
+  int32_t mHasTarget() const override { return mpoChaseTarget || mpoAlarmTarget ? 1 : 0; }
   // Stand-in for the responders' heat behaviour until the police are built:
   // the heat handed over is kept and each call counted.
   void mAssignHeat(HeatSource* heat) override {

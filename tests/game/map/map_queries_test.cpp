@@ -142,6 +142,44 @@ TEST_F(MapQueriesTest, NearestSpawnAreaNeverTriesCorners) {
   EXPECT_FALSE(map().mIsOnSpawnAreaAt(CellPoint(60, 60)));
 }
 
+TEST_F(MapQueriesTest, NearestLegalPathPosition) {
+  const FixedVector3 p = CellPoint(50, 50, 0x4000, 0x4000);
+  EXPECT_EQ(map().mFindNearestPathPos(p), p);  // none anywhere
+  map().mGetCell(50, 48)->flags = MapCellFlag_LegalPath;
+  map().mGetCell(52, 50)->flags = MapCellFlag_LegalPath;
+  EXPECT_EQ(map().mFindNearestPathPos(p), CellPoint(50, 48, 0x4000, 0x4000));
+  map().mGetCell(50, 50)->flags = MapCellFlag_LegalPath;
+  EXPECT_EQ(map().mFindNearestPathPos(p), p);
+}
+
+TEST_F(MapQueriesTest, LaneJunctionOnThePointsSide) {
+  struct Case {
+    uint8_t direction;
+    int32_t column, row;  // on a 3 x 3 piece at (10, 10)
+    int32_t junction;     // 1 start, 2 end, 0 none
+  };
+  const Case cases[] = {
+      {MapDirection_North, 10, 11, 2}, {MapDirection_North, 10, 12, 1}, {MapDirection_South, 10, 11, 1},
+      {MapDirection_South, 10, 12, 2}, {MapDirection_West, 11, 10, 1},  {MapDirection_West, 12, 10, 2},
+      {MapDirection_East, 11, 10, 2},  {MapDirection_East, 12, 10, 1},  {0, 10, 10, 0},
+  };
+  MapPiece* piece = map().mAddPiece(3, 0, 10, 10, 13, 13, 0, 0);
+  Lane* lane = map().mAllocLane();
+  lane->startJunction = 1;
+  lane->endJunction = 2;
+  piece->record = lane;
+  for (const Case& c : cases) {
+    lane->direction = c.direction;
+    const Junction* expected = c.junction ? &map().junctions[static_cast<std::size_t>(c.junction)] : nullptr;
+    EXPECT_EQ(map().mGetLaneJunctionNear(piece, c.column, c.row), expected)
+        << int(c.direction) << " " << c.column << "," << c.row;
+  }
+  lane->direction = MapDirection_East;
+  lane->endJunction = 0;
+  EXPECT_EQ(map().mGetLaneJunctionNear(piece, 10, 10), nullptr);
+  EXPECT_EQ(map().mGetLaneJunctionNear(nullptr, 10, 10), nullptr);
+}
+
 TEST_F(MapQueriesTest, SpawnedObjectsArePlacedAndActive) {
   Object* o = map().mSpawnObject(ObjectTypeCivilian, 1, CellPoint(9, 9), 2, 1);
   ASSERT_NE(o, nullptr);
