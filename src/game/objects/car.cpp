@@ -21,8 +21,8 @@ void Car::mSubmitDraw() {
   flags |= ObjectFlag_Drawn;
   MeshInstance* instance = mpoMeshInstance.get();
   // The car keeps its heading and tilt in its instance until it drives.
-  const float heading = instance ? instance->mfAngleY : 0.0f;
-  const float tilt = instance ? instance->mfAngleZ : 0.0f;
+  const float heading = instance ? instance->mfAngleZ : 0.0f;
+  const float tilt = instance ? instance->mfAngleY : 0.0f;
   XMainViewDrawList().mAdd<SceneItemCar>(this, x, y, instance, heading, tilt, mIsOccupied());
 }
 

@@ -151,8 +151,9 @@ SceneItemCar::SceneItemCar(Object* object, int32_t x, int32_t y, MeshInstance* i
                            float tilt, int32_t lightsOn) {
   mTakeObject(object, x, y);
   mpInstance = instance;
-  mfAngleY = heading;
-  mfAngleZ = tilt;
+  // The renderer turns a model about z by its heading (the turn it caches).
+  mfAngleY = tilt;
+  mfAngleZ = heading;
   mu8LightsOn = lightsOn ? 1 : 0;
   if (object) {
     const uint32_t flags = object->flags;
