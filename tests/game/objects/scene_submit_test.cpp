@@ -98,7 +98,9 @@ TEST_F(SceneSubmitTest, CarsWithinTwentyPixelsOfTheView) {
     const auto items = mSubmit(*car, c.x, c.y);
     ASSERT_EQ(items.size(), c.submitted ? 1u : 0u) << c.x << "," << c.y;
     EXPECT_EQ((car->flags & ObjectFlag_Drawn) != 0, c.submitted);
-    if (c.submitted) EXPECT_NE(dynamic_cast<SceneItemCar*>(items[0]), nullptr);
+    if (c.submitted) {
+      EXPECT_NE(dynamic_cast<SceneItemCar*>(items[0]), nullptr);
+    }
   }
 }
 
