@@ -7,6 +7,7 @@
 
 #include "game/core/world.h"
 #include "game/core/world_math_tables.h"
+#include "game/data/string_table.h"
 #include "game/map/map.h"
 #include "game/objects/crew.h"
 #include "game/script/script_commands.h"
@@ -414,6 +415,11 @@ const StringEntry* Object::mGetVoiceLine() {
   const StringEntry* entry = voiceLine;
   if (voiceLineTimer == 0) voiceLine = nullptr;
   return entry;
+}
+
+const char* Object::mTakeLabelText() {
+  const StringEntry* entry = mGetVoiceLine();
+  return entry ? entry->mGetText() : nullptr;
 }
 
 void Object::mSkipRoute() {

@@ -166,6 +166,21 @@ class Object {
   virtual void mSkipRoute();
   virtual void mReleaseRoute();
 
+  // ---- What the object's scene item shows ----------------------------------
+  virtual int32_t mHasHealthBar() { return 1; }
+  // Whether the health bar shows without hovering (no hurt timer is kept yet).
+  virtual int32_t mShowsHealthNow() { return 0; }
+  virtual int32_t mGetHeatState() { return 0; }  // 0-7
+  virtual int32_t mGetLampState() { return 0; }  // 0 off, 1 on, 2 blinking
+  // Counts a refusal timer down; true while it runs.
+  virtual int32_t mTickRefusal() { return 0; }
+  // Persons carry the overlay frame; persons with a person value show a
+  // second row of state icons.
+  int32_t mHasOverlayFrame() { return mIsPersonKind(); }
+  int32_t mHasSecondStatusIcon() { return mHasPersonValue(); }
+  // The current voice line's text (counting its timer down), else null.
+  const char* mTakeLabelText();
+
   // ---- Non-virtual operations ----------------------------------------------
   Object* mGetNextOfType() const { return poolLink.next ? poolLink.next->owner : nullptr; }
   Object* mGetNextInCell() const { return cellLink.next ? cellLink.next->owner : nullptr; }

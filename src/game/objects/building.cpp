@@ -2,7 +2,28 @@
 
 #include <algorithm>
 
+#include "game/render/draw_list.h"
+#include "game/render/main_view.h"
+#include "game/render/scene_item.h"
+
 namespace zarbo {
+
+namespace {
+constexpr int32_t kPowerStation = 43;
+}
+
+void Building::mSubmitDraw() {
+  MainView& view = XMainView();
+  const int32_t x = depthKey - view.moCamera.alignedX;
+  const int32_t y = depthKey2 - view.moCamera.alignedY;
+  if (subtype == kPowerStation && miBlackoutRemaining > 0) {
+    const int32_t barY = y - 16;
+    if (x >= 0 && x < view.miWidth && barY >= 0 && barY < view.miHeight) {
+      flags |= ObjectFlag_Drawn;
+      XMainViewDrawList().mAdd<SceneItemBuildingBar>(this, x, barY, miBlackoutLength, miBlackoutRemaining);
+    }
+  }
+}
 
 int32_t Building::mIsShop() {
   switch (subtype) {

@@ -30,11 +30,16 @@ class Building : public PolygonalObject {
   int32_t mHasPreviousRecruit() override { return miRecruitCount > 0 && miCurrentRecruit > 1 ? 1 : 0; }
   void mSelectRecruit(int32_t n) override;
   Object* mGetCurrentRecruit() override;
+  // A power station's blackout bar while its countdown runs.
+  void mSubmitDraw() override;
 
   int32_t miRequiredItem = 0;  // the equipment subtype that lets crew choose the exit
   std::array<Object*, 8> recruits{};
   int32_t miRecruitCount = 0;
   int32_t miCurrentRecruit = 0;
+  // A power station's blackout: its length and the ticks still to run.
+  int32_t miBlackoutLength = 0;
+  int32_t miBlackoutRemaining = 0;
 };
 
 }  // namespace zarbo

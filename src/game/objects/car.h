@@ -20,6 +20,11 @@ class Car : public PolygonalObject {
   // Releases the mesh instance and forgets it (also when the car is freed).
   void mFreeRenderCache() override { mpoMeshInstance.reset(); }
   void mOnFree() override { mpoMeshInstance.reset(); }
+  // Inside the view grown by 20 pixels: marks the car drawn this frame and
+  // adds its model scene item.
+  void mSubmitDraw() override;
+  // Someone sits in it: its lights are on at night.
+  int32_t mIsOccupied();
 
   // The gap to the car in front in its lane (difference of positions along
   // the lane less both lengths); 0 without a lane or a car in front. The car

@@ -302,7 +302,7 @@ void Decor::mSubmitDraw() {
     int32_t x = 0, y = 0;
     if (mIsCameraActive() && ScreenPoint(*this, x, y)) {
       flags |= ObjectFlag_Drawn;
-      XMainViewDrawList().mAdd<SceneItemLight>(moState.miLightKind, position);
+      XMainViewDrawList().mAdd<SceneItemLight>(this, x, y, position, static_cast<uint32_t>(moState.miLightKind));
     }
   } else if (s == 4) {
     mRestartAnim();
@@ -316,15 +316,19 @@ void Decor::mSubmitDraw() {
     }
   } else if (IsMesh(s)) {
     int32_t x = 0, y = 0;
-    if (ScreenPoint(*this, x, y)) {
+    const bool onScreen = ScreenPoint(*this, x, y);
+    if (onScreen) {
       flags |= ObjectFlag_Drawn;
-      XMainViewDrawList().mAdd<SceneItemDecorModel>(this, mpoMeshInstance.get(), x, y);
+      XMainViewDrawList().mAdd<SceneItemDecorModel>(this, x, y, mpoMeshInstance.get(), mafModelAngles,
+                                                    mIsCameraActive(), mCameraAlertLevel());
     }
     if (mIsCameraActive()) {
+      // The light item draws nothing: its anchor only orders it among the
+      // frame's items.
       if (s == 60)
-        XMainViewDrawList().mAdd<SceneItemLight>(kSpotlightLight, moLightSpot);
+        XMainViewDrawList().mAdd<SceneItemLight>(x, y, moLightSpot, static_cast<uint32_t>(kSpotlightLight));
       else if (XPlayer().mAnyCrewCarriesEquipment(kNightVisionEquipment))
-        XMainViewDrawList().mAdd<SceneItemLight>(kCameraLight, moLightSpot);
+        XMainViewDrawList().mAdd<SceneItemLight>(x, y, moLightSpot, static_cast<uint32_t>(kCameraLight));
     }
   } else if (In(s, 97, 99)) {
     if (mIsCameraActive()) SpriteObject::mSubmitDraw();

@@ -167,13 +167,13 @@ void Effect::mSubmitDraw() {
   if (x < 0 || y < 0 || x >= view.miWidth || y >= view.miHeight) return;
   flags |= ObjectFlag_Drawn;
   for (int32_t offset : {-48, -16, 16, 48}) {
-    SceneItemSprite* item = XMainViewDrawList().mAdd<SceneItemSprite>(this);
+    SceneItemSprite* item = XMainViewDrawList().mAdd<SceneItemSprite>(this, x + offset, y);
     if (!item) return;
     SceneItemLayers layers;
     layers.miHeight = height;
     layers.miX = x + offset;
     layers.miY = y;
-    layers.muFlags = flags & 1u;
+    layers.muFlags = item->mu8Overlay;
     mFillSceneItem(&layers);
     item->mTakeLayers(layers);
   }

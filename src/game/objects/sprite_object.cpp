@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "game/core/world_math_tables.h"
+#include "game/objects/crew.h"
 #include "game/render/draw_list.h"
 #include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
@@ -197,16 +198,26 @@ void SpriteObject::mFillSceneItem(SceneItemLayers* item) {
                 bottom + item->miY - item->miHeight - 1);
 }
 
-void SpriteObject::mSubmitForDrawing() {
+void SpriteObject::mSubmitDraw() {
+  constexpr uint32_t kHidden = 1u << 9;
+  if ((flags & kHidden) || container || !cell) return;
+  MainView& view = XMainView();
+  const MainViewCamera& camera = view.moCamera;
+  const int32_t height = position.z.raw >> 11;
+  const int32_t x = depthKey - camera.alignedX;
+  const int32_t y = depthKey2 - height - camera.alignedY;
+  if (x < 0 || x >= view.miWidth || y < 0 || y >= view.miHeight) return;
   flags |= ObjectFlag_Drawn;
-  SceneItemSprite* item = XMainViewDrawList().mAdd<SceneItemSprite>(this);
+  SceneItemSprite* item = XMainViewDrawList().mAdd<SceneItemSprite>(this, x, y);
   if (!item) return;
-  const MainViewCamera& camera = XMainView().moCamera;
+  if (type == ObjectTypeCrew) {
+    if (static_cast<Crew*>(this)->mIsSelected()) item->muFlags |= SceneItemFlag_Selected;
+  }
   SceneItemLayers layers;
-  layers.miHeight = position.z.raw >> 11;
-  layers.miX = depthKey - camera.alignedX;
-  layers.miY = depthKey2 - layers.miHeight - camera.alignedY;
-  layers.muFlags = flags & 1u;
+  layers.miX = x;
+  layers.miY = y;
+  layers.miHeight = height;
+  layers.muFlags = item->mu8Overlay;
   mFillSceneItem(&layers);
   item->mTakeLayers(layers);
 }

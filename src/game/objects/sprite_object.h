@@ -28,9 +28,9 @@ class SpriteObject : public Object {
   void mInit() override;
   void mPlace(int32_t newFacing, int32_t link) override { Object::mPlace(newFacing, link); }
   int32_t mIsSpriteObject() override { return 1; }
-  // Adds a sprite scene item for the object to the Main View Draw List.
-  void mSubmitDraw() override { mSubmitForDrawing(); }
-  void mSubmitForDrawing();
+  // Not hidden, not inside a container, linked to a cell and inside the view:
+  // marks the object drawn this frame and adds its sprite scene item.
+  void mSubmitDraw() override;
   // "Play Anim" and "Set Sprite"; other codes go to the root.
   void mScriptStart(int32_t code) override;
   void mScriptProcess(int32_t code) override;

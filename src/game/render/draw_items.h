@@ -107,6 +107,7 @@ class DrawItemCornerFrame : public DrawItem {
 
   void mDraw() override;
   XDSPSurface* mGetTarget() override;
+  int32_t mFirstFrame() const { return miFirst; }
 
  private:
   XDSPSurface* mpTarget = nullptr;
@@ -175,6 +176,10 @@ class DrawItemBar : public NonInterruptItem {
 
   int32_t mValue() const { return miValue; }
   int32_t mMaximum() const { return miMaximum; }
+  int32_t mStyle() const { return miStyle; }
+  // x, y, width, height.
+  DrawPoint mPosition() const { return {miX, miY}; }
+  DrawPoint mSize() const { return {miWidth, miHeight}; }
 
  private:
   int32_t miX = 0, miY = 0, miWidth = 0, miHeight = 0;

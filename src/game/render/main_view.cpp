@@ -131,6 +131,8 @@ int32_t MainView::mInit(int32_t width, int32_t height, const MainViewSetup& setu
     }
   }
   renderer.mSetTargets(setup.screen, mpRingView);
+  renderer.mpPreDraw = DrawLightPointsBehind;
+  renderer.mpPostDraw = DrawLightPointsInFront;
   return miInitialised;
 }
 

@@ -1,6 +1,7 @@
-// Stand-in for what a sprite scene item carries until the scene is built: the
-// item's point and height, up to four layers {page, frame, palette}, the drawn
-// box and the cells of the view grid it covers. The sprite kinds fill it.
+// What a sprite kind works out for its scene item: the item's point and
+// height, up to four layers {page, frame, palette}, the drawn box and the
+// cells of the view grid it covers. The sprite kinds fill it and the sprite
+// scene item copies it.
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,9 @@ class DecorTest : public ::testing::Test {
   }
   int32_t mSubmitted(Decor* decor) {
     MainViewDrawList& list = XMainViewDrawList();
+    // The depth keys as the object manager refreshes them before submitting.
+    decor->depthKey = ((decor->position.x.raw - decor->position.y.raw) >> 11) + 4096;
+    decor->depthKey2 = (decor->position.x.raw + decor->position.y.raw) >> 12;
     list.mBeginFrame();
     decor->mSubmitDraw();
     list.mEndFrame();
@@ -46,6 +49,11 @@ class DecorTest : public ::testing::Test {
 
 TEST_F(DecorTest, NeonSignIsDarkByDayAndFlickersAtNight) {
   world.mFakePage(77, 1, {{0, 0, {FakeFrame{4, 4, 0, 0}}}});
+  // The sign at cell (10, 10) lies at (100, 100) in the view.
+  world.view->miWidth = 640;
+  world.view->miHeight = 480;
+  world.view->moCamera.alignedX = 4096 - 100;
+  world.view->moCamera.alignedY = 320 - 100;
   Decor* sign = mDecor(21);
   sign->mActivate();
   world.world->miDayPhase = kDay;
@@ -340,7 +348,7 @@ TEST_F(DecorTest, MeshesAndLightPoolsInsideTheView) {
       }
       if (auto* light = dynamic_cast<SceneItemLight*>(list.mRunItem(i))) {
         ++d.lights;
-        d.lightKind = light->miKind;
+        d.lightKind = static_cast<int32_t>(light->muLightKind);
       }
     }
     return d;

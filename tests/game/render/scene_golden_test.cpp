@@ -1,0 +1,221 @@
+// A street drawn whole through the main view's draw list: tiles, three
+// walkers with a weapon layer, a car at 90 degrees and one turning through
+// 45, and a power station's bar, by day and by night, against golden screens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/render/draw_items.h"
+#include "game/render/draw_list.h"
+#include "game/render/graphics_test_scope.h"
+#include "game/render/level_block_graphics.h"
+#include "game/render/main_view.h"
+#include "game/render/mesh_renderer.h"
+#include "game/render/scene_item.h"
+#include "sprite/draw_sprite.h"
+#include "sprite/frame.h"
+#include "support/image_files.h"
+#include "support/mesh_file.h"
+#include "support/sprite_encoder.h"
+#include "support/sprite_set_file.h"
+#include "zadu/display.h"
+#include "zadu/mouse.h"
+#include "zadu/surface.h"
+
+namespace zarbo {
+namespace {
+
+constexpr int32_t kCell = 0x10000;
+constexpr int32_t kWidth = 320, kHeight = 200;
+
+std::vector<uint8_t> Raw(int w, int h, int base) {
+  std::vector<uint8_t> out(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out[size_t(y) * w + x] = (x + y) % 5 ? uint8_t(base + (x + 2 * y) % 30) : 0;
+  return out;
+}
+
+// Compares with tests/golden/<name>; ZARBO_UPDATE_GOLDEN=1 writes it instead.
+void ExpectGolden(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const char* data = std::getenv("ZARBO_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string path = std::string(data) + "/../golden/" + name;
+  if (std::getenv("ZARBO_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(XTestWriteFile(path, bytes));
+    return;
+  }
+  const std::vector<uint8_t> golden = XTestReadFile(path);
+  ASSERT_FALSE(golden.empty()) << path;
+  EXPECT_TRUE(golden == bytes) << name << " differs from " << path;
+}
+
+// Points the overlays at the test's screen (the view aims them at the
+// display's), locked while they draw.
+class OverlaysOn : public DrawItem {
+ public:
+  OverlaysOn(XDSPSurface* surface, bool lock) : mpSurface(surface), mbLock(lock) {}
+  void mDraw() override {
+    if (mbLock) {
+      XNonInterruptDrawList().mpTarget = mpSurface;
+      XDSPLockSurface(mpSurface);
+    } else {
+      XDSPUnlockSurface(mpSurface);
+    }
+  }
+  XDSPSurface* mpSurface;
+  bool mbLock;
+};
+
+class SceneGolden : public testing::Test {
+ protected:
+  SceneGolden() {
+    XDrawLists().mReset();
+    std::filesystem::create_directories(scope.dir.mPath() / "Level");
+    SpriteSetFileContent tiles;
+    tiles.pixelFormat = 1;
+    for (int id = 1; id <= 3; ++id) {
+      SpriteImage image(32, 16);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+          image.at(x, y) = (id == 3 && x < 16) ? SpriteImage::kTransparent : 40 * id + ((x / 4 + y / 4) % 2) * 20;
+      const auto rows = EncodeSpriteFrame(image, 2, 1);
+      tiles.frames.push_back({32, 16, 2, uint32_t(tiles.data.size())});
+      tiles.data.insert(tiles.data.end(), rows.begin(), rows.end());
+      tiles.extras.push_back(int16_t(id));
+    }
+    for (int i = 0; i < 256; ++i) tiles.palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"), XTestSpriteSetFile(tiles)));
+    std::vector<uint8_t> vis0(LevelVis_Places * 2), vis1(LevelVis_Places), vis2(LevelTile_Amount * 4);
+    for (int32_t y = 0; y < 128; ++y)
+      for (int32_t x = 0; x < 128; ++x)
+        for (int32_t half = 0; half < 2; ++half) {
+          const uint32_t place = LevelVisPlace(x, y, half, 0);
+          vis0[2 * place] = uint8_t(1 + (x + y + half) % 2);
+          vis1[place] = 2;
+          if (x % 4 == 0 && y % 5 == 0) {
+            vis0[2 * (place + 1)] = 3;
+            vis1[place + 1] = 5;
+          }
+        }
+    for (int id = 1; id <= 3; ++id) vis2[size_t(4 * id)] = uint8_t(id);
+    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis0.bin"), vis0));
+    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis1.bin"), vis1));
+    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis2.bin"), vis2));
+    LevelBlockGraphics::mLoad("Level.lvl");
+
+    AlphaPageSpec alpha;
+    for (int g = 0; g < 3; ++g)
+      for (int b = 0; b < 32; ++b) alpha.groups[size_t(g)][size_t(b)] = PageGreys(uint8_t(4 * b));
+    alpha.frames.push_back(PageFrameSpec::Raw(1, 1, {0}));
+    scope.mWrite("Graphics/Sprites/Alpha01.asp", XBuildAlphaPage(alpha));
+    EXPECT_EQ(scope.graphics->mLoadAlphaPage(0, "Graphics\\Sprites\\Alpha01.asp", 0), 1);
+    scope.graphics->mSelectAlphaPalette(4);
+    for (int k = 0; k < 4; ++k) {
+      SpriteImage map(108, 52);
+      for (int y = 0; y < 52; ++y)
+        for (int x = 0; x < 108; ++x) map.at(x, y) = ((x / 8 + y / 8) % 2) ? 24 : 8;
+      lightMaps.mAdd(map, XDSPFrame_Raw);
+    }
+    lightMaps.mFinish();
+    XDSPValidateSpriteSet(lightMaps.mSet());
+
+    // Walkers: a body and a weapon layer.
+    SpritePageSpec page = GreyPage(1, {PageFrameSpec::Raw(12, 30, Raw(12, 30, 100)),
+                                       PageFrameSpec::Raw(14, 4, Raw(14, 4, 200))});
+    page.animations.resize(2);
+    page.animations[0][0].frames.push_back({0, 0, -6, -30, 0});
+    page.animations[1][0].frames.push_back({1, 0, 0, -18, 0});
+    scope.mWriteSprite("gang.spr", page);
+    SpritePage* walkers = scope.graphics->mGetSpritePage(1, 1);
+    EXPECT_NE(walkers, nullptr);
+    if (walkers) {
+      for (int a = 0; a < 2; ++a) frames[a] = scope.graphics->mAnimFrame(walkers->maoAnims[a][0].mu16First);
+      palette = walkers->mapPalettes[0];
+    }
+
+    EXPECT_TRUE(XTestWriteMesh(scope.dir.mPath().string(), "Tetra", XTestTetrahedron(), "Red",
+                               XTestTetrahedronTexture()));
+    screen = XDSPCreateSurface(kWidth, kHeight, 16, XDSPCreate_SystemMemory);
+    MainViewSetup setup;
+    setup.screen = screen;
+    setup.map = &scope.world->moMap;
+    setup.graphics = scope.graphics.get();
+    EXPECT_EQ(view->mInit(kWidth, kHeight, setup), 1);
+    view->mInitMarkerAnims();
+    for (int32_t kind = 1; kind < 5; ++kind)
+      view->moBlocks.mapLightMaps[size_t(kind)] = lightMaps.mFrame(kind - 1);
+    for (MeshInstance& car : cars) EXPECT_EQ(renderer.mLoadModelCentred(car, "Tetra", "Red", 1), 1);
+    view->mSetCameraTarget(FixedVector3(XFixed(64 * kCell), XFixed(64 * kCell), XFixed(0)));
+  }
+  ~SceneGolden() override {
+    view->mShutdown(0);
+    LevelBlockGraphics::mFree();
+  }
+
+  // One frame of the street with its overlays; the view's part of the screen.
+  std::vector<uint8_t> mFrame() {
+    XInputSetMousePos(kWidth - 1, kHeight - 1);
+    MainViewDrawList& list = XMainViewDrawList();
+    list.mBeginFrame();
+    list.mAdd<MainViewCollectPass>(*view);
+    list.mAdd<OverlaysOn>(screen, true);
+    const int32_t walkers[3][2] = {{100, 90}, {140, 120}, {220, 100}};
+    for (const auto& at : walkers) {
+      SceneItemSprite* item = list.mAdd<SceneItemSprite>();
+      item->miX = at[0], item->miY = at[1];
+      item->miHitPoints = 6, item->miMaxHitPoints = 10;
+      item->muFlags = SceneItemFlag_HealthBar | SceneItemFlag_ShowHealth;
+      SceneItemLayers layers;
+      layers.miLayerCount = 2;
+      for (int a = 0; a < 2; ++a) layers.maoLayers[a] = {nullptr, frames[a], palette};
+      layers.mSetBox(at[0] - 6, at[1] - 30, at[0] + 13, at[1] - 1);
+      item->mTakeLayers(layers);
+    }
+    list.mAdd<SceneItemCar>(nullptr, 60, 150, &cars[0], 90.0f, 0.0f, 1);
+    list.mAdd<SceneItemCar>(nullptr, 250, 160, &cars[1], 45.0f, 0.0f, 1);
+    list.mAdd<SceneItemBuildingBar>(nullptr, 160, 40, 1800, 450);
+    list.mAdd<MainViewSortPass>();
+    list.mAdd<MainViewDrawPass>();
+    list.mAdd<MainViewPostPass>();
+    list.mAdd<OverlaysOn>(screen, false);
+    list.mEndFrame();
+    list.mExecute();
+    EXPECT_EQ(XNonInterruptDrawList().mRunCount(), 5);  // the target, three health bars, the blackout
+    std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 2);
+    EXPECT_EQ(XDSPLockSurface(screen), 0);
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(&bytes[size_t(y) * kWidth * 2], screen->pixels + y * screen->pitch, size_t(kWidth) * 2);
+    XDSPUnlockSurface(screen);
+    return bytes;
+  }
+
+  GraphicsTestScope scope;
+  MeshRenderer renderer;
+  XServiceScope<MeshRenderer> rendererScope{&renderer};
+  std::unique_ptr<MainView> view = std::make_unique<MainView>();
+  XServiceScope<MainView> viewScope{view.get()};
+  XDSPSurface* screen = nullptr;
+  TestSpriteSet lightMaps{1};
+  AnimFrame* frames[2] = {};
+  XDSPPalette* palette = nullptr;
+  MeshInstance cars[2];
+};
+
+TEST_F(SceneGolden, StreetByDayAndByNight) {
+  view->mSetDayPhase(1);
+  const std::vector<uint8_t> day = mFrame();
+  ExpectGolden("scene_street_day.bin", day);
+  view->mSetDayPhase(4);
+  view->mAddLight(view->mScreenToWorld(100, 100), 1);
+  view->mAddLight(view->mScreenToWorld(240, 150), 2);
+  const std::vector<uint8_t> night = mFrame();
+  ExpectGolden("scene_street_night.bin", night);
+  EXPECT_NE(day, night);
+}
+
+}  // namespace
+}  // namespace zarbo
