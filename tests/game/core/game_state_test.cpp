@@ -119,7 +119,7 @@ TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
   EXPECT_EQ(app().mDisplay().mCurrentPointer(), 1);
   EXPECT_TRUE(app().mInGameFrame().mIsInitialised());
   EXPECT_EQ(game.view->miHeight, 600 - 104);
-  EXPECT_EQ(game.interface.miActive, 1);
+  EXPECT_TRUE(game.interface.mIsActive());
   EXPECT_EQ(game.world->miTicksPerMinute, 30);
   // The level's objects were loaded.
   EXPECT_NE(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);
