@@ -67,7 +67,10 @@ InGameInterface::InGameInterface()
       mpContextMenu(std::make_unique<ContextMenu>(this)),
       mpDialogPanel(std::make_unique<DialogPanel>(this)) {}
 
+// The display may be gone by now: what is still loaded is left to its pools,
+// which free it when they close.
 InGameInterface::~InGameInterface() {
+  miLoaded = 0;
   mDeactivate();
   mpDialogPanel.reset();
   mpContextMenu.reset();

@@ -17,7 +17,9 @@ InterfaceElement::InterfaceElement(InterfaceScreen* owner) : mpOwner(owner) {
 
 InterfaceElement::~InterfaceElement() {
   miAlive = 0;
-  if (mpOwner) mpOwner->mReleaseCapture(this);
+  if (!mpOwner) return;
+  mpOwner->mReleaseCapture(this);
+  mpOwner->mUnlink(this);
 }
 
 void InterfaceElement::mSetAllFlags(int32_t v) {
@@ -87,6 +89,19 @@ void InterfaceScreen::mLink(InterfaceElement* element) {
     mpHead = element;
   mpTail = element;
   ++miCount;
+}
+
+void InterfaceScreen::mUnlink(InterfaceElement* element) {
+  if (element->mpPrevious)
+    element->mpPrevious->mpNext = element->mpNext;
+  else if (mpHead == element)
+    mpHead = element->mpNext;
+  if (element->mpNext)
+    element->mpNext->mpPrevious = element->mpPrevious;
+  else if (mpTail == element)
+    mpTail = element->mpPrevious;
+  element->mpNext = element->mpPrevious = nullptr;
+  --miCount;
 }
 
 void InterfaceScreen::mReleaseCapture(const InterfaceElement* element) {

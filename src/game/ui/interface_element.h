@@ -20,7 +20,8 @@ class InterfaceElement {
   // Links the element at the tail of the owner's list (when there is one),
   // all four flags set.
   explicit InterfaceElement(InterfaceScreen* owner);
-  // Releases the owner's capture when this element holds it.
+  // Releases the owner's capture when this element holds it, and leaves the
+  // owner's list.
   virtual ~InterfaceElement();
   InterfaceElement(const InterfaceElement&) = delete;
   InterfaceElement& operator=(const InterfaceElement&) = delete;
@@ -149,6 +150,7 @@ class InterfaceScreen {
 
   // List upkeep for the element constructor and destructor.
   void mLink(InterfaceElement* element);
+  void mUnlink(InterfaceElement* element);
   void mReleaseCapture(const InterfaceElement* element);
 
   XDSPSurface* mpView = nullptr;
