@@ -32,6 +32,7 @@ namespace {
 
 constexpr int32_t kSpriteCut = 35;  // outlined boxes on 8-bit sheets
 constexpr int32_t kFontFormat = 1;
+constexpr int32_t kSpriteFormat = 1;  // 8-bit frames: the state palettes tint them
 constexpr int32_t kTooltipFirstTick = 60;
 
 constexpr const char* kSpriteFiles[4] = {
@@ -85,7 +86,7 @@ int32_t InGameInterface::mLoadResources() {
   mFreeResources();
   for (int32_t i = 0; i < 4; ++i) {
     const XDSPSpriteSource sources[2] = {{kSpriteFiles[i], kSpriteCut, 0, 0, nullptr}, {}};
-    mapSpriteSets[i] = XDSPBuildSpriteSet(sources, 0);
+    mapSpriteSets[i] = XDSPBuildSpriteSet(sources, kSpriteFormat);
     TraceMissing(kSpriteFiles[i], mapSpriteSets[i]);
   }
   for (int32_t i = 0; i < 4; ++i) {
