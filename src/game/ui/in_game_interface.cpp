@@ -55,8 +55,11 @@ constexpr const char* kPaletteFiles[4] = {
 };
 constexpr const char* kSoundNames[4] = {"IG.Close.Window", "IG.Mouse.Click", "IG.New.Message", "IG.Next.Previous"};
 
-void TraceMissing(const char* file, const void* loaded) {
-  if (!loaded) XTrace("Interface: \"%s\" did not load; what uses it draws nothing", file);
+// Each missing file is said once, not at every level's start.
+void TraceMissing(uint32_t& traced, int32_t bit, const char* file, bool loaded) {
+  if (loaded || (traced & (1u << bit))) return;
+  traced |= 1u << bit;
+  XTrace("Interface: \"%s\" did not load; what uses it draws nothing", file);
 }
 
 }  // namespace
@@ -87,18 +90,17 @@ int32_t InGameInterface::mLoadResources() {
   for (int32_t i = 0; i < 4; ++i) {
     const XDSPSpriteSource sources[2] = {{kSpriteFiles[i], kSpriteCut, 0, 0, nullptr}, {}};
     mapSpriteSets[i] = XDSPBuildSpriteSet(sources, kSpriteFormat);
-    TraceMissing(kSpriteFiles[i], mapSpriteSets[i]);
+    TraceMissing(muMissingTraced, i, kSpriteFiles[i], mapSpriteSets[i] != nullptr);
   }
   for (int32_t i = 0; i < 4; ++i) {
     mapFonts[i] = XDSPLoadFontEx(kFontFiles[i], kSpriteCut, 0, 0, kFontFormat);
-    TraceMissing(kFontFiles[i], mapFonts[i]);
+    TraceMissing(muMissingTraced, 4 + i, kFontFiles[i], mapFonts[i] != nullptr);
   }
   for (int32_t i = 0; i < 4; ++i) {
     mapPalettes[i] = XDSPLoadJascPalette(kPaletteFiles[i]);
-    TraceMissing(kPaletteFiles[i], mapPalettes[i]);
+    TraceMissing(muMissingTraced, 8 + i, kPaletteFiles[i], mapPalettes[i] != nullptr);
   }
-  for (int32_t i = 0; i < 4; ++i)
-    if (!maoSounds[i].mLoad(kSoundNames[i])) XTrace("Interface: sound \"%s\" did not load", kSoundNames[i]);
+  for (int32_t i = 0; i < 4; ++i) TraceMissing(muMissingTraced, 12 + i, kSoundNames[i], maoSounds[i].mLoad(kSoundNames[i]));
   miLoaded = 1;
   return 1;
 }

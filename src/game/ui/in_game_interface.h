@@ -157,6 +157,7 @@ class InGameInterface : public InterfaceScreen {
   std::array<XDSPPalette*, 4> mapPalettes{};
   std::array<InterfaceSound, 4> maoSounds{};
   int32_t miLoaded = 0;
+  uint32_t muMissingTraced = 0;  // one bit per resource file already said to be missing
 };
 
 inline InGameInterface& XInGameInterface() {
