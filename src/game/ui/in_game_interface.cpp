@@ -53,7 +53,8 @@ constexpr const char* kPaletteFiles[4] = {
     "Graphics\\In Game Interface\\Palettes\\Selected.pal",
     "Graphics\\In Game Interface\\Palettes\\Mouse over.pal",
 };
-constexpr const char* kSoundNames[4] = {"IG.Close.Window", "IG.Mouse.Click", "IG.New.Message", "IG.Next.Previous"};
+constexpr const char* kSoundNames[4] = {"IG.Close.Window", "IG.Mouse.Click", "IG.New.Message",
+                                        "IG.Next.Previous"};
 
 // Each missing file is said once, not at every level's start.
 void TraceMissing(uint32_t& traced, int32_t bit, const char* file, bool loaded) {
@@ -100,7 +101,8 @@ int32_t InGameInterface::mLoadResources() {
     mapPalettes[i] = XDSPLoadJascPalette(kPaletteFiles[i]);
     TraceMissing(muMissingTraced, 8 + i, kPaletteFiles[i], mapPalettes[i] != nullptr);
   }
-  for (int32_t i = 0; i < 4; ++i) TraceMissing(muMissingTraced, 12 + i, kSoundNames[i], maoSounds[i].mLoad(kSoundNames[i]));
+  for (int32_t i = 0; i < 4; ++i)
+    TraceMissing(muMissingTraced, 12 + i, kSoundNames[i], maoSounds[i].mLoad(kSoundNames[i]));
   miLoaded = 1;
   return 1;
 }

@@ -51,8 +51,8 @@ enum InterfaceSpriteSet : int32_t {
 };
 
 enum : uint32_t {
-  InGameInterface_Dragging = 1u << 2,   // an equipment slot is being dragged
-  InGameInterface_MapBlink = 1u << 3,   // the mini map's blink phase
+  InGameInterface_Dragging = 1u << 2,  // an equipment slot is being dragged
+  InGameInterface_MapBlink = 1u << 3,  // the mini map's blink phase
 };
 
 // The crew order codes the interface posts as group orders.
@@ -68,6 +68,7 @@ class InGameInterface : public InterfaceScreen {
   ~InGameInterface() override;
 
   // ---- the screen ----
+  using InterfaceScreen::mActivate;  // the plain one, without resources or a view
   // Loads the resources, binds the view, activates every element and places
   // the control panel along the view's bottom -> the active flag.
   int32_t mActivate(XDSPSurface* view);

@@ -210,12 +210,14 @@ int32_t InGameInterface::mAreCrewPanelsSliding() const {
 
 // ---- orders ------------------------------------------------------------------------
 
-void InGameInterface::mPostCrewOrder(int32_t targetType, int32_t targetIndex, int32_t singleClick, int32_t code) {
+void InGameInterface::mPostCrewOrder(int32_t targetType, int32_t targetIndex, int32_t singleClick,
+                                     int32_t code) {
   // An index outside the pool is reported and posted all the same: the order
   // then finds no target and the player does nothing with it.
   const int32_t capacity = XWorld().moObjectManager.mGetPoolCapacity(targetType);
   if (targetIndex < 0 || targetIndex >= capacity)
-    XTrace("FATAL: Thing Index out of range ( %d ) in file \"%s\", line %d.", targetIndex, __FILE__, __LINE__);
+    XTrace("FATAL: Thing Index out of range ( %d ) in file \"%s\", line %d.", targetIndex, __FILE__,
+           __LINE__);
   PlayerOrder* order = XPlayer().mNewOrder();
   if (!order) return;
   order->type = kOrderGroup;

@@ -199,19 +199,44 @@ void InterfaceScreen::mDispatchMouseEvent() {
   const int32_t code = m.miEvent;
   if (code < int32_t(MouseEvent_ButtonDown) || code > int32_t(MouseEvent_DoubleClick)) return;
   switch (m.miButton * 4 + code - 1) {
-    case 0: target->mOnLeftButtonDown(); break;
-    case 1: target->mOnLeftButtonUp(); break;
-    case 2: target->mOnLeftClick(); break;
-    case 3: target->mOnLeftDoubleClick(); break;
-    case 4: target->mOnRightButtonDown(); break;
-    case 5: target->mOnRightButtonUp(); break;
-    case 6: target->mOnRightClick(); break;
-    case 7: target->mOnRightDoubleClick(); break;
-    case 8: target->mOnMiddleButtonDown(); break;
-    case 9: target->mOnMiddleButtonUp(); break;
-    case 10: target->mOnMiddleClick(); break;
-    case 11: target->mOnMiddleDoubleClick(); break;
-    default: break;
+    case 0:
+      target->mOnLeftButtonDown();
+      break;
+    case 1:
+      target->mOnLeftButtonUp();
+      break;
+    case 2:
+      target->mOnLeftClick();
+      break;
+    case 3:
+      target->mOnLeftDoubleClick();
+      break;
+    case 4:
+      target->mOnRightButtonDown();
+      break;
+    case 5:
+      target->mOnRightButtonUp();
+      break;
+    case 6:
+      target->mOnRightClick();
+      break;
+    case 7:
+      target->mOnRightDoubleClick();
+      break;
+    case 8:
+      target->mOnMiddleButtonDown();
+      break;
+    case 9:
+      target->mOnMiddleButtonUp();
+      break;
+    case 10:
+      target->mOnMiddleClick();
+      break;
+    case 11:
+      target->mOnMiddleDoubleClick();
+      break;
+    default:
+      break;
   }
 }
 
@@ -222,7 +247,8 @@ void InterfaceScreen::mClear() {
 int32_t InterfaceScreen::mDraw() {
   for (InterfaceElement* e = mpHead; e; e = e->mpNext)
     if (e->miVisible) e->mDraw();
-  if (mpHovered && miHoverTicks >= 60 && miHoverTicks < InterfaceScreen_MaxHoverTicks) mpHovered->mDrawTooltip();
+  if (mpHovered && miHoverTicks >= 60 && miHoverTicks < InterfaceScreen_MaxHoverTicks)
+    mpHovered->mDrawTooltip();
   return 1;
 }
 

@@ -69,7 +69,8 @@ TEST_F(InGameInterfaceServices, MessagesByKindAndTheNewMessageSound) {
   EXPECT_EQ(ui.mpDialogPanel->moQueue.count, 1);
   EXPECT_TRUE(ui.mIsDialogPanelOpen());
   ui.mPostMessage(0x0126, 3);  // no such kind
-  EXPECT_EQ(player().mCountMessagesKind0() + player().mCountMessagesKind2() + ui.mpDialogPanel->moQueue.count, 3);
+  EXPECT_EQ(player().mCountMessagesKind0() + player().mCountMessagesKind2() + ui.mpDialogPanel->moQueue.count,
+            3);
 }
 
 TEST_F(InGameInterfaceServices, OffersAndQuestionsReportTheirReplyKindsAndPassTheAnswerOn) {
@@ -78,7 +79,8 @@ TEST_F(InGameInterfaceServices, OffersAndQuestionsReportTheirReplyKindsAndPassTh
     bool accept;
     int32_t kind;
   };
-  for (const Case c : {Case{true, true, 1}, Case{true, false, 1}, Case{false, true, 3}, Case{false, false, 3}}) {
+  for (const Case c :
+       {Case{true, true, 1}, Case{true, false, 1}, Case{false, true, 3}, Case{false, false, 3}}) {
     SCOPED_TRACE(testing::Message() << c.offer << c.accept);
     ui.mpDialogPanel->mReset();
     Object* asker = scope.objects().mCreateObject(ObjectTypeCrew, 0, FixedVector3());

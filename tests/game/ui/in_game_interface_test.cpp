@@ -218,7 +218,8 @@ TEST_F(InGameInterfaceTest, LeftEventsComeBeforeRightOnesAndCodesFiveToSevenAreI
   mPush(0, MouseEvent_DoubleClick, 1, 1);
   mPush(0, MouseEvent_SingleClick, 50, 50);  // on nothing: dropped
   ui.mUpdate();
-  EXPECT_EQ(log, (std::vector<std::string>{"a:LeftClick", "a:LeftDoubleClick", "a:RightClick", "a:MiddleClick"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a:LeftClick", "a:LeftDoubleClick", "a:RightClick", "a:MiddleClick"}));
 }
 
 TEST_F(InGameInterfaceTest, AQuickPressArrivesAsASingleClick) {
@@ -286,7 +287,8 @@ TEST_F(InGameInterfaceTest, CaptionsByPauseStateAndEndCode) {
     SCOPED_TRACE(testing::Message() << c.pause << " " << c.endCode);
     scope.app.miPause = c.pause;
     scope.world->miEndCode = c.endCode;
-    scope.world->muFlags = c.ended ? (scope.world->muFlags | WorldFlag_Ended) : (scope.world->muFlags & ~WorldFlag_Ended);
+    scope.world->muFlags =
+        c.ended ? (scope.world->muFlags | WorldFlag_Ended) : (scope.world->muFlags & ~WorldFlag_Ended);
     list.mBeginFrame();
     ui.mDraw();
     list.mEndFrame();
