@@ -299,5 +299,65 @@ TEST_F(InGameInterfaceTest, CaptionsByPauseStateAndEndCode) {
   }
 }
 
+// An LCD element whose state the test sets.
+class Lcd : public InGameInterfaceLCDElementBase {
+ public:
+  using InGameInterfaceLCDElementBase::InGameInterfaceLCDElementBase;
+  int32_t mIsEnabled() override { return miEnabled; }
+  int32_t mIsSelected() override { return miSelected; }
+  int32_t mWantsHighlight() override { return miWants; }
+  int32_t miEnabled = 1, miSelected = 0, miWants = 1;
+};
+
+TEST_F(InGameInterfaceTest, LcdElementsTakeThePaletteOfTheirStateAndThePointerWhenHighlighted) {
+  XDSPPalette* palettes[4];
+  for (int32_t i = 0; i < 4; ++i) palettes[i] = reinterpret_cast<XDSPPalette*>(&palettes[i]);  // never read
+  for (int32_t i = 0; i < 4; ++i) ui.mapPalettes[i] = palettes[i];
+  Lcd lcd(&ui);
+  struct Case {
+    int32_t enabled, hovered, selected, wants;
+    InterfacePalette palette;
+    int32_t pointer;
+  };
+  for (const Case c :
+       {Case{0, 1, 1, 1, InterfacePalette_Unselectable, 1}, Case{1, 1, 1, 1, InterfacePalette_MouseOver, 18},
+        Case{1, 1, 0, 0, InterfacePalette_MouseOver, 1}, Case{1, 0, 1, 1, InterfacePalette_Selected, 1},
+        Case{1, 0, 0, 1, InterfacePalette_Unselected, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.enabled << c.hovered << c.selected << c.wants);
+    lcd.miEnabled = c.enabled;
+    lcd.miHovered = c.hovered;
+    lcd.miSelected = c.selected;
+    lcd.miWants = c.wants;
+    EXPECT_EQ(lcd.mGetStatePalette(), palettes[c.palette]);
+    EXPECT_EQ(lcd.mGetCursorId(), c.pointer);
+  }
+  // The interface's pointer is the hovered element's, 1 over nothing.
+  lcd.mShow();
+  lcd.miHitWidth = lcd.miHitHeight = 10;
+  lcd.miEnabled = 1;
+  mMouse(1, 1);
+  ui.mUpdate();
+  EXPECT_EQ(ui.mGetCursorId(), 18);
+  mMouse(50, 50);
+  ui.mUpdate();
+  EXPECT_EQ(ui.mGetCursorId(), 1);
+  for (XDSPPalette*& palette : ui.mapPalettes) palette = nullptr;
+  // One sprite item with a frame, none without.
+  InGameInterfaceDrawList& list = XInGameInterfaceDrawList();
+  TestSpriteSet set(1);
+  set.mAdd(SpriteImage(2, 2, 5), 1);
+  ASSERT_EQ(XDSPValidateSpriteSet(set.mFinish()), 0);
+  for (XDSPSpriteFrame* frame : {static_cast<XDSPSpriteFrame*>(nullptr), set.mFrame(0)}) {
+    lcd.mpFrame = frame;
+    list.mBeginFrame();
+    lcd.mDraw();
+    list.mEndFrame();
+    ASSERT_EQ(list.mRunCount(), frame ? 1 : 0);
+    if (frame) {
+      EXPECT_NE(dynamic_cast<DrawItemSprite*>(list.mRunItem(0)), nullptr);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zarbo
