@@ -70,7 +70,8 @@ InGameInterface::InGameInterface()
       mpZarboPanel(std::make_unique<ZarboPanel>(this)),
       mpControlPanel(std::make_unique<ControlPanel>(this)),
       mpContextMenu(std::make_unique<ContextMenu>(this)),
-      mpDialogPanel(std::make_unique<DialogPanel>(this)) {}
+      mpDialogPanel(std::make_unique<DialogPanel>(this)),
+      crewPanels(mpControlPanel->mapCrew) {}
 
 // The display may be gone by now: what is still loaded is left to its pools,
 // which free it when they close.

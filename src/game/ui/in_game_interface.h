@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "game/sound/interface_sound.h"
+#include "game/ui/control_panel.h"
 #include "game/ui/interface_element.h"
 #include "platform/service.h"
 
 namespace zarbo {
 
 class ContextMenu;
-class ControlPanel;
 class Crew;
 class DialogPanel;
 class EquipmentSlot;
@@ -152,6 +152,8 @@ class InGameInterface : public InterfaceScreen {
   std::unique_ptr<ControlPanel> mpControlPanel;
   std::unique_ptr<ContextMenu> mpContextMenu;
   std::unique_ptr<DialogPanel> mpDialogPanel;
+  // The control panel's crew list in panel order (null: a free panel).
+  std::array<Crew*, ControlPanel_CrewPanels>& crewPanels;
   EquipmentSlot* mpDraggedSlot = nullptr;
   std::array<XDSPFont*, 4> mapFonts{};  // A to D
   std::array<XDSPSpriteSet*, 4> mapSpriteSets{};
