@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "game/ui/control_panel.h"
+#include "game/ui/dialog_panel.h"
 #include "support/game_world.h"
 #include "support/script_kind.h"
 
@@ -29,10 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world.miHours = 12;
   world.miMinutes = 0;
   scope->app.miPause = 0;
-  scope->interface.moPostedMessages.clear();
-  scope->interface.moPostedQuestions.clear();
-  scope->interface.moMiniMapMarkers.clear();
-  scope->interface.miDialogPanelOpen = 0;
+  world.moPlayer.mClearLevelState();  // frees the posted messages
+  scope->interface.mpDialogPanel->mReset();
+  scope->interface.mpControlPanel->mReset();
 
   Script script;
   uint8_t bytes[kScriptBytes] = {};

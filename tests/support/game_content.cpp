@@ -97,6 +97,12 @@ bool WriteGameContent(const std::string& folder) {
   // 48 pointer frames of 16 x 16, on an 8-bit sheet.
   ok &= WritePointerSheet(folder, 48);
   ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8);
+  // The in-game interface: the control panel is frame 3 of its sheet, as wide
+  // as the screen and 104 rows high; Font D draws the captions.
+  const std::filesystem::path inGame = std::filesystem::path(folder) / "Graphics" / "In Game Interface";
+  std::filesystem::create_directories(inGame, error);
+  ok &= WriteSheet(inGame / "Control Panel.bmp", MarkedSheet(4, 1, 800, 104), true);
+  ok &= WriteSheet(inGame / "Font D.bmp", MarkedSheet(128, 16, 6, 8), true);
   return ok;
 }
 

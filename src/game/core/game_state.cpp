@@ -57,7 +57,7 @@ void ResetLevel() {
   XTrace("Level end: %s, end code %d (%s)", world.mLevelPath().c_str(), world.miEndCode,
          world.miEndCode == WorldEnd_Complete ? "complete" : world.miEndCode == WorldEnd_Failed ? "failed" : "left");
   InGameInterface& interface = XInGameInterface();
-  if (interface.miActive) interface.mLayOut();
+  if (interface.mIsActive()) interface.mLayOut();
   XWorld().mReset();
 }
 
@@ -257,7 +257,7 @@ int32_t InGameFrame::mInit() {
   setup.map = &XWorld().moMap;
   setup.graphics = &XGraphicsManager();
   XMainView().mInit(screen ? screen->width : 0, (screen ? screen->height : 0) - kControlPanelHeight, setup);
-  XInGameInterface().mActivate();
+  XInGameInterface().mActivate(screen);
   return 1;
 }
 

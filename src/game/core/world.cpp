@@ -89,7 +89,7 @@ int32_t World::mReset() {
   moPlayer.mResetForLevel();
 
   InGameInterface& interface = XInGameInterface();
-  if (interface.miActive) interface.mLayOut();
+  if (interface.mIsActive()) interface.mLayOut();
   if (miPlayerInitialised) moPlayer.mRefreshLevelStartCopy();
   moKillStatistics.mReset();
   return static_cast<int32_t>(muFlags & WorldFlag_Initialised);

@@ -346,7 +346,7 @@ Crew* Player::mLeaveCrew(int32_t subtype) {
   for (Object* o = XWorld().moObjectManager.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType()) {
     auto* crew = static_cast<Crew*>(o);
     if (!crew->mIsInPlay() || !(crew->muCrewFlags & CrewFlag_Joined) || crew->subtype != subtype) continue;
-    XInGameInterface().mClearCrewPanel(crew);
+    XInGameInterface().mRemoveCrewMember(crew);
     crew->flags &= ~1u;
     crew->muCrewFlags &= ~(CrewFlag_InPlay | CrewFlag_Joined);
     --miCrewCount;

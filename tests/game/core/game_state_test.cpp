@@ -11,6 +11,7 @@
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/objects/crew.h"
+#include "game/ui/control_panel.h"
 #include "platform/dialogs.h"
 #include "sprite/sprite_reference.h"
 #include "support/game_scope.h"
@@ -119,7 +120,11 @@ TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
   EXPECT_EQ(app().mDisplay().mCurrentPointer(), 1);
   EXPECT_TRUE(app().mInGameFrame().mIsInitialised());
   EXPECT_EQ(game.view->miHeight, 600 - 104);
-  EXPECT_EQ(game.interface.miActive, 1);
+  EXPECT_TRUE(game.interface.mIsActive());
+  // The control panel sits along the view's bottom: frame 3 of its sheet.
+  ASSERT_NE(game.interface.mpControlPanel->mpFrame, nullptr);
+  EXPECT_EQ(game.interface.mpControlPanel->mpFrame->height, 104);
+  EXPECT_EQ(game.interface.mpControlPanel->miY, 600 - 104);
   EXPECT_EQ(game.world->miTicksPerMinute, 30);
   // The level's objects were loaded.
   EXPECT_NE(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);

@@ -4,7 +4,8 @@
 # level-end test finds the fail list's event on, the level fails and ends on
 # the debriefing, and the exit button ends the game (Q). Screenshots (S) are
 # taken while the level runs and on the debriefing. Checks the exit code, the
-# trace (the map and the level's graphics pages load) and the screenshots.
+# trace (the map and the level's graphics pages load) and the screenshots,
+# where the world and the in-game interface's control panel show.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
@@ -61,4 +62,16 @@ file(READ "${WORK}/dump0000.bmp" upperPixel OFFSET ${upper} LIMIT 3 HEX)
 file(READ "${WORK}/dump0000.bmp" lowerPixel OFFSET ${lower} LIMIT 3 HEX)
 if(upperPixel STREQUAL "000000" OR lowerPixel STREQUAL "000000" OR upperPixel STREQUAL lowerPixel)
   message(FATAL_ERROR "the running level's tiles are not on the screen: ${upperPixel}, ${lowerPixel}")
+endif()
+# The in-game interface draws the control panel along the screen's bottom:
+# frame 3 of its sheet, 104 rows high from row 496, in the sheet's fourth cell
+# colour (24, 16, 128), stored blue first; the row above is the world's.
+math(EXPR panelTop "54 + (599 - 496) * 2400 + 3 * 100")
+math(EXPR panelBottom "54 + 3 * 100")
+math(EXPR abovePanel "54 + (599 - 495) * 2400 + 3 * 100")
+file(READ "${WORK}/dump0000.bmp" panelTopPixel OFFSET ${panelTop} LIMIT 3 HEX)
+file(READ "${WORK}/dump0000.bmp" panelBottomPixel OFFSET ${panelBottom} LIMIT 3 HEX)
+file(READ "${WORK}/dump0000.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HEX)
+if(NOT panelTopPixel STREQUAL "801018" OR NOT panelBottomPixel STREQUAL "801018" OR abovePanelPixel STREQUAL "801018")
+  message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelBottomPixel}")
 endif()

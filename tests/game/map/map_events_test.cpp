@@ -8,6 +8,7 @@
 
 #include "game/map/map.h"
 #include "game/objects/crew.h"
+#include "game/player/player.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 
@@ -50,9 +51,9 @@ TEST_F(MapEventsTest, SettingAnEvent) {
   EXPECT_TRUE(event.mIsOn());
   EXPECT_EQ(event.mGetCounter(), 4);
   EXPECT_TRUE(event.flagsByte & 0x20);
-  ASSERT_EQ(scope.interface.moPostedMessages.size(), 1u);
-  EXPECT_EQ(scope.interface.moPostedMessages[0].stringId, 0x3002);
-  EXPECT_EQ(scope.interface.moPostedMessages[0].kind, 0);
+  const Player& player = scope.world->moPlayer;
+  ASSERT_EQ(player.mCountMessagesKind0(), 1);  // kind 0: the message log
+  EXPECT_EQ(player.mGetFirstMessageKind0()->mGetStringId(), 0x3002);
   EXPECT_TRUE(trace.mContains("is on"));
   event.mSet(0);
   event.mSet(1);  // once, and it has fired
@@ -61,7 +62,7 @@ TEST_F(MapEventsTest, SettingAnEvent) {
   EXPECT_TRUE(event.mIsOn());
   Event& silent = mEvent(1, 13);
   silent.mSet(1);
-  EXPECT_EQ(scope.interface.moPostedMessages.size(), 2u);  // the script's set posted; no message: none
+  EXPECT_EQ(player.mCountMessagesKind0(), 2);  // the script's set posted; no message: none
 }
 
 // Each case prepares events and the world, runs, and names what it expects.

@@ -78,6 +78,8 @@ TEST(ObjectKinds, CrewInsideAContainerCarryAndSwapEquipment) {
   auto* outside = static_cast<Crew*>(m.mCreateObject(ObjectTypeCrew, 0, CellPoint(4, 4)));
   auto* inside = static_cast<Crew*>(m.mCreateObject(ObjectTypeCrew, 1, CellPoint(4, 4)));
   outside->muCrewFlags = inside->muCrewFlags = 1;
+  scope.interface.mAddCrewMember(outside);  // the crew the control panel shows
+  scope.interface.mAddCrewMember(inside);
   Object* drill = m.mCreateObject(ObjectTypeEquipment, 12, FixedVector3());
   Object* picks = m.mCreateObject(ObjectTypeEquipment, 13, FixedVector3());
   outside->mAddToInventory(picks);

@@ -8,6 +8,9 @@
 #include "game/objects/object_kinds.h"
 #include "game/script/lock_operations_stand_in.h"
 #include "game/script/script_commands.h"
+#include "game/player/player.h"
+#include "game/ui/control_panel.h"
+#include "game/ui/dialog_panel.h"
 #include "support/game_world.h"
 #include "support/script_kind.h"
 
@@ -132,26 +135,31 @@ TEST_F(ScriptCommands, QuestionsAndOffersGoOnByTheAnswer) {
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.name);
-    InGameInterface& ui = scope.interface;
-    ui.moPostedQuestions.clear();
-    ui.moPostedMessages.clear();
+    DialogPanel& panel = *scope.interface.mpDialogPanel;
+    panel.mReset();
     o.flags |= ObjectFlag_Answered;  // from an earlier question
     Run({c.line}, 3);
-    ASSERT_EQ(ui.moPostedQuestions.size(), 1u);
-    EXPECT_EQ(ui.moPostedQuestions[0].stringId, 0x0201);
-    EXPECT_EQ(ui.moPostedQuestions[0].price, c.price);
+    ASSERT_EQ(panel.moQueue.count, 1);
+    PlayerMessageBase* asked = panel.moQueue.head;
+    EXPECT_EQ(asked->mGetStringId(), 0x0201);
+    EXPECT_EQ(asked->mGetPrice(), static_cast<int32_t>(c.price));
+    EXPECT_EQ(asked->mGetReplyKind(), c.price ? 1 : 3);
     EXPECT_EQ(o.offerPrice, c.price);
     EXPECT_EQ(Index(), 0);
-    EXPECT_TRUE(ui.moPostedMessages.empty());
-    o.mSetDialogAnswer(c.yes);
-    const int32_t nexts = ui.miDialogPanelNexts;
+    EXPECT_EQ(panel.mpCurrent, asked);
+    if (c.yes)
+      asked->mAccept();
+    else
+      asked->mDecline();
+    EXPECT_EQ(asked->mGetReplyKind(), 0);
     o.mTicks(1);
-    ASSERT_EQ(ui.moPostedMessages.size(), 1u);
-    EXPECT_EQ(ui.moPostedMessages[0].stringId, c.text);
-    EXPECT_EQ(ui.moPostedMessages[0].kind, 1);
-    EXPECT_EQ(ui.miDialogPanelNexts, nexts + 1);
+    // The answer's line is queued and the panel goes on to it.
+    ASSERT_EQ(panel.moQueue.count, 2);
+    EXPECT_EQ(panel.moQueue.tail->mGetStringId(), c.text);
+    EXPECT_EQ(panel.mpCurrent, panel.moQueue.tail);
     EXPECT_EQ(Index(), c.index);
   }
+  scope.interface.mpDialogPanel->mReset();
 }
 
 // ---- movement and persons ------------------------------------------------------
@@ -384,11 +392,11 @@ TEST_F(ScriptCommands, EventsAndMessagesReachTheInterface) {
   Event& event = map().mGetEvent(5);
   event.message = 77;
   Run({{16, {5}}, {19, {0x10, 0x30, 2}}, {27, {5}}}, 3);
-  const std::vector<InGameInterface::PostedMessage>& posted = scope.interface.moPostedMessages;
-  ASSERT_EQ(posted.size(), 2u);
-  EXPECT_EQ(posted[0].stringId, 77);
-  EXPECT_EQ(posted[1].stringId, 0x3010);
-  EXPECT_EQ(posted[1].kind, 2);
+  const Player& player = world().moPlayer;
+  ASSERT_EQ(player.mCountMessagesKind0(), 1);
+  EXPECT_EQ(player.mGetFirstMessageKind0()->mGetStringId(), 77);
+  ASSERT_EQ(player.mCountMessagesKind2(), 1);
+  EXPECT_EQ(player.mGetLastMessageKind2()->mGetStringId(), 0x3010);
   EXPECT_FALSE(event.mIsOn());  // "Reset Event"
 }
 
@@ -398,25 +406,31 @@ TEST_F(ScriptCommands, MiniMapMarkers) {
   const std::vector<uint8_t> goneHandle = HandleOf(gone);
   scope.objects().mFreeObject(gone);
   Run({{47, {1, 4}}, {48, With(goneHandle, {1, 2})}, {48, With(HandleOf(car), {1, 2})}, {47, {0, 0}}}, 3);
-  const auto& markers = scope.interface.moMiniMapMarkers;
-  ASSERT_EQ(markers.size(), 2u);
-  EXPECT_EQ(markers[0].object, &o);
-  EXPECT_EQ(markers[0].kind, 4);
-  EXPECT_EQ(markers[1].object, car);
+  const MiniMap& map = scope.interface.mpControlPanel->moMiniMap;
+  auto marked = [&map] {
+    int32_t n = 0;
+    for (const MiniMapMarker& marker : map.maoMarkers) n += marker.object ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(marked(), 2);
+  ASSERT_NE(map.mFindMarker(&o), nullptr);
+  EXPECT_EQ(map.mFindMarker(&o)->kind, 4);
+  EXPECT_NE(map.mFindMarker(car), nullptr);
   o.mTicks(1);
-  ASSERT_EQ(markers.size(), 1u);
-  EXPECT_EQ(markers[0].object, car);
+  EXPECT_EQ(marked(), 1);
+  EXPECT_EQ(map.mFindMarker(&o), nullptr);
+  EXPECT_NE(map.mFindMarker(car), nullptr);
 }
 
 TEST_F(ScriptCommands, DialogsPauseTheGameUntilThePanelCloses) {
   Run({{77, {}}, {78, {}}, {79, {}}, {80, {}}, {105, {200, 1, 255, 100}}}, 1);
   EXPECT_EQ(scope.objects().selected, &o);
   EXPECT_EQ(scope.app.miPause, 1);
-  scope.interface.miDialogPanelOpen = 1;
+  scope.interface.mOpenDialogPanel(DialogPanelMode_Message, nullptr);
   o.mTicks(3);
   EXPECT_EQ(Index(), 1);
   EXPECT_EQ(scope.app.miPause, 1);
-  scope.interface.mDialogPanelNext();
+  scope.interface.mCloseDialogPanel();
   o.mTicks(1);
   EXPECT_EQ(Index(), 2);
   EXPECT_EQ(scope.app.miPause, 0);
