@@ -86,6 +86,10 @@ void Person::mScriptStart(int32_t code) {
     case Code_WaitUntil:
       mWaitInPlace();
       break;
+    case Code_CallBuddies:
+    case Code_SetBuddyGroup:
+      // Their work is done in the process, in the same tick.
+      return;
     case Code_Stop:
       mSetCommandAnim(PersonCommand_Null, speed, PersonAction_Stand);
       return;
