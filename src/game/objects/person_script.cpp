@@ -115,7 +115,8 @@ void Person::mScriptStart(int32_t code) {
       Object* car = container;
       car->script.mSetRunning(0);
       const FixedVector3 centre = CellCentreOperands(*this);
-      if (car->position.x.mInteger() == centre.x.mInteger() && car->position.y.mInteger() == centre.y.mInteger())
+      if (car->position.x.mInteger() == centre.x.mInteger() &&
+          car->position.y.mInteger() == centre.y.mInteger())
         ScriptComplete(*this);
       else
         mUseTarget(nullptr, &centre, &kHalfCell, 1);
@@ -149,8 +150,7 @@ void Person::mScriptStart(int32_t code) {
     }
     case Code_FaceDirection:
       mSetCommand(PersonCommand_Null);
-      if (ScriptFaceDirection(*this, ScriptOperand(*this, 0)))
-        mRestartAnim();
+      if (ScriptFaceDirection(*this, ScriptOperand(*this, 0))) mRestartAnim();
       ScriptComplete(*this);
       return;
     case Code_Wander:

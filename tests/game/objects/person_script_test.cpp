@@ -74,7 +74,7 @@ struct StartCase {
   std::string name;
   ScriptLine line;
   int32_t command;  // after the first tick of the script
-  int32_t speed;  // -1: not checked (a route sets it once it is found)
+  int32_t speed;    // -1: not checked (a route sets it once it is found)
   int32_t facing;
   int32_t index;  // 0: still on the command, 1: completed
 };
