@@ -134,6 +134,24 @@ TEST_F(PersonScript, GotoPointDrawsTheYOffsetThenTheXOffset) {
   }
 }
 
+TEST_F(PersonScript, GotoObjectFollowsAFarMoveAndEndsInTheGoalCell) {
+  Person* target = mPerson(Centre(30, 20));
+  Person* p = mScripted({{69, HandleOf(target)}, {2, {50}}});
+  p->mProcessScript();
+  ASSERT_NE(p->route, nullptr);
+  const XFixed planned = p->route->goalPosition.x;
+  target->position = Centre(35, 20);  // five cells: not re-planned
+  p->mProcessScript();
+  EXPECT_EQ(p->route->goalPosition.x.raw, planned.raw);
+  target->position = Centre(36, 20);
+  p->mProcessScript();
+  EXPECT_EQ(p->route->goalPosition.x.mInteger(), 36);
+  EXPECT_EQ(p->script.mGetInstructionIndex(), 0);
+  p->position = CellPoint(36, 20, 0x1000, 0xf000);
+  p->mProcessScript();
+  EXPECT_EQ(p->script.mGetInstructionIndex(), 1);
+}
+
 TEST_F(PersonScript, GotoObjectEndsWhenItsTargetIsFreed) {
   Person* target = mPerson(Centre(30, 20));
   Person* p = mScripted({{69, HandleOf(target)}, {2, {50}}});
