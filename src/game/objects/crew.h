@@ -28,6 +28,8 @@ class Crew : public Person {
     miExitTimer = 60;
   }
   int32_t mIsCrewMember() override { return 1; }
+  // "Join Crew" joins the player's crew and ends the script.
+  void mScriptStart(int32_t code) override;
   // Crew members get their own per-tick behaviour; until then they run their
   // script only.
   void mUpdate() override { mProcessScript(); }

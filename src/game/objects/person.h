@@ -76,6 +76,15 @@ class Person : public SpriteObject {
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;
   void mLeaveContainer() override;
+  // ---- script commands (person_script.cpp) ------------------------------------
+  // The commands persons handle themselves; every other code goes to the base.
+  void mScriptStart(int32_t code) override;
+  void mScriptProcess(int32_t code) override;
+  // Stands still in place: the command loops the standing pose.
+  void mWaitInPlace();
+  // Walking pose at walk speed, else running pose.
+  void mSetPoseByPace();
+  int16_t mi16Bribable = 0;  // non-zero: the person takes bribes
 
   // ---- person slots -------------------------------------------------------------
   virtual void mKnockOut(int32_t seconds);

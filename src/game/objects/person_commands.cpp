@@ -453,7 +453,10 @@ void Person::mCmd_Enter() {
     return;
   }
   if (IsActive(goal)) mEnter(goal);
-  if (!script.mIsRunning()) mSetCommand(PersonCommand_Null);
+  if (script.mIsRunning())
+    mFinishScriptCommand();
+  else
+    mSetCommand(PersonCommand_Null);
 }
 
 void Person::mCmd_ScriptRelative() {

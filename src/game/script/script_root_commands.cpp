@@ -47,12 +47,17 @@ bool ClockShows(int32_t hour, int32_t minute) {
   return world.miHours == hour && world.miMinutes == minute;
 }
 
+// Cell operands beyond the grid are kept on its last row or column.
+int32_t OnGrid(int32_t cell) {
+  return std::clamp(cell, 0, MAP_SIZE - 1);
+}
+
 FixedVector3 CellCorner(int32_t x, int32_t y) {
-  return FixedVector3(XFixed(x << 16), XFixed(y << 16), XFixed(0));
+  return FixedVector3(XFixed(OnGrid(x) << 16), XFixed(OnGrid(y) << 16), XFixed(0));
 }
 
 FixedVector3 CellCentre(int32_t x, int32_t y) {
-  return FixedVector3(XFixed(x << 16).mCellCentre(), XFixed(y << 16).mCellCentre(), XFixed(0));
+  return FixedVector3(XFixed(OnGrid(x) << 16).mCellCentre(), XFixed(OnGrid(y) << 16).mCellCentre(), XFixed(0));
 }
 
 const FixedVector3 kHalfCell(XFixed(0x8000), XFixed(0x8000), XFixed(0));

@@ -103,6 +103,12 @@ SLOT(Person, mReadKindChunk, Person);
 SLOT(Person, mLeaveContainer, Person);
 SLOT(Person, mHasTarget, Person);
 SLOT(Person, mIsCrewMember, Person);
+SLOT(Person, mScriptStart, Person);
+SLOT(Person, mScriptProcess, Person);
+SLOT(Crew, mScriptStart, Crew);
+SLOT(Crew, mScriptProcess, Person);
+SLOT(Civilian, mScriptStart, Person);
+SLOT(Dog, mScriptProcess, Person);
 SLOT(Law, mHasTarget, Law);
 SLOT(Crew, mIsCrewMember, Crew);
 SLOT(Crew, mUpdate, Crew);
@@ -182,6 +188,37 @@ constexpr ScriptRow kScriptRows[] = {
     {0, 7, true},                 // Set Sprite
     {ObjectTypeGate, 64, false},  // Open Gate
     {ObjectTypeGate, 65, false},  // Close Gate
+    // Persons: waits in place, walks, pace, facing, buddies, bribes, the crew.
+    {ObjectTypeCivilian, 1, false},   // Goto Point (no route here: the twins stand alike)
+    {ObjectTypeCivilian, 2, true},    // Pause
+    {ObjectTypeCivilian, 3, true},    // Random Pause
+    {ObjectTypeCivilian, 5, true},    // Stop
+    {ObjectTypeCivilian, 8, true},    // Wander
+    {ObjectTypeCivilian, 9, true},    // Wander Until
+    {ObjectTypeCivilian, 10, true},   // Wander Event
+    {ObjectTypeCivilian, 11, true},   // Wait Until
+    {ObjectTypeCivilian, 12, true},   // Wait Event
+    {ObjectTypeCivilian, 13, true},   // Wait Crew In Range
+    {ObjectTypeCivilian, 14, false},  // Enter (Teleport)
+    {ObjectTypeCivilian, 18, true},   // Join Crew
+    {ObjectTypeCivilian, 20, false},  // Walk
+    {ObjectTypeCivilian, 21, false},  // Run
+    {ObjectTypeCivilian, 24, true},   // Call Buddies
+    {ObjectTypeCivilian, 28, true},   // Legal Path
+    {ObjectTypeCivilian, 29, true},   // Illegal Path
+    {ObjectTypeCivilian, 30, true},   // Legal Road
+    {ObjectTypeCivilian, 31, true},   // Illegal Road
+    {ObjectTypeCivilian, 32, false},  // Face Direction
+    {ObjectTypeCivilian, 33, true},   // Goto Relative
+    {ObjectTypeCivilian, 34, false},  // Return To Base
+    {ObjectTypeCivilian, 59, true},   // Wander Crew In Range
+    {ObjectTypeCivilian, 60, true},   // Wander Not Event
+    {ObjectTypeCivilian, 69, false},  // Goto Object
+    {ObjectTypeCivilian, 72, true},   // Wander For
+    {ObjectTypeCivilian, 92, false},  // Set Buddy Group
+    {ObjectTypeCivilian, 96, false},  // Set Bribable
+    {ObjectTypeCivilian, 97, false},  // Jump If Bribable
+    {ObjectTypeCrew, 18, true},       // Join Crew: joins and ends the script
 };
 
 const ScriptRow* FindRow(int32_t type, int32_t code) {
@@ -213,7 +250,8 @@ TEST(KindAudit, ScriptCodesOutsideTheTableReachOnlyTheBase) {
   world.mFakePage(20, 1, {{5, 0, {FakeFrame{1, 1, 0, 0}}}});
   Script& script = world.map().scripts[0];
   script.count = 1;
-  for (int32_t type : {ObjectTypeEffect, ObjectTypeGate, ObjectTypeDecor, ObjectTypeEquipment}) {
+  for (int32_t type :
+       {ObjectTypeEffect, ObjectTypeGate, ObjectTypeDecor, ObjectTypeEquipment, ObjectTypeCivilian}) {
     for (int32_t code = 1; code <= ScriptCommand_Last; ++code) {
       script.commands[0] = static_cast<uint8_t>(code);
       // An action or a page id; "JumpIfRandom" (83) gets a chance of 0, so that
