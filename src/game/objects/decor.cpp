@@ -13,6 +13,7 @@
 #include "game/render/main_view.h"
 #include "game/render/mesh_renderer.h"
 #include "game/render/scene_item.h"
+#include "game/ui/control_panel.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"
@@ -27,7 +28,6 @@ constexpr int32_t kNightVisionEquipment = 27;
 constexpr int32_t kSpotlightLight = 1;
 constexpr int32_t kCameraLight = 4;
 constexpr int32_t kExplosionSubtype = 11;
-constexpr int32_t kPanelCrew = 5;
 
 bool In(int32_t v, int32_t first, int32_t last) {
   return v >= first && v <= last;
@@ -456,10 +456,10 @@ int32_t Decor::mFindCrewInRange(const FixedVector3& centre, XFixed radius, Crew*
                                 int32_t armedOnly) {
   const int64_t reach = (radius.raw >> 11) & 0xfff;
   int32_t added = 0;
-  const InGameInterface& panel = XInGameInterface();
-  for (int32_t i = 0; i < kPanelCrew; ++i) {
-    Crew* crew = panel.crewPanels[static_cast<std::size_t>(i)];
-    if (!crew) continue;
+  Crew* members[ControlPanel_CrewPanels] = {};
+  const int32_t count = XInGameInterface().mGetCrewMembers(members);
+  for (int32_t i = 0; i < count; ++i) {
+    Crew* crew = members[i];
     const int64_t dx = (static_cast<int64_t>(crew->position.x.raw) - centre.x.raw) >> 11;
     const int64_t dy = (static_cast<int64_t>(crew->position.y.raw) - centre.y.raw) >> 11;
     if (dx * dx + dy * dy > reach * reach) continue;
