@@ -28,6 +28,8 @@ class Crew : public Person {
     miExitTimer = 60;
   }
   int32_t mIsCrewMember() override { return 1; }
+  // Empties the inventory slots naming the item, then the hand and selection.
+  void mForgetItem(Object* item) override;
   // Crew members get their own per-tick behaviour; until then they run their
   // script only.
   void mUpdate() override { mProcessScript(); }

@@ -76,6 +76,8 @@ class Person : public SpriteObject {
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;
   void mLeaveContainer() override;
+  // Drops the item from the hand and the selection.
+  void mForgetItem(Object* item) override;
 
   // ---- person slots -------------------------------------------------------------
   virtual void mKnockOut(int32_t seconds);

@@ -85,7 +85,7 @@ TEST(ObjectKinds, CrewInsideAContainerCarryAndSwapEquipment) {
   inside->mSetContainer(car);
   EXPECT_EQ(car->mCrewInsideCarries(12), 1);
   EXPECT_EQ(car->mCrewInsideCarries(13), 0);  // the crew member outside does not count
-  static_cast<Equipment*>(drill)->miActiveValue = 1;
+  static_cast<Equipment*>(drill)->miActive = 1;
   EXPECT_EQ(inside->mHasEquipment(12), 2);
   EXPECT_EQ(car->mCrewInsideSwapEquipment(13, 40), 0);
   EXPECT_EQ(car->mCrewInsideSwapEquipment(12, 40), 1);
