@@ -5,8 +5,8 @@
 
 #include "game/core/world.h"
 #include "game/object/object_manager.h"
-#include "game/objects/person.h"
 #include "game/objects/kind_chunk.h"
+#include "game/objects/person.h"
 #include "game/render/graphics_manager.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"
@@ -84,7 +84,8 @@ void Equipment::mUseItem(Object* user) {
     if (!holder) {
       XTrace("FirstAid used without a holder\n");
     } else if (holder->hitPoints < holder->maxHitPoints) {
-      holder->hitPoints = static_cast<int16_t>(std::min<int32_t>(holder->hitPoints + 40, holder->maxHitPoints));
+      holder->hitPoints =
+          static_cast<int16_t>(std::min<int32_t>(holder->hitPoints + 40, holder->maxHitPoints));
       TakeItemOutOfHolder(this);
       if (user && user != holder) user->mForgetItem(this);
       mMarkForFree();

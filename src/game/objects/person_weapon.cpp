@@ -48,7 +48,8 @@ int32_t Person::mReadyWeapon(Object* item) {
   miFireCooldown = 0;
   miRounds = def->mpoWeaponDef->miMagazine;
   KeepWithHolder(item, position);
-  SpritePage* page = def->mu8OverlayPage ? XGraphicsManager().mGetSpritePage(def->mu8OverlayPage, 1) : nullptr;
+  SpritePage* page =
+      def->mu8OverlayPage ? XGraphicsManager().mGetSpritePage(def->mu8OverlayPage, 1) : nullptr;
   if (!page) {
     if (miWeaponLayer >= 0) mHideLayer(miWeaponLayer);
   } else if (miWeaponLayer < 0) {

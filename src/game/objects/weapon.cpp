@@ -38,15 +38,16 @@ void Weapon::mPlace(int32_t newFacing, int32_t link) {
 }
 
 int32_t Weapon::mIsVictimKind(int32_t kind) {
-  return kind == ObjectTypeCar || kind == ObjectTypeCivilian || kind == ObjectTypeLaw || kind == ObjectTypeGuard ||
-                 kind == ObjectTypeDog
+  return kind == ObjectTypeCar || kind == ObjectTypeCivilian || kind == ObjectTypeLaw ||
+                 kind == ObjectTypeGuard || kind == ObjectTypeDog
              ? 1
              : 0;
 }
 
 Object* Weapon::mGetHomingTarget() const {
   Object* t = mpoHomingTarget;
-  if (!t || t->creationSerial != muHomingSerial || !t->activeLink.list || !mIsVictimKind(t->type)) return nullptr;
+  if (!t || t->creationSerial != muHomingSerial || !t->activeLink.list || !mIsVictimKind(t->type))
+    return nullptr;
   return t;
 }
 
@@ -58,8 +59,10 @@ int32_t Weapon::mAimAt(const FixedVector3& point) {
   const int64_t e = std::llabs(dx) + std::llabs(dy) + std::llabs(dz);
   if (e == 0 || s == 0 || e > INT32_MAX) return 0;
   const XFixed speedRaw(s);
-  mi16Motion[0] = static_cast<int16_t>(XFixedMul(speedRaw, XFixedDiv(XFixed(dx), XFixed(static_cast<int32_t>(e)))).raw);
-  mi16Motion[1] = static_cast<int16_t>(XFixedMul(speedRaw, XFixedDiv(XFixed(dy), XFixed(static_cast<int32_t>(e)))).raw);
+  mi16Motion[0] =
+      static_cast<int16_t>(XFixedMul(speedRaw, XFixedDiv(XFixed(dx), XFixed(static_cast<int32_t>(e)))).raw);
+  mi16Motion[1] =
+      static_cast<int16_t>(XFixedMul(speedRaw, XFixedDiv(XFixed(dy), XFixed(static_cast<int32_t>(e)))).raw);
   return static_cast<int32_t>(e);
 }
 

@@ -84,14 +84,16 @@ TEST_F(WeaponUseTest, AimScore) {
   shooter->speed = 0;
   const int32_t range = beretta->mxRange.raw;
   const FixedVector3 from = shooter->position;
-  EXPECT_EQ(shooter->mGetAimScore(beretta, nullptr, FixedVector3(XFixed(from.x.raw + range), from.y, from.z), 10),
-            25);
+  EXPECT_EQ(
+      shooter->mGetAimScore(beretta, nullptr, FixedVector3(XFixed(from.x.raw + range), from.y, from.z), 10),
+      25);
   EXPECT_EQ(shooter->mGetAimScore(beretta, nullptr,
                                   FixedVector3(XFixed(from.x.raw + range * 7 / 10), from.y, from.z), 10),
             0);
   // Far points do not overflow; a range under 1/32 cell scores 100.
-  EXPECT_EQ(shooter->mGetAimScore(beretta, nullptr, FixedVector3(XFixed(0x7fffff), XFixed(0x7fffff), from.z), 0),
-            100);
+  EXPECT_EQ(
+      shooter->mGetAimScore(beretta, nullptr, FixedVector3(XFixed(0x7fffff), XFixed(0x7fffff), from.z), 0),
+      100);
   WeaponDef tiny = *beretta;
   tiny.mxRange = XFixed(0x400);
   EXPECT_EQ(shooter->mGetAimScore(&tiny, target, {}, 100), 100);
