@@ -89,8 +89,12 @@ void Crew::mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype) {
     Object* item = XWorld().moObjectManager.mCreateObject(ObjectTypeEquipment, newSubtype, position);
     if (!item) return;
     item->mActivate();
-    slot.item->mMarkForFree();
+    Object* old = slot.item;
+    const int32_t count = slot.count;
+    TakeItemOutOfHolder(old);  // empties the slot, the hand and the selection
+    old->mMarkForFree();
     slot.item = item;
+    slot.count = count;
     return;
   }
 }

@@ -88,8 +88,11 @@ TEST(ObjectKinds, CrewInsideAContainerCarryAndSwapEquipment) {
   static_cast<Equipment*>(drill)->miActive = 1;
   EXPECT_EQ(inside->mHasEquipment(12), 2);
   EXPECT_EQ(car->mCrewInsideSwapEquipment(13, 40), 0);
+  inside->mpoWeaponItem = drill;
   EXPECT_EQ(car->mCrewInsideSwapEquipment(12, 40), 1);
   EXPECT_EQ(inside->inventory[0].item->subtype, 40);
+  EXPECT_EQ(inside->inventory[0].count, 1);
+  EXPECT_EQ(inside->mpoWeaponItem, nullptr);  // the hand lets go of the old item
   EXPECT_TRUE(drill->flags & ObjectFlag_FreeAfterUpdate);
   EXPECT_EQ(scope.world->moPlayer.mAnyCrewCarriesEquipment(40), 1);
   EXPECT_EQ(scope.world->moPlayer.mAnyCrewCarriesEquipment(12), 0);
