@@ -50,6 +50,22 @@ SpritePageSpec LightsPage() {
   return page;
 }
 
+// The items lying on the ground: one small picture for every equipment
+// subtype, each its own action.
+SpritePageSpec EquipmentPage() {
+  SpritePageSpec page;
+  page.pageId = 20;
+  for (int s = 0; s < 8; ++s) page.groups[0][static_cast<size_t>(s)] = Warm(s);
+  page.frames.push_back(Light(4));
+  page.animations.resize(77);
+  for (auto& action : page.animations)
+    for (auto& direction : action) {
+      direction.delay = 1;
+      direction.frames.push_back({0, 0, 0, 0, kColourKey});
+    }
+  return page;
+}
+
 AlphaPageSpec AlphaPage() {
   AlphaPageSpec alpha;
   for (int g = 0; g < 3; ++g)
@@ -67,6 +83,7 @@ bool WriteGraphicsContent(const std::string& folder) {
   std::filesystem::create_directories(sprites, error);
   XWriteBytesToFile((sprites / "lights.spr").string(), XBuildSpritePage(LightsPage()));
   XWriteBytesToFile((sprites / "Alpha01.asp").string(), XBuildAlphaPage(AlphaPage()));
+  XWriteBytesToFile((sprites / "equipment.spr").string(), XBuildSpritePage(EquipmentPage()));
   return std::filesystem::exists(sprites / "lights.spr") && std::filesystem::exists(sprites / "Alpha01.asp");
 }
 

@@ -76,7 +76,7 @@ int32_t Crew::mHasEquipment(int32_t equipmentSubtype) {
   for (const CrewInventorySlot& slot : inventory) {
     if (!slot.count || !slot.item || slot.item->type != ObjectTypeEquipment) continue;
     if (slot.item->subtype != equipmentSubtype) continue;
-    return static_cast<Equipment*>(slot.item)->miActiveValue ? 2 : 1;
+    return static_cast<Equipment*>(slot.item)->miActive ? 2 : 1;
   }
   return 0;
 }
@@ -89,10 +89,20 @@ void Crew::mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype) {
     Object* item = XWorld().moObjectManager.mCreateObject(ObjectTypeEquipment, newSubtype, position);
     if (!item) return;
     item->mActivate();
-    slot.item->mMarkForFree();
+    Object* old = slot.item;
+    const int32_t count = slot.count;
+    TakeItemOutOfHolder(old);  // empties the slot, the hand and the selection
+    old->mMarkForFree();
     slot.item = item;
+    slot.count = count;
     return;
   }
+}
+
+void Crew::mForgetItem(Object* item) {
+  for (CrewInventorySlot& slot : inventory)
+    if (slot.item == item) slot = CrewInventorySlot{};
+  Person::mForgetItem(item);
 }
 
 int32_t Crew::mAddToInventory(Object* item) {

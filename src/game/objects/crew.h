@@ -30,6 +30,8 @@ class Crew : public Person {
   int32_t mIsCrewMember() override { return 1; }
   // "Join Crew" joins the player's crew and ends the script.
   void mScriptStart(int32_t code) override;
+  // Empties the inventory slots naming the item, then the hand and selection.
+  void mForgetItem(Object* item) override;
   // Crew members get their own per-tick behaviour; until then they run their
   // script only.
   void mUpdate() override { mProcessScript(); }

@@ -1,4 +1,6 @@
-// Equipment items: what crew members carry, buy and drop.
+// Equipment items: what crew members carry, buy, drop and fire. An item has
+// no per-tick behaviour; being put into an object arms mines, explosives and
+// jammers, using it applies first aid or the Donut, and damage can destroy it.
 #pragma once
 
 #include "game/objects/equip_def.h"
@@ -6,22 +8,56 @@
 
 namespace zarbo {
 
+struct WeaponDef;
+class XChunk;
+
+constexpr uint16_t EquipmentChunk_ForSale = 2450;
+constexpr int32_t EquipmentSpritePage = 20;
+
+enum EquipmentSubtype : int32_t {
+  Equipment_FirstAid = 9,
+  Equipment_ProximityMine = 19,
+  Equipment_Jammer = 23,
+  Equipment_Tnt = 36,
+  Equipment_SpiderMine = 53,
+  Equipment_Camera = 62,
+  Equipment_Money = 73,
+  Equipment_Donut = 76,
+};
+
 class Equipment : public SpriteObject {
  public:
+  void mBindListNodes(Object* owner) override;
+  void mActivate() override;
+  void mInit() override;
+  void mUpdate() override {}
+  void mPlace(int32_t newFacing, int32_t link) override;
   int32_t mCanBeHitBy(Object*) override { return 0; }
   int32_t mIsTargetable() override { return 0; }
-  void mOnTakenOut() override { ++miTakenOutCount; }
+  void mTakeDamage(int32_t amount, Object* source) override;
+  void mWriteKindChunk(XChunk* file) override;
+  void mReadKindChunk(XChunk* file) override;
+  // Placement: the item was put into (or given to) an object.
+  void mOnTakenOut() override;
 
-  int32_t miActiveValue = 0;  // level chunk 2450
-  int32_t miTakenOutCount = 0;
+  int32_t mNeedsTarget() const { return mpoDef && mpoDef->mNeedsTarget() ? 1 : 0; }
+  int32_t mIsUsableAtOnce() const { return mpoDef && mpoDef->mIsUsedAtOnce() ? 1 : 0; }
+  int32_t mHasPrice() const { return mpoDef && mpoDef->miPrice > 0 ? 1 : 0; }
+  // The item was used by its holder (its container, else the user).
+  void mUseItem(Object* user);
+  // Sound 2 first against the gates it works on, then sound 1.
+  void mPlayUseSound(Object* target);
 
-  // Stand-in until the items are built: each use is counted.
-  void mUseItem(Object* user) {
-    mpoLastUser = user;
-    ++miUses;
-  }
-  Object* mpoLastUser = nullptr;
-  int32_t miUses = 0;
+  ObjectListNode moItemLink;  // a building's list of items waiting to be collected
+  const EquipDef* mpoDef = nullptr;
+  const WeaponDef* mpoWeaponDef = nullptr;
+  int32_t miForSale = 0;  // a shop offers it
+  int32_t miActive = 0;   // a jammer switched on
 };
+
+// Takes an item out of whatever holds it: its container's children and the
+// container's inventory, and every person's hand and selection. Run before an
+// item is removed, sold, given or moved.
+void TakeItemOutOfHolder(Object* item);
 
 }  // namespace zarbo

@@ -440,6 +440,15 @@ void Person::mOnKilled(int32_t leaveCorpse) {
   XInGameInterface().mRemoveMiniMapMarker(this);
 }
 
+void Person::mForgetItem(Object* item) {
+  if (!item) return;
+  if (mpoWeaponItem == item) {
+    if (miWeaponLayer >= 0) mHideLayer(miWeaponLayer);
+    mpoWeaponItem = nullptr;
+  }
+  if (mpoSelectedItem == item) mpoSelectedItem = nullptr;
+}
+
 void Person::mKnockOut(int32_t seconds) {
   if (hitPoints <= 0 || command == PersonCommand_KnockedOut || command == PersonCommand_FallingDown) return;
   miResumeCommand = command;

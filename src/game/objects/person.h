@@ -8,6 +8,8 @@
 
 namespace zarbo {
 
+struct WeaponDef;
+
 // The per-subtype ranges of a person kind: walk speed, run speed and hit
 // points, each base plus World::mRandom (spread), so 0..spread-1 more.
 struct PersonStatRanges {
@@ -85,6 +87,8 @@ class Person : public SpriteObject {
   // Walking pose at walk speed, else running pose.
   void mSetPoseByPace();
   int16_t mi16Bribable = 0;  // non-zero: the person takes bribes
+  // Drops the item from the hand and the selection.
+  void mForgetItem(Object* item) override;
 
   // ---- person slots -------------------------------------------------------------
   virtual void mKnockOut(int32_t seconds);
@@ -166,9 +170,21 @@ class Person : public SpriteObject {
   void mRemoveFromWorld();
   // On the map: linked into a cell and inside the grid.
   int32_t mIsOnMap() const;
-  // The weapon in hand's tick (shots, reloads); nothing is fired until the
-  // weapons are built.
-  void mTickWeapon() {}
+  // ---- weapon use (person_weapon.cpp) ---------------------------------------------
+  // Puts the item in hand (null empties it); the action to show.
+  int32_t mReadyWeapon(Object* item);
+  // Readies the shared weapon of the person's number when the hand is empty.
+  int32_t mReadySharedWeapon();
+  // Keeps the item in hand with the person and counts the cooldown down.
+  void mTickWeapon();
+  void mFireWeapon(Object* target, const FixedVector3& point);
+  int32_t mCanAttack(Object* target);
+  // 0 (best) to 100: how much of the damage a shot loses.
+  int32_t mGetAimScore(const WeaponDef* def, Object* target, const FixedVector3& point, int32_t skill);
+  int32_t mHasLineOfFire(const WeaponDef* def, const FixedVector3& point);
+  static int32_t mGetHitDamage(const WeaponDef* def, int32_t score);
+  // The weapon definition of the item in hand; null for a non-weapon.
+  const WeaponDef* mGetWeaponDef() const;
 
   // The wanted facing for the signs of a difference.
   static int32_t FacingForSigns(int32_t dx, int32_t dy);

@@ -114,6 +114,14 @@ int32_t SpriteObject::mAddLayer(SpritePage* page) {
   return n;
 }
 
+void SpriteObject::mSetLayerPage(int32_t n, SpritePage* page) {
+  if (!mLayerInRange(n)) return;
+  AnimLayer& layer = maoLayers[n];
+  layer.mpPage = page;
+  layer.mpDirection = mDirectionFor(page, mGetAction());
+  layer.mpFrame = FirstFrame(layer.mpDirection);
+}
+
 void SpriteObject::mShowLayer(int32_t n) {
   if (!mLayerInRange(n)) return;
   maoLayers[n].miActive = 1;

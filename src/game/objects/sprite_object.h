@@ -50,6 +50,8 @@ class SpriteObject : public Object {
   // The new layer's index, -1 when four are in use.
   int32_t mAddLayer(SpritePage* page);
   void mShowLayer(int32_t n);
+  // Gives a layer another page, its first frame for the current action.
+  void mSetLayerPage(int32_t n, SpritePage* page);
   void mHideLayer(int32_t n);
   int32_t mIsLayerShown(int32_t n) const;
   void mResetLayerFrame(int32_t n);

@@ -87,11 +87,14 @@ TEST(ObjectKinds, CrewInsideAContainerCarryAndSwapEquipment) {
   inside->mSetContainer(car);
   EXPECT_EQ(car->mCrewInsideCarries(12), 1);
   EXPECT_EQ(car->mCrewInsideCarries(13), 0);  // the crew member outside does not count
-  static_cast<Equipment*>(drill)->miActiveValue = 1;
+  static_cast<Equipment*>(drill)->miActive = 1;
   EXPECT_EQ(inside->mHasEquipment(12), 2);
   EXPECT_EQ(car->mCrewInsideSwapEquipment(13, 40), 0);
+  inside->mpoWeaponItem = drill;
   EXPECT_EQ(car->mCrewInsideSwapEquipment(12, 40), 1);
   EXPECT_EQ(inside->inventory[0].item->subtype, 40);
+  EXPECT_EQ(inside->inventory[0].count, 1);
+  EXPECT_EQ(inside->mpoWeaponItem, nullptr);  // the hand lets go of the old item
   EXPECT_TRUE(drill->flags & ObjectFlag_FreeAfterUpdate);
   EXPECT_EQ(scope.world->moPlayer.mAnyCrewCarriesEquipment(40), 1);
   EXPECT_EQ(scope.world->moPlayer.mAnyCrewCarriesEquipment(12), 0);

@@ -121,7 +121,7 @@ TEST_F(ContainerFixture, EnterLeavesTheCellAndLeavingCentresInTheContainersCell)
 }
 
 TEST_F(ContainerFixture, TakeOutKeepsTheContainersExactPosition) {
-  Object* item = scope.objects().mCreateObject(ObjectTypeEquipment, 4, FixedVector3());
+  Object* item = scope.objects().mCreateObject(ObjectTypeEquipment, 23, FixedVector3());  // a jammer
   car->mPutInside(nullptr, item);
   car->mPutInside(nullptr, person);
   EXPECT_EQ(car->mGetCarriedEquipment(0), item);
@@ -133,9 +133,10 @@ TEST_F(ContainerFixture, TakeOutKeepsTheContainersExactPosition) {
   car->mTakeOut(item);
   EXPECT_EQ(item->position, car->position);
   EXPECT_EQ(item->cell, scope.map().mGetCell(10, 10));
-  EXPECT_EQ(static_cast<Equipment*>(item)->miTakenOutCount, 1);
+  EXPECT_EQ(static_cast<Equipment*>(item)->miActive, 1);  // the placement hook ran
+  static_cast<Equipment*>(item)->miActive = 0;
   car->mTakeOut(item);  // not a child any more: nothing
-  EXPECT_EQ(static_cast<Equipment*>(item)->miTakenOutCount, 1);
+  EXPECT_EQ(static_cast<Equipment*>(item)->miActive, 0);
   car->mTakeAllOut();
   EXPECT_EQ(car->children.count, 0);
   EXPECT_EQ(person->position, car->position);

@@ -185,6 +185,5 @@ TEST(PlayerOrders, RosterOperations) {
   f.crew[1]->mAddToInventory(scanner);
   EXPECT_EQ(f.player().mAnyCrewCarriesEquipment(6), 1);
   f.player().mUsePoliceScanner();
-  EXPECT_EQ(scanner->miUses, 1);
-  EXPECT_EQ(scanner->mpoLastUser, f.crew[1]);
+  EXPECT_EQ(f.crew[1]->inventory[0].item, scanner);  // a scanner is not used up
 }
