@@ -74,6 +74,24 @@ struct TestVisTables {
     return ok0 && ok1 && ok2;
   }
 
+  // Every place a ground tile (1 or 2 by the place's parity) of height 2;
+  // in every everyX-th column of every everyY-th row also the tall tile 3 of
+  // height 5 above it. Tiles 1-3 on pages by their ids.
+  void mGroundWithTallTiles(int32_t everyX, int32_t everyY) {
+    for (int32_t y = 0; y < 128; ++y)
+      for (int32_t x = 0; x < 128; ++x)
+        for (int32_t half = 0; half < 2; ++half) {
+          const uint32_t place = LevelVisPlace(x, y, half, 0);
+          vis0[2 * place] = uint8_t(1 + (x + y + half) % 2);
+          vis1[place] = 2;
+          if (x % everyX == 0 && y % everyY == 0) {
+            vis0[2 * (place + 1)] = 3;
+            vis1[place + 1] = 5;
+          }
+        }
+    for (int id = 1; id <= 3; ++id) vis2[size_t(4 * id)] = uint8_t(id);
+  }
+
   std::vector<uint8_t> vis0 = std::vector<uint8_t>(LevelVis_Places * 2);
   std::vector<uint8_t> vis1 = std::vector<uint8_t>(LevelVis_Places);
   std::vector<uint8_t> vis2 = std::vector<uint8_t>(LevelTile_Amount * 4);

@@ -62,21 +62,9 @@ class MainViewScene : public testing::Test, protected MainViewRig {
     EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"),
                                XTestTilePage({XTestStripeTile(1), XTestStripeTile(2)}, {1, 2})));
     EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso1.bin"), XTestTilePage({XTestStripeTile(3)}, {3})));
-    // Every place: a ground tile (1 or 2 by the place's parity) of height 2;
-    // every third cell each way also a tall tile of height 5 above it.
+    // The tall tiles every third cell each way.
     TestVisTables vis;
-    for (int32_t y = 0; y < 128; ++y)
-      for (int32_t x = 0; x < 128; ++x)
-        for (int32_t half = 0; half < 2; ++half) {
-          const uint32_t place = LevelVisPlace(x, y, half, 0);
-          vis.vis0[2 * place] = uint8_t(1 + (x + y + half) % 2);
-          vis.vis1[place] = 2;
-          if (x % 3 == 0 && y % 3 == 0) {
-            vis.vis0[2 * (place + 1)] = 3;
-            vis.vis1[place + 1] = 5;
-          }
-        }
-    for (int id = 1; id <= 3; ++id) vis.vis2[size_t(4 * id)] = uint8_t(id);
+    vis.mGroundWithTallTiles(3, 3);
     EXPECT_TRUE(vis.mWrite(scope));
     LevelBlockGraphics::mLoad("Level.lvl");
 

@@ -66,18 +66,7 @@ class SceneGolden : public testing::Test, protected MainViewRig {
     EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"),
                                XTestTilePage({XTestStripeTile(1), XTestStripeTile(2), XTestStripeTile(3)}, {1, 2, 3})));
     TestVisTables vis;
-    for (int32_t y = 0; y < 128; ++y)
-      for (int32_t x = 0; x < 128; ++x)
-        for (int32_t half = 0; half < 2; ++half) {
-          const uint32_t place = LevelVisPlace(x, y, half, 0);
-          vis.vis0[2 * place] = uint8_t(1 + (x + y + half) % 2);
-          vis.vis1[place] = 2;
-          if (x % 4 == 0 && y % 5 == 0) {
-            vis.vis0[2 * (place + 1)] = 3;
-            vis.vis1[place + 1] = 5;
-          }
-        }
-    for (int id = 1; id <= 3; ++id) vis.vis2[size_t(4 * id)] = uint8_t(id);
+    vis.mGroundWithTallTiles(4, 5);
     EXPECT_TRUE(vis.mWrite(scope));
     LevelBlockGraphics::mLoad("Level.lvl");
 
