@@ -30,6 +30,7 @@
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
 #include "support/image_files.h"
+#include "support/main_view_rig.h"
 #include "support/sprite_set_file.h"
 #include "zadu/surface.h"
 
@@ -71,54 +72,37 @@ std::vector<uint8_t> Raw(const SpriteImage& image) {
   return out;
 }
 
-class Scene {
+class Scene : public MainViewRig {
  public:
   Scene(int32_t width, int32_t height) : miWidth(width), miHeight(height), miViewHeight(height - 104) {
     XDrawLists().mReset();
     std::filesystem::create_directories(scope.dir.mPath() / "Level");
-    SpriteSetFileContent page;
-    page.pixelFormat = 1;
+    std::vector<SpriteImage> tiles;
+    std::vector<int16_t> ids;
     for (int id = 1; id <= kTiles; ++id) {
-      const SpriteImage image = TileImage(id);
-      const auto rows = EncodeSpriteFrame(image, 2, 1);
-      page.frames.push_back({32, 16, 2, uint32_t(page.data.size())});
-      page.data.insert(page.data.end(), rows.begin(), rows.end());
-      page.extras.push_back(int16_t(id));
+      tiles.push_back(TileImage(id));
+      ids.push_back(int16_t(id));
     }
-    for (int i = 0; i < 256; ++i) page.palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
-    XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"), XTestSpriteSetFile(page));
-    std::vector<uint8_t> vis0(LevelVis_Places * 2), vis1(LevelVis_Places), vis2(LevelTile_Amount * 4);
+    XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"), XTestTilePage(tiles, ids));
+    TestVisTables vis;
     for (int32_t y = 0; y < 128; ++y)
       for (int32_t x = 0; x < 128; ++x)
         for (int32_t half = 0; half < 2; ++half) {
           const int32_t layers = 1 + (x * 7 + y * 3 + half) % LevelVis_Layers;
           for (int32_t layer = 0; layer < layers; ++layer) {
             const uint32_t place = LevelVisPlace(x, y, half, layer);
-            vis0[2 * place] = uint8_t(layer == 0 ? 1 + (x + y + half) % 2 : 3 + (layer + x) % 4);
-            vis1[place] = uint8_t(2 + 3 * layer);
+            vis.vis0[2 * place] = uint8_t(layer == 0 ? 1 + (x + y + half) % 2 : 3 + (layer + x) % 4);
+            vis.vis1[place] = uint8_t(2 + 3 * layer);
           }
         }
-    for (int id = 1; id <= kTiles; ++id) vis2[size_t(4 * id)] = uint8_t(id);
-    XTestWriteFile(scope.dir.mFile("Level/vis0.bin"), vis0);
-    XTestWriteFile(scope.dir.mFile("Level/vis1.bin"), vis1);
-    XTestWriteFile(scope.dir.mFile("Level/vis2.bin"), vis2);
+    for (int id = 1; id <= kTiles; ++id) vis.vis2[size_t(4 * id)] = uint8_t(id);
+    vis.mWrite(scope);
     LevelBlockGraphics::mLoad("Level.lvl");
 
     // Light maps for the night.
-    AlphaPageSpec alpha;
-    for (int g = 0; g < 3; ++g)
-      for (int b = 0; b < 32; ++b) alpha.groups[size_t(g)][size_t(b)] = PageGreys(uint8_t(4 * b));
-    alpha.frames.push_back(PageFrameSpec::Raw(1, 1, {0}));
-    scope.mWrite("Graphics/Sprites/Alpha01.asp", XBuildAlphaPage(alpha));
-    scope.graphics->mLoadAlphaPage(0, "Graphics\\Sprites\\Alpha01.asp", 0);
-    scope.graphics->mSelectAlphaPalette(4);
+    XTestLoadGreyAlphaPage(scope);
     const int32_t sizes[4][2] = {{240, 113}, {152, 73}, {108, 52}, {240, 113}};
-    for (const auto& size : sizes) {
-      SpriteImage map(size[0], size[1]);
-      for (int y = 0; y < size[1]; ++y)
-        for (int x = 0; x < size[0]; ++x) map.at(x, y) = ((x / 8 + y / 8) % 2) ? 24 : 8;
-      lightMaps.mAdd(map, XDSPFrame_Raw);
-    }
+    for (const auto& size : sizes) lightMaps.mAdd(XTestCheckerLightMap(size[0], size[1]), XDSPFrame_Raw);
     lightMaps.mFinish();
     XDSPValidateSpriteSet(lightMaps.mSet());
 
@@ -138,11 +122,7 @@ class Scene {
 
     XTestWriteMesh(scope.dir.mPath().string(), "Tetra", XTestTetrahedron(), "Red", XTestTetrahedronTexture());
     screen = XDSPCreateSurface(width, height, 16, XDSPCreate_SystemMemory);
-    MainViewSetup setup;
-    setup.screen = screen;
-    setup.map = &scope.world->moMap;
-    setup.graphics = scope.graphics.get();
-    ok = view->mInit(width, miViewHeight, setup) == 1;
+    ok = mStartView(width, miViewHeight) == 1;
     if (!layerFrames[0] || !layerFrames[1]) {
       why = "the persons' page";
       ok = false;
@@ -225,12 +205,6 @@ class Scene {
     int32_t x, y;
   };
   int32_t miWidth, miHeight, miViewHeight;
-  GraphicsTestScope scope;
-  MeshRenderer renderer;
-  XServiceScope<MeshRenderer> rendererScope{&renderer};
-  std::unique_ptr<MainView> view = std::make_unique<MainView>();
-  XServiceScope<MainView> viewScope{view.get()};
-  XDSPSurface* screen = nullptr;
   TestSpriteSet lightMaps{1};
   AnimFrame* layerFrames[2] = {};
   XDSPPalette* palette = nullptr;

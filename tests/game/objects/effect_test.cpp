@@ -13,6 +13,7 @@
 #include "game/objects/object_kinds.h"
 #include "game/render/scene_item.h"
 #include "platform/dialogs.h"
+#include "support/active_objects.h"
 #include "support/object_world.h"
 #include "zadu/chunk.h"
 #include "zadu/math.h"
@@ -40,12 +41,7 @@ class EffectTest : public ::testing::Test {
   Decor* mVictim(const FixedVector3& at) {
     return static_cast<Decor*>(CreatePlacedObject(ObjectTypeDecor, kVictimSubtype, at, 0, 1));
   }
-  int32_t mActiveOf(int32_t type, int32_t subtype) {
-    int32_t n = 0;
-    for (Object* o = world.objects().mGetFirstActive(); o; o = o->mGetNextActive())
-      n += o->type == type && o->subtype == subtype ? 1 : 0;
-    return n;
-  }
+  int32_t mActiveOf(int32_t type, int32_t subtype) { return XTestActiveOf(world.objects(), type, subtype); }
 
   ObjectWorld world;
   XTraceCapture trace;

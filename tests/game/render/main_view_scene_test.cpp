@@ -14,6 +14,7 @@
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
 #include "support/image_files.h"
+#include "support/main_view_rig.h"
 #include "support/sprite_encoder.h"
 #include "support/sprite_set_file.h"
 #include "zadu/palette.h"
@@ -24,26 +25,6 @@ namespace {
 
 constexpr int32_t kCell = 0x10000;
 constexpr int32_t kWidth = 160, kHeight = 96;  // ring 192 × 112, a 6 × 7 grid
-
-// A tile page of 32 × 16 tiles: each a stripe pattern in two values, the
-// tall tile 3 with its left half transparent.
-std::vector<uint8_t> TilePage(const std::vector<int16_t>& ids) {
-  SpriteSetFileContent content;
-  content.pixelFormat = 1;
-  for (int16_t id : ids) {
-    SpriteImage image(32, 16);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 32; ++x)
-        image.at(x, y) =
-            (id == 3 && x < 16) ? SpriteImage::kTransparent : 40 * id + ((x / 4 + y / 4) % 2) * 20;
-    const auto rows = EncodeSpriteFrame(image, 2, 1);
-    content.frames.push_back({32, 16, 2, uint32_t(content.data.size())});
-    content.data.insert(content.data.end(), rows.begin(), rows.end());
-  }
-  content.extras = ids;
-  for (int i = 0; i < 256; ++i) content.palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
-  return XTestSpriteSetFile(content);
-}
 
 // An item that draws a solid block of its own colour over its box, after the
 // tiles under it.
@@ -73,52 +54,28 @@ class BlockItem : public SceneItem {
   XDSPPalette* mpPalette;
 };
 
-class MainViewScene : public testing::Test {
+class MainViewScene : public testing::Test, protected MainViewRig {
  protected:
   MainViewScene() {
     XDrawLists().mReset();
     std::filesystem::create_directories(scope.dir.mPath() / "Level");
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"), TilePage({1, 2})));
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso1.bin"), TilePage({3})));
-    // Every place: a ground tile (1 or 2 by the place's parity) of height 2;
-    // every third cell each way also a tall tile of height 5 above it.
-    std::vector<uint8_t> vis0(LevelVis_Places * 2), vis1(LevelVis_Places), vis2(LevelTile_Amount * 4);
-    for (int32_t y = 0; y < 128; ++y)
-      for (int32_t x = 0; x < 128; ++x)
-        for (int32_t half = 0; half < 2; ++half) {
-          const uint32_t place = LevelVisPlace(x, y, half, 0);
-          vis0[2 * place] = uint8_t(1 + (x + y + half) % 2);
-          vis1[place] = 2;
-          if (x % 3 == 0 && y % 3 == 0) {
-            vis0[2 * (place + 1)] = 3;
-            vis1[place + 1] = 5;
-          }
-        }
-    for (int id = 1; id <= 3; ++id) vis2[size_t(4 * id)] = uint8_t(id);
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis0.bin"), vis0));
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis1.bin"), vis1));
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis2.bin"), vis2));
+    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"),
+                               XTestTilePage({XTestStripeTile(1), XTestStripeTile(2)}, {1, 2})));
+    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso1.bin"), XTestTilePage({XTestStripeTile(3)}, {3})));
+    // The tall tiles every third cell each way.
+    TestVisTables vis;
+    vis.mGroundWithTallTiles(3, 3);
+    EXPECT_TRUE(vis.mWrite(scope));
     LevelBlockGraphics::mLoad("Level.lvl");
 
     // The alpha page: bank b of each group brightens by 4 b. The light maps
     // of kinds 1-4 are checkers of banks 8 and 24, made here (the view takes
     // them with the page's palette).
-    AlphaPageSpec alpha;
-    for (int g = 0; g < 3; ++g)
-      for (int b = 0; b < 32; ++b) alpha.groups[size_t(g)][size_t(b)] = PageGreys(uint8_t(4 * b));
-    alpha.frames.push_back(PageFrameSpec::Raw(1, 1, {0}));
     const int32_t sizes[4][2] = {{240, 113}, {152, 73}, {108, 52}, {240, 113}};
-    for (const auto& size : sizes) {
-      SpriteImage map(size[0], size[1]);
-      for (int y = 0; y < size[1]; ++y)
-        for (int x = 0; x < size[0]; ++x) map.at(x, y) = ((x / 8 + y / 8) % 2) ? 24 : 8;
-      lightMaps.mAdd(map, XDSPFrame_Raw);
-    }
+    for (const auto& size : sizes) lightMaps.mAdd(XTestCheckerLightMap(size[0], size[1]), XDSPFrame_Raw);
     lightMaps.mFinish();
     XDSPValidateSpriteSet(lightMaps.mSet());
-    scope.mWrite("Graphics/Sprites/Alpha01.asp", XBuildAlphaPage(alpha));
-    EXPECT_EQ(scope.graphics->mLoadAlphaPage(0, "Graphics\\Sprites\\Alpha01.asp", 0), 1);
-    scope.graphics->mSelectAlphaPalette(4);
+    EXPECT_EQ(XTestLoadGreyAlphaPage(scope), 1);
 
     // The items' block and its palette.
     itemPalette = XDSPCreatePalette(256, 1);
@@ -134,11 +91,7 @@ class MainViewScene : public testing::Test {
     XDSPValidateSpriteSet(sprites.mSet());
 
     screen = XDSPCreateSurface(kWidth, kHeight, 16, XDSPCreate_SystemMemory);
-    MainViewSetup setup;
-    setup.screen = screen;
-    setup.map = &scope.world->moMap;
-    setup.graphics = scope.graphics.get();
-    EXPECT_EQ(view->mInit(kWidth, kHeight, setup), 1);
+    EXPECT_EQ(mStartView(kWidth, kHeight), 1);
     view->mInitMarkerAnims();
     for (int32_t kind = 1; kind < 5; ++kind)
       view->moBlocks.mapLightMaps[size_t(kind)] = lightMaps.mFrame(kind - 1);
@@ -184,12 +137,6 @@ class MainViewScene : public testing::Test {
     return h;
   }
 
-  GraphicsTestScope scope;
-  MeshRenderer renderer;
-  XServiceScope<MeshRenderer> rendererScope{&renderer};
-  std::unique_ptr<MainView> view = std::make_unique<MainView>();
-  XServiceScope<MainView> viewScope{view.get()};
-  XDSPSurface* screen = nullptr;
   XDSPPalette* itemPalette = nullptr;
   TestSpriteSet sprites{1};
   TestSpriteSet lightMaps{1};

@@ -11,6 +11,7 @@
 #include "game/render/mesh_renderer.h"
 #include "game/render/scene_item.h"
 #include "zadu/mouse.h"
+#include "support/main_view_rig.h"
 #include "zadu/surface.h"
 
 namespace zarbo {
@@ -22,7 +23,7 @@ FixedVector3 Cells(double x, double y, double z = 0) {
   return FixedVector3(XFixed(int32_t(x * kCell)), XFixed(int32_t(y * kCell)), XFixed(int32_t(z * kCell)));
 }
 
-class MainViewTest : public testing::Test {
+class MainViewTest : public testing::Test, protected MainViewRig {
  protected:
   MainViewTest() { XDrawLists().mReset(); }
   ~MainViewTest() override { view->mShutdown(0); }
@@ -31,11 +32,7 @@ class MainViewTest : public testing::Test {
   void mStart(int32_t width, int32_t height) {
     screen = XDSPCreateSurface(width, height, 16, XDSPCreate_SystemMemory);
     ASSERT_NE(screen, nullptr);
-    MainViewSetup setup;
-    setup.screen = screen;
-    setup.map = &scope.world->moMap;
-    setup.graphics = scope.graphics.get();
-    ASSERT_EQ(view->mInit(width, height, setup), 1);
+    ASSERT_EQ(mStartView(width, height), 1);
   }
   // One frame's collect step with the live camera (a pending target applied).
   void mCollect() {
@@ -50,12 +47,6 @@ class MainViewTest : public testing::Test {
     return n;
   }
 
-  GraphicsTestScope scope;
-  MeshRenderer renderer;
-  XServiceScope<MeshRenderer> rendererScope{&renderer};
-  std::unique_ptr<MainView> view = std::make_unique<MainView>();
-  XServiceScope<MainView> viewScope{view.get()};
-  XDSPSurface* screen = nullptr;
 };
 
 TEST_F(MainViewTest, SizesFromTheScreen) {

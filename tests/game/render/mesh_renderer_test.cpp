@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mesh_fixture.h"
+#include "support/golden_file.h"
 #include "support/image_files.h"
 #include "zadu/primitives.h"
 #include "zadu/surface.h"
@@ -28,20 +29,6 @@ std::vector<uint8_t> RenderBytes(const MeshRenderer& renderer, const MeshRenderS
     out.insert(out.end(), at, at + w);
   }
   return out;
-}
-
-// Compares with tests/golden/<name>; ZARBO_UPDATE_GOLDEN=1 writes it instead.
-void ExpectGolden(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const char* data = std::getenv("ZARBO_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  const std::string path = std::string(data) + "/../golden/" + name;
-  if (std::getenv("ZARBO_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(XTestWriteFile(path, bytes));
-    return;
-  }
-  const std::vector<uint8_t> golden = XTestReadFile(path);
-  ASSERT_FALSE(golden.empty()) << path;
-  EXPECT_TRUE(golden == bytes) << name << " differs from " << path;
 }
 
 size_t Opaque(const std::vector<uint8_t>& render) {

@@ -18,7 +18,9 @@
 #include "game/render/scene_item.h"
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
+#include "support/golden_file.h"
 #include "support/image_files.h"
+#include "support/main_view_rig.h"
 #include "support/mesh_file.h"
 #include "support/sprite_encoder.h"
 #include "support/sprite_set_file.h"
@@ -39,20 +41,6 @@ std::vector<uint8_t> Raw(int w, int h, int base) {
   return out;
 }
 
-// Compares with tests/golden/<name>; ZARBO_UPDATE_GOLDEN=1 writes it instead.
-void ExpectGolden(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const char* data = std::getenv("ZARBO_TEST_DATA");
-  ASSERT_NE(data, nullptr);
-  const std::string path = std::string(data) + "/../golden/" + name;
-  if (std::getenv("ZARBO_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(XTestWriteFile(path, bytes));
-    return;
-  }
-  const std::vector<uint8_t> golden = XTestReadFile(path);
-  ASSERT_FALSE(golden.empty()) << path;
-  EXPECT_TRUE(golden == bytes) << name << " differs from " << path;
-}
-
 // Points the overlays at the test's screen (the view aims them at the
 // display's), locked while they draw.
 class OverlaysOn : public DrawItem {
@@ -70,56 +58,20 @@ class OverlaysOn : public DrawItem {
   bool mbLock;
 };
 
-class SceneGolden : public testing::Test {
+class SceneGolden : public testing::Test, protected MainViewRig {
  protected:
   SceneGolden() {
     XDrawLists().mReset();
     std::filesystem::create_directories(scope.dir.mPath() / "Level");
-    SpriteSetFileContent tiles;
-    tiles.pixelFormat = 1;
-    for (int id = 1; id <= 3; ++id) {
-      SpriteImage image(32, 16);
-      for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x)
-          image.at(x, y) = (id == 3 && x < 16) ? SpriteImage::kTransparent : 40 * id + ((x / 4 + y / 4) % 2) * 20;
-      const auto rows = EncodeSpriteFrame(image, 2, 1);
-      tiles.frames.push_back({32, 16, 2, uint32_t(tiles.data.size())});
-      tiles.data.insert(tiles.data.end(), rows.begin(), rows.end());
-      tiles.extras.push_back(int16_t(id));
-    }
-    for (int i = 0; i < 256; ++i) tiles.palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"), XTestSpriteSetFile(tiles)));
-    std::vector<uint8_t> vis0(LevelVis_Places * 2), vis1(LevelVis_Places), vis2(LevelTile_Amount * 4);
-    for (int32_t y = 0; y < 128; ++y)
-      for (int32_t x = 0; x < 128; ++x)
-        for (int32_t half = 0; half < 2; ++half) {
-          const uint32_t place = LevelVisPlace(x, y, half, 0);
-          vis0[2 * place] = uint8_t(1 + (x + y + half) % 2);
-          vis1[place] = 2;
-          if (x % 4 == 0 && y % 5 == 0) {
-            vis0[2 * (place + 1)] = 3;
-            vis1[place + 1] = 5;
-          }
-        }
-    for (int id = 1; id <= 3; ++id) vis2[size_t(4 * id)] = uint8_t(id);
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis0.bin"), vis0));
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis1.bin"), vis1));
-    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/vis2.bin"), vis2));
+    EXPECT_TRUE(XTestWriteFile(scope.dir.mFile("Level/Iso0.bin"),
+                               XTestTilePage({XTestStripeTile(1), XTestStripeTile(2), XTestStripeTile(3)}, {1, 2, 3})));
+    TestVisTables vis;
+    vis.mGroundWithTallTiles(4, 5);
+    EXPECT_TRUE(vis.mWrite(scope));
     LevelBlockGraphics::mLoad("Level.lvl");
 
-    AlphaPageSpec alpha;
-    for (int g = 0; g < 3; ++g)
-      for (int b = 0; b < 32; ++b) alpha.groups[size_t(g)][size_t(b)] = PageGreys(uint8_t(4 * b));
-    alpha.frames.push_back(PageFrameSpec::Raw(1, 1, {0}));
-    scope.mWrite("Graphics/Sprites/Alpha01.asp", XBuildAlphaPage(alpha));
-    EXPECT_EQ(scope.graphics->mLoadAlphaPage(0, "Graphics\\Sprites\\Alpha01.asp", 0), 1);
-    scope.graphics->mSelectAlphaPalette(4);
-    for (int k = 0; k < 4; ++k) {
-      SpriteImage map(108, 52);
-      for (int y = 0; y < 52; ++y)
-        for (int x = 0; x < 108; ++x) map.at(x, y) = ((x / 8 + y / 8) % 2) ? 24 : 8;
-      lightMaps.mAdd(map, XDSPFrame_Raw);
-    }
+    EXPECT_EQ(XTestLoadGreyAlphaPage(scope), 1);
+    for (int k = 0; k < 4; ++k) lightMaps.mAdd(XTestCheckerLightMap(108, 52), XDSPFrame_Raw);
     lightMaps.mFinish();
     XDSPValidateSpriteSet(lightMaps.mSet());
 
@@ -140,11 +92,7 @@ class SceneGolden : public testing::Test {
     EXPECT_TRUE(XTestWriteMesh(scope.dir.mPath().string(), "Tetra", XTestTetrahedron(), "Red",
                                XTestTetrahedronTexture()));
     screen = XDSPCreateSurface(kWidth, kHeight, 16, XDSPCreate_SystemMemory);
-    MainViewSetup setup;
-    setup.screen = screen;
-    setup.map = &scope.world->moMap;
-    setup.graphics = scope.graphics.get();
-    EXPECT_EQ(view->mInit(kWidth, kHeight, setup), 1);
+    EXPECT_EQ(mStartView(kWidth, kHeight), 1);
     view->mInitMarkerAnims();
     for (int32_t kind = 1; kind < 5; ++kind)
       view->moBlocks.mapLightMaps[size_t(kind)] = lightMaps.mFrame(kind - 1);
@@ -193,12 +141,6 @@ class SceneGolden : public testing::Test {
     return bytes;
   }
 
-  GraphicsTestScope scope;
-  MeshRenderer renderer;
-  XServiceScope<MeshRenderer> rendererScope{&renderer};
-  std::unique_ptr<MainView> view = std::make_unique<MainView>();
-  XServiceScope<MainView> viewScope{view.get()};
-  XDSPSurface* screen = nullptr;
   TestSpriteSet lightMaps{1};
   AnimFrame* frames[2] = {};
   XDSPPalette* palette = nullptr;

@@ -12,6 +12,7 @@
 #include "game/render/main_view.h"
 #include "game/render/mesh_renderer.h"
 #include "game/render/mesh_store.h"
+#include "support/main_view_rig.h"
 #include "zadu/surface.h"
 
 namespace zarbo {
@@ -29,7 +30,7 @@ class ShownObject : public Object {
   int32_t showsHealth = 0, healthBar = 1, refusal = 0, heat = 0, personValue = 0;
 };
 
-class SceneItemTest : public testing::Test {
+class SceneItemTest : public testing::Test, protected MainViewRig {
  protected:
   SceneItemTest() { XDrawLists().mReset(); }
   ~SceneItemTest() override { view->mShutdown(0); }
@@ -37,11 +38,7 @@ class SceneItemTest : public testing::Test {
   void mStart(int32_t width, int32_t height) {
     screen = XDSPCreateSurface(width, height, 16, XDSPCreate_SystemMemory);
     ASSERT_NE(screen, nullptr);
-    MainViewSetup setup;
-    setup.screen = screen;
-    setup.map = &scope.world->moMap;
-    setup.graphics = scope.graphics.get();
-    ASSERT_EQ(view->mInit(width, height, setup), 1);
+    ASSERT_EQ(mStartView(width, height), 1);
     view->mUpdateCamera();
     view->mCollect(view->moCamera);
   }
@@ -63,12 +60,6 @@ class SceneItemTest : public testing::Test {
     return out;
   }
 
-  GraphicsTestScope scope;
-  MeshRenderer renderer;
-  XServiceScope<MeshRenderer> rendererScope{&renderer};
-  std::unique_ptr<MainView> view = std::make_unique<MainView>();
-  XServiceScope<MainView> viewScope{view.get()};
-  XDSPSurface* screen = nullptr;
 };
 
 TEST(SceneItemBank, PaletteBankFromTheLightIndex) {

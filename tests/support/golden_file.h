@@ -1,0 +1,29 @@
+// Golden files: a test's bytes against tests/golden/<name>.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/image_files.h"
+
+namespace zarbo {
+
+// Compares with tests/golden/<name>; ZARBO_UPDATE_GOLDEN=1 writes it instead.
+inline void ExpectGolden(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const char* data = std::getenv("ZARBO_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string path = std::string(data) + "/../golden/" + name;
+  if (std::getenv("ZARBO_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(XTestWriteFile(path, bytes));
+    return;
+  }
+  const std::vector<uint8_t> golden = XTestReadFile(path);
+  ASSERT_FALSE(golden.empty()) << path;
+  EXPECT_TRUE(golden == bytes) << name << " differs from " << path;
+}
+
+}  // namespace zarbo
