@@ -77,7 +77,8 @@ void FrontEndInterface::mLoadResources() {
     const XDSPSpriteSource sources[2] = {{kSpriteFiles[i], kCut, 0, 0, nullptr}, {}};
     mapSpriteSets[i] = XDSPBuildSpriteSet(sources, kSpriteFormat);
   }
-  for (size_t i = 0; i < mapFonts.size(); ++i) mapFonts[i] = XDSPLoadFontEx(kFontFiles[i], kCut, 0, 0, kFontFormat);
+  for (size_t i = 0; i < mapFonts.size(); ++i)
+    mapFonts[i] = XDSPLoadFontEx(kFontFiles[i], kCut, 0, 0, kFontFormat);
   for (size_t i = 0; i < mapPalettes.size(); ++i) mapPalettes[i] = XDSPLoadJascPalette(kPaletteFiles[i]);
 }
 

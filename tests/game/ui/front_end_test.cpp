@@ -134,8 +134,8 @@ TEST_F(FrontEndTest, DropGoesToTheHoveredElementThatTakesItElseBackToTheSource) 
     int32_t mouseX, accepts;
     std::vector<std::string> expected;
   };
-  for (const Case& c : {Case{55, 1, {"place:accept"}}, Case{55, 0, {"source:result0"}},
-                        Case{300, 1, {"source:result0"}}}) {
+  for (const Case& c :
+       {Case{55, 1, {"place:accept"}}, Case{55, 0, {"source:result0"}}, Case{300, 1, {"source:result0"}}}) {
     SCOPED_TRACE(c.mouseX);
     log.clear();
     frontEnd.mActivate(mView());
