@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "game/sound/interface_sound.h"
 #include "game/ui/interface_element.h"
@@ -108,7 +110,10 @@ class FrontEndInterface : public InterfaceScreen {
   // The sprite sets, fonts and palettes; missing files stay null.
   void mLoadResources();
   void mPlaySound(int32_t sound);
-  void mStopSounds();
+  // Builds the front end's elements once, in their drawing order: title,
+  // options header, blank screen, navigation bar with its buttons, briefing,
+  // debriefing.
+  void mBuildElements();
 
   // Drag and drop: the source starts a drag with its frame; on release the
   // hovered element takes the drop, or the source hears it was not taken.
@@ -133,7 +138,8 @@ class FrontEndInterface : public InterfaceScreen {
   XDSPSurface* mpBackSurface = nullptr;
   int32_t miTooltipX = 20;
   int32_t miTooltipY = 550;
-  int32_t miPointer = FrontEndPointer_Normal;  // the last pointer asked for
+  int32_t miPointer = FrontEndPointer_Normal;                 // the last pointer asked for
+  std::vector<std::unique_ptr<FrontEndElement>> mapElements;  // built by mBuildElements
 };
 
 }  // namespace zarbo

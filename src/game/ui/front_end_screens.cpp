@@ -6,6 +6,7 @@
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/player/player.h"
+#include "game/ui/navigation_bar.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"
 #include "zadu/sprite_set.h"
@@ -50,6 +51,16 @@ void DrawObjectives(FrontEndInterface* frontEnd, DrawLine drawLine) {
 }
 
 }  // namespace
+
+void FrontEndInterface::mBuildElements() {
+  if (!mapElements.empty()) return;
+  mapElements.push_back(std::make_unique<TitleScreen>(this));
+  mapElements.push_back(std::make_unique<HeaderOnlyScreen>(this));
+  mapElements.push_back(std::make_unique<BlankScreen>(this));
+  mapElements.push_back(std::make_unique<NavigationBar>(this));
+  mapElements.push_back(std::make_unique<LevelBriefingScreen>(this));
+  mapElements.push_back(std::make_unique<DebriefScreen>(this));
+}
 
 void TitleScreen::mOnScreenChanged(int32_t, int32_t now) {
   if (now != FrontEndScreen_Title) return;

@@ -11,6 +11,7 @@
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/player/player.h"
+#include "game/ui/navigation_bar.h"
 #include "support/game_scope.h"
 
 namespace zarbo {
@@ -132,6 +133,30 @@ TEST_F(FrontEndScreensTest, DebriefShowsTheGroupOfTheLevelsEndAndForgetsItsVoice
     EXPECT_EQ(debrief.miVisible, 0);
     XPlayer().mClearObjectives();
   }
+}
+
+}  // namespace
+}  // namespace zarbo
+
+namespace zarbo {
+namespace {
+
+TEST_F(FrontEndScreensTest, ElementsAreBuiltOnceInDrawingOrder) {
+  FrontEndInterface built;
+  built.mBuildElements();
+  built.mBuildElements();
+  ASSERT_EQ(built.miCount, 6 + NavigationBar_Buttons);
+  const InterfaceElement* e = built.mpHead;
+  EXPECT_NE(dynamic_cast<const TitleScreen*>(e), nullptr);
+  e = e->mpNext->mpNext->mpNext;
+  const auto* bar = dynamic_cast<const NavigationBar*>(e);
+  ASSERT_NE(bar, nullptr);
+  for (const auto& button : bar->mapButtons) {
+    e = e->mpNext;
+    EXPECT_EQ(e, button.get());
+  }
+  EXPECT_NE(dynamic_cast<const LevelBriefingScreen*>(e->mpNext), nullptr);
+  EXPECT_NE(dynamic_cast<const DebriefScreen*>(built.mpTail), nullptr);
 }
 
 }  // namespace
