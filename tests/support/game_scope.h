@@ -107,7 +107,7 @@ class GameScope {
   std::unique_ptr<World> world;
   std::unique_ptr<MainView> view;
   InGameInterface interface;
-  FrontEndInterface frontEnd;
+  FrontEndStandIn frontEnd;
   MoviePlayer movie;
   GraphicsManager graphics;
 
@@ -116,7 +116,7 @@ class GameScope {
   XServiceScope<World> worldScope;
   XServiceScope<MainView> viewScope;
   XServiceScope<InGameInterface> interfaceScope;
-  XServiceScope<FrontEndInterface> frontEndScope;
+  XServiceScope<FrontEndStandIn> frontEndScope;
   XServiceScope<MoviePlayer> movieScope;
   XServiceScope<GraphicsManager> graphicsScope;
 };

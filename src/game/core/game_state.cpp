@@ -87,7 +87,7 @@ void QuitState::mEnter(int32_t) {
 }
 
 void FrontEndState::mEnter(int32_t previous) {
-  FrontEndInterface& frontEnd = XFrontEndInterface();
+  FrontEndStandIn& frontEnd = XFrontEndStandIn();
   frontEnd.mActivate(Screen());
   const bool debriefing = previous >= GameState_MissionComplete && previous <= GameState_MissionEnd14;
   frontEnd.mSetScreen(debriefing ? FrontEndScreen_Debriefing : FrontEndScreen_Title);
@@ -95,7 +95,7 @@ void FrontEndState::mEnter(int32_t previous) {
 
 void FrontEndState::mUpdate() {
   GameApp& app = XGameApp();
-  if (!XFrontEndInterface().mDraw()) {
+  if (!XFrontEndStandIn().mDraw()) {
     app.mRequestState(app.miShowOutro ? GameState_OutroMovie : GameState_NewLevel);
   }
   GameWaitFrameTick(20);
@@ -103,7 +103,7 @@ void FrontEndState::mUpdate() {
 }
 
 void FrontEndState::mDraw() {
-  FrontEndInterface& frontEnd = XFrontEndInterface();
+  FrontEndStandIn& frontEnd = XFrontEndStandIn();
   if (frontEnd.mUpdate()) return;
   XGraphicsManager().mFreeAll();
   frontEnd.mDeactivate();
@@ -111,7 +111,7 @@ void FrontEndState::mDraw() {
 }
 
 void FrontEndState::mLeave(int32_t) {
-  XFrontEndInterface().mDeactivate();
+  XFrontEndStandIn().mDeactivate();
 }
 
 void LevelStartState::mEnter(int32_t) {

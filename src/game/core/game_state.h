@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ui/front_end.h"  // the screens the game opens the front end on
+
 namespace zarbo {
 
 enum GameStateIndex : int32_t {
@@ -30,10 +32,6 @@ enum GameStateIndex : int32_t {
 // The state's name for traces ("FrontEnd", "InGame", ...; "Unused4" for the
 // empty slots, "?" outside the table).
 const char* GameStateName(int32_t index);
-
-// The front end's screens the game opens it on.
-constexpr int32_t FrontEndScreen_Title = 1;
-constexpr int32_t FrontEndScreen_Debriefing = 14;
 
 // The busy mouse pointer, shown while something loads.
 constexpr int32_t MousePointer_Busy = 19;

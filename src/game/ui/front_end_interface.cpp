@@ -16,22 +16,22 @@
 namespace zarbo {
 
 template <>
-FrontEndInterface& XService<FrontEndInterface>::mDefault() {
-  static FrontEndInterface frontEnd;
+FrontEndStandIn& XService<FrontEndStandIn>::mDefault() {
+  static FrontEndStandIn frontEnd;
   return frontEnd;
 }
 
-void FrontEndInterface::mActivate(XDSPSurface* screen) {
+void FrontEndStandIn::mActivate(XDSPSurface* screen) {
   miLoaded = 1;
   mpScreen = screen;
   miActive = 1;
 }
 
-void FrontEndInterface::mDeactivate() {
+void FrontEndStandIn::mDeactivate() {
   miActive = 0;
 }
 
-int32_t FrontEndInterface::mDraw() {
+int32_t FrontEndStandIn::mDraw() {
   if (!miActive) return 0;
   if (mpScreen) {
     // Title and debriefing differ by their backdrop.
@@ -42,7 +42,7 @@ int32_t FrontEndInterface::mDraw() {
   return miActive;
 }
 
-int32_t FrontEndInterface::mUpdate() {
+int32_t FrontEndStandIn::mUpdate() {
   if (!miActive) return 0;
   if (XInputCurrentKey == FrontEndKey_Exit) {
     XInputCurrentKey = 0;

@@ -12,7 +12,7 @@ namespace zarbo {
 
 struct XDSPSurface;
 
-class FrontEndInterface {
+class FrontEndStandIn {
  public:
   // The first call loads resources; makes the front end active on the screen.
   void mActivate(XDSPSurface* screen);
@@ -30,8 +30,8 @@ class FrontEndInterface {
   XDSPSurface* mpScreen = nullptr;
 };
 
-inline FrontEndInterface& XFrontEndInterface() {
-  return XService<FrontEndInterface>::mGet();
+inline FrontEndStandIn& XFrontEndStandIn() {
+  return XService<FrontEndStandIn>::mGet();
 }
 
 constexpr int32_t FrontEndKey_Play = 0x1C;  // Return
