@@ -1,11 +1,16 @@
-// Stand-in for the crew until its issue builds it: only what the player and
-// the heat sources ask of it.
 #include "game/objects/crew.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "game/core/game_app.h"
+#include "game/core/level_record.h"
 #include "game/core/world.h"
+#include "game/core/world_math_tables.h"
+#include "game/object/object_command.h"
 #include "game/objects/equipment.h"
+#include "game/player/player.h"
+#include "game/render/graphics_manager.h"
 
 namespace zarbo {
 
@@ -15,7 +20,93 @@ bool ValidSlot(int32_t slot) {
   return slot >= 0 && slot < 16;
 }
 
+// Hire price groups: types 0, 6, 11, 16, 21 (and those above 25) share the
+// first pair, 1, 7, 12, 17, 22 the second, and so on.
+int32_t CrewPriceGroup(int32_t crewType) {
+  if (crewType < 0 || crewType > 25) return 0;
+  if (crewType < 5) return crewType;
+  if (crewType < 11) return crewType - 6;
+  return (crewType - 11) % 5;
+}
+
 }  // namespace
+
+int32_t Crew::mIsMale() {
+  switch (subtype) {
+    case 4: case 10: case 15: case 20: case 25: return 0;
+    default: return 1;
+  }
+}
+
+void Crew::mInit() {
+  Person::mInit();
+  muCrewFlags = static_cast<uint8_t>(muCrewFlags & ~0x3fu);
+  mi16RefusalTimer = 0;
+  miOrderSlot = 0;
+  mpoUsedObject = nullptr;
+  mpoRecruitSlot = nullptr;
+  mi16HealWait = mi16HealTarget = 0;
+  miHealAccepted = 0;
+  miExitTimer = 0;
+  moExitPoint = position;
+  miScanX = -1;
+  moProfile = CrewDef();
+  inventory.fill(CrewInventorySlot());
+  mu8BuddyGroup = CrewBuddyGroup;
+}
+
+void Crew::mPlace(int32_t newFacing, int32_t link) {
+  Person::mPlace(newFacing, link);
+  const int64_t s = XGameApp().miCrewSpeed;
+  // 202.2716 raw units per tick for each step of the setting.
+  runSpeed = static_cast<int16_t>(s * 2022716 / 10000);
+  walkSpeed = static_cast<int16_t>((s >> 2) * 2022716 / 10000);
+  size = FixedVector3(XFixed(0x8000), XFixed(0x8000), XFixed(0));
+  flags |= 1u << 1;
+  hitPoints = maxHitPoints = 100;
+  command = CrewCommand_Idle;
+  mpoRecruitSlot = nullptr;
+  muCrewFlags = static_cast<uint8_t>(muCrewFlags & ~CrewFlagBit_Joined);
+  miExitTimer = 0;
+  mu8BuddyGroup = CrewBuddyGroup;
+}
+
+void Crew::mActivate() {
+  hitPoints = maxHitPoints = 100;
+  if (muCrewFlags & CrewFlagBit_InPlay) return;
+  mu8BuddyGroup = CrewBuddyGroup;
+  Person::mActivate();
+  GlobalData* data = XGameApp().mFindGlobalData();
+  const CrewDef* definition = data ? data->mGetCrewDef(subtype) : nullptr;
+  moProfile = definition ? *definition : CrewDef();
+  muCrewFlags = static_cast<uint8_t>(muCrewFlags & ~(CrewFlagBit_Joined | CrewFlagBit_Crew));
+  if (definition)
+    if (SpritePage* page = XGraphicsManager().mGetSpritePage(moProfile.mSpritePage(), 1)) mSetAnimSet(page, 0, 0);
+  miExitTimer = 0;
+}
+
+int32_t Crew::mCountDownCrewTimer() {
+  if (mi16RefusalTimer > 0) --mi16RefusalTimer;
+  return mi16RefusalTimer > 0 ? 1 : 0;
+}
+
+void Crew::mSetUpAsRecruit(Object* building) {
+  container = building;
+  mSetRecruitPrice();
+  XWorld().moKillStatistics.mChangeBuddyGroup(this, RecruitBuddyGroup);
+}
+
+void Crew::mSetRecruitPrice() {
+  const LevelRecord* record = GetCurrentLevelRecord();
+  if (!record || subtype == 5) {
+    miHirePrice = 100;
+    return;
+  }
+  const LevelValuePair& pair = record->crewValues[CrewPriceGroup(subtype)];
+  int64_t price = pair.base;
+  if (pair.spread > 0) price += RuntimeRand() % (2 * static_cast<int64_t>(pair.spread)) - pair.spread;
+  miHirePrice = static_cast<int32_t>(price);
+}
 
 int32_t Crew::mCanCarry(const Object* item) const {
   if (!item) return 0;

@@ -3,9 +3,26 @@
 
 #include <array>
 
+#include "game/data/global_data.h"
 #include "game/objects/person.h"
 
 namespace zarbo {
+
+struct RecruitSlot;
+
+enum CrewFlagBits : uint8_t {
+  CrewFlagBit_InPlay = 1u << 0,
+  CrewFlagBit_WeaponReady = 1u << 1,
+  CrewFlagBit_Selected = 1u << 2,
+  CrewFlagBit_Arrested = 1u << 3,
+  CrewFlagBit_Joined = 1u << 4,
+  CrewFlagBit_Crew = 1u << 5,
+};
+
+constexpr int32_t CrewBuddyGroup = 99;
+constexpr int32_t RecruitBuddyGroup = 98;
+constexpr int32_t CrewRefusalTicks = 50;
+constexpr int32_t CrewTransferTicks = 60;
 
 struct CrewInventorySlot {
   Object* item = nullptr;
@@ -21,13 +38,29 @@ class Crew : public Person {
   int32_t mIsMarked() override { return flags & 1u; }
   int32_t mGetCrewFlag() override { return (muCrewFlags >> 5) & 1u; }
   void mSetCrewFlag(int32_t on) override {
-    muCrewFlags = (muCrewFlags & ~(1u << 5)) | (static_cast<uint32_t>(on & 1) << 5);
+    muCrewFlags = static_cast<uint8_t>((muCrewFlags & ~CrewFlagBit_Crew) | ((on & 1) << 5));
   }
   void mSetExitPoint(const FixedVector3* point) override {
     if (point) moExitPoint = *point;
-    miExitTimer = 60;
+    miExitTimer = CrewTransferTicks;
   }
   int32_t mIsCrewMember() override { return 1; }
+  // Crew types 4, 10, 15, 20 and 25 are women.
+  int32_t mIsMale() override;
+  void mInit() override;
+  // Speeds from the game's person speed setting, 100 hit points, idle.
+  void mPlace(int32_t newFacing, int32_t link) override;
+  // A member of the player's crew keeps its state; any other crew object
+  // takes its profile and looks from its crew type.
+  void mActivate() override;
+  // Counts the refusal timer down; 1 while it is still running.
+  int32_t mCountDownCrewTimer() override;
+  using Object::mGenerateHeat;
+  int32_t mGenerateHeat(uint16_t level) { return mGenerateHeatEx(level, 0, 0, 5); }
+  // A recruit waiting in a building for the player.
+  void mSetUpAsRecruit(Object* building);
+  // Hire price from the level's pair of the crew type's group.
+  void mSetRecruitPrice();
   // "Join Crew" joins the player's crew and ends the script.
   void mScriptStart(int32_t code) override;
   // Empties the inventory slots naming the item, then the hand and selection.
@@ -76,7 +109,17 @@ class Crew : public Person {
   Object* mpoOrderTarget = nullptr;
   int32_t miCrewState = 0;
 
-  uint32_t muCrewFlags = 0;
+  uint8_t muCrewFlags = 0;
+  int16_t mi16RefusalTimer = 0;
+  int32_t miOrderSlot = 0;
+  Object* mpoUsedObject = nullptr;
+  CrewDef moProfile;
+  RecruitSlot* mpoRecruitSlot = nullptr;
+  int16_t mi16HealWait = 0;
+  int16_t mi16HealTarget = 0;
+  int32_t miHealAccepted = 0;
+  int32_t miHirePrice = 0;
+  int32_t miScanX = -1;
   std::array<CrewInventorySlot, 16> inventory{};
   FixedVector3 moExitPoint;
   int32_t miExitTimer = 0;

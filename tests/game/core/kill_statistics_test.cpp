@@ -46,9 +46,11 @@ TEST_F(KillFixture, AGuardKillCountsItsTypeSubtypeAndGroup) {
   EXPECT_EQ(stats().mKilled(ObjectTypeCivilian, 0), 2);
   stats().mRecordKill(Make(ObjectTypeCrew, 0), nullptr);
   EXPECT_EQ(stats().mKilled(ObjectTypeCrew, 0), 1);
+  // A crew object takes the crew's buddy group when it is activated.
+  EXPECT_EQ(stats().mKilledInGroup(99), 1);
   // Buildings have no buddy group.
   stats().mRecordKill(Make(ObjectTypeBuilding, 5), nullptr);
-  EXPECT_EQ(stats().mKilledInGroup(0), 2);
+  EXPECT_EQ(stats().mKilledInGroup(0), 1);
 
   stats().mReset();
   for (int32_t type = 0; type < ObjectType_Count; ++type)
