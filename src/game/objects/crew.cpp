@@ -96,16 +96,16 @@ void Crew::mSetUpAsRecruit(Object* building) {
   XWorld().moKillStatistics.mChangeBuddyGroup(this, RecruitBuddyGroup);
 }
 
-void Crew::mSetRecruitPrice() {
-  const LevelRecord* record = GetCurrentLevelRecord();
-  if (!record || subtype == 5) {
-    miHirePrice = 100;
-    return;
-  }
-  const LevelValuePair& pair = record->crewValues[CrewPriceGroup(subtype)];
+int32_t CrewHirePrice(const LevelRecord* record, int32_t crewType) {
+  if (!record || crewType == 5) return 100;
+  const LevelValuePair& pair = record->crewValues[CrewPriceGroup(crewType)];
   int64_t price = pair.base;
   if (pair.spread > 0) price += RuntimeRand() % (2 * static_cast<int64_t>(pair.spread)) - pair.spread;
-  miHirePrice = static_cast<int32_t>(price);
+  return static_cast<int32_t>(price);
+}
+
+void Crew::mSetRecruitPrice() {
+  miHirePrice = CrewHirePrice(GetCurrentLevelRecord(), subtype);
 }
 
 int32_t Crew::mCanCarry(const Object* item) const {

@@ -9,6 +9,12 @@
 namespace zarbo {
 
 struct RecruitSlot;
+struct LevelRecord;
+
+// A recruit's hire price from a level record's pair of the crew type's group:
+// base + rand() mod (2 × spread) − spread; the base alone when the spread is 0
+// or below; 100 for crew type 5 and without a record.
+int32_t CrewHirePrice(const LevelRecord* record, int32_t crewType);
 
 enum CrewFlagBits : uint8_t {
   CrewFlagBit_InPlay = 1u << 0,

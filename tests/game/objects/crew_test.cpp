@@ -90,31 +90,46 @@ TEST_F(CrewTest, CrewFlagAndExitPoint) {
   EXPECT_EQ(crew->miExitTimer, CrewTransferTicks);
 }
 
-// Each type's group and what the level's pair gives with the seeded
-// generator.
-TEST_F(CrewTest, HirePriceByGroup) {
-  XWorld().moPlayer.miLevelIndex = 0;
-  const LevelRecord* record = GetCurrentLevelRecord();
-  ASSERT_NE(record, nullptr);
-  Crew* crew = mCrew(0);
+// The groups, each with its own base; the spread through the seeded
+// generator; type 5 and no record cost 100.
+TEST(CrewHirePriceTest, GroupsSpreadAndFixedPrices) {
+  LevelRecord record{};
+  for (int32_t g = 0; g < 5; ++g) record.crewValues[g] = {1000 * (g + 1), 0};
   struct Case {
     int32_t type;
-    int32_t group;
-  } cases[] = {{0, 0}, {6, 0}, {11, 0}, {21, 0}, {26, 0}, {29, 0}, {1, 1}, {7, 1}, {22, 1},
-               {2, 2}, {13, 2}, {3, 3}, {24, 3}, {4, 4}, {10, 4}, {25, 4}};
-  for (const Case& c : cases) {
-    const LevelValuePair& pair = record->crewValues[c.group];
-    RuntimeRandReset();
-    int64_t expected = pair.base;
-    if (pair.spread > 0) expected += RuntimeRand() % (2 * int64_t{pair.spread}) - pair.spread;
-    RuntimeRandReset();
-    crew->subtype = c.type;
-    crew->mSetRecruitPrice();
-    EXPECT_EQ(crew->miHirePrice, expected) << c.type;
-  }
-  crew->subtype = 5;
-  crew->mSetRecruitPrice();
+    int32_t price;
+  } cases[] = {{0, 1000}, {6, 1000}, {11, 1000}, {16, 1000}, {21, 1000}, {26, 1000}, {29, 1000},
+               {1, 2000}, {7, 2000}, {12, 2000}, {17, 2000}, {22, 2000}, {2, 3000},  {8, 3000},
+               {13, 3000}, {18, 3000}, {23, 3000}, {3, 4000}, {9, 4000}, {14, 4000}, {19, 4000},
+               {24, 4000}, {4, 5000}, {10, 5000}, {15, 5000}, {20, 5000}, {25, 5000}, {5, 100}};
+  for (const Case& c : cases) EXPECT_EQ(CrewHirePrice(&record, c.type), c.price) << c.type;
+  EXPECT_EQ(CrewHirePrice(nullptr, 0), 100);
+
+  record.crewValues[1] = {2000, -5};
+  EXPECT_EQ(CrewHirePrice(&record, 1), 2000);
+  record.crewValues[1] = {2000, 1000};
+  RuntimeRandReset();
+  const int32_t first = RuntimeRand();
+  RuntimeRandReset();
+  const int32_t price = CrewHirePrice(&record, 7);
+  EXPECT_EQ(price, 2000 + first % 2000 - 1000);
+  EXPECT_GE(price, 1000);
+  EXPECT_LT(price, 3000);
+  // A spread near the top of the range does not overflow.
+  record.crewValues[1] = {0, 0x7fffffff};
+  RuntimeRandReset();
+  EXPECT_EQ(CrewHirePrice(&record, 1), static_cast<int32_t>(int64_t{first} % (2 * int64_t{0x7fffffff}) - 0x7fffffff));
+}
+
+TEST_F(CrewTest, RecruitSetUpSitsInTheBuildingAtTheLevelsPrice) {
+  XWorld().moPlayer.miLevelIndex = 0;
+  Crew* crew = mCrew(5);
+  Object* building = world.objects().mCreateObject(ObjectTypeBuilding, 0, CellPoint(12, 12));
+  ASSERT_NE(building, nullptr);
+  crew->mSetUpAsRecruit(building);
+  EXPECT_EQ(crew->container, building);
   EXPECT_EQ(crew->miHirePrice, 100);
+  EXPECT_EQ(crew->mu8BuddyGroup, RecruitBuddyGroup);
   XWorld().moPlayer.miLevelIndex = 42;
   crew->subtype = 0;
   crew->mSetRecruitPrice();
