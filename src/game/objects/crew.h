@@ -61,6 +61,8 @@ class Crew : public Person {
   void mActivate() override;
   // Counts the refusal timer down; 1 while it is still running.
   int32_t mCountDownCrewTimer() override;
+  // The figure's refusal mark asks through the root's slot.
+  int32_t mTickRefusal() override { return mCountDownCrewTimer(); }
   using Object::mGenerateHeat;
   int32_t mGenerateHeat(uint16_t level) { return mGenerateHeatEx(level, 0, 0, 5); }
   // A recruit waiting in a building for the player.

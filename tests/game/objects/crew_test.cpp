@@ -70,9 +70,10 @@ TEST_F(CrewTest, WomenAreTheFifthOfEachGroup) {
 TEST_F(CrewTest, RefusalTimerCountsDownToZero) {
   Crew* crew = mCrew(0);
   crew->mi16RefusalTimer = 2;
-  EXPECT_EQ(crew->mCountDownCrewTimer(), 1);
-  EXPECT_EQ(crew->mCountDownCrewTimer(), 0);
-  EXPECT_EQ(crew->mCountDownCrewTimer(), 0);
+  Object* object = crew;
+  EXPECT_EQ(object->mCountDownCrewTimer(), 1);
+  EXPECT_EQ(object->mTickRefusal(), 0);
+  EXPECT_EQ(object->mCountDownCrewTimer(), 0);
   EXPECT_EQ(crew->mi16RefusalTimer, 0);
 }
 

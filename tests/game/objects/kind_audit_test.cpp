@@ -157,6 +157,12 @@ SLOT(Crew, mIsMarked, Crew);
 SLOT(Crew, mGetCrewFlag, Crew);
 SLOT(Crew, mSetCrewFlag, Crew);
 SLOT(Crew, mSetExitPoint, Crew);
+SLOT(Crew, mIsMale, Crew);
+SLOT(Crew, mInit, Crew);
+SLOT(Crew, mPlace, Crew);
+SLOT(Crew, mActivate, Crew);
+SLOT(Crew, mCountDownCrewTimer, Crew);
+SLOT(Crew, mTickRefusal, Crew);
 // Buildings and cars.
 SLOT(PolygonalObject, mIsPolygonal, PolygonalObject);
 SLOT(PolygonalObject, mHasLocks, PolygonalObject);
