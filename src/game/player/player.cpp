@@ -16,7 +16,6 @@ namespace zarbo {
 
 namespace {
 
-constexpr uint32_t CrewFlag_Selected = 4u;
 constexpr int32_t Equipment_PoliceScanner = 6;
 
 // The live object of a type and pool index, or null when the index names a
@@ -323,7 +322,7 @@ int32_t Player::mAnyCrewCarriesEquipment(int32_t subtype) const {
 void Player::mOnCrewMemberKilled(Crew* crew) {
   if (!crew) return;
   crew->miCrewState = 2;
-  crew->muCrewFlags &= ~CrewFlag_Selected;
+  crew->muCrewFlags &= ~CrewFlagBit_Selected;
 }
 
 void Player::mUsePoliceScanner() {

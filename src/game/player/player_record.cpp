@@ -18,9 +18,7 @@ namespace zarbo {
 
 namespace {
 
-constexpr uint32_t CrewFlag_InPlay = 1u;
-constexpr uint32_t CrewFlag_Joined = 1u << 4;
-constexpr uint8_t BuddyGroup_Crew = 99;
+constexpr uint8_t BuddyGroup_Crew = CrewBuddyGroup;
 constexpr int32_t StartingRecruitItem = 5;
 constexpr const char* NullStringText = "NULL String passed to PlayerMessageBase constructor.";
 
@@ -337,7 +335,7 @@ void Player::mJoinCrew(Crew* person) {
   if (person->mu8BuddyGroup != BuddyGroup_Crew)
     XWorld().moKillStatistics.mChangeBuddyGroup(person, BuddyGroup_Crew);
   person->flags |= 1u;
-  person->muCrewFlags |= CrewFlag_InPlay | CrewFlag_Joined;
+  person->muCrewFlags |= CrewFlagBit_InPlay | CrewFlagBit_Joined;
   ++miCrewCount;
 }
 
@@ -345,10 +343,10 @@ Crew* Player::mLeaveCrew(int32_t subtype) {
   Crew* last = nullptr;
   for (Object* o = XWorld().moObjectManager.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType()) {
     auto* crew = static_cast<Crew*>(o);
-    if (!crew->mIsInPlay() || !(crew->muCrewFlags & CrewFlag_Joined) || crew->subtype != subtype) continue;
+    if (!crew->mIsInPlay() || !(crew->muCrewFlags & CrewFlagBit_Joined) || crew->subtype != subtype) continue;
     XInGameInterface().mRemoveCrewMember(crew);
     crew->flags &= ~1u;
-    crew->muCrewFlags &= ~(CrewFlag_InPlay | CrewFlag_Joined);
+    crew->muCrewFlags &= ~(CrewFlagBit_InPlay | CrewFlagBit_Joined);
     --miCrewCount;
     last = crew;
   }

@@ -24,13 +24,12 @@ namespace zarbo {
 namespace {
 
 constexpr uint16_t kNoString = 0xffff;
-constexpr uint32_t kCrewSelected = 1u << 2;
 constexpr uint8_t kOrderGroup = 1;
 constexpr uint8_t kOrderTakeIntoCrew = 25;
 constexpr int32_t kLevelMaps = 10;
 
 bool IsSelected(const Crew* crew) {
-  return crew && (crew->muCrewFlags & kCrewSelected) != 0;
+  return crew && (crew->muCrewFlags & CrewFlagBit_Selected) != 0;
 }
 
 }  // namespace
