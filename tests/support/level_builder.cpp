@@ -7,16 +7,16 @@ namespace {
 constexpr int KeyAmount = 2048;
 constexpr int LockAmount = 512;
 
-template <class Spec>
-Spec* FindSpec(std::vector<std::pair<int, Spec>>& specs, int index) {
-  for (auto& [at, entry] : specs)
+template <class Entry>
+Entry* FindEntry(std::vector<std::pair<int, Entry>>& entries, int index) {
+  for (auto& [at, entry] : entries)
     if (at == index) return &entry;
   return nullptr;
 }
 
-template <class Spec>
-const Spec* FindSpec(const std::vector<std::pair<int, Spec>>& specs, int index) {
-  for (const auto& [at, entry] : specs)
+template <class Entry>
+const Entry* FindEntry(const std::vector<std::pair<int, Entry>>& entries, int index) {
+  for (const auto& [at, entry] : entries)
     if (at == index) return &entry;
   return nullptr;
 }
@@ -24,13 +24,13 @@ const Spec* FindSpec(const std::vector<std::pair<int, Spec>>& specs, int index) 
 }  // namespace
 
 LevelKeySpec& LevelBuilder::mKey(int index) {
-  if (LevelKeySpec* entry = FindSpec(mKeys, index)) return *entry;
+  if (LevelKeySpec* entry = FindEntry(mKeys, index)) return *entry;
   mKeys.emplace_back(index, LevelKeySpec{});
   return mKeys.back().second;
 }
 
 LevelLockSpec& LevelBuilder::mLock(int index) {
-  if (LevelLockSpec* entry = FindSpec(mLocks, index)) return *entry;
+  if (LevelLockSpec* entry = FindEntry(mLocks, index)) return *entry;
   mLocks.emplace_back(index, LevelLockSpec{});
   return mLocks.back().second;
 }
@@ -70,7 +70,7 @@ void LevelBuilder::mWriteObject(ChunkBuilder& b, const LevelObjectSpec& o) const
 void LevelBuilder::mWriteObjectsPayload(ChunkBuilder& b) const {
   b.mBegin(2350);
   for (int i = 0; i < KeyAmount; ++i) {
-    if (const LevelKeySpec* k = FindSpec(mKeys, i)) {
+    if (const LevelKeySpec* k = FindEntry(mKeys, i)) {
       b.mBegin(2352).mS32(k->links[0]).mS32(k->links[1]).mEnd();
       b.mBegin(2353).mU8(k->second).mEnd();
       b.mBegin(2354).mU8(k->first).mEnd();
@@ -85,7 +85,7 @@ void LevelBuilder::mWriteObjectsPayload(ChunkBuilder& b) const {
   if (miVersion >= 102) b.mBegin(2356).mS32(freeKey).mEnd();
   b.mBegin(2300);
   for (int i = 0; i < LockAmount; ++i) {
-    if (const LevelLockSpec* l = FindSpec(mLocks, i)) {
+    if (const LevelLockSpec* l = FindEntry(mLocks, i)) {
       b.mBegin(2302).mS32(l->links[0]).mS32(l->links[1]).mEnd();
       b.mBegin(2303).mS32(l->key).mEnd();
       b.mBegin(2304).mU8(l->workAmount).mEnd();

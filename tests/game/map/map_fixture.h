@@ -25,10 +25,10 @@ class MapFixture : public ::testing::Test {
     return LevelFileLoad("level.lvl", nullptr, nullptr, readers);
   }
   // A level of the given version with a map block.
-  static LevelBuilder mLevel(int32_t version, const LevelMapSpec& spec, bool chunked = true) {
+  static LevelBuilder mLevel(int32_t version, const LevelMapSpec& plan, bool chunked = true) {
     LevelBuilder level(version);
     level.chunked = chunked;
-    level.map = spec;
+    level.map = plan;
     return level;
   }
   int32_t mListLength(const MapPiece* head) {

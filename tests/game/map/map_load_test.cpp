@@ -13,16 +13,16 @@ namespace {
 class MapLoadTest : public MapFixture {};
 
 LevelMapSpec SmallMap() {
-  LevelMapSpec spec;
-  spec.mAddPiece(1, 2, 10, 10, 8, 6, 0x11, 0, 3);
-  spec.mAddPiece(3, 0, 10, 16, 8, 1, 0, 64);
-  spec.mAddPiece(7, 0, 20, 10, 1, 1);
-  spec.mLinkUsed();
+  LevelMapSpec plan;
+  plan.mAddPiece(1, 2, 10, 10, 8, 6, 0x11, 0, 3);
+  plan.mAddPiece(3, 0, 10, 16, 8, 1, 0, 64);
+  plan.mAddPiece(7, 0, 20, 10, 1, 1);
+  plan.mLinkUsed();
   LevelMapScriptSpec script;
   script.name = "Walk";
   script.commands = {1, 9};
   script.operands = {5, 6, 7, 8};
-  spec.scripts.push_back(script);
+  plan.scripts.push_back(script);
   LevelMapEventSpec event;
   event.name = "Vault";
   event.type = 8;
@@ -32,16 +32,16 @@ LevelMapSpec SmallMap() {
   event.counter = 3;
   event.message = 0x3004;
   event.params = {1, 22, 30, 15};
-  spec.events.push_back(event);
-  spec.required = {0};
-  spec.fail = {0, 0};
-  spec.goalCount = 1;
-  spec.startPositions = {{{5 << 16, 6 << 16, 0}}, {{7 << 16, 8 << 16, 0}}};
-  spec.countdown = 600;
-  spec.startHour = 21;
-  spec.startMinute = 45;
-  spec.crewSlots = {1, 0, 1, 9, -1};
-  return spec;
+  plan.events.push_back(event);
+  plan.required = {0};
+  plan.fail = {0, 0};
+  plan.goalCount = 1;
+  plan.startPositions = {{{5 << 16, 6 << 16, 0}}, {{7 << 16, 8 << 16, 0}}};
+  plan.countdown = 600;
+  plan.startHour = 21;
+  plan.startMinute = 45;
+  plan.crewSlots = {1, 0, 1, 9, -1};
+  return plan;
 }
 
 TEST_F(MapLoadTest, BothLayoutsReadTheSameMap) {
@@ -86,9 +86,9 @@ TEST_F(MapLoadTest, BothLayoutsReadTheSameMap) {
 TEST_F(MapLoadTest, CellRecordsEndAt2080FromVersion103) {
   for (int32_t version : {102, 103}) {
     map().mResetPools();
-    LevelMapSpec spec = SmallMap();
-    spec.cellRecords = 3;
-    ASSERT_EQ(mLoad(mLevel(version, spec)), 1);
+    LevelMapSpec plan = SmallMap();
+    plan.cellRecords = 3;
+    ASSERT_EQ(mLoad(mLevel(version, plan)), 1);
     EXPECT_EQ(mListLength(map().usedPieces.head), 3) << version;
     EXPECT_EQ(map().miCountdown, 600) << version;
   }
@@ -127,12 +127,12 @@ TEST_F(MapLoadTest, ScriptFixUpsByVersion) {
     SCOPED_TRACE(c.name);
     for (bool chunked : {true, false}) {
       map().mResetPools();
-      LevelMapSpec spec;
+      LevelMapSpec plan;
       LevelMapScriptSpec script;
       script.commands = c.commands;
       script.operands = c.operands;
-      spec.scripts.push_back(script);
-      ASSERT_EQ(mLoad(mLevel(c.version, spec, chunked)), 1);
+      plan.scripts.push_back(script);
+      ASSERT_EQ(mLoad(mLevel(c.version, plan, chunked)), 1);
       const Script& loaded = map().scripts[0];
       std::vector<uint8_t> got(loaded.operands, loaded.operands + c.expected.size());
       EXPECT_EQ(got, c.expected) << (chunked ? "chunked" : "flat");
@@ -156,22 +156,22 @@ TEST_F(MapLoadTest, EventFixUpsByVersion) {
   };
   for (const Case& c : cases) {
     map().mResetPools();
-    LevelMapSpec spec;
+    LevelMapSpec plan;
     LevelMapEventSpec event;
     event.type = c.type;
     event.message = c.message;
     event.params = {0x05, 0x06, 0, 0};
-    spec.events.push_back(event);
-    ASSERT_EQ(mLoad(mLevel(c.version, spec)), 1);
+    plan.events.push_back(event);
+    ASSERT_EQ(mLoad(mLevel(c.version, plan)), 1);
     EXPECT_EQ(map().events[0].mGetParam(), c.expectedParam) << c.version << " type " << int(c.type);
     EXPECT_EQ(map().events[0].message, c.expectedMessage) << c.version << " type " << int(c.type);
   }
 }
 
 TEST_F(MapLoadTest, HandleChunkWidensBelow106) {
-  LevelMapSpec spec;
-  spec.handle = 0x0605;
-  ASSERT_EQ(mLoad(mLevel(105, spec)), 1);
+  LevelMapSpec plan;
+  plan.handle = 0x0605;
+  ASSERT_EQ(mLoad(mLevel(105, plan)), 1);
   EXPECT_EQ(map().miStoredHandle, (6 << 10) | 5);
 }
 
@@ -303,9 +303,9 @@ TEST_F(MapLoadTest, HostileMaps) {
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
     scope.world->mReset();
-    LevelMapSpec spec;
-    c.build(spec);
-    ASSERT_EQ(mLoad(mLevel(104, spec, c.chunked)), 1);
+    LevelMapSpec plan;
+    c.build(plan);
+    ASSERT_EQ(mLoad(mLevel(104, plan, c.chunked)), 1);
     map().mBuild();
     c.check(map());
     EXPECT_LT(mListLength(map().usedPieces.head), MAP_PIECES);

@@ -193,10 +193,10 @@ TEST_F(GraphicsManagerTest, PackedFramesDrawAsRawFramesDo) {
       {"16640 bytes", PageFrameSpec::Raw(280, 59, fill(280, 59, pattern)), 2},  // (280 + 2) × 59 + 2
       {"16641 bytes", PageFrameSpec::Raw(2375, 7, fill(2375, 7, pattern)), 1},  // (2375 + 2) × 7 + 2
   };
-  std::vector<PageFrameSpec> specs;
-  for (const Case& c : cases) specs.push_back(c.frame);
-  scope.mWriteSprite("raw.spr", GreyPage(13, specs));  // page 13 stays raw
-  scope.mWriteSprite("packed.spr", GreyPage(14, specs));
+  std::vector<PageFrameSpec> pageFrames;
+  for (const Case& c : cases) pageFrames.push_back(c.frame);
+  scope.mWriteSprite("raw.spr", GreyPage(13, pageFrames));  // page 13 stays raw
+  scope.mWriteSprite("packed.spr", GreyPage(14, pageFrames));
   ASSERT_EQ(gm().mLoadSpritePage(1, nullptr, "Graphics\\Sprites\\raw.spr", 1), 1);
   ASSERT_EQ(gm().mLoadSpritePage(2, nullptr, "Graphics\\Sprites\\packed.spr", 1), 1);
   test::BankPalette palette(1);
