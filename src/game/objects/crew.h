@@ -83,6 +83,8 @@ class Crew : public Person {
   // Replaces the carried item of one subtype by a new item of another, in the
   // same inventory slot.
   void mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype);
+  // Stand-in: the recruit slot's loadout is not yet turned into items.
+  void mLoadInventory() {}
   // Puts an item in the first free slot; 0 when none is free.
   int32_t mAddToInventory(Object* item);
   // 1 when a slot is free for the item.

@@ -13,7 +13,7 @@ void RecruitSlot::mClear() {
 
 void RecruitSlot::mSetLoadoutItem(int32_t cell, int32_t subtype, int32_t /*placement*/) {
   if (cell < 0 || cell >= RecruitSlot_LoadoutCells) return;
-  loadout[static_cast<std::size_t>(cell)] = subtype;
+  cells[static_cast<std::size_t>(cell)].subtype = subtype;
 }
 
 Crew* RecruitSlot::mSpawnCrew(int32_t n) {
@@ -23,7 +23,9 @@ Crew* RecruitSlot::mSpawnCrew(int32_t n) {
   if (!member) return nullptr;
   member->hitPoints = member->maxHitPoints = 100;
   crew = member;
+  member->mpoRecruitSlot = this;
   world.moPlayer.mJoinCrew(member);
+  member->mLoadInventory();
   return member;
 }
 

@@ -16,12 +16,21 @@ class Object;
 constexpr int32_t RecruitSlot_EmptyType = 30;
 constexpr int32_t RecruitSlot_LoadoutCells = 16;
 
+// One cell of a recruit's 4 × 4 loadout grid; cells are stored row by row and
+// a crew member's inventory slots take them one to one.
+struct RecruitLoadoutCell {
+  int32_t word = 0;
+  int32_t subtype = 0;  // equipment subtype, 0 = empty
+  int32_t row = 0;      // 0..3
+  uint32_t flags = 0;   // bits 1-5: the cell number row × 4 + column
+};
+
 struct RecruitSlot {
   int32_t crewType = RecruitSlot_EmptyType;
   CrewDef profile;
   int32_t selected = 0;
   int32_t barred = 0;
-  std::array<int32_t, RecruitSlot_LoadoutCells> loadout{};  // equipment subtype per cell, 0 = empty
+  std::array<RecruitLoadoutCell, RecruitSlot_LoadoutCells> cells{};
   int32_t figureAnims = 0;                                  // 1 once the figure animations are chosen
   Crew* crew = nullptr;
 

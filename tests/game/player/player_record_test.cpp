@@ -114,7 +114,7 @@ TEST(PlayerRecord, RecruitsAndSelection) {
   player.mReset();
   EXPECT_EQ(player.mu8UsedRecruits, 1);
   EXPECT_EQ(player.mi8SelectedRecruits, 1);
-  EXPECT_EQ(player.maoRecruits[0].loadout[0], 5);
+  EXPECT_EQ(player.maoRecruits[0].cells[0].subtype, 5);
   EXPECT_EQ(player.mau8Recruited[0], 1);
   for (int32_t type = 1; type < 10; ++type) EXPECT_NE(player.mAddRecruit(type, CrewDef()), nullptr);
   EXPECT_EQ(player.mAddRecruit(20, CrewDef()), nullptr);
