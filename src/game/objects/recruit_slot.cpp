@@ -57,12 +57,13 @@ GraphicsFrame* NthFrame(const AnimDirection* anim, int32_t n) {
   return frame ? graphics.mFrame(frame->mu16Frame) : nullptr;
 }
 
-// Loads the crew pages when missing and chooses the slot's animations again
-// when they were chosen from pages the store has since freed.
+// Loads the crew pages when missing and chooses the slot's animations from
+// the pages the store holds now: those chosen earlier may lie in pages freed
+// with a level since.
 void RefreshFigureAnims(RecruitSlot& slot) {
-  if (EnsureCrewPages() || slot.portraitAnim != LookEntry(PortraitPage(), slot.crewType) ||
-      slot.figureAnim != LookEntry(FigurePage(), slot.crewType))
-    slot.mSelectFigureAnims();
+  EnsureCrewPages();
+  slot.portraitAnim = LookEntry(PortraitPage(), slot.crewType);
+  slot.figureAnim = LookEntry(FigurePage(), slot.crewType);
 }
 
 int32_t CellIndex(int32_t row, int32_t column) {
