@@ -1,6 +1,7 @@
 #include "support/game_content.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "support/graphics_page_writer.h"
@@ -98,14 +99,36 @@ SpritePageSpec ButtonPage() {
   return page;
 }
 
-// The front end: its four fonts, its screens' backgrounds and the buttons.
+// A JASC palette of 256 colours, each the sheet palette's colour shifted.
+bool WriteJascPalette(const std::filesystem::path& path, int shift) {
+  const std::vector<XTestRgb> table = SheetPalette();
+  std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
+  for (int i = 0; i < 256; ++i) {
+    const XTestRgb c = table[static_cast<size_t>(i) % table.size()];
+    text += std::to_string((c[0] + shift) % 256) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\r\n";
+  }
+  return XTestWriteFile(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The front end: its four fonts, sprite sets and palettes, its screens'
+// backgrounds and the buttons.
 bool WriteFrontEndContent(const std::filesystem::path& folder) {
   const std::filesystem::path pictures = folder / "Graphics" / "Front End Interface";
   std::error_code error;
-  for (const char* screen : {"Title Screen", "Level Briefing", "Debrief"})
+  for (const char* screen : {"Title Screen", "Level Briefing", "Debrief", "Equip Screen", "Generic"})
     std::filesystem::create_directories(pictures / screen, error);
+  // Equipment icons (frames 5 and 6 mark objectives done and not done), the
+  // briefing map's sprites and the equipment screen's elements.
+  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", MarkedSheet(16, 8, 12, 12), true);
+  ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", MarkedSheet(4, 4, 8, 8), true);
+  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", MarkedSheet(8, 4, 20, 20), true);
+  int shift = 0;
+  for (const char* palette : {"Portrait unselected.pal", "Portrait mouse over selected.pal",
+                              "portrait unselectable.pal", "Portrait unselectable mouse over.pal",
+                              "frontend equipment icon static.pal", "frontend equipment icon mouse over.pal"})
+    ok &= WriteJascPalette(pictures / "Generic" / palette, shift += 16);
   std::filesystem::create_directories(folder / "Graphics" / "Sprites", error);
-  bool ok = WriteSheet(pictures / "Font.bmp", MarkedSheet(128, 16, 6, 8), false);
+  ok &= WriteSheet(pictures / "Font.bmp", MarkedSheet(128, 16, 6, 8), false);
   for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp"})
     ok &= WriteSheet(pictures / font, MarkedSheet(128, 16, 6, 8), true);
   ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0);
