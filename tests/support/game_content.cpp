@@ -88,8 +88,9 @@ SpritePageSpec ButtonPage() {
   const size_t pixels = size_t(GameContentButtonWidth) * size_t(GameContentButtonHeight);
   for (int a = 0; a < 14; ++a)
     for (int shade = 0; shade < 3; ++shade)
-      page.frames.push_back(PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight,
-                                               std::vector<uint8_t>(pixels, uint8_t(60 + a * 10 + shade * 4))));
+      page.frames.push_back(
+          PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight,
+                             std::vector<uint8_t>(pixels, uint8_t(60 + a * 10 + shade * 4))));
   page.animations.resize(14);
   for (int16_t a = 0; a < 14; ++a) {
     page.animations[size_t(a)][0].frames.push_back({int16_t(a * 3), 0, 0, 0, 0});
@@ -105,7 +106,8 @@ bool WriteJascPalette(const std::filesystem::path& path, int shift) {
   std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
   for (int i = 0; i < 256; ++i) {
     const XTestRgb c = table[static_cast<size_t>(i) % table.size()];
-    text += std::to_string((c[0] + shift) % 256) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\r\n";
+    text += std::to_string((c[0] + shift) % 256) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) +
+            "\r\n";
   }
   return XTestWriteFile(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
 }
@@ -119,7 +121,8 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
     std::filesystem::create_directories(pictures / screen, error);
   // Equipment icons (frames 5 and 6 mark objectives done and not done), the
   // briefing map's sprites and the equipment screen's elements.
-  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", MarkedSheet(16, 8, 12, 12), true);
+  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", MarkedSheet(16, 8, 12, 12),
+                       true);
   ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", MarkedSheet(4, 4, 8, 8), true);
   ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", MarkedSheet(8, 4, 20, 20), true);
   int shift = 0;

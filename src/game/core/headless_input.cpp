@@ -51,7 +51,8 @@ bool ScheduleAction(HeadlessBackend& backend, uint64_t at, const std::string& ac
   if (StartsWith(action, "move:", rest)) {
     const size_t colon = rest.find(':');
     long x = 0, y = 0;
-    if (colon == std::string::npos || !ReadNumber(rest.substr(0, colon), -kMaxCoordinate, kMaxCoordinate, x) ||
+    if (colon == std::string::npos ||
+        !ReadNumber(rest.substr(0, colon), -kMaxCoordinate, kMaxCoordinate, x) ||
         !ReadNumber(rest.substr(colon + 1), -kMaxCoordinate, kMaxCoordinate, y))
       return false;
     // The shell's own pointer warp: the pointer keeps it inside the screen.

@@ -19,7 +19,8 @@ uint32_t Packed(const XPresentedFrame& frame, uint8_t r, uint8_t g, uint8_t b) {
   auto channel = [](uint32_t mask, uint8_t value) {
     return (uint32_t(value) >> (8 - std::popcount(mask))) << std::countr_zero(mask);
   };
-  return channel(frame.format.redMask, r) | channel(frame.format.greenMask, g) | channel(frame.format.blueMask, b);
+  return channel(frame.format.redMask, r) | channel(frame.format.greenMask, g) |
+         channel(frame.format.blueMask, b);
 }
 
 TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {

@@ -43,7 +43,8 @@ class HeadlessInputTest : public ::testing::Test {
 };
 
 TEST_F(HeadlessInputTest, KeysMovesAndButtonsHappenAtTheirTimes) {
-  EXPECT_EQ(XScriptHeadlessInput(backend, "100:1c,200:move:400:300,,300:click,400:press:1,600:release:1,700:click:2"),
+  EXPECT_EQ(XScriptHeadlessInput(backend,
+                                 "100:1c,200:move:400:300,,300:click,400:press:1,600:release:1,700:click:2"),
             6);
   mAt(100);
   EXPECT_TRUE(mKey(0x1c));
@@ -73,9 +74,9 @@ TEST_F(HeadlessInputTest, KeysMovesAndButtonsHappenAtTheirTimes) {
 }
 
 TEST_F(HeadlessInputTest, MalformedEntriesAreSkippedWithATrace) {
-  for (const char* entry : {"1c", "x:1c", "-5:1c", "100", "100:", "100:0", "100:100", "100:1cz", "100:move:1",
-                            "100:move:a:2", "100:move:1:2:3", "100:click:3", "100:clicks", "100:press:",
-                            "100:release:-1", "100:wiggle"}) {
+  for (const char* entry :
+       {"1c", "x:1c", "-5:1c", "100", "100:", "100:0", "100:100", "100:1cz", "100:move:1", "100:move:a:2",
+        "100:move:1:2:3", "100:click:3", "100:clicks", "100:press:", "100:release:-1", "100:wiggle"}) {
     SCOPED_TRACE(entry);
     XTraceCapture trace;
     EXPECT_EQ(XScriptHeadlessInput(backend, entry), 0);

@@ -59,16 +59,19 @@ class FrontEndGolden : public ::testing::Test {
     std::string misc =
         "[StringName] Briefing\n[StringText] BRIEFING\n[StringName] Debriefing\n[StringText] DEBRIEFING\n"
         "[StringName] Objectives\n[StringText] OBJECTIVES\n";
-    const char* texts[4] = {"#001#01#0#Steal the jewels", ".unused", "#002#01#0#Nobody hurt", "#003#01#0#Get away"};
+    const char* texts[4] = {"#001#01#0#Steal the jewels", ".unused", "#002#01#0#Nobody hurt",
+                            "#003#01#0#Get away"};
     for (int32_t i = 0; i < 4; ++i)
-      misc += std::string("[StringName] ") + gMiscStringNames[objectives[i]] + "\n[StringText] " + texts[i] + "\n";
+      misc += std::string("[StringName] ") + gMiscStringNames[objectives[i]] + "\n[StringText] " + texts[i] +
+              "\n";
     mWrite("MiscStrings.txt", misc);
     game.app->mFindGlobalData()->mLoadMiscStrings("MiscStrings.txt");
     mWrite("Levels/Desert/1_Desert_Briefing.txt",
            "[StringGroup] 1\n[StringText] Get into the bank by night.\n[StringGroup] 1\n"
            "[StringText] Take what is in the vault.\n");
-    mWrite("Levels/Desert/1_Desert_Debriefing.txt",
-           "[StringGroup] 1\n[StringText] Well done.\n[StringGroup] 2\n[StringText] The police were quicker.\n");
+    mWrite(
+        "Levels/Desert/1_Desert_Debriefing.txt",
+        "[StringGroup] 1\n[StringText] Well done.\n[StringGroup] 2\n[StringText] The police were quicker.\n");
     XPlayer().miLevelIndex = 0;
     XInputSetMousePos(400, 300);  // over nothing: no button hovered, no tooltip
     ASSERT_EQ(game.frontEnd.mActivate(mScreen()), 1);

@@ -41,10 +41,12 @@ class FrontEndSoundTest : public ::testing::Test {
     mWrite("GlobalStrings.txt", globals);
     data().mLoadGlobalStrings("GlobalStrings.txt");
     mWrite("Levels/Desert/1_Desert_Briefing.txt",
-           "[StringFilename] Brief\n[StringGroup] 0\n[StringText] Listen\n[StringGroup] 1\n[StringText] Go in.\n");
+           "[StringFilename] Brief\n[StringGroup] 0\n[StringText] Listen\n[StringGroup] 1\n[StringText] Go "
+           "in.\n");
     mWrite("Levels/Desert/1_Desert_Debriefing.txt",
            "[StringFilename] Won\n[StringGroup] 1\n[StringText] Well done\n[StringFilename] Lost\n"
-           "[StringGroup] 2\n[StringText] Caught\n[StringFilename] Again\n[StringGroup] 2\n[StringText] Again\n");
+           "[StringGroup] 2\n[StringText] Caught\n[StringFilename] Again\n[StringGroup] 2\n[StringText] "
+           "Again\n");
     for (const char* name : {"Brief", "Won", "Lost", "Again"}) mWave(std::string("Data/VO/") + name + ".wav");
     XPlayer().miLevelIndex = 0;
     ASSERT_EQ(frontEnd().mActivate(game.app->mDisplay().mScreen()), 1);
@@ -64,7 +66,8 @@ class FrontEndSoundTest : public ::testing::Test {
     const NavBarLayoutCell cell = NavBarLayout(frontEnd().miScreen, gNavBarButtons[size_t(n)].layout);
     EXPECT_TRUE(cell.shown);
     XInputSetMousePos(cell.x + 2, cell.y + 2);
-    EXPECT_EQ(XInputPushMouseEvent(XInputMouseEventRing(0), MouseEvent_SingleClick, cell.x + 2, cell.y + 2), 0);
+    EXPECT_EQ(XInputPushMouseEvent(XInputMouseEventRing(0), MouseEvent_SingleClick, cell.x + 2, cell.y + 2),
+              0);
     return frontEnd().mUpdate();
   }
   // The files of the voices playing now, sorted.
@@ -87,8 +90,8 @@ class FrontEndSoundTest : public ::testing::Test {
 using Paths = std::vector<std::string>;
 
 TEST_F(FrontEndSoundTest, EveryActivationLoadsTheFourSoundsAndDeactivationReleasesThem) {
-  const Paths sounds = {"Data\\SFX\\FE.Deselect.wav", "Data\\SFX\\FE.Drop.wav", "Data\\SFX\\FE.Mouse.Click.wav",
-                        "Data\\SFX\\FE.Select.wav"};
+  const Paths sounds = {"Data\\SFX\\FE.Deselect.wav", "Data\\SFX\\FE.Drop.wav",
+                        "Data\\SFX\\FE.Mouse.Click.wav", "Data\\SFX\\FE.Select.wav"};
   EXPECT_EQ(Loaded(), sounds);
   frontEnd().mDeactivate();
   EXPECT_EQ(Loaded(), Paths{});
@@ -113,8 +116,8 @@ TEST_F(FrontEndSoundTest, LaunchClicksAndSendsTheCrewOffWithTheVoiceTheWorldsGen
     const char* voice;
   };
   XPlayer().mResetAll();  // a new game: the first recruit selected
-  for (const Case& c : {Case{0, "Data\\VO\\Go307.wav"}, Case{1, "Data\\VO\\Go305.wav"},
-                        Case{2, "Data\\VO\\Go304.wav"}}) {
+  for (const Case& c :
+       {Case{0, "Data\\VO\\Go307.wav"}, Case{1, "Data\\VO\\Go305.wav"}, Case{2, "Data\\VO\\Go304.wav"}}) {
     SCOPED_TRACE(c.seed);
     frontEnd().mActivate(game.app->mDisplay().mScreen());
     frontEnd().mSetScreen(FrontEndScreen_Briefing);
