@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/core/game_entry.h"
+#include "game/core/headless_input.h"
 #include "platform/backend.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -29,39 +30,6 @@ void XScriptHeadlessEnd(HeadlessBackend& backend) {
   }
   HeadlessWindow* window = &backend.mWindow;
   backend.mScript.mAt(milliseconds, [window] { window->mPost(XMsg_Close); });
-}
-
-// Keys for a headless run: ZARBO_HEADLESS_KEYS="1000:1c,5000:1f" presses the
-// key of each scan code (hexadecimal) at that virtual millisecond and lets it
-// go 100 ms later. Malformed entries are skipped with a trace.
-void XScriptHeadlessKeys(HeadlessBackend& backend) {
-  const char* text = std::getenv("ZARBO_HEADLESS_KEYS");
-  if (!text) return;
-  HeadlessKeyboard* keyboard = &backend.mKeyboard;
-  std::string list = text;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(',', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string entry = list.substr(start, end - start);
-    start = end + 1;
-    if (entry.empty()) continue;
-    char* rest = nullptr;
-    const unsigned long long at = std::strtoull(entry.c_str(), &rest, 10);
-    if (!rest || *rest != ':') {
-      XTrace("zarbo: key entry \"%s\" is not <ms>:<scan code>", entry.c_str());
-      continue;
-    }
-    char* last = nullptr;
-    const unsigned long code = std::strtoul(rest + 1, &last, 16);
-    if (!last || *last != '\0' || code == 0 || code > 0xff) {
-      XTrace("zarbo: key entry \"%s\" has no scan code 01..ff", entry.c_str());
-      continue;
-    }
-    const uint8_t scan = static_cast<uint8_t>(code);
-    backend.mScript.mAt(at, [keyboard, scan] { keyboard->mSetKey(scan, true); });
-    backend.mScript.mAt(at + 100, [keyboard, scan] { keyboard->mSetKey(scan, false); });
-  }
 }
 
 }  // namespace
@@ -97,7 +65,8 @@ int main(int argc, char** argv) {
   if (!backend) {
     auto headless = std::make_unique<HeadlessBackend>();
     XScriptHeadlessEnd(*headless);
-    XScriptHeadlessKeys(*headless);
+    // Keys and mouse for a headless run; the format is in headless_input.h.
+    XScriptHeadlessInput(*headless, std::getenv("ZARBO_HEADLESS_KEYS"));
     backend = std::move(headless);
   }
   XTrace("zarbo: %s backend, content in %s", kind == XBackendKind::Sdl ? "sdl" : "headless",

@@ -1,8 +1,10 @@
 #include "support/game_content.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "support/graphics_page_writer.h"
 #include "support/image_files.h"
 #include "support/level_data_content.h"
 
@@ -60,17 +62,84 @@ bool WriteSheet(const std::filesystem::path& path, const MarkedSheet& sheet, boo
   return XTestWriteFile(path.string(), XTestBmp24(sheet.width, sheet.height, pixels));
 }
 
-// A picture of horizontal bands, one colour per band.
-bool WritePicture(const std::filesystem::path& path, int width, int height, int bands) {
+// A picture of horizontal bands, one colour per band; `green` sets the green
+// of every band apart from the loading screen's.
+bool WritePicture(const std::filesystem::path& path, int width, int height, int bands, int green = -1) {
   std::vector<XTestRgb> pixels;
   pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
     const int band = y * bands / height;
     const auto level = static_cast<uint8_t>(40 + 200 * band / (bands > 1 ? bands - 1 : 1));
-    const XTestRgb colour = {level, static_cast<uint8_t>(level / 2), static_cast<uint8_t>(255 - level)};
+    const auto g = static_cast<uint8_t>(green < 0 ? level / 2 : green);
+    const XTestRgb colour = {level, g, static_cast<uint8_t>(255 - level)};
     for (int x = 0; x < width; ++x) pixels.push_back(colour);
   }
   return XTestWriteFile(path.string(), XTestBmp24(width, height, pixels));
+}
+
+// The front end's navigation buttons (sprite page 86): each animation a still
+// picture (the size frame, direction 0, and the still frame, direction 7) and
+// a two-frame hover animation (direction 6), all of GameContentButtonWidth x
+// GameContentButtonHeight in greys of their own.
+SpritePageSpec ButtonPage() {
+  SpritePageSpec page;
+  page.groups[0] = PageGroup(PageGreys());
+  page.pageId = 86;
+  const size_t pixels = size_t(GameContentButtonWidth) * size_t(GameContentButtonHeight);
+  for (int a = 0; a < 14; ++a)
+    for (int shade = 0; shade < 3; ++shade)
+      page.frames.push_back(
+          PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight,
+                             std::vector<uint8_t>(pixels, uint8_t(60 + a * 10 + shade * 4))));
+  page.animations.resize(14);
+  for (int16_t a = 0; a < 14; ++a) {
+    page.animations[size_t(a)][0].frames.push_back({int16_t(a * 3), 0, 0, 0, 0});
+    page.animations[size_t(a)][7].frames.push_back({int16_t(a * 3), 0, 0, 0, 0});
+    for (int16_t f : {1, 2}) page.animations[size_t(a)][6].frames.push_back({int16_t(a * 3 + f), 0, 0, 0, 0});
+  }
+  return page;
+}
+
+// A JASC palette of 256 colours, each the sheet palette's colour shifted.
+bool WriteJascPalette(const std::filesystem::path& path, int shift) {
+  const std::vector<XTestRgb> table = SheetPalette();
+  std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
+  for (int i = 0; i < 256; ++i) {
+    const XTestRgb c = table[static_cast<size_t>(i) % table.size()];
+    text += std::to_string((c[0] + shift) % 256) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) +
+            "\r\n";
+  }
+  return XTestWriteFile(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The front end: its four fonts, sprite sets and palettes, its screens'
+// backgrounds and the buttons.
+bool WriteFrontEndContent(const std::filesystem::path& folder) {
+  const std::filesystem::path pictures = folder / "Graphics" / "Front End Interface";
+  std::error_code error;
+  for (const char* screen : {"Title Screen", "Level Briefing", "Debrief", "Equip Screen", "Generic"})
+    std::filesystem::create_directories(pictures / screen, error);
+  // Equipment icons (frames 5 and 6 mark objectives done and not done), the
+  // briefing map's sprites and the equipment screen's elements.
+  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", MarkedSheet(16, 8, 12, 12),
+                       true);
+  ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", MarkedSheet(4, 4, 8, 8), true);
+  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", MarkedSheet(8, 4, 20, 20), true);
+  int shift = 0;
+  for (const char* palette : {"Portrait unselected.pal", "Portrait mouse over selected.pal",
+                              "portrait unselectable.pal", "Portrait unselectable mouse over.pal",
+                              "frontend equipment icon static.pal", "frontend equipment icon mouse over.pal"})
+    ok &= WriteJascPalette(pictures / "Generic" / palette, shift += 16);
+  std::filesystem::create_directories(folder / "Graphics" / "Sprites", error);
+  ok &= WriteSheet(pictures / "Font.bmp", MarkedSheet(128, 16, 6, 8), false);
+  for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp"})
+    ok &= WriteSheet(pictures / font, MarkedSheet(128, 16, 6, 8), true);
+  ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0);
+  ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96);
+  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 192);
+  const std::filesystem::path buttons = folder / "Graphics" / "Sprites" / "frontend icon.spr";
+  XWriteBytesToFile(buttons.string(), XBuildSpritePage(ButtonPage()));
+  return ok && std::filesystem::exists(buttons);
 }
 
 }  // namespace
@@ -92,8 +161,7 @@ bool WriteGameContent(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(pictures / "Loading Screens", error);
   // Fonts: one glyph of 6 x 8 for each character code 0..127.
-  ok &= WriteSheet(pictures / "Font.bmp", MarkedSheet(128, 16, 6, 8), false);
-  ok &= WriteSheet(pictures / "Font A.bmp", MarkedSheet(128, 16, 6, 8), true);
+  ok &= WriteFrontEndContent(folder);
   // 48 pointer frames of 16 x 16, on an 8-bit sheet.
   ok &= WritePointerSheet(folder, 48);
   ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8);

@@ -1,6 +1,7 @@
 // Writes the small content set the game starts on: the start-up and level
 // data (Globals, the string tables, the first level), the font sheets, the
-// mouse pointer sheet and the first loading screen. Used by the content tool
+// mouse pointer sheet, the front end's backgrounds and buttons and the first
+// loading screen. Used by the content tool
 // and by the game's tests.
 #pragma once
 
@@ -14,6 +15,9 @@ namespace zarbo {
 bool WriteGameContent(const std::string& folder);
 // The colour of cell n of the generated sheets (pointer frame n, glyph n).
 XTestRgb GameContentCellColour(int n);
+// The size of every front-end navigation button in the content set.
+constexpr int GameContentButtonWidth = 50;
+constexpr int GameContentButtonHeight = 30;
 // Writes only the mouse pointer sheet, with the given number of frames.
 bool WritePointerSheet(const std::string& folder, int frames);
 

@@ -15,7 +15,7 @@
 #include "game/render/main_view.h"
 #include "game/sound/engine/sound_engine.h"
 #include "game/sound/sound_effect.h"
-#include "game/ui/front_end_interface.h"
+#include "game/ui/front_end.h"
 #include "game/ui/in_game_interface.h"
 #include "game/ui/movie_player.h"
 #include "platform/headless/headless_backend.h"
@@ -67,6 +67,7 @@ class GameScope {
         movieScope(&movie),
         graphicsScope(&graphics) {
     XResetGameStandIns();
+    frontEnd.mBuildElements();
     XClockCalibrate();  // as the shell does at start
     if (withContent) WriteGameContent(dir.mPath().string());
     if (withWindow) {
@@ -77,6 +78,7 @@ class GameScope {
     }
   }
   ~GameScope() {
+    frontEnd.mDeactivate();  // a test may have opened the front end alone
     app->mShutdown();
     app->mDisplay().mShutdown();  // a test may have started the display alone
     world->mShutdown();
@@ -107,7 +109,7 @@ class GameScope {
   std::unique_ptr<World> world;
   std::unique_ptr<MainView> view;
   InGameInterface interface;
-  FrontEndStandIn frontEnd;
+  FrontEndInterface frontEnd;
   MoviePlayer movie;
   GraphicsManager graphics;
 
@@ -116,7 +118,7 @@ class GameScope {
   XServiceScope<World> worldScope;
   XServiceScope<MainView> viewScope;
   XServiceScope<InGameInterface> interfaceScope;
-  XServiceScope<FrontEndStandIn> frontEndScope;
+  XServiceScope<FrontEndInterface> frontEndScope;
   XServiceScope<MoviePlayer> movieScope;
   XServiceScope<GraphicsManager> graphicsScope;
 };

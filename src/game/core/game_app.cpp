@@ -9,6 +9,7 @@
 #include "game/data/global_data.h"
 #include "game/render/main_view.h"
 #include "game/sound/sound_effect.h"
+#include "game/ui/front_end.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -259,6 +260,9 @@ void GameApp::mDraw() {
 int32_t GameApp::mShutdown() {
   if (!(muFlags & GameAppFlag_Initialised)) return 0;
   XTrace("GameApp: %d frames drawn, ending in state %d", miFrameCounter, miCurrentIndex);
+  // The game may end on the front end (its exit button): it lets its sounds go
+  // before the sound engine stops.
+  XFrontEndInterface().mDeactivate();
   XWorld().mShutdown();
   mpGlobalData->mUnload(0);
   miNoDisplay = 0;

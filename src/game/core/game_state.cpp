@@ -11,7 +11,8 @@
 #include "game/render/draw_list.h"
 #include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
-#include "game/ui/front_end_interface.h"
+#include "game/objects/recruit_slot.h"
+#include "game/ui/front_end.h"
 #include "game/ui/in_game_interface.h"
 #include "game/ui/movie_player.h"
 #include "platform/clock.h"
@@ -87,7 +88,7 @@ void QuitState::mEnter(int32_t) {
 }
 
 void FrontEndState::mEnter(int32_t previous) {
-  FrontEndStandIn& frontEnd = XFrontEndStandIn();
+  FrontEndInterface& frontEnd = XFrontEndInterface();
   frontEnd.mActivate(Screen());
   const bool debriefing = previous >= GameState_MissionComplete && previous <= GameState_MissionEnd14;
   frontEnd.mSetScreen(debriefing ? FrontEndScreen_Debriefing : FrontEndScreen_Title);
@@ -95,23 +96,26 @@ void FrontEndState::mEnter(int32_t previous) {
 
 void FrontEndState::mUpdate() {
   GameApp& app = XGameApp();
-  if (!XFrontEndStandIn().mDraw()) {
+  if (!XFrontEndInterface().mDraw()) {
     app.mRequestState(app.miShowOutro ? GameState_OutroMovie : GameState_NewLevel);
   }
   GameWaitFrameTick(20);
   XDSPPresent(0);
 }
 
+// Once the front end asks to be left, everything it loaded goes before the
+// level loads its own; the busy pointer shows until the level is up.
 void FrontEndState::mDraw() {
-  FrontEndStandIn& frontEnd = XFrontEndStandIn();
+  FrontEndInterface& frontEnd = XFrontEndInterface();
   if (frontEnd.mUpdate()) return;
   XGraphicsManager().mFreeAll();
+  ReleaseCrewFigureSprites();
   frontEnd.mDeactivate();
   XGameApp().mDisplay().mSetMousePointer(MousePointer_Busy);
 }
 
 void FrontEndState::mLeave(int32_t) {
-  XFrontEndStandIn().mDeactivate();
+  XFrontEndInterface().mDeactivate();
 }
 
 void LevelStartState::mEnter(int32_t) {

@@ -142,4 +142,9 @@ class FrontEndInterface : public InterfaceScreen {
   std::vector<std::unique_ptr<FrontEndElement>> mapElements;  // built by mBuildElements
 };
 
+// The game's one front end, its elements built with it.
+inline FrontEndInterface& XFrontEndInterface() {
+  return XService<FrontEndInterface>::mGet();
+}
+
 }  // namespace zarbo

@@ -52,6 +52,14 @@ void DrawObjectives(FrontEndInterface* frontEnd, DrawLine drawLine) {
 
 }  // namespace
 
+template <>
+FrontEndInterface& XService<FrontEndInterface>::mDefault() {
+  static FrontEndInterface frontEnd;
+  static const bool built = (frontEnd.mBuildElements(), true);
+  (void)built;
+  return frontEnd;
+}
+
 void FrontEndInterface::mBuildElements() {
   if (!mapElements.empty()) return;
   mapElements.push_back(std::make_unique<TitleScreen>(this));

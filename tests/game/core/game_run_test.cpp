@@ -1,30 +1,39 @@
 // The whole game through the shell on the headless backend: start, front end,
-// a level that fails, the debriefing, and the exit button, driven by keys.
+// a level that fails, the debriefing, and the exit button, driven by scripted
+// clicks.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <set>
 
 #include "game/core/game_entry.h"
+#include "game/core/headless_input.h"
 #include "support/game_scope.h"
 #include "zadu/app_shell.h"
 
 namespace zarbo {
 namespace {
 
-void PressAt(HeadlessBackend& backend, uint64_t ms, uint8_t code) {
-  HeadlessKeyboard* keyboard = &backend.mKeyboard;
-  backend.mScript.mAt(ms, [keyboard, code] { keyboard->mSetKey(code, true); });
-  backend.mScript.mAt(ms + 100, [keyboard, code] { keyboard->mSetKey(code, false); });
+// A frame's pixel of a 24-bit colour, as the image loader stores it.
+uint32_t Packed(const XPresentedFrame& frame, uint8_t r, uint8_t g, uint8_t b) {
+  auto channel = [](uint32_t mask, uint8_t value) {
+    return (uint32_t(value) >> (8 - std::popcount(mask))) << std::countr_zero(mask);
+  };
+  return channel(frame.format.redMask, r) | channel(frame.format.greenMask, g) |
+         channel(frame.format.blueMask, b);
 }
 
 TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   GameScope game(true, false);
-  PressAt(game.backend, 1000, FrontEndKey_Play);
-  PressAt(game.backend, 12000, FrontEndKey_Exit);
+  // New game on the title, launch on the briefing; quit on the debriefing.
+  ASSERT_EQ(XScriptHeadlessInput(game.backend,
+                                 "1000:move:40:500,1000:click,2000:move:240:500,2000:click,"
+                                 "14000:move:710:500,14000:click"),
+            6);
   // Should anything hang, the window is closed long after the script.
   // A picture presented while the level runs.
   XPresentedFrame inGame;
-  for (uint64_t ms = 2000; ms <= 8000; ms += 500) {
+  for (uint64_t ms = 3000; ms <= 9000; ms += 500) {
     game.backend.mScript.mAt(ms, [&game, &inGame] {
       if (inGame.width == 0 && game.app->mCurrentIndex() == GameState_InGame)
         inGame = game.backend.mDisplay.mLastFrame();
@@ -38,7 +47,7 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   const uint64_t elapsedMs = game.backend.mClock.mCounter() * 1000 / game.backend.mClock.mRate();
   XAppReset();
 
-  EXPECT_LT(elapsedMs, 13000u);  // ended by the exit button, not by the window
+  EXPECT_LT(elapsedMs, 15000u);  // ended by the exit button, not by the window
   EXPECT_EQ(game.app->muExitFlags & 1u, 1u);
   EXPECT_EQ(game.app->mCurrentIndex(), GameState_FrontEnd);
   EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Debriefing);
@@ -57,16 +66,15 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
       if (x < 380 || x > 440 || y < 280 || y > 340) colours.insert(inGame.mPixel(x, y));
   EXPECT_EQ(colours.size(), 4u);
   EXPECT_EQ(colours.count(0u), 0u);
-  // The last presented frame is the debriefing screen's backdrop, edge to edge.
+  // The last presented frame is the debriefing screen on its background's
+  // three bands, the navigation buttons along the bottom.
   const XPresentedFrame last = game.backend.mDisplay.mLastFrame();
   ASSERT_EQ(last.width, 800u);
   ASSERT_EQ(last.height, 600u);
-  const uint32_t green = last.mPixel(0, 0);
-  EXPECT_EQ(green & last.format.redMask, 0u);
-  EXPECT_EQ(green & last.format.blueMask, 0u);
-  EXPECT_NE(green & last.format.greenMask, 0u);
-  EXPECT_EQ(last.mPixel(799, 599), green);
-  EXPECT_EQ(last.mPixel(200, 150), green);
+  EXPECT_EQ(last.mPixel(799, 5), Packed(last, 40, 192, 215));
+  EXPECT_EQ(last.mPixel(799, 300), Packed(last, 140, 192, 115));
+  EXPECT_EQ(last.mPixel(400, 599), Packed(last, 240, 192, 15));
+  EXPECT_NE(last.mPixel(30, 500), last.mPixel(10, 500));  // button 0 at (23, 490)
   // Everything was stopped again.
   EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_FALSE(game.world->muFlags & WorldFlag_Initialised);

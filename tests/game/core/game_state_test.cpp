@@ -12,12 +12,14 @@
 #include "game/data/string_table.h"
 #include "game/objects/crew.h"
 #include "game/ui/control_panel.h"
+#include "game/ui/navigation_bar.h"
 #include "platform/dialogs.h"
 #include "sprite/sprite_reference.h"
 #include "support/game_scope.h"
 #include "support/movie_writer.h"
 #include "zadu/font.h"
 #include "zadu/keyboard.h"
+#include "zadu/mouse.h"
 
 namespace zarbo {
 namespace {
@@ -36,6 +38,33 @@ class GameStateTest : public ::testing::Test {
     }
     return seen;
   }
+  // Clicks navigation button n where the current front-end screen shows it,
+  // through the headless mouse, and runs frames until the click has done
+  // something: another screen, another state or the quit bit.
+  void mClickButton(int32_t n) {
+    FrontEndInterface& frontEnd = game.frontEnd;
+    const NavBarLayoutCell cell = NavBarLayout(frontEnd.miScreen, gNavBarButtons[size_t(n)].layout);
+    ASSERT_TRUE(cell.shown) << "button " << n << " on screen " << frontEnd.miScreen;
+    const int32_t screen = frontEnd.miScreen, state = app().mCurrentIndex();
+    XInputSetMousePos(cell.x + 5, cell.y + 5);
+    game.backend.mMouse.mSetButton(0, true);
+    app().mFrame();
+    game.backend.mMouse.mSetButton(0, false);
+    for (int32_t i = 0; i < 10; ++i) {
+      if (frontEnd.miScreen != screen || app().mCurrentIndex() != state || (app().muExitFlags & 1u)) return;
+      app().mFrame();
+    }
+    FAIL() << "the click on button " << n << " did nothing";
+  }
+  // From the title: a new game opens the briefing, whose launch button leaves
+  // the front end with the player's selected recruit.
+  void mLaunchFromTitle() {
+    ASSERT_EQ(game.frontEnd.miScreen, FrontEndScreen_Title);
+    mClickButton(6);
+    ASSERT_EQ(game.frontEnd.miScreen, FrontEndScreen_Briefing);
+    mClickButton(11);
+    ASSERT_EQ(game.frontEnd.miScreen, FrontEndScreen_None);
+  }
   // A generated MPEG-1 "intro.mpg" with sound in the movie folder.
   void mWriteIntro(uint32_t frames) {
     std::filesystem::create_directories(game.dir.mPath() / "Data" / "Fmv");
@@ -53,7 +82,7 @@ using States = std::vector<int32_t>;
 TEST_F(GameStateTest, StartGoesThroughTheIntroToTheFrontEnd) {
   EXPECT_EQ(mRun(3), (States{9, 2}));
   EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Title);
-  EXPECT_EQ(game.frontEnd.miActive, 1);
+  EXPECT_TRUE(game.frontEnd.mIsActive());
 }
 
 TEST_F(GameStateTest, StartWithoutIntroGoesStraightToTheFrontEnd) {
@@ -113,9 +142,9 @@ TEST_F(GameStateTest, FrontEndWaitsForTheFrameTick) {
 TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
   app().miIntro = 0;
   mRun(2);
-  XInputCurrentKey = FrontEndKey_Play;
-  EXPECT_EQ(mRun(8, GameState_InGame), (States{2, 16, 7, 3, 17}));
-  EXPECT_EQ(game.frontEnd.miActive, 0);
+  mLaunchFromTitle();
+  EXPECT_EQ(mRun(8, GameState_InGame), (States{16, 7, 3, 17}));
+  EXPECT_FALSE(game.frontEnd.mIsActive());
   // Away from the edges the pointer is the interface's.
   EXPECT_EQ(app().mDisplay().mCurrentPointer(), 1);
   EXPECT_TRUE(app().mInGameFrame().mIsInitialised());
@@ -130,10 +159,22 @@ TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
   EXPECT_NE(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);
 }
 
+TEST_F(GameStateTest, LeavingTheFrontEndFreesItsGraphicsAndShowsTheBusyPointer) {
+  app().miIntro = 0;
+  mRun(2);
+  EXPECT_NE(game.graphics.mFindSpritePage(NavigationBar_SpritePage), nullptr);
+  mLaunchFromTitle();
+  EXPECT_EQ(app().mCurrentIndex(), GameState_FrontEnd);
+  EXPECT_FALSE(game.frontEnd.mIsActive());
+  EXPECT_EQ(game.graphics.mFindSpritePage(NavigationBar_SpritePage), nullptr);
+  EXPECT_EQ(app().mDisplay().mCurrentPointer(), MousePointer_Busy);
+  EXPECT_EQ(mRun(1), (States{16}));
+}
+
 TEST_F(GameStateTest, LoadingScreenIsPresentedWithItsText) {
   app().miIntro = 0;
   mRun(2);
-  XInputCurrentKey = FrontEndKey_Play;
+  mLaunchFromTitle();
   mRun(8, GameState_LevelStart);
   ASSERT_EQ(app().mCurrentIndex(), GameState_LevelStart);
   // Both buffers got the picture (its top band) and the text ending at x = 780,
@@ -184,7 +225,7 @@ TEST_F(GameStateTest, LoadingScreenIsPresentedWithItsText) {
 TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
   app().miIntro = 0;
   mRun(2);
-  XInputCurrentKey = FrontEndKey_Play;
+  mLaunchFromTitle();
   mRun(8, GameState_InGame);
   ASSERT_EQ(app().mCurrentIndex(), GameState_InGame);
   // The selected recruit was spawned in play, so the level does not fail at
@@ -207,7 +248,7 @@ TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
 TEST_F(GameStateTest, CompletedFirstLevelPlaysTheOutroAndResetsThePlayer) {
   app().miIntro = 0;
   mRun(2);
-  XInputCurrentKey = FrontEndKey_Play;
+  mLaunchFromTitle();
   mRun(8, GameState_LevelStart);
   // A crew member in play keeps the level running until it is won.
   auto* crew = static_cast<Crew*>(game.world->moObjectManager.mCreateObject(ObjectTypeCrew, 0, {}));
@@ -220,8 +261,11 @@ TEST_F(GameStateTest, CompletedFirstLevelPlaysTheOutroAndResetsThePlayer) {
   EXPECT_EQ(mRun(10, GameState_FrontEnd), (States{17, 12, 2}));
   EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Debriefing);
   EXPECT_EQ(app().miShowOutro, 1);
-  XInputCurrentKey = FrontEndKey_Play;
-  EXPECT_EQ(mRun(3, GameState_OutroMovie), (States{2, 10}));
+  // Back to the briefing, and off again: the outro plays first.
+  mClickButton(0);
+  ASSERT_EQ(game.frontEnd.miScreen, FrontEndScreen_Briefing);
+  mClickButton(11);
+  EXPECT_EQ(mRun(3, GameState_OutroMovie), (States{10}));
   EXPECT_EQ(mRun(3, GameState_FrontEnd), (States{2}));
   EXPECT_EQ(app().miShowOutro, 0);
   EXPECT_EQ(game.world->moPlayer.miCash, 200);
@@ -231,8 +275,9 @@ TEST_F(GameStateTest, CompletedFirstLevelPlaysTheOutroAndResetsThePlayer) {
 TEST_F(GameStateTest, ExitButtonQuits) {
   app().miIntro = 0;
   mRun(2);
-  XInputCurrentKey = FrontEndKey_Exit;
+  mClickButton(12);
   EXPECT_EQ(app().mFrame(), 1);
+  EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Title);
 }
 
 TEST_F(GameStateTest, QuitStateSetsTheQuitBit) {
@@ -247,7 +292,7 @@ TEST_F(GameStateTest, MissingLevelFileIsTracedAndTheLevelStillStarts) {
   app().miIntro = 0;
   mRun(2);
   XTraceCapture trace;
-  XInputCurrentKey = FrontEndKey_Play;
+  mLaunchFromTitle();
   EXPECT_EQ(mRun(8, GameState_InGame).back(), GameState_InGame);
   EXPECT_TRUE(trace.mContains("cannot be opened"));
   // An empty level has no start point: the selected recruit stays behind.

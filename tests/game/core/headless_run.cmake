@@ -1,11 +1,13 @@
 # Runs the zarbo program headless on freshly generated content, driven by
-# scripted keys: the front end starts a level (Return), its map loads, the
-# bank's script switches on an event whose message the interface posts, the
-# level-end test finds the fail list's event on, the level fails and ends on
-# the debriefing, and the exit button ends the game (Q). Screenshots (S) are
-# taken while the level runs and on the debriefing. Checks the exit code, the
-# trace (the map and the level's graphics pages load) and the screenshots,
-# where the world and the in-game interface's control panel show.
+# scripted clicks and keys: on the title the new-game button opens the
+# briefing, whose launch button starts the level with the player's first
+# recruit; its map loads, the bank's script switches on an event whose message
+# the interface posts, the level-end test finds the fail list's event on, the
+# level fails and ends on the debriefing, and the quit button there ends the
+# game. Screenshots (S) are taken on the title, while the level runs and on
+# the debriefing. Checks the exit code, the trace (the map and the level's
+# graphics pages load) and the screenshots, where the title with its buttons,
+# the world and the in-game interface's control panel show.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
@@ -17,7 +19,10 @@ set(ENV{ZARBO_CONTENT} "${WORK}")
 set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
 set(ENV{ZARBO_TRACE} 1)
 set(ENV{ZARBO_HEADLESS_MS} 60000)
-set(ENV{ZARBO_HEADLESS_KEYS} "1000:1c,3000:1f,11000:1f,12000:10")
+# The content's buttons are 50 x 30: new game at (25, 490) on the title,
+# launch at (224, 490) on the briefing, quit at (695, 490) on the debriefing.
+set(ENV{ZARBO_HEADLESS_KEYS}
+    "1000:1f,1500:move:40:500,1500:click,2500:move:240:500,2500:click,4500:1f,13000:1f,14000:move:710:500,14000:click")
 execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE trace TIMEOUT 120)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "zarbo ended with ${result}:\n${trace}")
@@ -43,23 +48,42 @@ endif()
 if(NOT trace MATCHES "Map: event 0 of the fail list is on; the level fails")
   message(FATAL_ERROR "the level-end test did not run on the level's events:\n${trace}")
 endif()
-if(NOT EXISTS "${WORK}/dump0000.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp")
+if(NOT EXISTS "${WORK}/dump0000.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp" OR NOT EXISTS "${WORK}/dump0002.bmp")
   message(FATAL_ERROR "the screenshots were not written:\n${trace}")
 endif()
-foreach(dump dump0000 dump0001)
+foreach(dump dump0000 dump0001 dump0002)
   file(READ "${WORK}/${dump}.bmp" header LIMIT 26 HEX)
   # "BM", then the width 800 (0x320) and height 600 (0x258) at bytes 18 and 22.
   if(NOT header MATCHES "^424d" OR NOT header MATCHES "2003000058020000$")
     message(FATAL_ERROR "the screenshot ${dump} is not an 800 x 600 BMP: ${header}")
   endif()
 endforeach()
+# The title: its background's second band (80, 0, 175) at row 100, and the
+# first picture of the new-game button's hover animation (grey 174) at
+# (40, 500) and of the quit button's (grey 154) at (710, 500), each as the
+# 16-bit screen keeps it, stored blue first.
+macro(pixel_at dump x y out)
+  math(EXPR offset "54 + (599 - ${y}) * 2400 + 3 * ${x}")
+  file(READ "${WORK}/${dump}.bmp" ${out} OFFSET ${offset} LIMIT 3 HEX)
+endmacro()
+pixel_at(dump0000 400 100 titleBand)
+pixel_at(dump0000 40 500 newGameButton)
+pixel_at(dump0000 710 500 quitButton)
+if(NOT titleBand STREQUAL "a80050" OR NOT newGameButton STREQUAL "a8aca8" OR NOT quitButton STREQUAL "989898")
+  message(FATAL_ERROR "the title with its buttons is not on the screen: ${titleBand}, ${newGameButton}, ${quitButton}")
+endif()
+# The debriefing: its background's first band (40, 192, 215) at row 100.
+pixel_at(dump0002 400 100 debriefBand)
+if(NOT debriefBand STREQUAL "d0c028")
+  message(FATAL_ERROR "the debriefing is not on the screen: ${debriefBand}")
+endif()
 # While the level runs the main view shows its ground tiles: at screen row 100
 # the upper stripe of a tile, at row 108 the lower one, neither black. Rows of
 # the 24-bit picture run bottom up from byte 54, 2400 bytes each.
 math(EXPR upper "54 + (599 - 100) * 2400 + 3 * 100")
 math(EXPR lower "54 + (599 - 108) * 2400 + 3 * 100")
-file(READ "${WORK}/dump0000.bmp" upperPixel OFFSET ${upper} LIMIT 3 HEX)
-file(READ "${WORK}/dump0000.bmp" lowerPixel OFFSET ${lower} LIMIT 3 HEX)
+file(READ "${WORK}/dump0001.bmp" upperPixel OFFSET ${upper} LIMIT 3 HEX)
+file(READ "${WORK}/dump0001.bmp" lowerPixel OFFSET ${lower} LIMIT 3 HEX)
 if(upperPixel STREQUAL "000000" OR lowerPixel STREQUAL "000000" OR upperPixel STREQUAL lowerPixel)
   message(FATAL_ERROR "the running level's tiles are not on the screen: ${upperPixel}, ${lowerPixel}")
 endif()
@@ -69,9 +93,9 @@ endif()
 math(EXPR panelTop "54 + (599 - 496) * 2400 + 3 * 100")
 math(EXPR panelBottom "54 + 3 * 100")
 math(EXPR abovePanel "54 + (599 - 495) * 2400 + 3 * 100")
-file(READ "${WORK}/dump0000.bmp" panelTopPixel OFFSET ${panelTop} LIMIT 3 HEX)
-file(READ "${WORK}/dump0000.bmp" panelBottomPixel OFFSET ${panelBottom} LIMIT 3 HEX)
-file(READ "${WORK}/dump0000.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HEX)
+file(READ "${WORK}/dump0001.bmp" panelTopPixel OFFSET ${panelTop} LIMIT 3 HEX)
+file(READ "${WORK}/dump0001.bmp" panelBottomPixel OFFSET ${panelBottom} LIMIT 3 HEX)
+file(READ "${WORK}/dump0001.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HEX)
 if(NOT panelTopPixel STREQUAL "801018" OR NOT panelBottomPixel STREQUAL "801018" OR abovePanelPixel STREQUAL "801018")
   message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelBottomPixel}")
 endif()

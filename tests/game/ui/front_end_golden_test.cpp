@@ -1,0 +1,125 @@
+// The title, the briefing and the debriefing as the front end draws them on
+// the generated content (banded backgrounds, block-glyph fonts, grey
+// buttons), against golden pictures. A picture is kept as runs of equal
+// 16-bit pixels in reading order: the pixel (2 bytes) and the run's length
+// (4 bytes), little-endian.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/core/level_record.h"
+#include "game/data/global_data.h"
+#include "game/data/string_table.h"
+#include "game/player/player.h"
+#include "game/ui/front_end.h"
+#include "support/game_content.h"
+#include "support/game_scope.h"
+#include "support/golden_file.h"
+#include "zadu/mouse.h"
+#include "zadu/primitives.h"
+
+namespace zarbo {
+namespace {
+
+std::vector<uint8_t> ScreenRuns(XDSPSurface* screen) {
+  std::vector<uint8_t> runs;
+  auto emit = [&runs](uint16_t pixel, uint32_t length) {
+    for (int i = 0; i < 2; ++i) runs.push_back(uint8_t(pixel >> (8 * i)));
+    for (int i = 0; i < 4; ++i) runs.push_back(uint8_t(length >> (8 * i)));
+  };
+  EXPECT_EQ(XDSPLockSurface(screen), 0);
+  uint16_t current = 0;
+  uint32_t length = 0;
+  for (int32_t y = 0; y < screen->height; ++y)
+    for (int32_t x = 0; x < screen->width; ++x) {
+      const uint8_t* p = screen->pixels + y * screen->pitch + 2 * x;
+      const auto pixel = uint16_t(p[0] | p[1] << 8);
+      if (length && pixel != current) {
+        emit(current, length);
+        length = 0;
+      }
+      current = pixel;
+      ++length;
+    }
+  if (length) emit(current, length);
+  XDSPUnlockSurface(screen);
+  return runs;
+}
+
+class FrontEndGolden : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(game.app->mDisplay().mInit(0, 0, 0, 800, 600), 1);
+    ASSERT_EQ(mScreen()->bitsPerPixel, 16);
+    if (!XPostDrawList().mHasSlots()) XPostDrawList().mAllocate();
+    const int32_t* objectives = GetLevelRecord(0)->objectives;
+    std::string misc =
+        "[StringName] Briefing\n[StringText] BRIEFING\n[StringName] Debriefing\n[StringText] DEBRIEFING\n"
+        "[StringName] Objectives\n[StringText] OBJECTIVES\n";
+    const char* texts[4] = {"#001#01#0#Steal the jewels", ".unused", "#002#01#0#Nobody hurt",
+                            "#003#01#0#Get away"};
+    for (int32_t i = 0; i < 4; ++i)
+      misc += std::string("[StringName] ") + gMiscStringNames[objectives[i]] + "\n[StringText] " + texts[i] +
+              "\n";
+    mWrite("MiscStrings.txt", misc);
+    game.app->mFindGlobalData()->mLoadMiscStrings("MiscStrings.txt");
+    mWrite("Levels/Desert/1_Desert_Briefing.txt",
+           "[StringGroup] 1\n[StringText] Get into the bank by night.\n[StringGroup] 1\n"
+           "[StringText] Take what is in the vault.\n");
+    mWrite(
+        "Levels/Desert/1_Desert_Debriefing.txt",
+        "[StringGroup] 1\n[StringText] Well done.\n[StringGroup] 2\n[StringText] The police were quicker.\n");
+    XPlayer().miLevelIndex = 0;
+    XInputSetMousePos(400, 300);  // over nothing: no button hovered, no tooltip
+    ASSERT_EQ(game.frontEnd.mActivate(mScreen()), 1);
+  }
+  void mWrite(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories((game.dir.mPath() / path).parent_path());
+    std::ofstream(game.dir.mPath() / path) << text;
+  }
+  XDSPSurface* mScreen() { return game.app->mDisplay().mScreen(); }
+  std::vector<uint8_t> mShow(int32_t screen) {
+    game.frontEnd.mSetScreen(screen);
+    EXPECT_EQ(game.frontEnd.mUpdate(), 1);
+    EXPECT_EQ(game.frontEnd.mDraw(), 1);
+    return ScreenRuns(mScreen());
+  }
+
+  GameScope game;
+};
+
+TEST_F(FrontEndGolden, Title) {
+  ExpectGolden("front_end_title.runs", mShow(FrontEndScreen_Title));
+}
+
+TEST_F(FrontEndGolden, BriefingWithItsTextAndObjectives) {
+  ExpectGolden("front_end_briefing.runs", mShow(FrontEndScreen_Briefing));
+}
+
+// A failed level: group 2's text; one objective met (mark frame 5), one not (6).
+TEST_F(FrontEndGolden, DebriefingWithTheObjectivesMarks) {
+  XWorld().miEndCode = WorldEnd_Failed;
+  XPlayer().mAddObjectiveFromText("#001#01#1#Steal the jewels");
+  XPlayer().mAddObjectiveFromText("#002#01#0#Nobody hurt");
+  ExpectGolden("front_end_debriefing.runs", mShow(FrontEndScreen_Debriefing));
+  // The marks are the content's icon cells 5 and 6, one objective line apart.
+  auto pixel = [this](int32_t x, int32_t y) {
+    uint32_t value = 0;
+    XDSPLockSurface(mScreen());
+    XDSPGetPixel(mScreen(), x, y, &value);
+    XDSPUnlockSurface(mScreen());
+    return value;
+  };
+  auto cell = [this](int n) {
+    const XTestRgb c = GameContentCellColour(n);
+    return XDSPMakeColour(mScreen(), c[0], c[1], c[2]);
+  };
+  EXPECT_EQ(pixel(240, 398), cell(5));
+  EXPECT_EQ(pixel(240, 410), cell(6));
+}
+
+}  // namespace
+}  // namespace zarbo
