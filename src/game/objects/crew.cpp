@@ -7,6 +7,7 @@
 #include "game/core/level_record.h"
 #include "game/core/world.h"
 #include "game/core/world_math_tables.h"
+#include "game/object/lock_key.h"
 #include "game/object/object_command.h"
 #include "game/objects/equipment.h"
 #include "game/player/player.h"
@@ -147,13 +148,86 @@ void Crew::mSwapInventoryItems(int32_t slot, Crew* other, int32_t otherSlot) {
 }
 
 void Crew::mSetSelected(int32_t on) {
-  const uint32_t was = muCrewFlags & 4u;
-  if (on) {
-    muCrewFlags |= 4u;
-    if (!was) ++miAcknowledgements;
-  } else {
-    muCrewFlags &= ~4u;
+  if (on == 1 && !mIsSelected()) mPlaySound(1 + static_cast<int32_t>(XWorld().mRandom(5)));
+  if (on)
+    muCrewFlags |= CrewFlagBit_Selected;
+  else
+    muCrewFlags = static_cast<uint8_t>(muCrewFlags & ~CrewFlagBit_Selected);
+}
+
+int32_t Crew::mGetSkill(int32_t index) const {
+  switch (index) {
+    case 0: return CrewSkill::mRead(moProfile, CrewDef::Skill_Weapons).value;
+    case 1: return CrewSkill::mRead(moProfile, CrewDef::Skill_Electronics).value;
+    case 2: return CrewSkill::mRead(moProfile, CrewDef::Skill_Locks).value;
+    case 4: return CrewSkill::mRead(moProfile, CrewDef::Skill_Stealth).value;
+    default: return 0;
   }
+}
+
+int32_t Crew::mGetWeaponSkill() const {
+  return mGetSkill(0);
+}
+
+int32_t Crew::mGetLockSkill(int32_t lockClass) const {
+  switch (lockClass) {
+    case 0: return mGetSkill(0);
+    case 1: return mGetSkill(1);
+    case 2:
+    case 3: return mGetSkill(2);
+    case 4: return CrewSkill_FixedLevel;
+    default: return CrewSkill_OtherClass;
+  }
+}
+
+int32_t Crew::mCanOpenLock(const Lock* lock) const {
+  if (!lock) return 0;
+  const GlobalData* data = XGameApp().mFindGlobalData();
+  const GlobalLock* definition = data ? data->mGetLock(lock->definition) : nullptr;
+  if (!definition) return 0;
+  const int32_t required = definition->mu8RequiredLevel;
+  switch (definition->miClass) {
+    case 0:
+    case 1:
+    case 2:
+    case 3: return mGetLockSkill(definition->miClass) >= required ? 1 : 0;
+    case 4: return required <= CrewSkill_FixedLevel ? 1 : 0;
+    default: return required == 0 ? 1 : 0;
+  }
+}
+
+int32_t Crew::mGetHealth() const {
+  return std::min<int32_t>(hitPoints, 100);
+}
+
+int32_t Crew::mGetHeat() {
+  return std::min<int32_t>(mHeatValue(), 100);
+}
+
+int32_t Crew::mIsSlotUsed(int32_t slot) const {
+  return ValidSlot(slot) && inventory[static_cast<std::size_t>(slot)].count ? 1 : 0;
+}
+
+Equipment* Crew::mGetSlotItem(int32_t slot) const {
+  if (!mIsSlotUsed(slot)) return nullptr;
+  Object* item = inventory[static_cast<std::size_t>(slot)].item;
+  return item && item->type == ObjectTypeEquipment ? static_cast<Equipment*>(item) : nullptr;
+}
+
+int32_t Crew::mGetSlotItemType(int32_t slot) const {
+  const Equipment* item = mGetSlotItem(slot);
+  return item ? item->subtype : 0;
+}
+
+Equipment* Crew::mFindEquipment(int32_t equipmentSubtype) const {
+  for (int32_t i = 0; i < 16; ++i)
+    if (Equipment* item = mGetSlotItem(i); item && item->subtype == equipmentSubtype) return item;
+  return nullptr;
+}
+
+int32_t Crew::mGetBodyVestHealth() const {
+  const Equipment* vest = mFindEquipment(Equipment_BodyVest);
+  return vest ? vest->hitPoints : -1;
 }
 
 void Crew::mIssueOrder(int32_t code, Object* target, const FixedVector3& point, const FixedVector3& offset,

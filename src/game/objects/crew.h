@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "game/data/global_data.h"
 #include "game/objects/person.h"
@@ -10,6 +11,8 @@ namespace zarbo {
 
 struct RecruitSlot;
 struct LevelRecord;
+struct Lock;
+class Equipment;
 
 // A recruit's hire price from a level record's pair of the crew type's group:
 // base + rand() mod (2 × spread) − spread; the base alone when the spread is 0
@@ -29,6 +32,27 @@ constexpr int32_t CrewBuddyGroup = 99;
 constexpr int32_t RecruitBuddyGroup = 98;
 constexpr int32_t CrewRefusalTicks = 50;
 constexpr int32_t CrewTransferTicks = 60;
+
+// A skill as the crew profile stores it: two signed bytes, the value that the
+// game compares and the limit kept beside it.
+struct CrewSkill {
+  int8_t value = 0;
+  int8_t limit = 0;
+
+  void mSet(int32_t newValue, int32_t newLimit) {
+    value = static_cast<int8_t>(newValue);
+    limit = static_cast<int8_t>(newLimit);
+  }
+  // The skill of a profile (CrewDef::Skill order: Weapons, Locks,
+  // Electronics, Stealth).
+  static CrewSkill mRead(const CrewDef& profile, int32_t skill) {
+    const std::size_t at = static_cast<std::size_t>(skill & 3) * 2;
+    return {static_cast<int8_t>(profile.mau8Data[at]), static_cast<int8_t>(profile.mau8Data[at + 1])};
+  }
+};
+
+constexpr int32_t CrewSkill_FixedLevel = 50;  // lock class 4 needs no skill
+constexpr int32_t CrewSkill_OtherClass = 10;  // any other lock class
 
 struct CrewInventorySlot {
   Object* item = nullptr;
@@ -77,6 +101,36 @@ class Crew : public Person {
   // script only.
   void mUpdate() override { mProcessScript(); }
   int32_t mIsArrested() const { return (muCrewFlags >> 3) & 1u; }
+  void mSetArrested(int32_t on) {
+    muCrewFlags = static_cast<uint8_t>((muCrewFlags & ~CrewFlagBit_Arrested) | (on ? CrewFlagBit_Arrested : 0));
+  }
+
+  // ---- skills ---------------------------------------------------------------
+  // The profile's skill values, compared as signed bytes: 0 Weapons,
+  // 1 Electronics, 2 Locks, 4 Stealth; any other index 0.
+  int32_t mGetSkill(int32_t index) const;
+  int32_t mGetWeaponSkill() const;
+  int32_t mWeaponSkill() override { return mGetWeaponSkill(); }
+  // The skill that counts for a lock class: 0 Weapons, 1 Electronics, 2 and 3
+  // Locks, 4 the fixed 50, any other 10.
+  int32_t mGetLockSkill(int32_t lockClass) const;
+  // Whether the skills reach the required level of the lock's global lock
+  // definition; 0 without a lock or definition.
+  int32_t mCanOpenLock(const Lock* lock) const;
+
+  // ---- what the interface reads -------------------------------------------
+  // Hit points, at most 100.
+  int32_t mGetHealth() const;
+  // The heat value, at most 100.
+  int32_t mGetHeat();
+  // The hit points of the carried Body Vest, -1 without one.
+  int32_t mGetBodyVestHealth() const;
+  // Slots 0..15; any other slot reads as empty.
+  int32_t mGetSlotItemType(int32_t slot) const;
+  int32_t mIsSlotUsed(int32_t slot) const;
+  Equipment* mGetSlotItem(int32_t slot) const;
+  // The carried item of the equipment subtype in the lowest used slot.
+  Equipment* mFindEquipment(int32_t equipmentSubtype) const;
   // 0 when the crew member carries no item of that equipment subtype, 1 when
   // it does, 2 when it does and the item is active.
   int32_t mHasEquipment(int32_t equipmentSubtype);
@@ -95,10 +149,12 @@ class Crew : public Person {
   void mMoveInventoryItem(int32_t fromSlot, int32_t toSlot);
   void mSwapInventoryItems(int32_t slot, Crew* other, int32_t otherSlot);
 
-  // Stand-in until the crew is built: selection (bit 2; a newly selected crew
-  // member acknowledges), the weapon readied, and the last order kept.
   int32_t mIsSelected() const { return (muCrewFlags >> 2) & 1u; }
+  // A newly selected crew member acknowledges with one of the entries 1..5 of
+  // its sound set.
   void mSetSelected(int32_t on);
+  // Stand-in until the crew orders are built: the weapon readied and the last
+  // order kept.
   void mSetWeaponReady(int32_t on) { miWeaponReady = on ? 1 : 0; }
   void mIssueOrder(int32_t code, Object* target, const FixedVector3& point, const FixedVector3& offset,
                    int32_t legal);
@@ -112,7 +168,6 @@ class Crew : public Person {
   };
   IssuedOrder moLastOrder;
   int32_t miOrdersIssued = 0;
-  int32_t miAcknowledgements = 0;
   int32_t miWeaponReady = 0;
   int32_t miCurrentOrder = 0;
   int32_t miItemSlot = 0;

@@ -163,6 +163,8 @@ SLOT(Crew, mPlace, Crew);
 SLOT(Crew, mActivate, Crew);
 SLOT(Crew, mCountDownCrewTimer, Crew);
 SLOT(Crew, mTickRefusal, Crew);
+// The crew's inventory, skills and wielding.
+SLOT(Crew, mWeaponSkill, Crew);
 // Buildings and cars.
 SLOT(PolygonalObject, mIsPolygonal, PolygonalObject);
 SLOT(PolygonalObject, mHasLocks, PolygonalObject);
