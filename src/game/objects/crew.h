@@ -159,6 +159,7 @@ class Crew : public Person {
   // Slot numbers run 0..15; every operation does nothing for any other slot.
   // The first slot whose subtype is 0, CrewSlot_None when all are used.
   int32_t mFindFreeSlot() const;
+  bool mHoldsInSlot(const Object* item) const;
   // Whether the item fits (a Heat Cure always does, as it is never stored);
   // the free slot it would take goes to *slot (CrewSlot_None for a Heat Cure).
   int32_t mCanCarry(const Object* item, int32_t* slot = nullptr) const;

@@ -85,6 +85,11 @@ Object* Crew::mFindChild(int32_t childType, int32_t childSubtype) {
   return mFindCarriedWithSlot(childType & 0xff, childSubtype & 0xff);
 }
 
+bool Crew::mHoldsInSlot(const Object* item) const {
+  return item && std::any_of(inventory.begin(), inventory.end(),
+                             [item](const CrewInventorySlot& slot) { return slot.item == item; });
+}
+
 int32_t Crew::mFindFreeSlot() const {
   for (int32_t i = 0; i < CrewInventory_Slots; ++i)
     if (!inventory[static_cast<std::size_t>(i)].mIsUsed()) return i;
@@ -113,7 +118,7 @@ int32_t Crew::mAddToInventory(Object* object) {
     return 0;
   }
   const int32_t free = mFindFreeSlot();
-  if (free == CrewSlot_None) return 0;
+  if (free == CrewSlot_None || mHoldsInSlot(item)) return 0;
   inventory[static_cast<std::size_t>(free)].mSet(item);
   // The item joins the children too, so that what the slots hold and what the
   // crew member carries stay one.
@@ -132,9 +137,7 @@ int32_t Crew::mPutInSlot(int32_t slot, Object* object) {
     item->mMarkForFree();
     return 1;
   }
-  if (item->container == this) return 0;
-  for (const CrewInventorySlot& held : inventory)
-    if (held.item == item) return 0;
+  if (item->container == this || mHoldsInSlot(item)) return 0;
   CrewInventorySlot& target = inventory[static_cast<std::size_t>(slot)];
   if (target.mIsUsed()) return 0;
   // Out of whoever held it before: its slots, its hand.
@@ -225,7 +228,8 @@ void Crew::mResetInventorySlots() {
 void Crew::mSlotCarriedEquipment() {
   mResetInventorySlots();
   std::size_t next = 0;
-  for (Object* child = children.mGetFirst(); child && next < inventory.size(); child = child->mGetNextSibling())
+  for (Object* child = children.mGetFirst(); child && next < inventory.size();
+       child = child->mGetNextSibling())
     if (Equipment* item = AsEquipment(child)) inventory[next++].mSet(item);
 }
 
@@ -256,7 +260,8 @@ void Crew::mLoadInventory() {
 // ---- wielding ----------------------------------------------------------------------
 
 void Crew::mSetWeaponReady(int32_t ready) {
-  muCrewFlags = static_cast<uint8_t>((muCrewFlags & ~CrewFlagBit_WeaponReady) | (ready ? CrewFlagBit_WeaponReady : 0));
+  muCrewFlags =
+      static_cast<uint8_t>((muCrewFlags & ~CrewFlagBit_WeaponReady) | (ready ? CrewFlagBit_WeaponReady : 0));
   if (mIsArrested()) return;
   int32_t action = 0;
   if (ready) {
@@ -293,11 +298,16 @@ int32_t Crew::mIsArmed() {
 
 int32_t Crew::mGetSkill(int32_t index) const {
   switch (index) {
-    case 0: return CrewSkill::mRead(moProfile, CrewDef::Skill_Weapons).value;
-    case 1: return CrewSkill::mRead(moProfile, CrewDef::Skill_Electronics).value;
-    case 2: return CrewSkill::mRead(moProfile, CrewDef::Skill_Locks).value;
-    case 4: return CrewSkill::mRead(moProfile, CrewDef::Skill_Stealth).value;
-    default: return 0;
+    case 0:
+      return CrewSkill::mRead(moProfile, CrewDef::Skill_Weapons).value;
+    case 1:
+      return CrewSkill::mRead(moProfile, CrewDef::Skill_Electronics).value;
+    case 2:
+      return CrewSkill::mRead(moProfile, CrewDef::Skill_Locks).value;
+    case 4:
+      return CrewSkill::mRead(moProfile, CrewDef::Skill_Stealth).value;
+    default:
+      return 0;
   }
 }
 
@@ -307,12 +317,17 @@ int32_t Crew::mGetWeaponSkill() const {
 
 int32_t Crew::mGetLockSkill(int32_t lockClass) const {
   switch (lockClass) {
-    case 0: return mGetSkill(0);
-    case 1: return mGetSkill(1);
+    case 0:
+      return mGetSkill(0);
+    case 1:
+      return mGetSkill(1);
     case 2:
-    case 3: return mGetSkill(2);
-    case 4: return CrewSkill_FixedLevel;
-    default: return CrewSkill_OtherClass;
+    case 3:
+      return mGetSkill(2);
+    case 4:
+      return CrewSkill_FixedLevel;
+    default:
+      return CrewSkill_OtherClass;
   }
 }
 
@@ -326,9 +341,12 @@ int32_t Crew::mCanOpenLock(const Lock* lock) const {
     case 0:
     case 1:
     case 2:
-    case 3: return mGetLockSkill(definition->miClass) >= required ? 1 : 0;
-    case 4: return required <= CrewSkill_FixedLevel ? 1 : 0;
-    default: return required == 0 ? 1 : 0;
+    case 3:
+      return mGetLockSkill(definition->miClass) >= required ? 1 : 0;
+    case 4:
+      return required <= CrewSkill_FixedLevel ? 1 : 0;
+    default:
+      return required == 0 ? 1 : 0;
   }
 }
 

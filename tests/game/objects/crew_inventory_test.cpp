@@ -117,6 +117,7 @@ TEST_F(CrewInventoryTest, PutInSlotRefusesOccupiedAndOutOfRangeSlots) {
     EXPECT_EQ(goggles->container, nullptr);
   }
   EXPECT_EQ(crew->mPutInSlot(7, laptop), 0);  // carried already
+  EXPECT_EQ(crew->mAddToInventory(laptop), 0);
   EXPECT_EQ(crew->mIsSlotUsed(7), 0);
   EXPECT_EQ(crew->mGetSlotItem(6), laptop);
   ExpectSlotsMatchChildren(crew);
