@@ -75,8 +75,8 @@ struct CrewInventorySlot {
 
 class Crew : public Person {
  public:
-  // Crew flags: bit 0 in play, bit 2 selected, bit 3 arrested, bit 4 joined,
-  // bit 5 the crew flag of mGetCrewFlag.
+  // Crew flags: bit 0 in play, bit 1 weapon ready, bit 2 selected, bit 3
+  // arrested, bit 4 joined, bit 5 the crew flag of mGetCrewFlag.
   int32_t mIsInPlay() override { return muCrewFlags & 1u; }
   int32_t mIsInWorld() override { return hitPoints > 0 ? 1 : 0; }
   int32_t mIsMarked() override { return flags & 1u; }
