@@ -16,11 +16,13 @@ constexpr int32_t EquipmentSpritePage = 20;
 
 enum EquipmentSubtype : int32_t {
   Equipment_FirstAid = 9,
+  Equipment_BodyVest = 10,
   Equipment_ProximityMine = 19,
   Equipment_Jammer = 23,
   Equipment_Tnt = 36,
   Equipment_SpiderMine = 53,
   Equipment_Camera = 62,
+  Equipment_HeatCure = 71,
   Equipment_Money = 73,
   Equipment_Donut = 76,
 };

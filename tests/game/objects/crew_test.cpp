@@ -5,6 +5,9 @@
 #include "game/core/game_app.h"
 #include "game/core/level_record.h"
 #include "game/core/world_math_tables.h"
+#include "game/map/map.h"
+#include "game/object/lock_key.h"
+#include "game/objects/equipment.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
 #include "support/object_world.h"
@@ -136,6 +139,104 @@ TEST_F(CrewTest, RecruitSetUpSitsInTheBuildingAtTheLevelsPrice) {
   crew->mSetRecruitPrice();
   EXPECT_EQ(crew->miHirePrice, 100);
   XWorld().moPlayer.miLevelIndex = 0;
+}
+
+// Profile bytes: Weapons, Locks, Electronics, Stealth, each value then limit;
+// the values are signed bytes.
+TEST_F(CrewTest, SkillsByIndexAndByLockClass) {
+  Crew* crew = mCrew(1);
+  const uint8_t bytes[8] = {40, 90, 0x90, 99, 60, 70, 25, 30};  // Locks -112
+  std::copy(std::begin(bytes), std::end(bytes), crew->moProfile.mau8Data);
+  const int32_t bySkill[] = {40, 60, -112, 0, 25, 0};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(crew->mGetSkill(i), bySkill[i]) << i;
+  EXPECT_EQ(crew->mGetSkill(-1), 0);
+  EXPECT_EQ(crew->mGetWeaponSkill(), 40);
+  EXPECT_EQ(static_cast<Person*>(crew)->mWeaponSkill(), 40);
+  const CrewSkill locks = CrewSkill::mRead(crew->moProfile, CrewDef::Skill_Locks);
+  EXPECT_EQ(locks.value, -112);
+  EXPECT_EQ(locks.limit, 99);
+  CrewSkill skill;
+  skill.mSet(-3, 90);
+  EXPECT_EQ(skill.value, -3);
+  EXPECT_EQ(skill.limit, 90);
+
+  // Lock classes 0..6: the skill that counts and whether a lock of the class
+  // opens at the required levels 0, 40 and 41.
+  GlobalData& data = XGameApp().mGlobalData();
+  struct Case {
+    int32_t lockClass;
+    int32_t skill;
+    int32_t opens[3];
+  } cases[] = {{0, 40, {1, 1, 0}},  {1, 60, {1, 1, 1}}, {2, -112, {0, 0, 0}}, {3, -112, {0, 0, 0}},
+               {4, 50, {1, 1, 1}}, {5, 10, {1, 0, 0}}, {6, 10, {1, 0, 0}}};
+  const uint8_t required[3] = {0, 40, 41};
+  Lock lock;
+  lock.definition = 17;
+  for (const Case& c : cases) {
+    EXPECT_EQ(crew->mGetLockSkill(c.lockClass), c.skill) << c.lockClass;
+    data.maoLocks[17].miClass = c.lockClass;
+    for (int32_t r = 0; r < 3; ++r) {
+      data.maoLocks[17].mu8RequiredLevel = required[r];
+      EXPECT_EQ(crew->mCanOpenLock(&lock), c.opens[r]) << c.lockClass << " at " << int{required[r]};
+    }
+  }
+  data.maoLocks[17].mu8RequiredLevel = 51;
+  data.maoLocks[17].miClass = 4;
+  EXPECT_EQ(crew->mCanOpenLock(&lock), 0);
+  data.maoLocks[17].mu8RequiredLevel = 0;
+  lock.definition = -1;  // no such definition
+  EXPECT_EQ(crew->mCanOpenLock(&lock), 0);
+  EXPECT_EQ(crew->mCanOpenLock(nullptr), 0);
+}
+
+TEST_F(CrewTest, InterfaceAccessors) {
+  Crew* crew = mCrew(1);
+  crew->hitPoints = 130;
+  EXPECT_EQ(crew->mGetHealth(), 100);
+  crew->hitPoints = 37;
+  EXPECT_EQ(crew->mGetHealth(), 37);
+
+  EXPECT_EQ(crew->mGetHeat(), 0);
+  HeatSource heat;
+  heat.owner = crew;
+  heat.level = 300;
+  heat.progress = 50;
+  crew->heatSource = &heat;
+  EXPECT_EQ(crew->mGetHeat(), 100);  // 250 reads 100
+  heat.progress = 230;
+  EXPECT_EQ(crew->mGetHeat(), 70);
+  crew->heatSource = nullptr;
+
+  EXPECT_EQ(crew->mGetBodyVestHealth(), -1);
+  EXPECT_EQ(crew->mIsSlotUsed(0), 0);
+  EXPECT_EQ(crew->mGetSlotItem(0), nullptr);
+  EXPECT_EQ(crew->mGetSlotItemType(16), 0);
+  EXPECT_EQ(crew->mIsSlotUsed(-1), 0);
+
+  crew->mSetArrested(1);
+  EXPECT_EQ(crew->mIsArrested(), 1);
+  EXPECT_EQ(crew->muCrewFlags, CrewFlagBit_Arrested);
+  crew->mSetArrested(0);
+  EXPECT_EQ(crew->mIsArrested(), 0);
+}
+
+// A new selection draws the acknowledgement from the world's generator; an
+// already selected crew member does not.
+TEST_F(CrewTest, OnlyANewSelectionAcknowledges) {
+  Crew* crew = mCrew(1);
+  World& world = XWorld();
+  const uint32_t seed = world.muRandomSeed;
+  crew->mSetSelected(1);
+  EXPECT_EQ(crew->mIsSelected(), 1);
+  const uint32_t afterFirst = world.muRandomSeed;
+  EXPECT_NE(afterFirst, seed);
+  crew->mSetSelected(1);
+  EXPECT_EQ(world.muRandomSeed, afterFirst);
+  crew->mSetSelected(0);
+  EXPECT_EQ(crew->mIsSelected(), 0);
+  EXPECT_EQ(world.muRandomSeed, afterFirst);
+  crew->mSetSelected(1);
+  EXPECT_NE(world.muRandomSeed, afterFirst);
 }
 
 }  // namespace

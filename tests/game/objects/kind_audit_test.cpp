@@ -163,6 +163,10 @@ SLOT(Crew, mPlace, Crew);
 SLOT(Crew, mActivate, Crew);
 SLOT(Crew, mCountDownCrewTimer, Crew);
 SLOT(Crew, mTickRefusal, Crew);
+// The crew's inventory, skills and wielding.
+SLOT(Crew, mWeaponSkill, Crew);
+SLOT(Crew, mFindChildOfType, Crew);
+SLOT(Crew, mFindChild, Crew);
 // Buildings and cars.
 SLOT(PolygonalObject, mIsPolygonal, PolygonalObject);
 SLOT(PolygonalObject, mHasLocks, PolygonalObject);
