@@ -33,7 +33,8 @@ void FillGlobals(GlobalData& data) {
     global.mi16Name = static_cast<int16_t>((i * 37) % 2100 - 50);
   }
   std::snprintf(data.macGlobalStrings[0], GlobalString_RecordSize, "mortlock");
-  for (int32_t i = 0; i < ObjectSubType_EquipmentEnd; ++i) data.maoKeyDefs[i].mu16Value = static_cast<uint16_t>(i * 50);
+  for (int32_t i = 0; i < ObjectSubType_EquipmentEnd; ++i)
+    data.maoKeyDefs[i].mu16Value = static_cast<uint16_t>(i * 50);
 }
 
 void Trap(bool failed) {
@@ -141,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     crew->muCrewFlags = CrewFlagBit_InPlay;
   }
   for (PolygonalObject* target : lockables) {
-    if (!target->mpoFirstLock) target->mpoFirstLock = objects.mGetLock(target->poolIndex % OBJECT_MANAGER_LOCKS);
+    if (!target->mpoFirstLock)
+      target->mpoFirstLock = objects.mGetLock(target->poolIndex % OBJECT_MANAGER_LOCKS);
     WorkOn(*target, crew);
   }
   return 0;  // the file closes the stream

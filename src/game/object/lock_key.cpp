@@ -27,7 +27,8 @@ const GlobalLock* Lock::mGetGlobalLock() const {
 
 int32_t Lock::mGetClass() const {
   const GlobalLock* global = mGetGlobalLock();
-  if (!global || global->miClass < LockClass_Personnel || global->miClass > LockClass_None) return LockClass_None;
+  if (!global || global->miClass < LockClass_Personnel || global->miClass > LockClass_None)
+    return LockClass_None;
   return global->miClass;
 }
 

@@ -81,7 +81,7 @@ struct Lock {
   // Globals' table. Without one a lock is of class 5, needs skill 0, takes
   // base time 0 and has no name.
   const GlobalLock* mGetGlobalLock() const;
-  int32_t mGetClass() const;             // 0..5, everything else 5
+  int32_t mGetClass() const;              // 0..5, everything else 5
   int32_t mIsOfClass(int32_t cls) const;  // the class as stored
   int32_t mGetRequiredSkill() const;
   int32_t mGetBaseTime() const;

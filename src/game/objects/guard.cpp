@@ -23,8 +23,9 @@ Object* Guard::mSpawnDog(Object* object, int32_t roll) {
 namespace {
 
 Law* Officer(Object* object) {
-  return object && (object->type == ObjectTypeGuard || object->type == ObjectTypeLaw) ? static_cast<Law*>(object)
-                                                                                      : nullptr;
+  return object && (object->type == ObjectTypeGuard || object->type == ObjectTypeLaw)
+             ? static_cast<Law*>(object)
+             : nullptr;
 }
 
 }  // namespace

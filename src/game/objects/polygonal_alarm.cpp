@@ -63,13 +63,15 @@ void PolygonalObject::mRaiseAlarm() {
   for (int32_t i = 0; i < muWorkers; ++i) {
     const PolygonalWorker& worker = maoWorkers[static_cast<std::size_t>(i)];
     if (!worker.active) continue;
-    if (Crew* crew = mGetWorkerCrew(worker)) crew->Object::mGenerateHeat(static_cast<uint16_t>(strength), 0, 0);
+    if (Crew* crew = mGetWorkerCrew(worker))
+      crew->Object::mGenerateHeat(static_cast<uint16_t>(strength), 0, 0);
   }
   // The n-th crew member inside screams; there may be none (a script can
   // raise the alarm of an empty object).
   int32_t n = static_cast<int32_t>(world.mRandom(muActiveWorkers));
   int32_t seen = 0;
-  for (Object* child = children.mGetFirst(); child && seen < children.count; child = child->mGetNextSibling(), ++seen) {
+  for (Object* child = children.mGetFirst(); child && seen < children.count;
+       child = child->mGetNextSibling(), ++seen) {
     if (child->type != ObjectTypeCrew || !static_cast<Crew*>(child)->mIsCrewMember()) continue;
     if (n-- == 0) {
       child->mPlaySound(68 + static_cast<int32_t>(world.mRandom(3)));

@@ -185,7 +185,8 @@ int32_t PolygonalObject::mHasInvalidLocks() const {
 
 PolygonalWorker* PolygonalObject::mFindWorker(int32_t crewIndex) {
   for (int32_t i = 0; i < muWorkers; ++i)
-    if (maoWorkers[static_cast<std::size_t>(i)].crewIndex == crewIndex) return &maoWorkers[static_cast<std::size_t>(i)];
+    if (maoWorkers[static_cast<std::size_t>(i)].crewIndex == crewIndex)
+      return &maoWorkers[static_cast<std::size_t>(i)];
   return nullptr;
 }
 
@@ -263,7 +264,8 @@ void PolygonalObject::mUpdateWorkerSuspicion(PolygonalWorker& worker) {
     ++worker.suspicion;
     int32_t sum = 0;
     for (int32_t i = 0; i < muWorkers; ++i)
-      if (maoWorkers[static_cast<std::size_t>(i)].active) sum += maoWorkers[static_cast<std::size_t>(i)].suspicion;
+      if (maoWorkers[static_cast<std::size_t>(i)].active)
+        sum += maoWorkers[static_cast<std::size_t>(i)].suspicion;
     if (sum >= miSuspicionLimit) mFinishCasing(1);
     return;
   }
@@ -297,7 +299,8 @@ Lock* PolygonalObject::mGetListedLock(int32_t n) const {
   Lock* listed = nullptr;
   WalkLocks(mpoFirstLock, [&](Lock* lock) {
     if (!lock->mIsActive(miLockMode) || lock->mGetClass() != miShownStage) return true;
-    const bool solved = miLockMode == 2 ? lock->mIsSolved(0) || lock->mIsSolved(1) : lock->mIsSolved(miLockMode);
+    const bool solved =
+        miLockMode == 2 ? lock->mIsSolved(0) || lock->mIsSolved(1) : lock->mIsSolved(miLockMode);
     if ((lock->state & LockState_BeingCased) || lock->mIsRevealed(miLockMode) || solved) {
       if (n-- == 0) {
         listed = lock;
@@ -326,7 +329,8 @@ void PolygonalObject::mSelectLock(Lock* lock) {
 Key* PolygonalObject::mGetSelectedKey(int32_t n) const {
   const Lock* lock = mpoSelectedLock;
   if (!lock) return nullptr;
-  const bool solved = miLockMode == 2 ? lock->mIsSolved(0) || lock->mIsSolved(1) : lock->mIsSolved(miLockMode);
+  const bool solved =
+      miLockMode == 2 ? lock->mIsSolved(0) || lock->mIsSolved(1) : lock->mIsSolved(miLockMode);
   if (!solved) return nullptr;
   Key* listed = nullptr;
   WalkKeys(lock->key, [&](Key* key) {
@@ -367,7 +371,8 @@ int32_t PolygonalObject::mGetLockProgressPercent(const Lock* lock) const {
 int32_t PolygonalObject::mGetSuspicionPercent() const {
   int32_t sum = 0;
   for (int32_t i = 0; i < muWorkers; ++i)
-    if (maoWorkers[static_cast<std::size_t>(i)].active) sum += maoWorkers[static_cast<std::size_t>(i)].suspicion;
+    if (maoWorkers[static_cast<std::size_t>(i)].active)
+      sum += maoWorkers[static_cast<std::size_t>(i)].suspicion;
   return Percent(sum, miSuspicionLimit);
 }
 
@@ -411,10 +416,12 @@ void PolygonalObject::mStartCasing() {
 int32_t PolygonalObject::mComputeSuspicionLimit() {
   int32_t n = 0;
   int32_t seen = 0;
-  for (Object* child = children.mGetFirst(); child && seen < children.count; child = child->mGetNextSibling(), ++seen)
+  for (Object* child = children.mGetFirst(); child && seen < children.count;
+       child = child->mGetNextSibling(), ++seen)
     if (child->mIsPerson() && child->type != ObjectTypeCrew) ++n;
   WalkLocks(mpoFirstLock, [&](Lock* lock) {
-    if (lock->mIsActive(miTimeMode) && (lock->mGetClass() == LockClass_Personnel || lock->mGetClass() == LockClass_Security))
+    if (lock->mIsActive(miTimeMode) &&
+        (lock->mGetClass() == LockClass_Personnel || lock->mGetClass() == LockClass_Security))
       ++n;
     return true;
   });
@@ -553,7 +560,8 @@ void PolygonalObject::mFinishCasing(int32_t aborted) {
       int32_t n = 0;
       for (int32_t i = 0; i < muWorkers; ++i)
         if (maoWorkers[static_cast<std::size_t>(i)].active)
-          if (Crew* crew = mGetWorkerCrew(maoWorkers[static_cast<std::size_t>(i)])) leaving[static_cast<std::size_t>(n++)] = crew;
+          if (Crew* crew = mGetWorkerCrew(maoWorkers[static_cast<std::size_t>(i)]))
+            leaving[static_cast<std::size_t>(n++)] = crew;
       for (int32_t i = 0; i < n; ++i) leaving[static_cast<std::size_t>(i)]->mLeaveContainer();
       ClosePanel();
     } else {
@@ -629,7 +637,8 @@ void PolygonalObject::mComputeLockTimes(int32_t kind) {
     k = 0;
     for (int32_t i = 0; i < muWorkers && k < static_cast<int32_t>(crew.size()); ++i)
       if (maoWorkers[static_cast<std::size_t>(i)].active)
-        if (Crew* c = mGetWorkerCrew(maoWorkers[static_cast<std::size_t>(i)])) crew[static_cast<std::size_t>(k++)] = c;
+        if (Crew* c = mGetWorkerCrew(maoWorkers[static_cast<std::size_t>(i)]))
+          crew[static_cast<std::size_t>(k++)] = c;
   }
   if (kind == 0)
     miCasingEstimate = 0;
@@ -668,8 +677,8 @@ void PolygonalObject::mComputeLockTimes(int32_t kind) {
     sum += add;
     return true;
   });
-  const int32_t total = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                                 std::numeric_limits<int32_t>::max()));
+  const int32_t total = static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   if (kind == 0)
     miCasingEstimate = total;
   else

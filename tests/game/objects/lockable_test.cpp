@@ -110,12 +110,12 @@ TEST_F(LockableTest, LockAccessorsAndFeatureLookup) {
     bool day, night;
     bool hasName;
   } cases[] = {
-      {0x0800 | 1, 5, 20, 300, 14, 99, true, false, true},      // class 7 counts as 5; any case
-      {0x1000 | 2, 1, 0, -5, 0, 70, false, true, true},         // a name without a row
-      {0x0000 | 3, 3, 0, 0, 22, 90, false, false, true},        // neither enable bit
-      {0x1800 | 4, 0, 0, 0, 0, 70, true, true, false},          // name 2000: none
-      {0x1800 | 300, 5, 0, 0, 0, 70, true, true, false},        // GlobalLock 300: none
-      {0x1800 | 0x7ff, 5, 0, 0, 0, 70, true, true, false},      // the largest index
+      {0x0800 | 1, 5, 20, 300, 14, 99, true, false, true},  // class 7 counts as 5; any case
+      {0x1000 | 2, 1, 0, -5, 0, 70, false, true, true},     // a name without a row
+      {0x0000 | 3, 3, 0, 0, 22, 90, false, false, true},    // neither enable bit
+      {0x1800 | 4, 0, 0, 0, 0, 70, true, true, false},      // name 2000: none
+      {0x1800 | 300, 5, 0, 0, 0, 70, true, true, false},    // GlobalLock 300: none
+      {0x1800 | 0x7ff, 5, 0, 0, 0, 70, true, true, false},  // the largest index
   };
   for (const Case& c : cases) {
     Lock lock;
@@ -230,7 +230,8 @@ TEST_F(LockableTest, CasingSurveysThenRevealsAndSolvesOnlyTheBeatableLocks) {
       EXPECT_EQ(bank->miSurveyedDay, 1);
     }
     for (int32_t i = 0; i < 3; ++i)
-      if (!revealedAt[static_cast<std::size_t>(i)] && mLock(i).mIsRevealed(0)) revealedAt[static_cast<std::size_t>(i)] = t;
+      if (!revealedAt[static_cast<std::size_t>(i)] && mLock(i).mIsRevealed(0))
+        revealedAt[static_cast<std::size_t>(i)] = t;
   }
   // Each lock is picked a tick after the previous one; the empty stages 1
   // and 3 and stage 4 take a tick each.
@@ -528,7 +529,8 @@ TEST_F(LockableTest, LockOperationsByModeClassAndFeature) {
   for (const Case& c : cases) {
     for (int32_t i = 0; i < 3; ++i) mLock(i).state = 0;
     c.op(bank);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(mLock(i).state, c.states[static_cast<std::size_t>(i)]) << n << "/" << i;
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_EQ(mLock(i).state, c.states[static_cast<std::size_t>(i)]) << n << "/" << i;
     ++n;
   }
 }

@@ -1,3 +1,5 @@
+#include "game/script/script_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game/object/object_manager.h"
-#include "game/objects/object_kinds.h"
 #include "game/core/game_app.h"
 #include "game/data/global_data.h"
+#include "game/object/object_manager.h"
+#include "game/objects/object_kinds.h"
 #include "game/objects/polygonal_object.h"
-#include "game/script/script_commands.h"
 #include "game/player/player.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/dialog_panel.h"
