@@ -346,10 +346,7 @@ int32_t Object::mCrewInsideSwapEquipment(int32_t equipmentSubtype, int32_t newSu
   Crew* crew[10] = {};
   int32_t n = XInGameInterface().mGetCrewMembersInside(this, crew);
   for (int32_t i = 0; i < n && i < 10; ++i)
-    if (crew[i]->mHasEquipment(equipmentSubtype)) {
-      crew[i]->mSwapEquipment(equipmentSubtype, newSubtype);
-      return 1;
-    }
+    if (crew[i]->mHasEquipment(equipmentSubtype)) return crew[i]->mSwapEquipment(equipmentSubtype, newSubtype);
   return 0;
 }
 

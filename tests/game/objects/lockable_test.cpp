@@ -397,11 +397,17 @@ TEST_F(LockableTest, ALocklessRobberyEndsInFiveTicksAndPaysOut) {
     event.params[1] = static_cast<uint8_t>(handle >> 8);
   }
   bank->money = 250;
+  Object* taken = objects().mCreateObject(ObjectTypeEquipment, 9, bank->position);
   Object* item = objects().mCreateObject(ObjectTypeEquipment, 9, bank->position);
+  taken->mSetContainer(bank);
   item->mSetContainer(bank);
   EXPECT_TRUE(bank->mHasContents());
   Crew* crew = mCrew(bank, 0, 0);
-  crew->muCrewFlags = 0;  // out of play: nobody takes the item
+  crew->muCrewFlags = 0;  // out of play: it takes nothing
+  // A crew member in play with room for one item takes the first.
+  Crew* carrier = mCrew(bank, 0, 0);
+  for (int32_t i = 0; i < 15; ++i)
+    ASSERT_EQ(carrier->mAddToInventory(objects().mCreateObject(ObjectTypeEquipment, 10, bank->position)), 1);
   const int32_t cash = world.world->moPlayer.miCash;
 
   bank->mAddWorker(crew->poolIndex, PolygonalWork_Robbery);
@@ -414,6 +420,8 @@ TEST_F(LockableTest, ALocklessRobberyEndsInFiveTicksAndPaysOut) {
   EXPECT_TRUE(map.mGetEvent(1).mIsOn());
   EXPECT_EQ(world.world->moPlayer.miCash, cash + 250);
   EXPECT_EQ(bank->money, 0);
+  EXPECT_EQ(taken->container, carrier);
+  EXPECT_EQ(carrier->mHasEquipment(9), 1);
   EXPECT_EQ(item->container, nullptr);
   EXPECT_EQ(item->position.x.raw, (20 << 16) + 0x8000);
   EXPECT_EQ(item->position.y.raw, (20 << 16) + 0x8000);

@@ -104,6 +104,26 @@ TEST(PlayerOrders, QueueAndOrderTypes) {
            EXPECT_EQ(f.scope.world->muRandomSeed, SeedAfter(seed, 1, row.acknowledged)) << row.code;
          }
        }},
+      {"inventory orders 16, 17 and 20 name the taker's slot first", 2, 0,
+       [](OrdersFixture& f, const FixedVector3&) {
+         Object* laptop = f.scope.objects().mCreateObject(ObjectTypeEquipment, 7, {});
+         Object* card = f.scope.objects().mCreateObject(ObjectTypeEquipment, 12, {});
+         ASSERT_EQ(f.crew[1]->mPutInSlot(3, laptop), 1);
+         ASSERT_EQ(f.crew[1]->mPutInSlot(2, card), 1);
+         const uint8_t taker = static_cast<uint8_t>(f.crew[0]->poolIndex);
+         const uint8_t giver = static_cast<uint8_t>(f.crew[1]->poolIndex);
+         f.order(16)->bytes = {taker, 255, giver, 3};
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.crew[0]->mGetSlotItem(0), laptop);
+         f.order(17)->bytes = {taker, 0, 7, 0};
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.crew[0]->mGetSlotItem(7), laptop);
+         f.order(20)->bytes = {taker, 7, giver, 2};
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.crew[0]->mGetSlotItem(7), card);
+         EXPECT_EQ(f.crew[1]->mGetSlotItem(2), laptop);
+         EXPECT_EQ(laptop->container, f.crew[1]);
+       }},
       {"a fifth order is refused", 1, 0,
        [](OrdersFixture& f, const FixedVector3&) {
          for (int i = 0; i < 4; ++i) EXPECT_NE(f.order(14), nullptr);
@@ -169,7 +189,7 @@ TEST(PlayerOrders, RosterOperations) {
   EXPECT_EQ(f.player().mCountCrewInRange(CellPoint(10, 10), 33), 2);  // 0 and 1 cell away, not 2
   EXPECT_EQ(f.player().mCountCrewOutsideInRange(CellPoint(10, 10), 33), 1);
   f.player().mArmCrewMember(f.crew[0]);
-  EXPECT_EQ(f.crew[0]->miWeaponReady, 1);
+  EXPECT_EQ(f.crew[0]->mIsWeaponReady(), 1);
   f.crew[2]->muCrewFlags = 0;  // not in play
   f.player().mSelectAllCrew();
   EXPECT_EQ(f.selection(), (std::vector<int32_t>{1, 1, 0}));
