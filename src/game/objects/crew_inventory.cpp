@@ -333,17 +333,16 @@ int32_t Crew::mGetLockSkill(int32_t lockClass) const {
 
 int32_t Crew::mCanOpenLock(const Lock* lock) const {
   if (!lock) return 0;
-  // Bits 0-10 of the definition word name the GlobalLock (bits 11 and 12 are
-  // the lock's day and night switches).
-  const GlobalLock* definition = lock->mGetGlobalLock();
-  if (!definition) return 0;
-  const int32_t required = definition->mu8RequiredLevel;
-  switch (definition->miClass) {
+  // A lock without a GlobalLock reads as class 5 needing skill 0, so anyone
+  // beats it, as its work time of 0 says.
+  const int32_t lockClass = lock->mGetClass();
+  const int32_t required = lock->mGetRequiredSkill();
+  switch (lockClass) {
     case 0:
     case 1:
     case 2:
     case 3:
-      return mGetLockSkill(definition->miClass) >= required ? 1 : 0;
+      return mGetLockSkill(lockClass) >= required ? 1 : 0;
     case 4:
       return required <= CrewSkill_FixedLevel ? 1 : 0;
     default:

@@ -184,7 +184,11 @@ TEST_F(CrewTest, SkillsByIndexAndByLockClass) {
   data.maoLocks[17].miClass = 4;
   EXPECT_EQ(crew->mCanOpenLock(&lock), 0);
   data.maoLocks[17].mu8RequiredLevel = 0;
-  lock.definition = -1;  // no such definition
+  lock.definition = 300;  // past the GlobalLocks: class 5, skill 0
+  EXPECT_EQ(crew->mCanOpenLock(&lock), 1);
+  lock.definition = 17 | (1 << 11) | (1 << 12);  // the day and night switches don't name the definition
+  data.maoLocks[17].miClass = 2;
+  data.maoLocks[17].mu8RequiredLevel = 100;
   EXPECT_EQ(crew->mCanOpenLock(&lock), 0);
   EXPECT_EQ(crew->mCanOpenLock(nullptr), 0);
 }
