@@ -85,9 +85,7 @@ void Event::mUpdate() {
   if (type == EventType_Carrying) {
     bool found = false;
     ForEachActiveCrew([&](Crew& crew) {
-      for (const CrewInventorySlot& slot : crew.inventory)
-        if (slot.count != 0 && slot.item && slot.item->type == params[0] && slot.item->subtype == params[1])
-          found = true;
+      if (crew.mFindCarriedWithSlot(params[0], params[1])) found = true;
     });
     if (found != mIsOn()) mSet(found ? 1 : 0);
     return;

@@ -54,9 +54,23 @@ struct CrewSkill {
 constexpr int32_t CrewSkill_FixedLevel = 50;  // lock class 4 needs no skill
 constexpr int32_t CrewSkill_OtherClass = 10;  // any other lock class
 
+constexpr int32_t CrewInventory_Slots = 16;
+constexpr int32_t CrewSlot_None = 255;  // no free slot; in a take, the first free one
+
+// One of the 16 inventory slots (4 rows of 4). A slot is used while its
+// subtype is non-zero; the row and the cell number (flag bits 1-5) place it in
+// the grid, as the recruit loadout cells do.
 struct CrewInventorySlot {
-  Object* item = nullptr;
-  int32_t count = 0;
+  Equipment* item = nullptr;
+  int32_t subtype = 0;
+  int32_t row = 0;
+  uint32_t flags = 0;
+
+  // The item (null empties the slot) and its subtype; flag bit 0 cleared.
+  // Returns the subtype.
+  int32_t mSet(Equipment* newItem);
+  bool mIsUsed() const { return subtype != 0; }
+  int32_t mGetCell() const { return static_cast<int32_t>((flags >> 1) & 31u); }
 };
 
 class Crew : public Person {
@@ -133,29 +147,68 @@ class Crew : public Person {
   Equipment* mFindEquipment(int32_t equipmentSubtype) const;
   // 0 when the crew member carries no item of that equipment subtype, 1 when
   // it does, 2 when it does and the item is active.
-  int32_t mHasEquipment(int32_t equipmentSubtype);
-  // Replaces the carried item of one subtype by a new item of another, in the
-  // same inventory slot.
-  void mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype);
-  // Stand-in: the recruit slot's loadout is not yet turned into items.
-  void mLoadInventory() {}
-  // Puts an item in the first free slot; 0 when none is free.
+  int32_t mHasEquipment(int32_t equipmentSubtype) const;
+  // The carried item of the kind (Equipment only) and subtype in the lowest
+  // used slot, and that slot; null otherwise.
+  Equipment* mFindCarriedWithSlot(int32_t kind, int32_t equipmentSubtype, int32_t* slot = nullptr) const;
+  // The root's child queries answered from the slots (Equipment only).
+  Object* mFindChildOfType(int32_t childType) override;
+  Object* mFindChild(int32_t childType, int32_t childSubtype) override;
+
+  // ---- inventory --------------------------------------------------------------
+  // Slot numbers run 0..15; every operation does nothing for any other slot.
+  // The first slot whose subtype is 0, CrewSlot_None when all are used.
+  int32_t mFindFreeSlot() const;
+  // Whether the item fits (a Heat Cure always does, as it is never stored);
+  // the free slot it would take goes to *slot (CrewSlot_None for a Heat Cure).
+  int32_t mCanCarry(const Object* item, int32_t* slot = nullptr) const;
+  // A Heat Cure is applied to the heat source (nothing without one) and not
+  // stored: 0. Any other item goes into the first free slot with the crew
+  // member as its container: 1; 0 when full, null or not equipment.
   int32_t mAddToInventory(Object* item);
-  // 1 when a slot is free for the item.
-  int32_t mCanCarry(const Object* item) const;
-  // Inventory moves between slots 0..15 (other slots do nothing). Taking into
-  // slot 255 uses the first free slot.
-  void mTakeInventoryItem(int32_t toSlot, Crew* giver, int32_t fromSlot);
-  void mMoveInventoryItem(int32_t fromSlot, int32_t toSlot);
-  void mSwapInventoryItems(int32_t slot, Crew* other, int32_t otherSlot);
+  // Cash (subtype 73) is paid to the player and removed; any other item not
+  // yet carried by this crew member goes into the slot when that is empty.
+  // 1 when the item was taken.
+  int32_t mPutInSlot(int32_t slot, Object* item);
+  // From one own slot into an empty one; 1 when it moved.
+  int32_t mMoveInventoryItem(int32_t fromSlot, int32_t toSlot);
+  // The item of the other's slot moves into the own slot (CrewSlot_None: the
+  // first free one) with its container and child link; 1 when it moved.
+  int32_t mTakeInventoryItem(Crew* other, int32_t otherSlot, int32_t ownSlot);
+  // Exchanges the items of two used slots, of two crew members or of one;
+  // between two, containers and children are exchanged too. 1 when swapped.
+  int32_t mSwapInventoryItems(Crew* other, int32_t otherSlot, int32_t ownSlot);
+  // Replaces the first carried item of one subtype by a new item of another
+  // in the same slot; the old item is taken out and removed. 1 when found.
+  int32_t mSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype);
+  // A member of the player's crew takes its recruit slot's loadout: the cells'
+  // rows and numbers, and a new item for each cell with an equipment subtype.
+  // Any other crew member has its slots emptied.
+  void mLoadInventory();
+  // Every slot renumbered as 4 rows of 4 and emptied.
+  void mResetInventorySlots();
+  // The slots renumbered and filled with the first 16 Equipment children, in
+  // child order (a person joining the player's crew).
+  void mSlotCarriedEquipment();
+
+  // ---- wielding ---------------------------------------------------------------
+  // The wielded item is the selected item; while the weapon is ready (crew
+  // flag bit 1) it is in hand. An arrested crew member only keeps the flag.
+  void mSetWeaponReady(int32_t ready);
+  int32_t mIsWeaponReady() const { return (muCrewFlags >> 1) & 1u; }
+  // The equipment subtype of the wielded item, 0 without one.
+  int32_t mGetHeldItemType();
+  // The same while the weapon is ready, else 0.
+  int32_t mGetReadyWeaponType();
+  // A weapon ready in hand; mIsArmed also needs the crew member outside.
+  int32_t mHasWeaponDrawn();
+  int32_t mIsArmed();
 
   int32_t mIsSelected() const { return (muCrewFlags >> 2) & 1u; }
   // A newly selected crew member acknowledges with one of the entries 1..5 of
   // its sound set.
   void mSetSelected(int32_t on);
-  // Stand-in until the crew orders are built: the weapon readied and the last
-  // order kept.
-  void mSetWeaponReady(int32_t on) { miWeaponReady = on ? 1 : 0; }
+  // Stand-in until the crew orders are built: the last order kept.
   void mIssueOrder(int32_t code, Object* target, const FixedVector3& point, const FixedVector3& offset,
                    int32_t legal);
 
@@ -168,7 +221,6 @@ class Crew : public Person {
   };
   IssuedOrder moLastOrder;
   int32_t miOrdersIssued = 0;
-  int32_t miWeaponReady = 0;
   int32_t miCurrentOrder = 0;
   int32_t miItemSlot = 0;
   Object* mpoOrderTarget = nullptr;
@@ -185,7 +237,7 @@ class Crew : public Person {
   int32_t miHealAccepted = 0;
   int32_t miHirePrice = 0;
   int32_t miScanX = -1;
-  std::array<CrewInventorySlot, 16> inventory{};
+  std::array<CrewInventorySlot, CrewInventory_Slots> inventory{};
   FixedVector3 moExitPoint;
   int32_t miExitTimer = 0;
 };

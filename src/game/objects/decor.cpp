@@ -465,7 +465,7 @@ int32_t Decor::mFindCrewInRange(const FixedVector3& centre, XFixed radius, Crew*
     if (dx * dx + dy * dy > reach * reach) continue;
     // The first one shielded ends the search; those before it stay.
     if (shieldItem && crew->mHasEquipment(shieldItem)) break;
-    if (armedOnly && !(crew->miWeaponReady && crew->mGetWeaponItem())) continue;
+    if (armedOnly && !crew->mGetReadyWeaponType()) continue;
     if (list) list[added] = crew;
     ++added;
   }

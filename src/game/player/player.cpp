@@ -147,7 +147,7 @@ void Player::mApplyOrder(PlayerOrder& order) {
       mSelectAllCrew();
       break;
     case 16:
-      if (acting) acting->mTakeInventoryItem(order.bytes[1], LiveCrew(order.bytes[2]), order.bytes[3]);
+      if (acting) acting->mTakeInventoryItem(LiveCrew(order.bytes[2]), order.bytes[3], order.bytes[1]);
       break;
     case 17:
       if (acting) acting->mMoveInventoryItem(order.bytes[1], order.bytes[2]);
@@ -165,7 +165,7 @@ void Player::mApplyOrder(PlayerOrder& order) {
       }
       break;
     case 20:
-      if (acting) acting->mSwapInventoryItems(order.bytes[1], LiveCrew(order.bytes[2]), order.bytes[3]);
+      if (acting) acting->mSwapInventoryItems(LiveCrew(order.bytes[2]), order.bytes[3], order.bytes[1]);
       break;
     case 21:
       if (Crew* crew = CrewInPlay(order.crewMember))
@@ -328,13 +328,11 @@ void Player::mOnCrewMemberKilled(Crew* crew) {
 void Player::mUsePoliceScanner() {
   for (Object* o = FirstCrew(); o; o = o->mGetNextOfType()) {
     auto* crew = static_cast<Crew*>(o);
-    if (!crew->mIsInPlay() || !crew->mHasEquipment(Equipment_PoliceScanner)) continue;
-    for (const CrewInventorySlot& slot : crew->inventory)
-      if (slot.count && slot.item && slot.item->type == ObjectTypeEquipment &&
-          slot.item->subtype == Equipment_PoliceScanner) {
-        static_cast<Equipment*>(slot.item)->mUseItem(crew);
-        return;
-      }
+    if (!crew->mIsInPlay()) continue;
+    if (Equipment* scanner = crew->mFindEquipment(Equipment_PoliceScanner)) {
+      scanner->mUseItem(crew);
+      return;
+    }
   }
 }
 

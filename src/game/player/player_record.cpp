@@ -327,11 +327,7 @@ void Player::mReloadRecruitSkills() {
 void Player::mJoinCrew(Crew* person) {
   if (!person) return;
   XInGameInterface().mAddCrewMember(person);
-  for (CrewInventorySlot& slot : person->inventory) slot = CrewInventorySlot();
-  std::size_t next = 0;
-  for (Object* child = person->children.mGetFirst(); child && next < person->inventory.size();
-       child = child->mGetNextSibling())
-    if (child->type == ObjectTypeEquipment) person->inventory[next++] = {child, 1};
+  person->mSlotCarriedEquipment();
   if (person->mu8BuddyGroup != BuddyGroup_Crew)
     XWorld().moKillStatistics.mChangeBuddyGroup(person, BuddyGroup_Crew);
   person->flags |= 1u;

@@ -174,10 +174,10 @@ TEST_F(MapEventsTest, PerTickTests) {
          Crew* crew = self.mCrew(5, 5);
          Object* item = t.scope.objects().mCreateObject(ObjectTypeEquipment, 4, CellPoint(5, 5));
          Event& event = self.mEvent(0, EventType_Carrying, {ObjectTypeEquipment, 4, 0, 0});
-         crew->inventory[3] = {item, 1};
+         ASSERT_EQ(crew->mPutInSlot(3, item), 1);
          event.mUpdate();
          EXPECT_TRUE(event.mIsOn());
-         crew->inventory[3].count = 0;
+         crew->mForgetItem(item);
          event.mUpdate();
          EXPECT_FALSE(event.mIsOn());
        }},

@@ -93,7 +93,8 @@ TEST(ObjectKinds, CrewInsideAContainerCarryAndSwapEquipment) {
   inside->mpoWeaponItem = drill;
   EXPECT_EQ(car->mCrewInsideSwapEquipment(12, 40), 1);
   EXPECT_EQ(inside->inventory[0].item->subtype, 40);
-  EXPECT_EQ(inside->inventory[0].count, 1);
+  EXPECT_EQ(inside->inventory[0].subtype, 40);
+  EXPECT_EQ(drill->container, nullptr);  // the old item is out of the crew member
   EXPECT_EQ(inside->mpoWeaponItem, nullptr);  // the hand lets go of the old item
   EXPECT_TRUE(drill->flags & ObjectFlag_FreeAfterUpdate);
   EXPECT_EQ(scope.world->moPlayer.mAnyCrewCarriesEquipment(40), 1);

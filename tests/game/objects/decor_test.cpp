@@ -156,10 +156,12 @@ TEST_F(DecorTest, CrewInRangeStopsAtTheFirstShieldCarrier) {
     ASSERT_EQ(world.interface.mAddCrewMember(crews[i]), i);
   }
   Object* shield = world.objects().mCreateObject(ObjectTypeEquipment, kShield, places[3]);
-  crews[3]->inventory[0] = CrewInventorySlot{shield, 1};
-  Object* gun = world.objects().mCreateObject(ObjectTypeWeapon, 1, places[2]);
-  crews[2]->mpoWeaponItem = gun;
+  ASSERT_EQ(crews[3]->mAddToInventory(shield), 1);
+  Object* gun = world.objects().mCreateObject(ObjectTypeEquipment, 1, places[2]);
+  ASSERT_EQ(crews[2]->mAddToInventory(gun), 1);
+  crews[2]->mpoSelectedItem = gun;
   crews[2]->mSetWeaponReady(1);
+  crews[4]->mSetWeaponReady(1);  // ready with nothing in hand
 
   const XFixed radius(3 << 16);
   Crew* list[5] = {};
@@ -368,8 +370,7 @@ TEST_F(DecorTest, MeshesAndLightPoolsInsideTheView) {
   EXPECT_EQ(d.lights, 0);
   auto* crew = static_cast<Crew*>(world.objects().mCreateObject(ObjectTypeCrew, 1, CellPoint(60, 60)));
   crew->muCrewFlags |= 1u;
-  crew->inventory[0] =
-      CrewInventorySlot{world.objects().mCreateObject(ObjectTypeEquipment, 27, CellPoint(60, 60)), 1};
+  ASSERT_EQ(crew->mAddToInventory(world.objects().mCreateObject(ObjectTypeEquipment, 27, CellPoint(60, 60))), 1);
   d = drawn(camera);
   EXPECT_EQ(d.lights, 1);
   EXPECT_EQ(d.lightKind, 4);

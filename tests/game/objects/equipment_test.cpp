@@ -46,7 +46,7 @@ TEST_F(EquipmentTest, FirstAidHealsUpToTheMaximumAndLeavesNoTraceInItsHolder) {
   EXPECT_EQ(crew->hitPoints, 100);
   EXPECT_TRUE(aid->flags & ObjectFlag_FreeAfterUpdate);
   EXPECT_EQ(crew->inventory[0].item, nullptr);
-  EXPECT_EQ(crew->inventory[0].count, 0);
+  EXPECT_EQ(crew->inventory[0].subtype, 0);
   EXPECT_EQ(crew->mpoWeaponItem, nullptr);
   EXPECT_EQ(crew->mpoSelectedItem, nullptr);
   EXPECT_EQ(crew->children.count, 0);

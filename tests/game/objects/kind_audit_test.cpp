@@ -165,6 +165,8 @@ SLOT(Crew, mCountDownCrewTimer, Crew);
 SLOT(Crew, mTickRefusal, Crew);
 // The crew's inventory, skills and wielding.
 SLOT(Crew, mWeaponSkill, Crew);
+SLOT(Crew, mFindChildOfType, Crew);
+SLOT(Crew, mFindChild, Crew);
 // Buildings and cars.
 SLOT(PolygonalObject, mIsPolygonal, PolygonalObject);
 SLOT(PolygonalObject, mHasLocks, PolygonalObject);

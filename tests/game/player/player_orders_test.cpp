@@ -169,7 +169,7 @@ TEST(PlayerOrders, RosterOperations) {
   EXPECT_EQ(f.player().mCountCrewInRange(CellPoint(10, 10), 33), 2);  // 0 and 1 cell away, not 2
   EXPECT_EQ(f.player().mCountCrewOutsideInRange(CellPoint(10, 10), 33), 1);
   f.player().mArmCrewMember(f.crew[0]);
-  EXPECT_EQ(f.crew[0]->miWeaponReady, 1);
+  EXPECT_EQ(f.crew[0]->mIsWeaponReady(), 1);
   f.crew[2]->muCrewFlags = 0;  // not in play
   f.player().mSelectAllCrew();
   EXPECT_EQ(f.selection(), (std::vector<int32_t>{1, 1, 0}));

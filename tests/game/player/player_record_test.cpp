@@ -166,19 +166,22 @@ TEST(PlayerRecord, JoinAndLeaveCrew) {
   items[0]->mSetContainer(person);
   other->mSetContainer(person);
   items[1]->mSetContainer(person);
-  person->inventory[9] = {items[0], 1};  // stale slots are emptied
+  person->inventory[9].mSet(static_cast<Equipment*>(items[0]));  // stale slots are emptied
   player.mJoinCrew(person);
   EXPECT_EQ(person->mu8BuddyGroup, 99);
   EXPECT_EQ(person->muCrewFlags & 0x11u, 0x11u);
   EXPECT_EQ(person->flags & 1u, 1u);
   EXPECT_EQ(player.miCrewCount, 1);
   EXPECT_EQ(scope.interface.mpControlPanel->moCrewList.mGetCrewMember(0), person);
+  // The equipment children in child order, in slots renumbered 4 rows of 4.
   int32_t held = 0;
-  for (const CrewInventorySlot& slot : person->inventory) held += slot.count;
+  for (int32_t i = 0; i < CrewInventory_Slots; ++i) held += person->mIsSlotUsed(i);
   EXPECT_EQ(held, 2);
-  EXPECT_NE(person->inventory[0].item, nullptr);
-  EXPECT_NE(person->inventory[1].item, nullptr);
-  EXPECT_EQ(person->inventory[9].count, 0);
+  EXPECT_EQ(person->mGetSlotItem(0), items[0]);
+  EXPECT_EQ(person->mGetSlotItem(1), items[1]);
+  EXPECT_EQ(person->mIsSlotUsed(9), 0);
+  EXPECT_EQ(person->inventory[9].row, 2);
+  EXPECT_EQ(person->inventory[9].mGetCell(), 9);
 
   EXPECT_EQ(player.mLeaveCrew(5), nullptr);
   EXPECT_EQ(player.mLeaveCrew(4), person);
