@@ -77,6 +77,25 @@ AlphaPageSpec AlphaPage() {
 
 }  // namespace
 
+SpritePageSpec CrewSpritePage(uint8_t pageId) {
+  SpritePageSpec page;
+  page.pageId = pageId;
+  for (int s = 0; s < 8; ++s) page.groups[0][static_cast<size_t>(s)] = Warm(s);
+  constexpr int kActions = 11, kFrames = 2;
+  const int heightBase = pageId == 87 ? 11 : 1;
+  page.animations.resize(kActions);
+  for (int a = 0; a < kActions; ++a)
+    for (int k = 0; k < kFrames; ++k) {
+      const int16_t width = static_cast<int16_t>(a + 1), height = static_cast<int16_t>(k + heightBase);
+      page.frames.push_back(
+          PageFrameSpec::Raw(width, height, std::vector<uint8_t>(size_t(width) * height, 200)));
+      PageDirectionSpec& direction = page.animations[static_cast<size_t>(a)][0];
+      direction.delay = 1;
+      direction.frames.push_back({static_cast<int16_t>(page.frames.size() - 1), 0, 0, 0, kColourKey});
+    }
+  return page;
+}
+
 bool WriteGraphicsContent(const std::string& folder) {
   const std::filesystem::path sprites = std::filesystem::path(folder) / "Graphics" / "Sprites";
   std::error_code error;
@@ -84,6 +103,8 @@ bool WriteGraphicsContent(const std::string& folder) {
   XWriteBytesToFile((sprites / "lights.spr").string(), XBuildSpritePage(LightsPage()));
   XWriteBytesToFile((sprites / "Alpha01.asp").string(), XBuildAlphaPage(AlphaPage()));
   XWriteBytesToFile((sprites / "equipment.spr").string(), XBuildSpritePage(EquipmentPage()));
+  XWriteBytesToFile((sprites / "panel_portraits.spr").string(), XBuildSpritePage(CrewSpritePage(21)));
+  XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(CrewSpritePage(87)));
   return std::filesystem::exists(sprites / "lights.spr") && std::filesystem::exists(sprites / "Alpha01.asp");
 }
 

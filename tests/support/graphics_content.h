@@ -1,13 +1,20 @@
 // The graphics pages of the generated content set: the lights page (sprite
-// page 13, with the overlay animation) and the first level's alpha page, and
-// the level graphics list that names them.
+// page 13, with the overlay animation), the equipment page, the crew portrait
+// and figure pages (21 and 87) and the first level's alpha page, and the level
+// graphics list that names them.
 #pragma once
 
 #include <string>
 
 #include "support/chunk_builder.h"
+#include "support/graphics_page_writer.h"
 
 namespace zarbo {
+
+// A crew page (portraits 21 or figures 87): actions 0 to 10, two frames in
+// direction 0. Frame k of action a is a + 1 pixels wide and k + 1 high on the
+// portrait page, k + 11 high on the figure page.
+SpritePageSpec CrewSpritePage(uint8_t pageId);
 
 // true when every page was written under the folder.
 bool WriteGraphicsContent(const std::string& folder);

@@ -10,6 +10,7 @@
 #include "game/core/level_record.h"
 #include "game/core/world.h"
 #include "game/data/global_data.h"
+#include "game/objects/equip_def.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
 #include "game/ui/in_game_interface.h"
@@ -261,7 +262,9 @@ void Player::mResetRecruits() {
   const CrewDef* definition = data ? data->mGetCrewDef(0) : nullptr;
   RecruitSlot* first = mAddRecruit(0, definition ? *definition : CrewDef());
   if (!first) return;
-  first->mSetLoadoutItem(0, StartingRecruitItem, 0);
+  // The starting item goes into the first cell, in the row of its category.
+  const EquipDef* item = GetEquipDef(StartingRecruitItem);
+  first->mSetLoadoutItem(0, item, item ? item->mGetCategory() : 0);
   first->selected = 1;
   mi8SelectedRecruits = 1;
 }

@@ -250,11 +250,10 @@ TEST_F(GameStateTest, MissingLevelFileIsTracedAndTheLevelStillStarts) {
   XInputCurrentKey = FrontEndKey_Play;
   EXPECT_EQ(mRun(8, GameState_InGame).back(), GameState_InGame);
   EXPECT_TRUE(trace.mContains("cannot be opened"));
-  // The selected recruit still stands at start position 0.
-  Object* crew = game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew);
-  ASSERT_NE(crew, nullptr);
-  EXPECT_EQ(crew->mIsInPlay(), 1);
-  EXPECT_EQ(crew->mGetNextOfType(), nullptr);
+  // An empty level has no start point: the selected recruit stays behind.
+  EXPECT_TRUE(trace.mContains("no crew start point"));
+  EXPECT_EQ(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);
+  EXPECT_EQ(game.world->moPlayer.miCrewCount, 0);
 }
 
 TEST_F(GameStateTest, MovieNames) {

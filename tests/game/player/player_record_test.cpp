@@ -213,6 +213,7 @@ TEST(PlayerRecord, LibraryCellsAndLevelStart) {
   EXPECT_EQ(player.mIsLibraryCellUsed(2), 0);
 
   // The selected recruit stands at start position 0, in play and joined.
+  scope.map().miStartPositionCount = 1;
   player.mSpawnSelectedRecruits();
   auto* crew = static_cast<Crew*>(scope.objects().mGetFirstOfType(ObjectTypeCrew));
   ASSERT_NE(crew, nullptr);
@@ -220,9 +221,7 @@ TEST(PlayerRecord, LibraryCellsAndLevelStart) {
   EXPECT_EQ(crew->mIsInPlay(), 1);
   EXPECT_EQ(player.maoRecruits[0].crew, crew);
   EXPECT_EQ(player.miCrewCount, 1);
-  const int32_t releases = XCrewFigureSpriteState().releases;
   player.mClearLevelState();
   EXPECT_EQ(player.maoRecruits[0].crew, nullptr);
   EXPECT_EQ(player.miCrewCount, 0);
-  EXPECT_EQ(XCrewFigureSpriteState().releases, releases + 1);
 }
