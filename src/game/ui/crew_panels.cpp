@@ -6,7 +6,9 @@
 #include "game/objects/crew.h"
 #include "game/objects/equip_def.h"
 #include "game/objects/equipment.h"
+#include "game/objects/recruit_slot.h"
 #include "game/player/player.h"
+#include "game/render/graphics_manager.h"
 #include "game/render/draw_items.h"
 #include "game/render/draw_list.h"
 #include "game/render/main_view.h"
@@ -70,27 +72,17 @@ uint8_t PoolByte(const Object* object) {
   return static_cast<uint8_t>(object->poolIndex);
 }
 
-// The equipment subtype of the item in hand, 0 when none.
-int32_t HeldItemType(Crew* person) {
-  const Object* item = person->mGetSelectedItem();
-  return item ? item->subtype : 0;
-}
-
-// The inventory row of a slot: one row per block of four.
-int32_t SlotRow(int32_t slot) {
-  return slot / 4;
-}
-
 XDSPSurface* View(InGameInterface* ui) {
   return ui ? ui->mpView : nullptr;
 }
 
 }  // namespace
 
-// Portraits come from the recruit's slot or the crew type; until those frames
-// are kept by the recruit records the panels show no portrait.
-XDSPSpriteFrame* CrewMemberPortraitFrame(Crew*) {
-  return nullptr;
+XDSPSpriteFrame* CrewMemberPortraitFrame(Crew* person) {
+  if (!person) return nullptr;
+  GraphicsFrame* frame = person->mpoRecruitSlot ? person->mpoRecruitSlot->mGetPortraitFrame(1)
+                                                : GetCrewTypePortraitFrame(person->subtype, 1);
+  return frame ? &frame->moFrame : nullptr;
 }
 
 XDSPSpriteFrame* ControlPanelElementFrame(InGameInterface* ui, int32_t n) {
@@ -142,7 +134,7 @@ void CrewMemberWieldButton::mDraw() {
 
 int32_t CrewMemberWieldButton::mIsEnabled() {
   Crew* person = mpPanel->mpPerson;
-  return person && HeldItemType(person) != 0 ? 1 : 0;
+  return person && person->mGetHeldItemType() != 0 ? 1 : 0;
 }
 
 int32_t CrewMemberWieldButton::mIsSelected() {
@@ -490,7 +482,7 @@ int32_t ControlPanelEquipmentSlot::mTick() {
 void ControlPanelEquipmentSlot::mDraw() {
   Crew* crew = mCrewMember();
   if (crew && mNumber() % 4 == 0) {
-    const int32_t skill = crew->mGetSkill(SlotRow(mNumber()));
+    const int32_t skill = crew->mGetSkill(crew->inventory[static_cast<std::size_t>(mNumber())].row);
     const int32_t width = static_cast<int32_t>(int64_t{skill} * kSkillBarMax / 100);
     if (width > 0)
       XInGameInterfaceDrawList().mAdd<DrawItemRect>(View(mInterface()), miX - 3, miY + 80, width, 8, 226, 225,
