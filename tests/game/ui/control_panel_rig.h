@@ -71,8 +71,19 @@ class ControlPanelRig : public ShellFixture {
   }
   Equipment* mGive(Crew* crew, int32_t slot, int32_t subtype) {
     auto* item = static_cast<Equipment*>(scope.objects().mCreateObject(ObjectTypeEquipment, subtype, {}));
-    crew->inventory[static_cast<std::size_t>(slot)] = {item, 1};
+    crew->inventory[static_cast<std::size_t>(slot)].mSet(item);
     return item;
+  }
+
+  // Shows the crew member in the first free panel, with a portrait that
+  // takes clicks (the crew pages are not loaded here) -> the panel.
+  ControlPanelCrewMember& mShow(Crew* crew) {
+    const int32_t n = ui.mAddCrewMember(crew);
+    EXPECT_GE(n, 0);
+    ControlPanelCrewMember& shown = member(n < 0 ? 0 : n);
+    shown.mpFrame = shown.mpHitSprite = elementSprites.mFrame(0);
+    shown.mPlaceParts();
+    return shown;
   }
 
   // One interface update with the mouse at (x, y) and the events queued.
