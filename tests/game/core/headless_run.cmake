@@ -5,7 +5,7 @@
 # the debriefing, and the exit button ends the game (Q). Screenshots (S) are
 # taken while the level runs and on the debriefing. Checks the exit code, the
 # trace (the map and the level's graphics pages load) and the screenshots,
-# where the world and the in-game interface's control panel show.
+# where the world, the in-game interface's control panel and its mini map show.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
@@ -75,3 +75,16 @@ file(READ "${WORK}/dump0000.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HE
 if(NOT panelTopPixel STREQUAL "801018" OR NOT panelBottomPixel STREQUAL "801018" OR abovePanelPixel STREQUAL "801018")
   message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelBottomPixel}")
 endif()
+# The mini map at (675, 520): the level's map picture (the first cell colour
+# (0, 16, 128)), the view rectangle drawn half green over it from (712, 524)
+# to (725, 539), and the crew member's 2 x 2 dot inside it at (718, 534).
+foreach(check "780;588;801000" "712;524;408400" "725;539;408400" "718;534;1078f8" "719;535;1078f8")
+  list(GET check 0 x)
+  list(GET check 1 y)
+  list(GET check 2 want)
+  math(EXPR at "54 + (599 - ${y}) * 2400 + 3 * ${x}")
+  file(READ "${WORK}/dump0000.bmp" got OFFSET ${at} LIMIT 3 HEX)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "the mini map does not show at (${x}, ${y}): ${got}, not ${want}")
+  endif()
+endforeach()
