@@ -33,9 +33,13 @@ const char* MiscText(const char* name) {
 
 // ---- the message buttons ----------------------------------------------------------
 
-ControlPanelMessageButton::ControlPanelMessageButton(InGameInterface* owner, ControlPanel* panel, int32_t frame,
-                                                     int32_t offsetX, int32_t offsetY)
-    : InGameInterfaceLCDElementBase(owner), mpPanel(panel), miFrame(frame), miOffsetX(offsetX), miOffsetY(offsetY) {}
+ControlPanelMessageButton::ControlPanelMessageButton(InGameInterface* owner, ControlPanel* panel,
+                                                     int32_t frame, int32_t offsetX, int32_t offsetY)
+    : InGameInterfaceLCDElementBase(owner),
+      mpPanel(panel),
+      miFrame(frame),
+      miOffsetX(offsetX),
+      miOffsetY(offsetY) {}
 
 int32_t ControlPanelMessageButton::mTakeFrame() {
   mpFrame = ControlPanelElementFrame(mInterface(), miFrame);
@@ -86,8 +90,8 @@ void ControlPanelMessageListButton::mDraw() {
     std::snprintf(text, sizeof text, "%d", count);
     const int32_t right = miX + (mpFrame ? mpFrame->width : 0) - (miKind == 0 ? 1 : 0);
     const int32_t bottom = miY + (mpFrame ? mpFrame->height : 0);
-    XInGameInterfaceDrawList().mAdd<DrawItemText>(ui->mpView, text, font, right - XDSPGetTextWidth(font, text),
-                                                  bottom, 2, 255, 255, 255, 48, 150, 216);
+    XInGameInterfaceDrawList().mAdd<DrawItemText>(
+        ui->mpView, text, font, right - XDSPGetTextWidth(font, text), bottom, 2, 255, 255, 255, 48, 150, 216);
   }
   InGameInterfaceLCDElementBase::mDraw();
 }
@@ -243,13 +247,15 @@ void ControlPanel::mDraw() {
   uint8_t hour = 0, minute = 0;
   mpCurrentMessage->mGetTime(&hour, &minute);
   const PlayerMessageList* owner = mpCurrentMessage->mpoOwner;
-  std::snprintf(text, sizeof text, "%s %d %s %d.  %s @ %02d:%02d", MiscText("Message"), mFindCurrentPosition() + 1,
-                MiscText("of"), owner ? owner->count : 0, MiscText("Received"), hour, minute);
+  std::snprintf(text, sizeof text, "%s %d %s %d.  %s @ %02d:%02d", MiscText("Message"),
+                mFindCurrentPosition() + 1, MiscText("of"), owner ? owner->count : 0, MiscText("Received"),
+                hour, minute);
   if (mpTextBox)
-    list.mAdd<DrawItemText>(mpTextBox, miOriginX + kTextBoxX, miOriginY + kTextBoxY, ControlPanel_TextBoxWidth,
-                            ControlPanel_TextBoxHeight, mpCurrentMessage->mGetText(), fontA, 0, 0, 0, 255, 255,
-                            255, 48, 150, 216);
-  list.mAdd<DrawItemText>(view, text, fontA, miOriginX + kTextBoxX, miOriginY + 26, 2, 255, 255, 255, 48, 150, 216);
+    list.mAdd<DrawItemText>(mpTextBox, miOriginX + kTextBoxX, miOriginY + kTextBoxY,
+                            ControlPanel_TextBoxWidth, ControlPanel_TextBoxHeight,
+                            mpCurrentMessage->mGetText(), fontA, 0, 0, 0, 255, 255, 255, 48, 150, 216);
+  list.mAdd<DrawItemText>(view, text, fontA, miOriginX + kTextBoxX, miOriginY + 26, 2, 255, 255, 255, 48, 150,
+                          216);
 }
 
 }  // namespace zarbo

@@ -8,9 +8,9 @@
 #include "game/objects/equipment.h"
 #include "game/objects/recruit_slot.h"
 #include "game/player/player.h"
-#include "game/render/graphics_manager.h"
 #include "game/render/draw_items.h"
 #include "game/render/draw_list.h"
+#include "game/render/graphics_manager.h"
 #include "game/render/main_view.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/in_game_interface.h"
@@ -20,8 +20,22 @@
 namespace zarbo {
 
 const std::array<EquipmentSlotPlace, ControlPanel_EquipmentSlots> ControlPanelEquipmentSlotPlaces = {{
-    {6, 0},  {35, 0},  {6, 28},  {35, 28},  {72, 0},  {101, 0}, {72, 28},  {101, 28},
-    {138, 0}, {167, 0}, {138, 28}, {167, 28}, {204, 0}, {233, 0}, {204, 28}, {233, 28},
+    {6, 0},
+    {35, 0},
+    {6, 28},
+    {35, 28},
+    {72, 0},
+    {101, 0},
+    {72, 28},
+    {101, 28},
+    {138, 0},
+    {167, 0},
+    {138, 28},
+    {167, 28},
+    {204, 0},
+    {233, 0},
+    {204, 28},
+    {233, 28},
 }};
 
 namespace {
@@ -128,8 +142,8 @@ void CrewMemberWieldButton::mDraw() {
   Object* item = person ? person->mGetSelectedItem() : nullptr;
   XDSPSpriteFrame* icon = ItemIconFrame(mInterface(), item);
   if (!icon) return;
-  XInGameInterfaceDrawList().mAdd<DrawItemSprite>("InGameControlPanelCrewMemberWield2", View(mInterface()), icon,
-                                                  mGetStatePalette(), DrawPoint{miX, miY}, -1);
+  XInGameInterfaceDrawList().mAdd<DrawItemSprite>("InGameControlPanelCrewMemberWield2", View(mInterface()),
+                                                  icon, mGetStatePalette(), DrawPoint{miX, miY}, -1);
 }
 
 int32_t CrewMemberWieldButton::mIsEnabled() {
@@ -155,7 +169,7 @@ void CrewMemberWieldButton::mOnLeftClick() {
 
 CrewMemberBarLook CrewMemberBar::mLook(int32_t value, int32_t reversed) {
   CrewMemberBarLook look{static_cast<int32_t>(int64_t{value} * kBarLengthMax / 100), 0, 0, 0};
-  const bool low = look.length < 51, high = look.length > 14;
+  const bool low = look.length<51, high = look.length> 14;
   if (reversed) {
     look.r = look.length >= 15 ? 255 : 0;
     look.g = look.length <= 50 ? 255 : 0;
@@ -193,7 +207,8 @@ int32_t CrewMemberHeatBar::mValue(Crew* person) {
 
 // ---- a crew-member panel --------------------------------------------------------
 
-ControlPanelCrewMember::ControlPanelCrewMember(InGameInterface* owner, ControlPanelCrewList* list, int32_t number)
+ControlPanelCrewMember::ControlPanelCrewMember(InGameInterface* owner, ControlPanelCrewList* list,
+                                               int32_t number)
     : InGameInterfaceLCDElementBase(owner),
       mpList(list),
       miNumber(number),
@@ -259,8 +274,8 @@ void ControlPanelCrewMember::mPlaceParts() {
 void ControlPanelCrewMember::mDraw() {
   InGameInterface* ui = mInterface();
   if (XDSPSpriteFrame* background = ControlPanelFrame(ui, kPanelBackgroundFrame))
-    XInGameInterfaceDrawList().mAdd<DrawItemSprite>("IGICPS_CrewMemberBackground", View(ui), background, nullptr,
-                                                    DrawPoint{miCurrentX, miCurrentY}, -1);
+    XInGameInterfaceDrawList().mAdd<DrawItemSprite>("IGICPS_CrewMemberBackground", View(ui), background,
+                                                    nullptr, DrawPoint{miCurrentX, miCurrentY}, -1);
   if (mpPerson) InGameInterfaceLCDElementBase::mDraw();
 }
 
@@ -272,7 +287,8 @@ void ControlPanelCrewMember::mStartSlide(int32_t targetX) {
 int32_t ControlPanelCrewMember::mTick() {
   if (miSlideStep != 0) {
     miCurrentX += miSlideStep;
-    if ((miSlideStep >= 0 && miCurrentX > miSlideTargetX) || (miSlideStep < 0 && miCurrentX < miSlideTargetX)) {
+    if ((miSlideStep >= 0 && miCurrentX > miSlideTargetX) ||
+        (miSlideStep < 0 && miCurrentX < miSlideTargetX)) {
       miCurrentX = miSlideTargetX;
       miSlideStep = 0;
     }
@@ -323,8 +339,8 @@ int32_t ControlPanelCrewMember::mIsSelected() {
 ControlPanelCrewList::ControlPanelCrewList(InGameInterface* owner, ControlPanel* panel)
     : InGameInterfaceLCDElementBase(owner),
       mpControlPanel(panel),
-      maoPanels(MakeNumbered<ControlPanelCrewMember>(std::make_index_sequence<ControlPanel_CrewPanels>(), owner,
-                                                     this)) {}
+      maoPanels(MakeNumbered<ControlPanelCrewMember>(std::make_index_sequence<ControlPanel_CrewPanels>(),
+                                                     owner, this)) {}
 
 int32_t ControlPanelCrewList::mActivate() {
   miPositionX = mpControlPanel->miOriginX + 1;
@@ -420,8 +436,8 @@ Crew* ControlPanelCrewList::mGetCrewMember(int32_t n) const {
 
 // ---- the equipment section and its slots ----------------------------------------
 
-ControlPanelEquipmentSlot::ControlPanelEquipmentSlot(InGameInterface* owner, ControlPanelEquipmentSection* section,
-                                                     int32_t number)
+ControlPanelEquipmentSlot::ControlPanelEquipmentSlot(InGameInterface* owner,
+                                                     ControlPanelEquipmentSection* section, int32_t number)
     : InGameInterfaceLCDElementBase(owner),
       mpSection(section),
       miPlace(number),
@@ -489,8 +505,8 @@ void ControlPanelEquipmentSlot::mDraw() {
                                                     130);
   }
   if (mHoldsItem() && mpFrame)
-    XInGameInterfaceDrawList().mAdd<DrawItemSprite>("InGameControlPanelEquipmentSkill", View(mInterface()), mpFrame,
-                                                    mGetStatePalette(), DrawPoint{miX, miY}, -1);
+    XInGameInterfaceDrawList().mAdd<DrawItemSprite>("InGameControlPanelEquipmentSkill", View(mInterface()),
+                                                    mpFrame, mGetStatePalette(), DrawPoint{miX, miY}, -1);
 }
 
 void ControlPanelEquipmentSlot::mOnLeftClick() {
@@ -546,8 +562,8 @@ int32_t ControlPanelEquipmentSlot::mIsHighlighted() {
 ControlPanelEquipmentSection::ControlPanelEquipmentSection(InGameInterface* owner, ControlPanel* panel)
     : InGameInterfaceLCDElementBase(owner),
       mpControlPanel(panel),
-      maoSlots(MakeNumbered<ControlPanelEquipmentSlot>(std::make_index_sequence<ControlPanel_EquipmentSlots>(),
-                                                       owner, this)) {}
+      maoSlots(MakeNumbered<ControlPanelEquipmentSlot>(
+          std::make_index_sequence<ControlPanel_EquipmentSlots>(), owner, this)) {}
 
 int32_t ControlPanelEquipmentSection::mActivate() {
   mpFrame = ControlPanelFrame(mInterface(), kSectionBackgroundFrame);

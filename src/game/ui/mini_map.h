@@ -71,7 +71,7 @@ class MiniMap : public InGameInterfaceLCDElementBase {
   // the interface's draw list, inside the list's lock: it locks the view
   // itself only when the view's root is not locked yet, and then unlocks it
   // again, so that the items after it still find the list's lock.
-  virtual void mDrawMap();
+  void mDrawMap();
 
   ControlPanel* mpControlPanel = nullptr;
   std::array<MiniMapMarker, MiniMap_Markers> maoMarkers{};

@@ -40,7 +40,8 @@ class ControlPanelRig : public ShellFixture {
       while (XInputPopMouseEvent(XInputMouseEventRing(b), nullptr, nullptr)) {
       }
     if (!XInGameInterfaceDrawList().mHasSlots()) XInGameInterfaceDrawList().mAllocate();
-    for (int32_t i = 0; i < 8; ++i) panelSprites.mAdd(SpriteImage(i == 3 ? 800 : 70, i == 3 ? 200 : 20, 5), 1);
+    for (int32_t i = 0; i < 8; ++i)
+      panelSprites.mAdd(SpriteImage(i == 3 ? 800 : 70, i == 3 ? 200 : 20, 5), 1);
     for (int32_t i = 0; i < kElementFrames; ++i) elementSprites.mAdd(SpriteImage(20, 20, 5), 1);
     ASSERT_EQ(XDSPValidateSpriteSet(panelSprites.mFinish()), 0);
     ASSERT_EQ(XDSPValidateSpriteSet(elementSprites.mFinish()), 0);
@@ -58,14 +59,17 @@ class ControlPanelRig : public ShellFixture {
 
   Player& player() { return scope.world->moPlayer; }
   ControlPanel& panel() { return *ui.mpControlPanel; }
-  ControlPanelCrewMember& member(int32_t n) { return panel().moCrewList.maoPanels[static_cast<std::size_t>(n)]; }
+  ControlPanelCrewMember& member(int32_t n) {
+    return panel().moCrewList.maoPanels[static_cast<std::size_t>(n)];
+  }
   ControlPanelEquipmentSlot& slot(int32_t n) {
     return panel().moEquipmentSection.maoSlots[static_cast<std::size_t>(n)];
   }
 
   // A crew member in play.
   Crew* mCrew(int32_t subtype = 0) {
-    auto* crew = static_cast<Crew*>(scope.objects().mCreateObject(ObjectTypeCrew, subtype, CellPoint(10, 10)));
+    auto* crew =
+        static_cast<Crew*>(scope.objects().mCreateObject(ObjectTypeCrew, subtype, CellPoint(10, 10)));
     crew->muCrewFlags = CrewFlagBit_InPlay;
     return crew;
   }

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "control_panel_rig.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/ui/player_messages.h"
-#include "control_panel_rig.h"
 
 namespace zarbo {
 namespace {
@@ -43,7 +43,8 @@ class ControlPanelTest : public ControlPanelRig {
 
 TEST_F(ControlPanelTest, ListButtonsPickAMessageAndTheStatusLineCountsItsPlace) {
   GlobalData& data = scope.app.mGlobalData();
-  for (const auto& [name, word] : {std::pair{"Message", "Nachricht"}, {"of", "von"}, {"Received", "Empfangen"}})
+  for (const auto& [name, word] :
+       {std::pair{"Message", "Nachricht"}, {"of", "von"}, {"Received", "Empfangen"}})
     std::snprintf(data.maoMiscEntries[MiscStringIndex(name)].macText, STRING_TEXT_SIZE, "%s", word);
   mTime(7, 5);
   for (const char* text : {"first", "second", "third"}) mMessage(0, text);
@@ -54,8 +55,8 @@ TEST_F(ControlPanelTest, ListButtonsPickAMessageAndTheStatusLineCountsItsPlace) 
 
   mClick(panel().moList0Button);
   std::vector<std::string> texts = mDrawnTexts();
-  EXPECT_EQ(texts, (std::vector<std::string>{"21:09", "1234", "first", "Nachricht 1 von 3.  Empfangen @ 07:05",
-                                             "5", "3"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"21:09", "1234", "first",
+                                             "Nachricht 1 von 3.  Empfangen @ 07:05", "5", "3"}));
   EXPECT_EQ(panel().moList0Button.mIsSelected(), 1);
   EXPECT_EQ(panel().moList2Button.mIsSelected(), 0);
 

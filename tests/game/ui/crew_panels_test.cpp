@@ -15,7 +15,7 @@
 namespace zarbo {
 namespace {
 
-constexpr int32_t kHome0 = 11;  // the first panel's home x: the origin + 11
+constexpr int32_t kHome0 = 11;    // the first panel's home x: the origin + 11
 constexpr int32_t kPanelY = 426;  // the origin (0, 400) + 26
 
 class CrewPanelsTest : public ControlPanelRig {
