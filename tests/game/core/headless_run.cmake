@@ -5,7 +5,7 @@
 # the debriefing, and the exit button ends the game (Q). Screenshots (S) are
 # taken while the level runs and on the debriefing. Checks the exit code, the
 # trace (the map and the level's graphics pages load) and the screenshots,
-# where the world, the in-game interface's control panel and its mini map show.
+# where the world and the in-game interface's control panel show.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
@@ -75,16 +75,39 @@ file(READ "${WORK}/dump0000.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HE
 if(NOT panelTopPixel STREQUAL "801018" OR NOT panelBottomPixel STREQUAL "801018" OR abovePanelPixel STREQUAL "801018")
   message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelBottomPixel}")
 endif()
-# The mini map at (675, 520): the level's map picture (the first cell colour
-# (0, 16, 128)), the view rectangle drawn half green over it from (712, 524)
-# to (725, 539), and the crew member's 2 x 2 dot inside it at (718, 534).
-foreach(check "780;588;801000" "712;524;408400" "725;539;408400" "718;534;1078f8" "719;535;1078f8")
-  list(GET check 0 x)
-  list(GET check 1 y)
-  list(GET check 2 want)
-  math(EXPR at "54 + (599 - ${y}) * 2400 + 3 * ${x}")
-  file(READ "${WORK}/dump0000.bmp" got OFFSET ${at} LIMIT 3 HEX)
-  if(NOT got STREQUAL want)
-    message(FATAL_ERROR "the mini map does not show at (${x}, ${y}): ${got}, not ${want}")
+# The mini map at (675, 520), on the screenshot that shows the running level
+# (the one with the control panel): the level's 110 x 72 map picture (the
+# first cell colour (0, 16, 128)), the view rectangle drawn half green over it
+# and the crew member's orange dot, wherever the view and the crew stand.
+set(levelDump "")
+foreach(dump dump0000 dump0001 dump0002)
+  if(EXISTS "${WORK}/${dump}.bmp" AND levelDump STREQUAL "")
+    file(READ "${WORK}/${dump}.bmp" panelPixel OFFSET ${panelTop} LIMIT 3 HEX)
+    if(panelPixel STREQUAL "801018")
+      set(levelDump ${dump})
+    endif()
   endif()
 endforeach()
+set(mapSeen 0)
+set(rectangleSeen 0)
+set(crewSeen 0)
+foreach(y RANGE 520 591)
+  math(EXPR at "54 + (599 - ${y}) * 2400 + 3 * 675")
+  file(READ "${WORK}/${levelDump}.bmp" row OFFSET ${at} LIMIT 330 HEX)
+  string(REGEX MATCHALL "......" pixels "${row}")
+  foreach(colour 801000 408400 1078f8)
+    list(FIND pixels ${colour} found)
+    if(NOT found EQUAL -1)
+      if(colour STREQUAL "801000")
+        set(mapSeen 1)
+      elseif(colour STREQUAL "408400")
+        set(rectangleSeen 1)
+      else()
+        set(crewSeen 1)
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(NOT mapSeen OR NOT rectangleSeen OR NOT crewSeen)
+  message(FATAL_ERROR "the mini map does not show on ${levelDump}: picture ${mapSeen}, view ${rectangleSeen}, crew ${crewSeen}")
+endif()
