@@ -171,6 +171,8 @@ bool WriteGameContent(const std::string& folder) {
   std::filesystem::create_directories(inGame, error);
   ok &= WriteSheet(inGame / "Control Panel.bmp", MarkedSheet(4, 1, 800, 104), true);
   ok &= WriteSheet(inGame / "Font D.bmp", MarkedSheet(128, 16, 6, 8), true);
+  // The mini map's pictures: one of 110 x 72 for each of the ten levels.
+  ok &= WriteSheet(inGame / "Maps.bmp", MarkedSheet(10, 5, 110, 72), true);
   return ok;
 }
 

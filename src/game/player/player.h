@@ -235,6 +235,7 @@ class Player {
   uint8_t mu8UsedRecruits = 0;
   int8_t mi8SelectedRecruits = 0;
   int32_t miCrewCount = 0;
+  int32_t miPoliceScannerTime = 0;  // above 0 while the police scanner works
   std::array<PlayerOrder, PlayerOrder_Queue> maoOrders{};
   uint8_t mu8PendingOrders = 0;
   PlayerMessageList moMessagesKind2{nullptr, nullptr, 0, 2};
