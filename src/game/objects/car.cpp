@@ -173,6 +173,7 @@ void Car::mActivate() {
   command = previousCommand = CarCommand_DoNothing;
   mpoMeshInstance = std::make_unique<MeshInstance>();
   XMeshRenderer().mLoadModelCentred(*mpoMeshInstance, row.mpcModel, row.mpcColour, 1);
+  moCells.mClear(this);
   moCells.mReserve(mFootprintCapacity());
   // The footprint centre lies at the middle of the model's length.
   float centre = 0.0f;
