@@ -8,9 +8,9 @@
 // again.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!model) continue;
       model->moMin = {bounds[0], bounds[1], bounds[2]};
       model->moMax = {bounds[3], bounds[4], bounds[5]};
-      model->moExtents = {std::fabs(bounds[3]) + std::fabs(bounds[0]), std::fabs(bounds[4]) + std::fabs(bounds[1]),
+      model->moExtents = {std::fabs(bounds[3]) + std::fabs(bounds[0]),
+                          std::fabs(bounds[4]) + std::fabs(bounds[1]),
                           std::fabs(bounds[5]) + std::fabs(bounds[2])};
     }
   }
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   object->mActivate();
   object->mPlace(object->facing, 1);
   for (int tick = 0; tick < 4; ++tick) {
-    if (tick == 2 && object->type == ObjectTypeCar && object->activeLink.list) object->mTakeDamage(1000, nullptr);
+    if (tick == 2 && object->type == ObjectTypeCar && object->activeLink.list)
+      object->mTakeDamage(1000, nullptr);
     objects.mUpdateAll();
   }
   objects.mFreeAllObjects();

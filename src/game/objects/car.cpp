@@ -43,7 +43,8 @@ enum : int32_t {
 const FixedVector3 kHalfCell(XFixed(0x8000), XFixed(0x8000), XFixed(0));
 
 // The four direction bits a car can face.
-constexpr int32_t kCarDirections = MapDirection_North | MapDirection_West | MapDirection_South | MapDirection_East;
+constexpr int32_t kCarDirections =
+    MapDirection_North | MapDirection_West | MapDirection_South | MapDirection_East;
 
 MapPiece* PieceUnder(const Object& o) {
   Map& map = XWorld().moMap;
@@ -180,7 +181,8 @@ void Car::mActivate() {
   if (const MeshModel* model = mpoMeshInstance->mpoModel) {
     centre = (model->moMin.y + model->moMax.y) * 0.5f;
     if (!std::isfinite(centre)) centre = 0.0f;
-    centre = std::clamp(centre, -static_cast<float>(CarCells_MaxExtent), static_cast<float>(CarCells_MaxExtent));
+    centre =
+        std::clamp(centre, -static_cast<float>(CarCells_MaxExtent), static_cast<float>(CarCells_MaxExtent));
   }
   mafModelOffset[0] = 0.0f;
   mafModelOffset[1] = std::floor(-centre * 100.0f) / 100.0f;
@@ -246,7 +248,8 @@ void Car::mCmdEnterLane(int32_t nearest) {
   const int32_t count = std::clamp(map.miEntryLaneCount, 0, MAP_ENTRY_LANES);
   if (count == 0) return;
   auto usable = [this](const Lane* lane) {
-    return lane && (lane->direction & kCarDirections) != 0 && lane->mHasRoomFor(this) && lane->mIsGateOpenFor(this);
+    return lane && (lane->direction & kCarDirections) != 0 && lane->mHasRoomFor(this) &&
+           lane->mIsGateOpenFor(this);
   };
   auto startCell = [](const Lane* lane, int32_t& column, int32_t& row) {
     switch (lane->direction) {
@@ -742,7 +745,8 @@ void Car::mSubmitDraw() {
   const int32_t y = depthKey2 - view.moCamera.alignedY;
   if (x < -kMargin || x >= view.miWidth + kMargin || y < -kMargin || y >= view.miHeight + kMargin) return;
   flags |= ObjectFlag_Drawn;
-  XMainViewDrawList().mAdd<SceneItemCar>(this, x, y, mpoMeshInstance.get(), static_cast<float>(distanceCounter),
+  XMainViewDrawList().mAdd<SceneItemCar>(this, x, y, mpoMeshInstance.get(),
+                                         static_cast<float>(distanceCounter),
                                          static_cast<float>(mi16ModelAngle2), mIsOccupied());
 }
 

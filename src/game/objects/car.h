@@ -25,23 +25,23 @@ constexpr int32_t CarCommand_Destroyed = 53;
 
 // Car bits of the object flag word.
 enum CarFlag : uint32_t {
-  CarFlag_Police = 0x40,          // set for the police saloon
-  CarFlag_Driving = 0x400,        // in a lane, or leaving a bay without a route
-  CarFlag_Bit11 = 0x800,          // cleared for the police saloon
-  CarFlag_Braking = 0x1000,       // the last speed update slowed down
-  CarFlag_BackingOut = 0x8000,    // reversing out of a bay
+  CarFlag_Police = 0x40,        // set for the police saloon
+  CarFlag_Driving = 0x400,      // in a lane, or leaving a bay without a route
+  CarFlag_Bit11 = 0x800,        // cleared for the police saloon
+  CarFlag_Braking = 0x1000,     // the last speed update slowed down
+  CarFlag_BackingOut = 0x8000,  // reversing out of a bay
   CarFlag_ClearedAtActivation = 0xfc00,
 };
 
 constexpr int16_t Car_HitPoints = 20;
 constexpr int32_t Car_HurtTicks = 60;
 constexpr int32_t Car_Cooldown = 150;
-constexpr int32_t Car_BayWait = 300;        // a car placed in a bay waits 0..299 ticks
+constexpr int32_t Car_BayWait = 300;  // a car placed in a bay waits 0..299 ticks
 constexpr int32_t Car_ExplosionSubtype = 11;
 constexpr int32_t Car_PoliceSaloon = 21;
 constexpr int32_t Car_Bus = 39;
 constexpr int16_t Car_PolicePace = 40;
-constexpr int32_t Car_Manoeuvre = 3034;      // turns, lane changes, parking, gates
+constexpr int32_t Car_Manoeuvre = 3034;  // turns, lane changes, parking, gates
 constexpr int32_t Car_Slow = 1011;
 
 // A car type that is a mission vehicle on the level with that number.
@@ -72,7 +72,8 @@ class Car : public PolygonalObject {
   // Where a passenger gets out.
   FixedVector3* mGetPosition(FixedVector3* out) override;
   // Drives to the point (or the target's position) over the road network.
-  void mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) override;
+  void mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset,
+                  int32_t legal) override;
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;
   // A person gets in (always accepted).
@@ -124,7 +125,7 @@ class Car : public PolygonalObject {
   // ---- Footprint and geometry (car_cells.cpp) ------------------------------------
   void mUpdateCells();
   FixedVector3 mGetExitPoint();
-  float mGetModelWidth() const;   // at most 0.9
+  float mGetModelWidth() const;  // at most 0.9
   float mGetModelLength() const;
   CarVector mGetPositionInCells() const;
   CarVector mRotateByHeading(CarVector v) const;
@@ -134,25 +135,25 @@ class Car : public PolygonalObject {
   int32_t mFootprintCapacity() const;
 
   std::unique_ptr<MeshInstance> mpoMeshInstance;  // owned
-  int32_t miCounter = 0;            // the current command's counter
-  int32_t miManoeuvre = 0;          // distance left in a manoeuvre
+  int32_t miCounter = 0;                          // the current command's counter
+  int32_t miManoeuvre = 0;                        // distance left in a manoeuvre
   uint8_t mu8TargetFacing = 0;
-  RoadItem* mpBayItem = nullptr;    // the road item of the bay it heads for, is in or leaves
-  int32_t miBaySlot = -1;           // the bay whose occupancy bit the car holds
-  Lane* mpLane = nullptr;           // the lane whose queue the car is in
-  Car* mpNextCar = nullptr;         // the car ahead
-  Car* mpPreviousCar = nullptr;     // the car behind
-  Lane* mpNextLane = nullptr;       // the lane it joins next
-  Junction* mpCrossing = nullptr;   // the junction whose cells it holds
-  XFixed mxCrossingLength;          // the length of its reserved crossing
-  XFixed mxGap;                     // free distance ahead
-  int32_t miDriver = 0;             // a person controls the car
-  int32_t miBlocked = 0;            // a person stands in its way
+  RoadItem* mpBayItem = nullptr;   // the road item of the bay it heads for, is in or leaves
+  int32_t miBaySlot = -1;          // the bay whose occupancy bit the car holds
+  Lane* mpLane = nullptr;          // the lane whose queue the car is in
+  Car* mpNextCar = nullptr;        // the car ahead
+  Car* mpPreviousCar = nullptr;    // the car behind
+  Lane* mpNextLane = nullptr;      // the lane it joins next
+  Junction* mpCrossing = nullptr;  // the junction whose cells it holds
+  XFixed mxCrossingLength;         // the length of its reserved crossing
+  XFixed mxGap;                    // free distance ahead
+  int32_t miDriver = 0;            // a person controls the car
+  int32_t miBlocked = 0;           // a person stands in its way
   MapCell* mpBlockingCell = nullptr;
-  int32_t miCooldown = 0;           // lane-change and parking cooldown
+  int32_t miCooldown = 0;  // lane-change and parking cooldown
   CarCellList moCells;
   float mafModelOffset[2] = {0.0f, 0.0f};
-  int16_t mi16ModelAngle2 = 0;      // the second model angle (always 0)
+  int16_t mi16ModelAngle2 = 0;  // the second model angle (always 0)
 
  private:
   void mCmdEnterLane(int32_t nearest);

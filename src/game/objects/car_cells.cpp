@@ -86,7 +86,8 @@ float Car::mGetModelLength() const {
 }
 
 int32_t Car::mFootprintCapacity() const {
-  return 4 * static_cast<int32_t>(std::ceil(mGetModelWidth())) * static_cast<int32_t>(std::ceil(mGetModelLength()));
+  return 4 * static_cast<int32_t>(std::ceil(mGetModelWidth())) *
+         static_cast<int32_t>(std::ceil(mGetModelLength()));
 }
 
 CarVector Car::mGetPositionInCells() const {

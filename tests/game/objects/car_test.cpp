@@ -29,6 +29,8 @@ FixedVector3 Centre(int32_t column, int32_t row) {
   return CellPoint(column, row, 0x8000, 0x8000);
 }
 
+const FixedVector3 kHalfCellOffset(XFixed(0x8000), XFixed(0x8000), XFixed(0));
+
 class CarTest : public ::testing::Test {
  protected:
   // The mesh model a vehicle model name loads, with the extents a file would
@@ -236,8 +238,8 @@ TEST_F(CarTest, ModelOffsetMovesTheFootprintCentre) {
   EXPECT_FLOAT_EQ(car->mafModelOffset[1], -0.5f);
   car->mUpdateCells();
   EXPECT_EQ(Cells(*car), (CellSet{{20, 19}, {20, 20}}));  // centred on the corner of (20, 20)
-  EXPECT_EQ(car->size.x.raw, 0x7333);  // half of 0.9
-  EXPECT_EQ(car->size.y.raw, 0xE666);  // half of 1.8
+  EXPECT_EQ(car->size.x.raw, 0x7333);                     // half of 0.9
+  EXPECT_EQ(car->size.y.raw, 0xE666);                     // half of 1.8
 }
 
 TEST_F(CarTest, ExitPointIsTheFirstFreeSideCell) {
@@ -247,12 +249,8 @@ TEST_F(CarTest, ExitPointIsTheFirstFreeSideCell) {
     FixedVector3 exit;
   };
   const Case cases[] = {
-      {0, {}, Centre(21, 20)},
-      {0, {{21, 20}}, Centre(19, 20)},
-      {2, {}, Centre(20, 21)},
-      {4, {}, Centre(19, 20)},
-      {6, {{20, 19}}, Centre(20, 21)},
-      {0, {{21, 20}, {19, 20}}, Centre(20, 20)},
+      {0, {}, Centre(21, 20)}, {0, {{21, 20}}, Centre(19, 20)}, {2, {}, Centre(20, 21)},
+      {4, {}, Centre(19, 20)}, {6, {{20, 19}}, Centre(20, 21)}, {0, {{21, 20}, {19, 20}}, Centre(20, 20)},
   };
   for (const Case& c : cases) {
     ObjectWorld fresh;
@@ -423,9 +421,9 @@ TEST_F(CarTest, MissionVehiclesByLevelNumber) {
   struct Case {
     int32_t type, level, mission;
   };
-  for (const Case& c : {Case{39, 0, 1}, Case{39, 306, 1}, Case{7, 1, 1}, Case{26, 1, 1}, Case{31, 1, 1},
-                        Case{40, 1, 1}, Case{1, 1, 0}, Case{7, 2, 1}, Case{26, 2, 0}, Case{40, 6, 1},
-                        Case{7, 6, 0}, Case{7, 0, 0}})
+  for (const Case& c :
+       {Case{39, 0, 1}, Case{39, 306, 1}, Case{7, 1, 1}, Case{26, 1, 1}, Case{31, 1, 1}, Case{40, 1, 1},
+        Case{1, 1, 0}, Case{7, 2, 1}, Case{26, 2, 0}, Case{40, 6, 1}, Case{7, 6, 0}, Case{7, 0, 0}})
     EXPECT_EQ(IsMissionVehicleType(c.type, c.level), c.mission) << c.type << " on " << c.level;
   // The desert level is number 306.
   world.world->moPlayer.miLevelIndex = 0;
@@ -499,6 +497,30 @@ TEST_F(CarTest, OffTheRoadTheCarTakesTheNearestEntryLane) {
   EXPECT_NE(car->flags & CarFlag_Driving, 0u);
   EXPECT_EQ(car->command, CarCommand_EnterNode);  // the lane is empty: on to its junction
   EXPECT_EQ(static_cast<Lane*>(west->record)->queue, nullptr);
+}
+
+TEST_F(CarTest, DrivingToAGoalSetsTheRouteModeAndCommand) {
+  MapPiece* piece = mLane(20, 10, 1, 10, MapDirection_South);
+  map().mAddPiece(MapPieceType_Road, 1, 20, 20, 21, 21, 0, 0);
+  mBuildRoads();
+  struct Case {
+    FixedVector3 goal;
+    int32_t routeMode, command;
+    bool routeKept;
+  };
+  for (const Case& c : {Case{Centre(20, 17), 2, CarCommand_EnterNode, true},
+                        Case{Centre(20, 11), 2, CarCommand_Reverse, true},
+                        Case{Centre(70, 70), 0, CarCommand_DoNothing, false}}) {
+    Car* car = mActiveCar(1, Centre(20, 14), 4);
+    ASSERT_EQ(car->mpLane, static_cast<Lane*>(piece->record));
+    car->command = CarCommand_DoNothing;
+    car->mUseTarget(nullptr, &c.goal, &kHalfCellOffset, 1);
+    EXPECT_EQ(car->kindState, c.routeMode) << c.goal.y.mInteger();
+    EXPECT_EQ(car->command, c.command) << c.goal.y.mInteger();
+    EXPECT_EQ(car->route != nullptr, c.routeKept) << c.goal.y.mInteger();
+    world.objects().mFreeObject(car);
+  }
+  EXPECT_EQ(map().mUsedPaths(), 0);
 }
 
 TEST_F(CarTest, IllegalRoadMovesTheCarAndParksIt) {
@@ -605,11 +627,12 @@ TEST_F(CarTest, LevelBlockRoundTripsAndSkipsWhatItDoesNotKnow) {
   };
   const Case cases[] = {
       {"unknown id skipped",
-       [](ChunkBuilder& b) { b.mBegin(2200).mS32(9).mEnd().mBegin(2103).mS32(77).mEnd().mEmpty(2999); }, -1, 77,
-       "Invalid chunk id : 2200"},
-      {"lock index out of range", [](ChunkBuilder& b) { b.mBegin(2102).mS32(512).mEnd().mEmpty(2999); }, -1, 0,
+       [](ChunkBuilder& b) { b.mBegin(2200).mS32(9).mEnd().mBegin(2103).mS32(77).mEnd().mEmpty(2999); }, -1,
+       77, "Invalid chunk id : 2200"},
+      {"lock index out of range", [](ChunkBuilder& b) { b.mBegin(2102).mS32(512).mEnd().mEmpty(2999); }, -1,
+       0, nullptr},
+      {"negative lock index", [](ChunkBuilder& b) { b.mBegin(2102).mS32(-7).mEnd().mEmpty(2999); }, -1, 0,
        nullptr},
-      {"negative lock index", [](ChunkBuilder& b) { b.mBegin(2102).mS32(-7).mEnd().mEmpty(2999); }, -1, 0, nullptr},
       {"short chunks", [](ChunkBuilder& b) { b.mEmpty(2102).mBegin(2103).mU8(1).mEnd().mEmpty(2999); }, -1, 0,
        nullptr},
       {"no end chunk", [](ChunkBuilder& b) { b.mBegin(2102).mS32(511).mEnd(); }, 511, 0, nullptr},
@@ -618,7 +641,10 @@ TEST_F(CarTest, LevelBlockRoundTripsAndSkipsWhatItDoesNotKnow) {
     XTraceCapture caseTrace;
     ObjectWorld fresh;
     LevelBuilder level(106);
-    level.mObject(ObjectTypeCar, 255).mPoolIndex(0).mPosition(Centre(2, 2).x.raw, Centre(2, 2).y.raw, 0).mKind(c.kind);
+    level.mObject(ObjectTypeCar, 255)
+        .mPoolIndex(0)
+        .mPosition(Centre(2, 2).x.raw, Centre(2, 2).y.raw, 0)
+        .mKind(c.kind);
     EXPECT_EQ(fresh.mLoadLevel(level), 1) << c.name;
     auto* loaded = static_cast<Car*>(fresh.objects().mGetObject(ObjectTypeCar, 0));
     EXPECT_EQ(loaded->mpoFirstLock, c.lock < 0 ? nullptr : fresh.objects().mGetLock(c.lock)) << c.name;
