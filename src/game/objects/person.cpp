@@ -291,6 +291,8 @@ void Person::mLeaveContainer() {
     mSetCommand(CrewCommand_Idle);
   else if (!script.mIsRunning())
     mSetCommandAnim(PersonCommand_FindPath, walkSpeed, PersonAction_Walk);
+  // The vehicle hears that its passenger got out.
+  box->mOnEntered(this);
 }
 
 // ---- buddies, attraction, items ----------------------------------------------------
