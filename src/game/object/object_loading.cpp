@@ -13,8 +13,6 @@ namespace zarbo {
 
 namespace {
 
-constexpr uint32_t LockPlayStateBits = 0x1fff;  // state bits 0-12
-
 bool ReadS32(XChunk& chunk, int32_t& value) {
   return chunk.mReadS32(&value) == 4;
 }
@@ -36,6 +34,9 @@ uint16_t BeginExpected(XChunk& chunk, FILE* file, const XChunk* parent, uint16_t
 // ---- keys and locks ----------------------------------------------------------
 
 int32_t Key::mLoad(FILE* file, const XChunk& table, ObjectManager& manager) {
+  // Cleared first, as a lock is: a record holding only its end chunk must not
+  // keep the links of a previous level.
+  *this = Key();
   for (;;) {
     XChunk sub;
     uint16_t id = sub.mBeginRead(file, &table);
@@ -76,7 +77,7 @@ int32_t Lock::mLoad(FILE* file, const XChunk& table, ObjectManager& manager) {
   workAmount = 0;
   workTime = 0;
   definition = 0;
-  state &= ~LockPlayStateBits;
+  state &= ~static_cast<uint32_t>(LockState_PlayBits);
   for (;;) {
     XChunk sub;
     uint16_t id = sub.mBeginRead(file, &table);

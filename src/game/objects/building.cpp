@@ -10,6 +10,17 @@ namespace zarbo {
 
 namespace {
 constexpr int32_t kPowerStation = 43;
+
+constexpr int32_t kAlarmStrength[] = {
+    0,  100, 100, 50, 70, 70,  80, 50, 50, 50, 50, 50, 50, 50, 30,  50,  60, 60,
+    50, 50,  50,  50, 50, 100, 30, 10, 50, 50, 50, 50, 50, 70, 50,  100, 60, 100,
+    80, 10,  50,  50, 50, 100, 50, 50, 5,  5,  50, 50, 50, 50, 100, 50,
+};
+static_assert(sizeof(kAlarmStrength) / sizeof(kAlarmStrength[0]) == 52);
+}  // namespace
+
+int32_t Building::mAlarmValue() {
+  return subtype >= 0 && subtype < 52 ? kAlarmStrength[subtype] : 0;
 }
 
 void Building::mSubmitDraw() {

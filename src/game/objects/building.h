@@ -17,6 +17,15 @@ class Building : public PolygonalObject {
   int32_t mGetRequiredItem() override { return miRequiredItem; }
   int32_t mIsShop() override;
   int32_t mIsWorkable() override { return flags & ObjectFlag_NotInCells ? 0 : 1; }
+  // The alarm strength of the subtype: the heat a sounding alarm gives the
+  // workers and, divided by 4, the radius it calls officers from.
+  int32_t mAlarmValue() override;
+  // The lockable base's tick, then the script (the schedules and the
+  // blackout come with the buildings' own update).
+  void mUpdate() override {
+    PolygonalObject::mUpdate();
+    mProcessScript();
+  }
 
   // The persons the building offers for hire; the current one is 1-based, 0
   // for none.

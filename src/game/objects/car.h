@@ -25,6 +25,12 @@ class Car : public PolygonalObject {
   void mSubmitDraw() override;
   // Someone sits in it: its lights are on at night.
   int32_t mIsOccupied();
+  // The lockable base's tick, then the script (driving comes with the cars'
+  // own update).
+  void mUpdate() override {
+    PolygonalObject::mUpdate();
+    mProcessScript();
+  }
 
   // The gap to the car in front in its lane (difference of positions along
   // the lane less both lengths); 0 without a lane or a car in front. The car

@@ -333,8 +333,9 @@ int32_t Crew::mGetLockSkill(int32_t lockClass) const {
 
 int32_t Crew::mCanOpenLock(const Lock* lock) const {
   if (!lock) return 0;
-  const GlobalData* data = XGameApp().mFindGlobalData();
-  const GlobalLock* definition = data ? data->mGetLock(lock->definition) : nullptr;
+  // Bits 0-10 of the definition word name the GlobalLock (bits 11 and 12 are
+  // the lock's day and night switches).
+  const GlobalLock* definition = lock->mGetGlobalLock();
   if (!definition) return 0;
   const int32_t required = definition->mu8RequiredLevel;
   switch (definition->miClass) {

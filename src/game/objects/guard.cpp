@@ -1,6 +1,7 @@
 #include "game/objects/guard.h"
 
 #include "game/core/world.h"
+#include "game/objects/polygonal_object.h"
 
 namespace zarbo {
 
@@ -17,6 +18,41 @@ Object* Guard::mSpawnDog(Object* object, int32_t roll) {
   dog->linkedObject = object;  // the handler it follows
   dog->mPlace(object->facing, 1);
   return dog;
+}
+
+namespace {
+
+Law* Officer(Object* object) {
+  return object && (object->type == ObjectTypeGuard || object->type == ObjectTypeLaw)
+             ? static_cast<Law*>(object)
+             : nullptr;
+}
+
+}  // namespace
+
+int32_t Guard::mRespond(Object* officer, Object* object) {
+  Law* law = Officer(officer);
+  if (!law || !object) return 0;
+  if (object->mIsPolygonal()) {
+    if (law->mpoAlarmTarget || law->mpoChaseTarget) return 0;
+    static_cast<PolygonalObject*>(object)->moResponders.mAddToList(&law->responderLink);
+    law->mpoAlarmTarget = object;
+    law->command = PersonCommand_LawStartChasingAlarm;
+  } else {
+    mRelease(law);
+    law->mpoChaseTarget = object;
+    law->command = PersonCommand_LawStartChasingCrew;
+  }
+  law->script.mSetRunning(0);
+  return 1;
+}
+
+void Guard::mRelease(Object* officer) {
+  Law* law = Officer(officer);
+  if (!law) return;
+  if (law->responderLink.list) law->responderLink.list->mRemoveFromList(&law->responderLink);
+  law->mpoAlarmTarget = nullptr;
+  law->mpoChaseTarget = nullptr;
 }
 
 }  // namespace zarbo

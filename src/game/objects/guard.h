@@ -13,6 +13,13 @@ class Guard : public Law {
   // dog handler gets a Dog (subtype 1) beside it that follows it. Returns the
   // dog, or null.
   static Object* mSpawnDog(Object* object, int32_t roll);
+  // Stand-in until the law enforcers' behaviour is built: tells an officer
+  // (guard or police) about a crew member to chase or a lockable object whose
+  // alarm to answer; 1 when it took the job. An officer already answering an
+  // alarm or chasing refuses an object.
+  static int32_t mRespond(Object* officer, Object* object);
+  // The officer leaves the object's responders list and drops its chase.
+  static void mRelease(Object* officer);
 };
 
 }  // namespace zarbo

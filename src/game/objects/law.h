@@ -7,6 +7,7 @@ namespace zarbo {
 
 class Law : public Person {
  public:
+  Law() { responderLink.owner = this; }
   int32_t mIsLawEnforcer() override { return 1; }
   int32_t mWeaponSkill() override { return 30; }
   int32_t mSearchValue() override { return 10; }
@@ -33,6 +34,7 @@ class Law : public Person {
 
   Object* mpoChaseTarget = nullptr;
   Object* mpoAlarmTarget = nullptr;
+  ObjectListNode responderLink;  // on the responders list of the object whose alarm it answers
   int32_t miReplanCounter = 0;
   FixedVector3 moLastKnownPosition;
   int32_t miLostTarget = 0;

@@ -18,7 +18,6 @@
 #include "game/objects/guard.h"
 #include "game/objects/polygonal_object.h"
 #include "game/render/main_view.h"
-#include "game/script/lock_operations_stand_in.h"
 #include "game/script/script_commands.h"
 #include "game/ui/in_game_interface.h"
 #include "zadu/math.h"
@@ -449,39 +448,37 @@ void GiveHeatToCrewInRangeStart(Object& o) {
   ScriptComplete(o);
 }
 
-// The lock commands: a handle in op0/op1, then the operation's own operands.
-void LockCommand(Object& o, int32_t operation, bool hasOn, bool hasSelector) {
-  auto* target = dynamic_cast<PolygonalObject*>(ScriptOperandTarget(o, 0));
-  if (target) {
-    LockOperationCall call;
-    call.target = target;
-    call.operation = operation;
-    int32_t at = 2;
-    if (hasOn) call.on = Op(o, at++);
-    if (hasSelector) call.selector = Op(o, at++);
-    call.modes = Op(o, at);
-    ApplyLockOperation(call);
-  }
-  ScriptComplete(o);
+// The lock commands: a handle in op0/op1, then the operation's own operands
+// (value, class or security feature index, mode bits); only lockable objects
+// have locks.
+PolygonalObject* LockTarget(Object& o) {
+  Object* target = ScriptOperandTarget(o, 0);
+  return target && target->mIsPolygonal() ? static_cast<PolygonalObject*>(target) : nullptr;
 }
 
 void LocksEnableAllStart(Object& o) {
-  LockCommand(o, LockOperation_EnableAll, true, false);
+  if (PolygonalObject* target = LockTarget(o)) target->mSetLocksDisabled(Op(o, 2), Op(o, 3));
+  ScriptComplete(o);
 }
 void LocksEnableStageStart(Object& o) {
-  LockCommand(o, LockOperation_EnableStage, true, true);
+  if (PolygonalObject* target = LockTarget(o)) target->mSetClassLocksDisabled(Op(o, 2), Op(o, 3), Op(o, 4));
+  ScriptComplete(o);
 }
 void LocksEnableStart(Object& o) {
-  LockCommand(o, LockOperation_Enable, true, true);
+  if (PolygonalObject* target = LockTarget(o)) target->mSetFeatureLocksDisabled(Op(o, 2), Op(o, 3), Op(o, 4));
+  ScriptComplete(o);
 }
 void LocksRemoveAllStart(Object& o) {
-  LockCommand(o, LockOperation_RemoveAll, false, false);
+  if (PolygonalObject* target = LockTarget(o)) target->mRemoveLocks(Op(o, 2));
+  ScriptComplete(o);
 }
 void LocksRemoveStageStart(Object& o) {
-  LockCommand(o, LockOperation_RemoveStage, false, true);
+  if (PolygonalObject* target = LockTarget(o)) target->mRemoveClassLocks(Op(o, 2), Op(o, 3));
+  ScriptComplete(o);
 }
 void LocksRemoveStart(Object& o) {
-  LockCommand(o, LockOperation_Remove, false, true);
+  if (PolygonalObject* target = LockTarget(o)) target->mRemoveFeatureLocks(Op(o, 2), Op(o, 3));
+  ScriptComplete(o);
 }
 
 void LockMeStart(Object& o) {

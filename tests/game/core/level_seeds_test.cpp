@@ -117,6 +117,31 @@ std::vector<std::pair<std::string, LevelBuilder>> SeedLevels() {
   LevelBuilder roadLevel(106);
   roadLevel.map = roads;
   levels.emplace_back("map_roads.lvl", roadLevel);
+
+  // Hostile locks and keys: a chain that loops back after three locks and one
+  // that crosses into it, a second link out of the table, GlobalLock indices
+  // past the Globals' 256 (300 and the largest), a key list that loops, key
+  // subtypes past the 77 definitions, and lock and key indices out of range.
+  // Buildings and a car stand on the chains (the target gives each lockable
+  // the chain that starts at its pool index).
+  LevelBuilder locks(106);
+  locks.mLock(0) = LevelLock(1, -7, 0, 10, 0x1801);
+  locks.mLock(1) = LevelLock(2, 9999, 1, 200, 0x1800 | 300);
+  locks.mLock(2) = LevelLock(0, -1, 5000, 255, 0x1fff);
+  locks.mLock(3) = LevelLock(4, -1, 2, 30, 0x0802);
+  locks.mLock(4) = LevelLock(1, -1, -1, 0, 0x1003);
+  locks.mLock(5) = LevelLock(-1, -1, 3, 40, 0x1807);
+  locks.mKey(0) = LevelKey(1, -1, 200, 0, 0);
+  locks.mKey(1) = LevelKey(0, 4096, 16, 1, -1);
+  locks.mKey(2) = LevelKey(-1, -1, 76, 0, 0);
+  locks.mKey(3) = LevelKey(2047, -1, 255, 0, 0);
+  locks.mKey(2047) = LevelKey(3, -1, 0, 0, 0);
+  for (int32_t i = 0; i < 6; ++i)
+    locks.mObject(6, static_cast<uint8_t>(i == 5 ? 44 : 1 + i))
+        .mPoolIndex(i)
+        .mPosition((10 + 3 * i) << 16, 20 << 16, 0);
+  locks.mObject(1, 2).mPoolIndex(2).mPosition(40 << 16, 40 << 16, 0).size = {{0x7fff0000, 0x7fff0000, 0}};
+  levels.emplace_back("locks_hostile.lvl", locks);
   return levels;
 }
 

@@ -1,13 +1,18 @@
+#include "game/script/script_commands.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game/core/game_app.h"
+#include "game/data/global_data.h"
 #include "game/object/object_manager.h"
 #include "game/objects/object_kinds.h"
-#include "game/script/lock_operations_stand_in.h"
-#include "game/script/script_commands.h"
+#include "game/objects/polygonal_object.h"
 #include "game/player/player.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/dialog_panel.h"
@@ -356,36 +361,43 @@ TEST_F(ScriptCommands, HeatFlagsAndMarks) {
   EXPECT_EQ((o.flags >> 21) & 3, 0u);  // mark 3 clears it
 }
 
+// The lock commands set the disabled or removed bits of the chosen modes on
+// the locks of a live lockable object, by class or by security feature index.
 TEST_F(ScriptCommands, LockCommandsReachOnlyLiveLockableObjects) {
-  Object* bank = Create(ObjectTypeBuilding, 0);
-  Object* gone = Create(ObjectTypeBuilding, 1);
+  GlobalData& data = XGameApp().mGlobalData();
+  const struct {
+    int32_t cls;
+    const char* name;
+  } globals[3] = {{2, "mortlock"}, {1, "CCTV"}, {2, "StandYale"}};
+  std::array<Lock, 3> locks{};
+  for (int32_t i = 0; i < 3; ++i) {
+    data.maoLocks[i + 1].miClass = globals[i].cls;
+    data.maoLocks[i + 1].mi16Name = static_cast<int16_t>(10 + i);
+    std::snprintf(data.macGlobalStrings[10 + i], GlobalString_RecordSize, "%s", globals[i].name);
+    locks[static_cast<std::size_t>(i)].definition = static_cast<int16_t>(0x1800 | (i + 1));
+    if (i < 2) locks[static_cast<std::size_t>(i)].links[0] = &locks[static_cast<std::size_t>(i) + 1];
+  }
+  auto* bank = static_cast<PolygonalObject*>(Create(ObjectTypeBuilding, 1));
+  auto* gone = static_cast<PolygonalObject*>(Create(ObjectTypeBuilding, 1));
   Object* person = Create(ObjectTypeCivilian, 1);
+  bank->mpoFirstLock = gone->mpoFirstLock = &locks[0];
   const std::vector<uint8_t> goneHandle = HandleOf(gone);
   scope.objects().mFreeObject(gone);
-  XLockOperationCalls().clear();
   Run({{88, With(goneHandle, {1, 3})},
        {88, With(HandleOf(person), {1, 3})},
-       {88, With(HandleOf(bank), {1, 3})},
-       {89, With(HandleOf(bank), {0, 2, 1})},
-       {90, With(HandleOf(bank), {1, 7, 2})},
-       {93, With(HandleOf(bank), {3})},
-       {94, With(HandleOf(bank), {4, 1})},
-       {95, With(HandleOf(bank), {9, 2})}},
+       {88, With(HandleOf(bank), {3, 1})},      // disable all by day (low bit of 3)
+       {89, With(HandleOf(bank), {0, 2, 1})},   // enable class 2 by day again
+       {90, With(HandleOf(bank), {1, 14, 2})},  // disable MortLock (14) at night
+       {94, With(HandleOf(bank), {1, 2})},      // remove class 1 at night
+       {95, With(HandleOf(bank), {13, 1})},     // remove StandYale (13) by day
+       {93, With(HandleOf(bank), {0})}},        // no mode chosen
       8);
   EXPECT_EQ(Index(), 8);
-  const std::vector<LockOperationCall>& calls = XLockOperationCalls();
-  ASSERT_EQ(calls.size(), 6u);
-  const int32_t expected[6][4] = {{LockOperation_EnableAll, 1, 0, 3},   {LockOperation_EnableStage, 0, 2, 1},
-                                  {LockOperation_Enable, 1, 7, 2},      {LockOperation_RemoveAll, 0, 0, 3},
-                                  {LockOperation_RemoveStage, 0, 4, 1}, {LockOperation_Remove, 0, 9, 2}};
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(static_cast<Object*>(calls[i].target), bank);
-    EXPECT_EQ(calls[i].operation, expected[i][0]);
-    EXPECT_EQ(calls[i].on, expected[i][1]);
-    EXPECT_EQ(calls[i].selector, expected[i][2]);
-    EXPECT_EQ(calls[i].modes, expected[i][3]);
-  }
-  XLockOperationCalls().clear();
+  EXPECT_EQ(locks[0].state, LockState_Disabled << 1);
+  EXPECT_EQ(locks[1].state, LockState_Disabled | (LockState_Removed << 1));
+  EXPECT_EQ(locks[2].state, static_cast<uint32_t>(LockState_Removed));
+  for (const Lock& lock : locks) EXPECT_FALSE(lock.mIsActive(0) || lock.mIsActive(1));
+  bank->mpoFirstLock = nullptr;
 }
 
 TEST_F(ScriptCommands, EventsAndMessagesReachTheInterface) {
