@@ -105,11 +105,4 @@ void Crew::mSetRecruitPrice() {
   miHirePrice = CrewHirePrice(GetCurrentLevelRecord(), subtype);
 }
 
-void Crew::mIssueOrder(int32_t code, Object* target, const FixedVector3& point, const FixedVector3& offset,
-                       int32_t legal) {
-  miCurrentOrder = code;
-  moLastOrder = {code, target, point, offset, legal};
-  ++miOrdersIssued;
-}
-
 }  // namespace zarbo
