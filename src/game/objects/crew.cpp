@@ -46,6 +46,8 @@ void Crew::mInit() {
   miExitTimer = 0;
   moExitPoint = position;
   miScanX = -1;
+  miScanY = 0;
+  moChasers.mClear();
   moProfile = CrewDef();
   mResetInventorySlots();
   mu8BuddyGroup = CrewBuddyGroup;

@@ -20,6 +20,10 @@ class Equipment;
 // or below; 100 for crew type 5 and without a record.
 int32_t CrewHirePrice(const LevelRecord* record, int32_t crewType);
 
+// The entry of the common sound set that a crew type cries out when killed;
+// -1 (none) for types above 25.
+int32_t CrewDeathCry(int32_t crewType);
+
 enum CrewFlagBits : uint8_t {
   CrewFlagBit_InPlay = 1u << 0,
   CrewFlagBit_WeaponReady = 1u << 1,

@@ -47,16 +47,6 @@ int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
   return dx * dx + dy * dy;
 }
 
-// The death cry of the common sound set for a crew type.
-int32_t DeathCry(int32_t crewType) {
-  switch (crewType) {
-    case 1: case 5: case 7: case 12: case 17: case 22: return 1;
-    case 2: case 8: case 13: case 18: case 23: return 2;
-    case 4: case 10: case 15: case 20: case 25: return 6;
-    default: return 3;
-  }
-}
-
 // The commands a crew member without hit points still takes.
 bool TakenWhenDead(int32_t command) {
   switch (command) {
@@ -76,6 +66,15 @@ void PutDown(Crew* crew, Object* item) {
 }
 
 }  // namespace
+
+int32_t CrewDeathCry(int32_t crewType) {
+  switch (crewType) {
+    case 1: case 5: case 7: case 12: case 17: case 22: return 1;
+    case 2: case 8: case 13: case 18: case 23: return 2;
+    case 4: case 10: case 15: case 20: case 25: return 6;
+    default: return crewType >= 0 && crewType <= 25 ? 3 : -1;  // -1: no entry, no cry
+  }
+}
 
 // ---- orders -----------------------------------------------------------------------------
 
@@ -283,7 +282,7 @@ void Crew::mTakeDamage(int32_t amount, Object* source) {
   mSetCommandAnim(CrewCommand_Dying, 0, mPickAction(PersonAction_Dying, PersonAction_DyingOther));
   world.moKillStatistics.mRecordKill(this, source);
   mReleaseChasers();
-  mPlayCommonSound(DeathCry(subtype));
+  mPlayCommonSound(CrewDeathCry(subtype));
 }
 
 void Crew::mOnDeadTick() {
