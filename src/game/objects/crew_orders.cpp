@@ -50,8 +50,17 @@ int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
 // The commands a crew member without hit points still takes.
 bool TakenWhenDead(int32_t command) {
   switch (command) {
-    case 19: case 20: case 21: case 58: case 59: case 64: case 65: case 66: return true;
-    default: return false;
+    case 19:
+    case 20:
+    case 21:
+    case 58:
+    case 59:
+    case 64:
+    case 65:
+    case 66:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -69,10 +78,27 @@ void PutDown(Crew* crew, Object* item) {
 
 int32_t CrewDeathCry(int32_t crewType) {
   switch (crewType) {
-    case 1: case 5: case 7: case 12: case 17: case 22: return 1;
-    case 2: case 8: case 13: case 18: case 23: return 2;
-    case 4: case 10: case 15: case 20: case 25: return 6;
-    default: return crewType >= 0 && crewType <= 25 ? 3 : -1;  // -1: no entry, no cry
+    case 1:
+    case 5:
+    case 7:
+    case 12:
+    case 17:
+    case 22:
+      return 1;
+    case 2:
+    case 8:
+    case 13:
+    case 18:
+    case 23:
+      return 2;
+    case 4:
+    case 10:
+    case 15:
+    case 20:
+    case 25:
+      return 6;
+    default:
+      return crewType >= 0 && crewType <= 25 ? 3 : -1;  // -1: no entry, no cry
   }
 }
 
@@ -184,7 +210,8 @@ void Crew::mCarryOutOrder(int32_t code, int32_t arrived, Object* target) {
     case ObjectCommand_Purchase:
       if (!arrived || !target) return;
       mEnter(target);
-      if (container == target) XInGameInterface().mOpenDialogPanelFrom(DialogPanelMode_Purchase, target, this);
+      if (container == target)
+        XInGameInterface().mOpenDialogPanelFrom(DialogPanelMode_Purchase, target, this);
       return;
     case ObjectCommand_Recruit:
       if (!arrived || !target) return;
@@ -348,7 +375,8 @@ void Crew::mReleaseChasers() {
 int32_t Crew::mSumSuspicionNearby() {
   Building* buildings[14] = {};
   int32_t distances[14] = {};
-  const int32_t n = XWorld().moMap.mFindBuildingsInRadius(position, XFixed(2 << 16), buildings, distances, 14);
+  const int32_t n =
+      XWorld().moMap.mFindBuildingsInRadius(position, XFixed(2 << 16), buildings, distances, 14);
   int32_t sum = 0;
   for (int32_t i = 0; i < n && i < 14; ++i)
     if (buildings[i]) sum += buildings[i]->mGetWorkerSuspicion(this);
@@ -367,7 +395,8 @@ void Crew::mUpdate() {
   mTickWeapon();
   Object* inHand = mpoWeaponItem;
   if (hitPoints > 0 && !container && inHand)
-    if (const WeaponDef* def = mGetWeaponDef(); def && def->mu8CarryHeat) mGenerateHeatEx(def->mu8CarryHeat, 0, 0, 5);
+    if (const WeaponDef* def = mGetWeaponDef(); def && def->mu8CarryHeat)
+      mGenerateHeatEx(def->mu8CarryHeat, 0, 0, 5);
   if (heatSource) {
     if (hitPoints <= 0 || !inHand)
       heatSource->flags |= kHeatWearsDown;

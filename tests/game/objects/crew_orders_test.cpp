@@ -34,7 +34,8 @@ class CrewOrdersTest : public ::testing::Test {
 
   // A member of the player's crew standing in its cell.
   Crew* mMember(int32_t x = 10, int32_t y = 10, int32_t crewType = 1) {
-    auto* crew = static_cast<Crew*>(objects().mCreateObject(ObjectTypeCrew, crewType, CellPoint(x, y, 0x8000, 0x8000)));
+    auto* crew = static_cast<Crew*>(
+        objects().mCreateObject(ObjectTypeCrew, crewType, CellPoint(x, y, 0x8000, 0x8000)));
     crew->mPlace(0, 1);
     crew->muCrewFlags = CrewFlagBit_InPlay | CrewFlagBit_Joined;
     return crew;
@@ -481,8 +482,8 @@ TEST_F(CrewOrdersTest, LeavingABuildingCollectsTheWaitingItems) {
   crew->mSetContainer(shop);
   crew->mLeaveContainer();
   EXPECT_EQ(crew->container, nullptr);
-  EXPECT_EQ(laptop->container, crew);  // the one free slot
-  EXPECT_EQ(heat.progress, heat.level);  // the cure applied
+  EXPECT_EQ(laptop->container, crew);                       // the one free slot
+  EXPECT_EQ(heat.progress, heat.level);                     // the cure applied
   EXPECT_NE(cure->flags & ObjectFlag_FreeAfterUpdate, 0u);  // and gone
   EXPECT_EQ(shop->moWaitingItems.count, 1);
   EXPECT_EQ(shop->moWaitingItems.mGetFirst(), card);

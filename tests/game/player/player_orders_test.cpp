@@ -135,6 +135,19 @@ TEST(PlayerOrders, QueueAndOrderTypes) {
          EXPECT_EQ(f.crew[1]->mGetSlotItem(2), laptop);
          EXPECT_EQ(laptop->container, f.crew[1]);
        }},
+      {"the use order sets the slot value, the used object and the gate exception", 1, 0,
+       [](OrdersFixture& f, const FixedVector3&) {
+         Object* gate = f.scope.objects().mCreateObject(ObjectTypeGate, 1, CellPoint(14, 10));
+         PlayerOrder* o = f.order(24);
+         o->values = {f.crew[0]->poolIndex, 31, ObjectTypeGate, gate->poolIndex};
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.crew[0]->miOrderSlot, 31);
+         EXPECT_EQ(f.crew[0]->mpoUsedObject, gate);
+         EXPECT_EQ(f.crew[0]->miOrderCode, ObjectCommand_UseObjectOn);
+         ASSERT_NE(f.crew[0]->route, nullptr);
+         EXPECT_EQ(f.crew[0]->route->goalObject, gate);
+         EXPECT_EQ(f.crew[0]->route->gateException, gate);
+       }},
       {"a fifth order is refused", 1, 0,
        [](OrdersFixture& f, const FixedVector3&) {
          for (int i = 0; i < 4; ++i) EXPECT_NE(f.order(14), nullptr);
