@@ -378,8 +378,13 @@ TEST_F(CrewOrdersTest, DyingThenDeadWhileAHeatIsAttachedThenDeathOnce) {
   EXPECT_EQ(crew->moChasers.count, 0);  // chasers released
   EXPECT_EQ(static_cast<Law*>(officer)->mpoChaseTarget, nullptr);
 
+  // The corpse page has four palette groups; the corpse takes one at random.
+  SpritePage* corpse = world.mFakePage(19, 4, {{0, 0, {{4, 4}}}});
+  ASSERT_NE(corpse, nullptr);
   crew->mUpdate();  // the dying animation is over at once
   EXPECT_EQ(crew->command, CrewCommand_Dead);
+  ASSERT_EQ(crew->maoLayers[0].mpPage, corpse);
+  const uint8_t palette = crew->maoLayers[0].mu8PaletteGroup;
   EXPECT_TRUE(died.mIsOn());
   EXPECT_EQ(laptop->container, nullptr);  // put down
   EXPECT_NE(laptop->cell, nullptr);
@@ -392,6 +397,7 @@ TEST_F(CrewOrdersTest, DyingThenDeadWhileAHeatIsAttachedThenDeathOnce) {
   for (int32_t t = 0; t < 5; ++t) crew->mUpdate();
   EXPECT_EQ(crew->command, CrewCommand_Death);
   EXPECT_FALSE(died.mIsOn());  // the death events fired once
+  EXPECT_EQ(crew->maoLayers[0].mu8PaletteGroup, palette);
 
   // A dead member given another command is removed.
   EXPECT_EQ(crew->mSetCommand(CrewCommand_Idle), 0);
