@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/objects/equipment.h"
 #include "game/render/draw_list.h"
 #include "game/render/main_view.h"
 #include "game/render/scene_item.h"
@@ -21,6 +22,12 @@ static_assert(sizeof(kAlarmStrength) / sizeof(kAlarmStrength[0]) == 52);
 
 int32_t Building::mAlarmValue() {
   return subtype >= 0 && subtype < 52 ? kAlarmStrength[subtype] : 0;
+}
+
+void Building::mAddWaitingItem(Object* item) {
+  if (!item || item->type != ObjectTypeEquipment) return;
+  item->mUnlinkFromMapCell();
+  moWaitingItems.mAddToList(&static_cast<Equipment*>(item)->moItemLink);
 }
 
 void Building::mSubmitDraw() {

@@ -41,6 +41,9 @@ class Building : public PolygonalObject {
   Object* mGetCurrentRecruit() override;
   // A power station's blackout bar while its countdown runs.
   void mSubmitDraw() override;
+  // The item leaves its map cell and joins the items waiting for the next
+  // crew member who leaves the building (Equipment only).
+  void mAddWaitingItem(Object* item);
 
   int32_t miRequiredItem = 0;  // the equipment subtype that lets crew choose the exit
   std::array<Object*, 8> recruits{};
@@ -49,6 +52,7 @@ class Building : public PolygonalObject {
   // A power station's blackout: its length and the ticks still to run.
   int32_t miBlackoutLength = 0;
   int32_t miBlackoutRemaining = 0;
+  ObjectList moWaitingItems;  // through Equipment::moItemLink
 };
 
 }  // namespace zarbo

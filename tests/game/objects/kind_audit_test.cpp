@@ -167,6 +167,14 @@ SLOT(Crew, mTickRefusal, Crew);
 SLOT(Crew, mWeaponSkill, Crew);
 SLOT(Crew, mFindChildOfType, Crew);
 SLOT(Crew, mFindChild, Crew);
+// The crew's orders, damage and the law.
+SLOT(Crew, mUseTarget, Crew);
+SLOT(Crew, mCrewEnter, Crew);
+SLOT(Crew, mEnter, Crew);
+SLOT(Crew, mLeaveContainer, Crew);
+SLOT(Crew, mSetCommand, Crew);
+SLOT(Crew, mTakeDamage, Crew);
+SLOT(Crew, mThreatLevel, Crew);
 // Buildings and cars.
 SLOT(PolygonalObject, mIsPolygonal, PolygonalObject);
 SLOT(PolygonalObject, mHasLocks, PolygonalObject);
