@@ -183,3 +183,37 @@ TEST_F(EquipScreenTest, TabsSwitchTheCategoryAndRedrawTheCellsFromLoadoutAndLibr
 
 }  // namespace
 }  // namespace zarbo
+
+namespace zarbo {
+namespace {
+
+// Each portrait shows the skill of the category: the limit's bar, and the
+// value's bar over it, 95 pixels for 100.
+TEST_F(EquipScreenTest, PortraitsShowTheSkillOfTheCategoryShown) {
+  CrewDef& profile = player().maoRecruits[0].profile;
+  profile.mau8Data[0] = 40;  // Weapons: value 40, limit 60
+  profile.mau8Data[1] = 60;
+  profile.mau8Data[4] = 20;  // Electronics: value 20, limit 100
+  profile.mau8Data[5] = 100;
+  const uint32_t limit = XDSPMakeColour(mView(), 235, 172, 83);
+  const uint32_t value = XDSPMakeColour(mView(), 226, 225, 130);
+  const int32_t x = 36 + 166, y = kPortraitY[0] + 5;
+  ASSERT_EQ(frontEnd().mDraw(), 1);
+  EXPECT_EQ(mPixel(x, y), value);
+  EXPECT_EQ(mPixel(x + 37, y), value);  // 40 * 95 / 100 = 38 pixels
+  EXPECT_EQ(mPixel(x + 38, y), limit);
+  EXPECT_EQ(mPixel(x + 56, y), limit);  // 60 * 95 / 100 = 57
+  EXPECT_NE(mPixel(x + 57, y), limit);
+  mClick(Tab(1).x, Tab(1).y);
+  ASSERT_EQ(frontEnd().mDraw(), 1);
+  EXPECT_EQ(mPixel(x + 18, y), value);  // 20 * 95 / 100 = 19
+  EXPECT_EQ(mPixel(x + 19, y), limit);
+  EXPECT_EQ(mPixel(x + 94, y), limit);  // 100 * 95 / 100 = 95
+  mClick(Tab(3).x, Tab(3).y);  // General purpose: no skill
+  ASSERT_EQ(frontEnd().mDraw(), 1);
+  EXPECT_NE(mPixel(x, y), value);
+  EXPECT_NE(mPixel(x + 94, y), limit);
+}
+
+}  // namespace
+}  // namespace zarbo
