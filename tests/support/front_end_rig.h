@@ -32,7 +32,8 @@ class FrontEndRig : public ::testing::Test {
     for (const char* name : {"FE.Deselect", "FE.Drop", "FE.Mouse.Click", "FE.Select"})
       mWave(std::string("Data/SFX/") + name + ".wav");
     std::string misc;
-    for (const auto& [name, text] : mMiscTexts()) misc += "[StringName] " + name + "\n[StringText] " + text + "\n";
+    for (const auto& [name, text] : mMiscTexts())
+      misc += "[StringName] " + name + "\n[StringText] " + text + "\n";
     mWrite("MiscStrings.txt", misc);
     data().mLoadMiscStrings("MiscStrings.txt");
     XInputSetMousePos(400, 20);  // over nothing

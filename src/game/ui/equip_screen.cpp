@@ -208,8 +208,8 @@ int32_t EquipmentListItem::mCanAcceptDrop(FrontEndElement* source) {
 
 void EquipmentListItem::mAcceptDrop(FrontEndElement* source) {
   if (!source) return;
-  const int32_t taken = mCanAcceptDrop(source) &&
-                        mStoreItem(static_cast<EquipmentListItem*>(source)->mpDefinition);
+  const int32_t taken =
+      mCanAcceptDrop(source) && mStoreItem(static_cast<EquipmentListItem*>(source)->mpDefinition);
   source->mOnDragResult(taken);
 }
 
@@ -316,7 +316,8 @@ void EquipScreenShopItem::mDrawPrice() {
 
 // ---- tabs ----------------------------------------------------------------------------
 
-EquipScreenCategoryTab::EquipScreenCategoryTab(FrontEndInterface* owner, EquipScreen* screen, int32_t category)
+EquipScreenCategoryTab::EquipScreenCategoryTab(FrontEndInterface* owner, EquipScreen* screen,
+                                               int32_t category)
     : FrontEndElement(owner), mpScreen(screen), miCategory(category) {
   miX = miHitX = 695 + 23 * category;
   miY = miHitY = 93;

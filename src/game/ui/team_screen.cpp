@@ -125,8 +125,9 @@ int32_t TeamSelectionPortrait::mTick() {
   RecruitSlot& recruit = mRecruit();
   if (recruit.mIsUsed()) {
     mShow();
-    mpTooltip = FrontEndMiscText(recruit.selected ? "Left click to drop this crew member from the next job."
-                                                  : "Left click to select this crew member for the next job.");
+    mpTooltip =
+        FrontEndMiscText(recruit.selected ? "Left click to drop this crew member from the next job."
+                                          : "Left click to select this crew member for the next job.");
   } else {
     mSetInput(0);
     mSetVisible(0);

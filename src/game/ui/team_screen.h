@@ -45,7 +45,8 @@ class TeamSelectionPortrait : public FrontEndElement {
   // The recruit's first figure frame (the default figure for an empty slot).
   virtual XDSPSpriteFrame* mGetFrame();
   virtual XDSPPalette* mGetPalette();
-  virtual void mDrawSkillBar(int32_t x, int32_t y, int32_t icon, int32_t value, int32_t limit, int32_t hovered);
+  virtual void mDrawSkillBar(int32_t x, int32_t y, int32_t icon, int32_t value, int32_t limit,
+                             int32_t hovered);
   // Name, and while hovered the name box and the biography.
   virtual void mDrawInfo();
 

@@ -82,7 +82,8 @@ TEST_F(EquipScreenTest, TheShopOffersTheAvailableItemsOfTheCategoryInRowOrderAnd
   screen->mSelectCategory(EquipCategory_Other);
   ASSERT_NE(FindEquipDefOfCategory(22, EquipCategory_Other), nullptr);
   for (int32_t s = 0; s < EquipScreen_ShopSlots; ++s)
-    EXPECT_EQ(screen->mapShopItems[size_t(s)]->mpDefinition, FindEquipDefOfCategory(s + 1, EquipCategory_Other));
+    EXPECT_EQ(screen->mapShopItems[size_t(s)]->mpDefinition,
+              FindEquipDefOfCategory(s + 1, EquipCategory_Other));
 }
 
 TEST_F(EquipScreenTest, AShopItemDearerThanTheCashCannotBeTakenAndItsPriceIsRed) {
@@ -126,11 +127,11 @@ TEST_F(EquipScreenTest, DropsOnAnOccupiedCellTheShopTheStartOrAButtonChangeAndCh
     Point from, to;
   };
   const Point briefingButton = {22 + 5, 490 + 5};
-  for (const Case& c : {Case{"shop to a full crew cell", Shop(1), Crew(0, 0)},
-                        Case{"stock to the shop", Stock(0), Shop(3)},
-                        Case{"crew cell onto itself", Crew(0, 0), Crew(0, 0)},
-                        Case{"shop to a button", Shop(0), briefingButton},
-                        Case{"stock to the full stock", Stock(0), Stock(0)}}) {
+  for (const Case& c :
+       {Case{"shop to a full crew cell", Shop(1), Crew(0, 0)}, Case{"stock to the shop", Stock(0), Shop(3)},
+        Case{"crew cell onto itself", Crew(0, 0), Crew(0, 0)},
+        Case{"shop to a button", Shop(0), briefingButton},
+        Case{"stock to the full stock", Stock(0), Stock(0)}}) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(mDrag(c.from, c.to));
     EXPECT_EQ(frontEnd().mpDragSource, nullptr);
@@ -181,12 +182,6 @@ TEST_F(EquipScreenTest, TabsSwitchTheCategoryAndRedrawTheCellsFromLoadoutAndLibr
   EXPECT_NE(mPixel(Tab(1).x, Tab(1).y), mCell(1));
 }
 
-}  // namespace
-}  // namespace zarbo
-
-namespace zarbo {
-namespace {
-
 // Each portrait shows the skill of the category: the limit's bar, and the
 // value's bar over it, 95 pixels for 100.
 TEST_F(EquipScreenTest, PortraitsShowTheSkillOfTheCategoryShown) {
@@ -209,7 +204,7 @@ TEST_F(EquipScreenTest, PortraitsShowTheSkillOfTheCategoryShown) {
   EXPECT_EQ(mPixel(x + 18, y), value);  // 20 * 95 / 100 = 19
   EXPECT_EQ(mPixel(x + 19, y), limit);
   EXPECT_EQ(mPixel(x + 94, y), limit);  // 100 * 95 / 100 = 95
-  mClick(Tab(3).x, Tab(3).y);  // General purpose: no skill
+  mClick(Tab(3).x, Tab(3).y);           // General purpose: no skill
   ASSERT_EQ(frontEnd().mDraw(), 1);
   EXPECT_NE(mPixel(x, y), value);
   EXPECT_NE(mPixel(x + 94, y), limit);

@@ -150,8 +150,9 @@ void Recruit(int32_t slot, const char* first, const char* nickname, const char* 
 // Three recruits in a level for three, two chosen, the first under the mouse
 // with its biography.
 TEST_F(FrontEndGolden, TeamSelectionWithTheBiographyOfTheRecruitUnderTheMouse) {
-  mWriteMisc("[StringName] Team Selection\n[StringText] TEAM SELECTION\n[StringName] RecommendedTeam\n"
-             "[StringText] Recommended team\n[StringName] NotAvailableAbbreviation\n[StringText] N/A\n");
+  mWriteMisc(
+      "[StringName] Team Selection\n[StringText] TEAM SELECTION\n[StringName] RecommendedTeam\n"
+      "[StringText] Recommended team\n[StringName] NotAvailableAbbreviation\n[StringText] N/A\n");
   Player& player = XPlayer();
   player.mResetAll();
   player.miLevelIndex = 1;

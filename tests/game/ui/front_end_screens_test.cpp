@@ -150,7 +150,8 @@ TEST_F(FrontEndScreensTest, ElementsAreBuiltOnceInDrawingOrder) {
   // Title, options, blank, bar and buttons, briefing, team selection and its
   // ten portraits, equipment with 5 portraits, 20 crew cells, 24 stock cells,
   // 21 shop slots and 4 tabs, debriefing.
-  ASSERT_EQ(built.miCount, 6 + NavigationBar_Buttons + 1 + TeamSelection_Portraits + 1 + 5 + 20 + 24 + 21 + 4);
+  ASSERT_EQ(built.miCount,
+            6 + NavigationBar_Buttons + 1 + TeamSelection_Portraits + 1 + 5 + 20 + 24 + 21 + 4);
   const InterfaceElement* e = built.mpHead;
   EXPECT_NE(dynamic_cast<const TitleScreen*>(e), nullptr);
   e = e->mpNext->mpNext->mpNext;

@@ -121,7 +121,8 @@ TEST_F(TeamScreenTest, HoveringARecruitShowsTheBiographyOfItsTypesGroup) {
   EXPECT_FALSE(mAreaHas(469, 113, 40, 12, mCell('E')));
   mMoveTo(100, kEntryY[0] + 10);  // type 0: group 1
   ASSERT_EQ(frontEnd().mDraw(), 1);
-  EXPECT_STREQ(screen->macBiography, "Eddie learnt his trade on the docks.He never carries a gun he cannot hide.");
+  EXPECT_STREQ(screen->macBiography,
+               "Eddie learnt his trade on the docks.He never carries a gun he cannot hide.");
   EXPECT_TRUE(mAreaHas(469, 113, 40, 12, mCell('E')));
   mMoveTo(100, kEntryY[1] + 10);  // type 1: group 2
   ASSERT_EQ(frontEnd().mDraw(), 1);
@@ -159,8 +160,8 @@ TEST(TeamSelectionNameTest, NamesJoinTheirPartsWithinTheFields) {
   std::memset(full.profile.mau8Data + CrewDef::SurnameAt, 'B', 16);
   std::memset(full.profile.mau8Data + CrewDef::NicknameAt, 'C', 12);
   full.profile.mau8Data[63] = 'D';
-  EXPECT_EQ(TeamSelectionName(full), std::string(16, 'A') + " \"" + std::string(12, 'C') + "\" " +
-                                         std::string(16, 'B'));
+  EXPECT_EQ(TeamSelectionName(full),
+            std::string(16, 'A') + " \"" + std::string(12, 'C') + "\" " + std::string(16, 'B'));
 }
 
 }  // namespace
