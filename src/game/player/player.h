@@ -207,6 +207,8 @@ class Player {
   // ---- library cells ----
   int32_t mIsLibraryCellUsed(int32_t n) const;
   void mPutInLibraryCell(int32_t n, const Object* item);
+  // Stores the definition's subtype when the cell is empty.
+  void mPutInLibraryCell(int32_t n, const EquipDef* definition);
   const EquipDef* mGetLibraryCellEquipDef(int32_t n) const;
   void mClearLibraryCell(int32_t n);
 
