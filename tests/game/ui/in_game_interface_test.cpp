@@ -89,9 +89,12 @@ class InGameInterfaceTest : public ShellFixture {
 };
 
 TEST_F(InGameInterfaceTest, TheFiveElementsAreBuiltHiddenInTheirOrder) {
-  EXPECT_EQ(ui.miCount, 5);
+  // The context menu's options follow it.
+  ContextMenu& menu = *ui.mpContextMenu;
   const InterfaceElement* expected[] = {ui.mpWorldView.get(), ui.mpZarboPanel.get(), ui.mpControlPanel.get(),
-                                        ui.mpContextMenu.get(), ui.mpDialogPanel.get()};
+                                        &menu, &menu.moCase, &menu.moZarbo, &menu.moZarboPanel, &menu.moPurchase,
+                                        &menu.moRecruit, &menu.moHeal, ui.mpDialogPanel.get()};
+  EXPECT_EQ(ui.miCount, 11);
   const InterfaceElement* e = ui.mpHead;
   for (const InterfaceElement* want : expected) {
     ASSERT_EQ(e, want);
