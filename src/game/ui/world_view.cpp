@@ -21,6 +21,7 @@
 #include "game/render/main_view_hover.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/in_game_interface.h"
+#include "platform/dialogs.h"
 #include "zadu/surface.h"
 
 namespace zarbo {
@@ -128,6 +129,7 @@ void WorldView::mOnLeftButtonUp() {
         order->crewList[static_cast<size_t>(i)] =
             static_cast<uint16_t>(XWorld().moObjectManager.mGetCrewIndex(inside[static_cast<size_t>(i)]));
       order->code = n;
+      XTrace("Interface: order 10 posted, %d crew members", n);
     }
   }
   if (mouse.mpCaptured == this) mouse.mpCaptured = nullptr;
@@ -274,6 +276,7 @@ void WorldView::mIssueCommand(int32_t kind) {
     default:
       break;
   }
+  XTrace("Interface: order %d posted (command mode %d)", order->type, mode);
 }
 
 }  // namespace zarbo
