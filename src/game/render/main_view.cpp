@@ -151,6 +151,7 @@ int32_t MainView::mShutdown(int32_t keepMeshes) {
   miSceneItems = miLastItemCells = 0;
   mpHoveredItem = nullptr;
   mKeepHovered();
+  miHoverKind = miCommandMode = 0;
   XWorld().moObjectManager.mFreeRenderCaches();
   XMeshRenderer().mShutdown(keepMeshes);
   miInitialised = 0;

@@ -29,8 +29,8 @@ bool CasedForTimeOfDay(const PolygonalObject& target, int32_t night) {
   return (target.muLockFlags & (night ? PolygonalFlag_CasedNight : PolygonalFlag_CasedDay)) != 0;
 }
 
-bool CrewSelected() {
-  return XInGameInterface().mCountSelectedCrewMembers() > 0;
+bool CrewSelected(const InGameInterface& ui) {
+  return ui.mCountSelectedCrewMembers() > 0;
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ int32_t ContextMenuOption::mSingleClickFlag() {
 // Posts a group order with the code on the menu's target.
 static void PostOrder(const ContextMenuOption& option, int32_t code) {
   if (Object* target = option.mTarget())
-    XInGameInterface().mPostCrewOrder(target->type, target->poolIndex, ContextMenuOption::mSingleClickFlag(),
-                                      code);
+    option.mInterface()->mPostCrewOrder(target->type, target->poolIndex,
+                                        ContextMenuOption::mSingleClickFlag(), code);
 }
 
 void ContextMenuCaseOption::mComputeOffset(int32_t w, int32_t h) {
@@ -82,8 +82,9 @@ int32_t ContextMenuCaseOption::mIsEnabled() {
   PolygonalObject* target = Lockable(mTarget());
   if (!target) return 0;
   const int32_t night = IsNight();
-  return target->mCanBeCased(night) && target->PolygonalObject::mCanBeCased(night) && CrewSelected() &&
-                 target->miWorkState != PolygonalWork_Casing && !CasedForTimeOfDay(*target, night)
+  return target->mCanBeCased(night) && target->PolygonalObject::mCanBeCased(night) &&
+                 CrewSelected(*mInterface()) && target->miWorkState != PolygonalWork_Casing &&
+                 !CasedForTimeOfDay(*target, night)
              ? 1
              : 0;
 }
@@ -104,8 +105,9 @@ int32_t ContextMenuZarboOption::mIsEnabled() {
   if (!target) return 0;
   const int32_t night = IsNight();
   return target->mCanBeRobbed(night) && target->PolygonalObject::mCanBeCased(night) &&
-                 target->mHasContents() && CrewSelected() && target->miWorkState != PolygonalWork_Robbery &&
-                 CasedForTimeOfDay(*target, night) && !(target->muLockFlags & (1u << 2))
+                 target->mHasContents() && CrewSelected(*mInterface()) &&
+                 target->miWorkState != PolygonalWork_Robbery && CasedForTimeOfDay(*target, night) &&
+                 !(target->muLockFlags & (1u << 2))
              ? 1
              : 0;
 }
@@ -131,7 +133,7 @@ void ContextMenuZarboPanelOption::mOnRightButtonUp() {
   if (!mIsEnabled()) return;
   Object* target = mTarget();
   mpMenu->mClose();
-  XInGameInterface().mOpenZarboPanel(target);
+  mInterface()->mOpenZarboPanel(target);
 }
 
 void ContextMenuPurchaseOption::mComputeOffset(int32_t w, int32_t h) {
@@ -173,7 +175,7 @@ void ContextMenuHealOption::mComputeOffset(int32_t w, int32_t h) {
 
 int32_t ContextMenuHealOption::mIsEnabled() {
   Object* target = mTarget();
-  return target && target->mIsHospital() && XInGameInterface().mCountSelectedHurtCrewMembers() > 0 ? 1 : 0;
+  return target && target->mIsHospital() && mInterface()->mCountSelectedHurtCrewMembers() > 0 ? 1 : 0;
 }
 
 void ContextMenuHealOption::mOnRightButtonUp() {
