@@ -263,6 +263,9 @@ TEST_F(WorldViewTest, TheHitAreaStops110PixelsAboveTheBottom) {
 TEST_F(WorldViewTest, ThePointerIsTheCommandModesAndARightPressOpensTheMenuOnlyOverBuildingsAndCars) {
   view.miCommandMode = WorldCommand_Enter;
   EXPECT_EQ(wv.mGetCursorId(), 12);
+  ui.mpHovered = &wv;  // the pointer the game shows over the map
+  EXPECT_EQ(ui.mGetCursorId(), 12);
+  ui.mpHovered = nullptr;
   Object* civilian = objects().mCreateObject(ObjectTypeCivilian, 0, FixedVector3());
   ASSERT_NE(civilian, nullptr);
   for (Object* hovered : {civilian, static_cast<Object*>(nullptr)}) {
