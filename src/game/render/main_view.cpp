@@ -150,6 +150,8 @@ int32_t MainView::mShutdown(int32_t keepMeshes) {
   mpFont = nullptr;
   miSceneItems = miLastItemCells = 0;
   mpHoveredItem = nullptr;
+  mKeepHovered();
+  miHoverKind = miCommandMode = 0;
   XWorld().moObjectManager.mFreeRenderCaches();
   XMeshRenderer().mShutdown(keepMeshes);
   miInitialised = 0;
@@ -356,6 +358,7 @@ void MainView::mSortPass() {
   }
   mResetItemCells();
   mPlaceLights();
+  mComputeCommandMode();
 }
 
 void MainView::mPlaceLights() {
@@ -387,6 +390,7 @@ void MainView::mDrawPass() {
     item->mDrawScene();
   }
   renderer.mEndFrame();
+  mKeepHovered();
   mFinishCells();
   XDSPUnlockSurface(mpRing);
   mBlitBackground();
@@ -556,10 +560,6 @@ int32_t MainView::mRemoveLight(int32_t slot) {
   if (light.kind != 0) --miLightsUsed;
   light.kind = 0;
   return 1;
-}
-
-int32_t MainView::mGetPointerId() const {
-  return (XGameApp().muFlags & GameAppFlag_InputLocked) ? MainView_PointerLocked : MainView_PointerNormal;
 }
 
 // ---------------------------------------------------------------------------

@@ -165,7 +165,20 @@ class MainView {
   void mGetViewCorners(std::array<FixedVector3, 4>& corners) const;
   int32_t mAddLight(const FixedVector3& point, uint32_t kind);
   int32_t mRemoveLight(int32_t slot);
+
+  // What lies under the mouse and what a click on the map would do
+  // (main_view_hover.cpp).
+  // The pointer: busy while input is locked, else the command mode's.
   int32_t mGetPointerId() const;
+  // The hovered scene item's object, else the picked object.
+  Object* mGetHoveredObject() const;
+  // The hover kind (0-7) and the command mode (0-17) from the hovered item,
+  // the picked object, the selected crew and the interface's drag; run by
+  // the sort step, on the item the previous frame's draw step found.
+  void mComputeCommandMode();
+  // Keeps the hovered item's object and flags: the item's slot is reused by
+  // the next frame's items before the interface and the sort step read them.
+  void mKeepHovered();
 
   // The level's tiles (drawn on the ring view while the draw step has it locked).
   void mDrawBlocksUpTo(CellRecord& cell, int32_t limit, int32_t x, int32_t y);
@@ -189,8 +202,12 @@ class MainView {
   // Scene list.
   std::array<SceneItem*, MainView_SceneItems> mapSceneItems{};
   int32_t miSceneItems = 0;
-  SceneItem* mpHoveredItem = nullptr;
+  SceneItem* mpHoveredItem = nullptr;  // compared, never read after its frame
   Object* mpPickedObject = nullptr;
+  Object* mpHoveredObject = nullptr;  // the hovered item's object
+  uint32_t muHoveredFlags = 0;        // and its flags
+  int32_t miHoverKind = 0;
+  int32_t miCommandMode = 0;  // WorldCommandMode
   std::array<MainViewCellRect, MainView_SceneItems> maoLastItemCells{};
   int32_t miLastItemCells = 0;
 

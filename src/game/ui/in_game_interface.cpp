@@ -208,7 +208,8 @@ int32_t WorldView::mActivate() {
   miHitX = 0;
   miHitY = 0;
   miHitWidth = view ? view->width : 0;
-  miHitHeight = view ? view->height : 0;
+  miHitHeight = view ? view->height - WorldView_BottomMargin : 0;  // above the control panel
+  miDragging = 0;
   mShow();
   return 1;
 }

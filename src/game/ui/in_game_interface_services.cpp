@@ -112,7 +112,8 @@ void InGameInterface::mDialogPanelNext() {
 }
 
 void InGameInterface::mOpenContextMenu(int32_t x, int32_t y, Object* object) {
-  if (!object) return;
+  // Buildings and cars, the objects with a robbery panel, answer mHasInterior.
+  if (!object || !object->mHasInterior()) return;
   mpContextMenu->mOpen(x, y, object);
 }
 
@@ -246,8 +247,7 @@ int32_t InGameInterface::mGetCursorId() const {
 }
 
 const Object* InGameInterface::mGetHoveredObject() const {
-  const SceneItem* item = XMainView().mpHoveredItem;
-  return item ? item->mpObject : nullptr;
+  return XMainView().mGetHoveredObject();
 }
 
 Object* InGameInterface::mGetDraggedItem() const {

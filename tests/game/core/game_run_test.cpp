@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <set>
 
 #include "game/core/game_entry.h"
 #include "game/core/headless_input.h"
+#include "game/object/object_manager.h"
+#include "game/objects/crew.h"
+#include "game/render/main_view.h"
+#include "platform/dialogs.h"
 #include "support/game_scope.h"
 #include "zadu/app_shell.h"
+#include "zadu/mouse.h"
 
 namespace zarbo {
 namespace {
@@ -78,6 +84,55 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   // Everything was stopped again.
   EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_FALSE(game.world->muFlags & WorldFlag_Initialised);
+}
+
+// In the running level the player drags a rectangle around the crew member
+// and clicks open ground: the drag selects it and the click sends it there.
+TEST(WholeGame, ADragAndAClickOnTheMapGiveTheCrewItsOrders) {
+  GameScope game(true, false);
+  XTraceCapture trace;
+  ASSERT_EQ(XScriptHeadlessInput(game.backend, "1000:move:40:500,1000:click,2000:move:240:500,2000:click"),
+            4);
+  HeadlessMouse* mouse = &game.backend.mMouse;
+  World* world = game.world.get();
+  MainView* view = game.view.get();
+  Crew* crew = nullptr;
+  int32_t x = 0, y = 0;
+  auto at = [&game](uint64_t ms, std::function<void()> f) { game.backend.mScript.mAt(ms, std::move(f)); };
+  // The view scrolled onto the crew member, its point on the screen.
+  at(4800, [&] {
+    crew = static_cast<Crew*>(world->moObjectManager.mGetFirstOfType(ObjectTypeCrew));
+    if (crew) view->mSetCameraTarget(crew->position);
+  });
+  at(5000, [&] {
+    if (!crew) return;
+    const IsoPoint p = IsoPlanePoint(crew->position);
+    x = p.x - view->moCamera.alignedX - view->moCamera.remainderX;
+    y = p.y - view->moCamera.alignedY - view->moCamera.remainderY;
+    XInputSetMousePos(x + 40, y + 20);
+  });
+  at(5100, [&] { mouse->mSetButton(0, true); });
+  at(5500, [&] { XInputSetMousePos(x - 40, y - 60); });
+  at(5700, [&] { mouse->mSetButton(0, false); });
+  int32_t selected = 0;
+  at(6000, [&] {
+    selected = crew ? crew->mIsSelected() : 0;
+    XInputSetMousePos(x + 150, y + 60);
+  });
+  at(6200, [&] { mouse->mSetButton(0, true); });
+  at(6250, [&] { mouse->mSetButton(0, false); });
+  HeadlessWindow* window = &game.backend.mWindow;
+  at(8000, [window] { window->mPost(XMsg_Close); });
+
+  XAppSetGameEntryPoints(XGameEntries());
+  EXPECT_EQ(WinMain(1, 0, "", 1), 0);
+  XAppReset();
+
+  ASSERT_NE(crew, nullptr);
+  ASSERT_GT(x, 0);
+  EXPECT_TRUE(trace.mContains("Interface: order 10 posted, 1 crew members"));
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(trace.mContains("Interface: order 1 posted (command mode 1)"));
 }
 
 }  // namespace

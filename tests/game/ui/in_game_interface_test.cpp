@@ -100,7 +100,11 @@ TEST_F(InGameInterfaceTest, TheElementsAreBuiltHiddenInTheirOrder) {
   for (const ControlPanelEquipmentSlot& slot : panel.moEquipmentSection.maoSlots) expected.push_back(&slot);
   expected.insert(expected.end(), {&panel.moList2Button, &panel.moList0Button, &panel.moOlderButton,
                                    &panel.moNewerButton, &panel.moMiniMap, &panel.moMiniMap.moScannerButton,
-                                   ui.mpContextMenu.get(), ui.mpDialogPanel.get()});
+                                   ui.mpContextMenu.get()});
+  // The context menu's options follow it.
+  ContextMenu& menu = *ui.mpContextMenu;
+  expected.insert(expected.end(), {&menu.moCase, &menu.moZarbo, &menu.moZarboPanel, &menu.moPurchase,
+                                   &menu.moRecruit, &menu.moHeal, ui.mpDialogPanel.get()});
   EXPECT_EQ(ui.miCount, int32_t(expected.size()));
   const InterfaceElement* e = ui.mpHead;
   for (const InterfaceElement* want : expected) {
