@@ -68,7 +68,7 @@ int32_t TextWidth(XDSPFont* font, const char* text) {
 // White text with the interface's usual second colour.
 void AddText(InGameInterface* ui, const char* text, XDSPFont* font, int32_t x, int32_t y,
              int32_t r2 = 41, int32_t g2 = 49, int32_t b2 = 73) {
-  if (!text || !font) return;
+  if (!text) return;
   XInGameInterfaceDrawList().mAdd<DrawItemText>(ui->mpView, text, font, x, y, 2, 255, 255, 255, r2, g2, b2);
 }
 
