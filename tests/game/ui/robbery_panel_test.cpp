@@ -154,6 +154,38 @@ TEST_F(RobberyPanelTest, LockRowsListLocksContentsAndSayWhenNothingIsKnown) {
   EXPECT_EQ(details().maoLocks[0].miMoney, 0);
 }
 
+TEST_F(RobberyPanelTest, KeyRowsListTheSolvedSelectedLocksKeysAndMarkTheCarriedOnes) {
+  mLocks({0});
+  Key& first = scope.objects().keys[0];
+  Key& second = scope.objects().keys[1];
+  first = Key();
+  second = Key();
+  first.firstByte = 6;
+  second.firstByte = 7;
+  first.links[0] = &second;
+  mLock(0).key = &first;
+  mLock(0).state = LockState_Revealed | LockState_Solved;
+  target.mSelectLock(&mLock(0));
+  mGive(mCrew(), 0, 6);
+  zp().mOpen(&target);
+  details().mTick();
+  const auto& keys = details().maoKeys;
+  EXPECT_EQ(keys[0].mpKey, &first);
+  EXPECT_EQ(keys[0].miFrame, first.mGetItemIcon());
+  EXPECT_EQ(keys[0].miCarried, 1);
+  EXPECT_EQ(keys[1].mpKey, &second);
+  EXPECT_EQ(keys[1].miCarried, 0);
+  EXPECT_EQ(keys[2].mpKey, nullptr);
+  EXPECT_EQ(keys[2].miFrame, ZarboPanel_BlankFrame);
+  details().maoKeys[1].mOnLeftClick();
+  EXPECT_EQ(target.mpoSelectedKey, &second);
+  EXPECT_EQ(details().maoKeys[1].mIsSelected(), 1);
+  EXPECT_EQ(details().maoKeys[0].mIsSelected(), 0);
+  mLock(0).state = LockState_Revealed;  // unsolved: its keys are not known
+  details().mTick();
+  EXPECT_EQ(keys[0].mpKey, nullptr);
+}
+
 TEST_F(RobberyPanelTest, LockRowTranslucencyFadesCasedLocksInAndRobbedLocksOut) {
   zp().mOpen(&target);
   ZarboPanelLockRow& row = details().maoLocks[0];
