@@ -12,7 +12,7 @@
 #include "game/ui/control_panel.h"
 #include "game/ui/dialog_panel.h"
 #include "game/ui/world_view.h"
-#include "game/ui/zarbo_panel.h"
+#include "game/ui/robbery_panel.h"
 #include "platform/dialogs.h"
 #include "zadu/font.h"
 #include "zadu/palette.h"

@@ -15,7 +15,7 @@
 #include "game/ui/dialog_panel.h"
 #include "game/ui/in_game_interface.h"
 #include "game/ui/player_messages.h"
-#include "game/ui/zarbo_panel.h"
+#include "game/ui/robbery_panel.h"
 #include "platform/dialogs.h"
 #include "zadu/sprite_set.h"
 

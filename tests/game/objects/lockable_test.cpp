@@ -16,7 +16,7 @@
 #include "game/objects/security_feature.h"
 #include "game/player/player.h"
 #include "game/ui/in_game_interface.h"
-#include "game/ui/zarbo_panel.h"
+#include "game/ui/robbery_panel.h"
 #include "platform/dialogs.h"
 #include "support/object_world.h"
 
@@ -298,7 +298,7 @@ TEST_F(LockableTest, ASecondCaserChangesNoTimeAndSuspicionEjectsTheWorkers) {
   EXPECT_EQ(first->container, nullptr);
   EXPECT_EQ(second->container, nullptr);
   EXPECT_EQ(shop->muActiveWorkers, 0);
-  EXPECT_EQ(panel().miOpen, 0);
+  EXPECT_EQ(panel().mIsOpen(), 0);
   EXPECT_EQ(shop->mGetCaseIcon(), nullptr);  // aborted: no icon
   // Out of work the suspicion falls by 2 a tick.
   shop->mUpdate();
@@ -426,7 +426,7 @@ TEST_F(LockableTest, ALocklessRobberyEndsInFiveTicksAndPaysOut) {
   EXPECT_EQ(item->position.x.raw, (20 << 16) + 0x8000);
   EXPECT_EQ(item->position.y.raw, (20 << 16) + 0x8000);
   EXPECT_NE(item->cell, nullptr);
-  EXPECT_EQ(panel().miOpen, 0);
+  EXPECT_EQ(panel().mIsOpen(), 0);
   EXPECT_EQ(crew->container, bank);  // workers stay inside
 }
 

@@ -19,7 +19,7 @@
 #include "game/ui/dialog_panel.h"
 #include "game/ui/in_game_interface_element.h"
 #include "game/ui/world_view.h"
-#include "game/ui/zarbo_panel.h"
+#include "game/ui/robbery_panel.h"
 #include "sprite/frame.h"
 #include "support/game_world.h"
 #include "support/shell_fixture.h"
@@ -91,8 +91,15 @@ class InGameInterfaceTest : public ShellFixture {
 TEST_F(InGameInterfaceTest, TheElementsAreBuiltHiddenInTheirOrder) {
   // Each top-level element is followed by its own children.
   ControlPanel& panel = *ui.mpControlPanel;
-  std::vector<const InterfaceElement*> expected = {ui.mpWorldView.get(), ui.mpZarboPanel.get(), &panel,
-                                                   &panel.moCrewList};
+  ZarboPanel& robbery = *ui.mpZarboPanel;
+  std::vector<const InterfaceElement*> expected = {ui.mpWorldView.get(), &robbery, &robbery.moCrewBar};
+  for (const ZarboPanelCrewPortrait& portrait : robbery.moCrewBar.maoPortraits) expected.push_back(&portrait);
+  expected.insert(expected.end(), {&robbery.moButtons, &robbery.moButtons.moCase, &robbery.moButtons.moZarbo,
+                                   &robbery.moButtons.moLeave, &robbery.moDetails, &robbery.moDetails.moLockMode});
+  for (const ZarboPanelStageButton& button : robbery.moDetails.maoStages) expected.push_back(&button);
+  for (const ZarboPanelLockRow& row : robbery.moDetails.maoLocks) expected.push_back(&row);
+  for (const ZarboPanelKeyRow& row : robbery.moDetails.maoKeys) expected.push_back(&row);
+  expected.insert(expected.end(), {&robbery.moClose, &panel, &panel.moCrewList});
   for (const ControlPanelCrewMember& member : panel.moCrewList.maoPanels)
     expected.insert(expected.end(), {&member, &member.moEquipmentButton, &member.moWieldButton,
                                      &member.moHealthBar, &member.moBodyVestBar, &member.moHeatBar});
