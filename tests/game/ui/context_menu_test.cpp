@@ -7,7 +7,7 @@
 #include "game/core/world.h"
 #include "game/objects/polygonal_object.h"
 #include "game/ui/world_view.h"
-#include "game/ui/zarbo_panel.h"
+#include "game/ui/robbery_panel.h"
 #include "map_clicks_rig.h"
 #include "sprite/frame.h"
 #include "support/sprite_encoder.h"
@@ -174,12 +174,13 @@ TEST_F(ContextMenuTest, ReleasesOverTheIconsAndElsewhereAndASecondPressDoesNotMo
   release(197, 142);  // on the robbery panel option
   EXPECT_FALSE(menu().mIsOpen());
   EXPECT_EQ(ui.mpZarboPanel->mpTarget, &target);
+  EXPECT_EQ(ui.mpZarboPanel->mIsOpen(), 1);
   ui.mpZarboPanel->mClose();
 
   ui.mOpenContextMenu(200, 150, &target);
   release(400, 400);  // on the world view
   EXPECT_FALSE(menu().mIsOpen());
-  EXPECT_EQ(ui.mpZarboPanel->mpTarget, nullptr);
+  EXPECT_EQ(ui.mpZarboPanel->mIsOpen(), 0);
   EXPECT_EQ(mPending(), 0);
 }
 

@@ -13,7 +13,7 @@
 #include "game/render/draw_list.h"
 #include "game/render/main_view_hover.h"
 #include "game/ui/context_menu.h"
-#include "game/ui/zarbo_panel.h"
+#include "game/ui/robbery_panel.h"
 #include "map_clicks_rig.h"
 #include "zadu/surface.h"
 
