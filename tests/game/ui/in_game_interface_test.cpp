@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/data/global_data.h"
+#include "game/ui/dialog_panel.h"
 #include "game/data/string_table.h"
 #include "game/render/draw_items.h"
 #include "game/render/draw_list.h"
@@ -101,6 +102,8 @@ TEST_F(InGameInterfaceTest, TheElementsAreBuiltHiddenInTheirOrder) {
   expected.insert(expected.end(), {&panel.moList2Button, &panel.moList0Button, &panel.moOlderButton,
                                    &panel.moNewerButton, &panel.moMiniMap, &panel.moMiniMap.moScannerButton,
                                    ui.mpContextMenu.get(), ui.mpDialogPanel.get()});
+  for (const auto& button : ui.mpDialogPanel->mapButtons) expected.push_back(button.get());
+  expected.push_back(ui.mpDialogPanel->mpCloseButton.get());
   EXPECT_EQ(ui.miCount, int32_t(expected.size()));
   const InterfaceElement* e = ui.mpHead;
   for (const InterfaceElement* want : expected) {
