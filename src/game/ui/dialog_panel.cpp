@@ -461,7 +461,6 @@ void DialogPanel::mPay() {
       if (mpCurrentItem == bought) mpCurrentItem = nullptr;
       auto* item = static_cast<Equipment*>(bought);
       item->mSetContainer(nullptr);
-      item->miForSale = 0;
       if (mpProvider && mpProvider->type == ObjectTypeCrew) {
         // A Heat Cure is used at once and never stored: nothing is left of it.
         if (!static_cast<Crew*>(mpProvider)->mAddToInventory(item)) item->mMarkForFree();
