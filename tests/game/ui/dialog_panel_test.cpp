@@ -323,9 +323,14 @@ TEST_F(DialogPanelTest, RecruitingShowsSkillsAndHiresThroughTheSubject) {
   EXPECT_EQ(XGameApp().miPause, 1);
   EXPECT_EQ(dialog().mpCurrentRecruit, recruit);
   EXPECT_TRUE(mDrawn("Cost: $800"));
-  // The weapons row's two bars, limit first, each value x 95 / 100 wide.
-  EXPECT_EQ(DialogSkillBarWidth(80), 76);
-  EXPECT_EQ(DialogSkillBarWidth(100), 95);
+  // The weapons row's two bars, the limit's under the value's, each byte x
+  // 95 / 100 wide: 76 and 95 pixels from the content's x + 34.
+  mDrawFrame();
+  const int32_t barX = DialogPanel_StartX + 50 + 34, barY = DialogPanel_StartY + 25 + 16 + 5;
+  EXPECT_EQ(mPixel(barX + 75, barY), mColour(209, 209, 176));
+  EXPECT_EQ(mPixel(barX + 76, barY), mColour(188, 172, 149));
+  EXPECT_EQ(mPixel(barX + 94, barY), mColour(188, 172, 149));
+  EXPECT_NE(mPixel(barX + 95, barY), mColour(188, 172, 149));
   EXPECT_FALSE(enabled(DialogPanelButton_Pay));
   player().miCash = 800;
   press(DialogPanelButton_Pay);
