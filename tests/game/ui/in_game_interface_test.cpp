@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "game/data/global_data.h"
-#include "game/ui/dialog_panel.h"
 #include "game/data/string_table.h"
 #include "game/render/draw_items.h"
 #include "game/render/draw_list.h"
