@@ -93,7 +93,7 @@ void InGameInterface::mOpenDialogPanel(int32_t mode, Object* subject) {
 
 void InGameInterface::mOpenDialogPanelFrom(int32_t mode, Object* subject, Object* provider) {
   DialogPanel& panel = *mpDialogPanel;
-  if (panel.miOpen && panel.miMode == DialogPanelMode_Service) return;
+  if (panel.mIsOpen() && panel.mGetMode() == DialogPanelMode_Service) return;
   panel.mpProvider = provider;
   panel.mOpen(mode, subject);
 }

@@ -181,7 +181,7 @@ TEST_F(CrewOrdersTest, OrdersOnArrivalAndFromInside) {
          Crew* crew = t.mMember();
          crew->mCarryOutOrder(ObjectCommand_Purchase, 1, shop);
          EXPECT_TRUE(t.dialog().mIsOpen());
-         EXPECT_EQ(t.dialog().miMode, DialogPanelMode_Purchase);
+         EXPECT_EQ(t.dialog().mGetMode(), DialogPanelMode_Purchase);
          EXPECT_EQ(t.dialog().mpSubject, shop);
          EXPECT_EQ(t.dialog().mpProvider, crew);
          t.dialog().mClose();
@@ -189,7 +189,7 @@ TEST_F(CrewOrdersTest, OrdersOnArrivalAndFromInside) {
          Crew* other = t.mMember(12, 12);
          other->mCarryOutOrder(ObjectCommand_Recruit, 1, bar);
          EXPECT_EQ(other->container, bar);
-         EXPECT_EQ(t.dialog().miMode, DialogPanelMode_Recruit);
+         EXPECT_EQ(t.dialog().mGetMode(), DialogPanelMode_Recruit);
          EXPECT_EQ(t.dialog().mpSubject, bar);
        }},
       {"entering with lock picks starts the break-in timer",
@@ -455,7 +455,7 @@ TEST_F(CrewOrdersTest, BeingHealed) {
   EXPECT_FALSE(dialog().mIsOpen());
   crew->mUpdate();
   EXPECT_EQ(crew->command, CrewCommand_BeingHealed);
-  EXPECT_EQ(dialog().miMode, DialogPanelMode_Service);
+  EXPECT_EQ(dialog().mGetMode(), DialogPanelMode_Service);
   EXPECT_EQ(dialog().mpSubject, hospital);
   EXPECT_EQ(dialog().mpProvider, crew);
   EXPECT_EQ(crew->mi16HealTarget, 100);

@@ -201,7 +201,7 @@ TEST_F(InGameInterfaceServices, ADialogFromAProviderWaitsWhileAPaidServiceIsOpen
   Object* b = scope.objects().mCreateObject(ObjectTypeCrew, 1, FixedVector3());
   ui.mOpenDialogPanelFrom(DialogPanelMode_Service, a, a);
   ui.mOpenDialogPanelFrom(DialogPanelMode_Purchase, b, b);
-  EXPECT_EQ(ui.mpDialogPanel->miMode, DialogPanelMode_Service);
+  EXPECT_EQ(ui.mpDialogPanel->mGetMode(), DialogPanelMode_Service);
   EXPECT_EQ(ui.mpDialogPanel->mpProvider, a);
   ui.mCloseDialogPanel();
   EXPECT_FALSE(ui.mIsDialogPanelOpen());

@@ -112,6 +112,8 @@ TEST_F(InGameInterfaceTest, TheElementsAreBuiltHiddenInTheirOrder) {
   ContextMenu& menu = *ui.mpContextMenu;
   expected.insert(expected.end(), {&menu.moCase, &menu.moZarbo, &menu.moZarboPanel, &menu.moPurchase,
                                    &menu.moRecruit, &menu.moHeal, ui.mpDialogPanel.get()});
+  for (const auto& button : ui.mpDialogPanel->mapButtons) expected.push_back(button.get());
+  expected.push_back(ui.mpDialogPanel->mpCloseButton.get());
   EXPECT_EQ(ui.miCount, int32_t(expected.size()));
   const InterfaceElement* e = ui.mpHead;
   for (const InterfaceElement* want : expected) {
