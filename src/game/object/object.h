@@ -45,7 +45,9 @@ class Object {
   virtual void mOnFree() {}
   virtual int32_t mCanBeCased(int32_t /*isNight*/) { return 0; }
   virtual int32_t mCanBeRobbed(int32_t /*isNight*/) { return 0; }
-  virtual int32_t mIsWorkable() { return 0; }
+  // Whether the object is open to visitors (a building kept out of the map
+  // cells is closed).
+  virtual int32_t mIsOpen() { return 0; }
   virtual int32_t mIsMarked() { return mIsTargetable() && markValue > 0 ? 1 : 0; }
   virtual int32_t mIsTargetable() { return 1; }
   virtual int32_t mHeatFlag() { return 0; }
@@ -71,6 +73,9 @@ class Object {
   virtual int32_t mCountChildrenOfType(int32_t childType);
   virtual int32_t mCountChildren(int32_t childType, int32_t childSubtype);
   virtual FixedVector3* mGetPosition(FixedVector3* out);
+  // Where persons go in and come out (a building's door); the position for
+  // most kinds.
+  virtual FixedVector3* mGetEntryPoint(FixedVector3* out) { return mGetPosition(out); }
   virtual void mUseTarget(Object* /*target*/, const FixedVector3* /*point*/, const FixedVector3* /*offset*/,
                           int32_t /*legal*/) {}
   virtual int32_t mCrewEnter(Object* /*target*/) { return 0; }
