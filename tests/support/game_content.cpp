@@ -117,14 +117,17 @@ bool WriteJascPalette(const std::filesystem::path& path, int shift) {
 bool WriteFrontEndContent(const std::filesystem::path& folder) {
   const std::filesystem::path pictures = folder / "Graphics" / "Front End Interface";
   std::error_code error;
-  for (const char* screen : {"Title Screen", "Level Briefing", "Debrief", "Equip Screen", "Generic"})
+  for (const char* screen :
+       {"Title Screen", "Level Briefing", "Debrief", "Team Selection", "Equip Screen", "Generic"})
     std::filesystem::create_directories(pictures / screen, error);
-  // Equipment icons (frames 5 and 6 mark objectives done and not done), the
-  // briefing map's sprites and the equipment screen's elements.
-  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", MarkedSheet(16, 8, 12, 12),
+  // Equipment icons (frames 5 and 6 mark objectives done and not done, 0 to
+  // 4 the skills and their bar, 7 to 55 the items, 56 to 60 the crew types),
+  // the briefing map's sprites and the equipment screen's elements (0 to 3
+  // the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
+  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", MarkedSheet(64, 8, 12, 12),
                        true);
   ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", MarkedSheet(4, 4, 8, 8), true);
-  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", MarkedSheet(8, 4, 20, 20), true);
+  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", MarkedSheet(12, 4, 20, 20), true);
   int shift = 0;
   for (const char* palette : {"Portrait unselected.pal", "Portrait mouse over selected.pal",
                               "portrait unselectable.pal", "Portrait unselectable mouse over.pal",
@@ -137,6 +140,16 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0);
   ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96);
   ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 192);
+  ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64);
+  ok &= WritePicture(pictures / "Equip Screen" / "Background.bmp", 800, 600, 2, 160);
+  // The crews' biographies: group t + 1 tells of crew type t.
+  const std::string biographies =
+      "[StringGroup] 1\n[StringText] Eddie learnt his trade on the docks.\n"
+      "[StringGroup] 1\n[StringText] He never carries a gun he cannot hide.\n"
+      "[StringGroup] 2\n[StringText] Rita can open any alarm box.\n"
+      "[StringGroup] 3\n[StringText] Sam was never seen twice.\n";
+  ok &= XTestWriteFile((folder / "charbiogs.txt").string(),
+                       std::vector<uint8_t>(biographies.begin(), biographies.end()));
   const std::filesystem::path buttons = folder / "Graphics" / "Sprites" / "frontend icon.spr";
   XWriteBytesToFile(buttons.string(), XBuildSpritePage(ButtonPage()));
   // The body of the level's civilian (subtype 1): one walking frame.
@@ -180,6 +193,8 @@ bool WriteGameContent(const std::string& folder) {
   std::filesystem::create_directories(inGame, error);
   ok &= WriteSheet(inGame / "Control Panel.bmp", MarkedSheet(4, 1, 800, 104), true);
   ok &= WriteSheet(inGame / "Font D.bmp", MarkedSheet(128, 16, 6, 8), true);
+  // The mini map's pictures: one of 110 x 72 for each of the ten levels.
+  ok &= WriteSheet(inGame / "Maps.bmp", MarkedSheet(10, 5, 110, 72), true);
   return ok;
 }
 

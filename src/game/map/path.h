@@ -51,6 +51,7 @@ struct Path {
   int32_t fractionX = 0, fractionY = 0;
   FixedVector3 goalPosition;
   Object* goalObject = nullptr;
+  Object* gateException = nullptr;  // a gate the owner may pass (a crew member's use order)
   int32_t count = 0;  // waypoints stored
   int32_t index = 0;  // the waypoint the owner heads for
   uint8_t type = PathType_None;

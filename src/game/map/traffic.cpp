@@ -47,42 +47,6 @@ bool MayTakeRestrictedLane(const Car* car) {
 
 }  // namespace
 
-// ---- cars (the lane fields; the driving comes with the car code) --------------
-
-void Car::mClearLaneFields() {
-  mpLane = nullptr;
-  mpNextCar = mpPreviousCar = nullptr;
-  mpNextLane = nullptr;
-  mpCrossing = nullptr;
-  mxCrossingLength = XFixed();
-}
-
-void Car::mUpdateGap() {
-  if (!mpLane || !mpNextCar) {
-    mxGap = XFixed();
-    return;
-  }
-  int64_t along = 0;
-  switch (mpLane->direction) {
-    case MapDirection_North:
-      along = int64_t{position.y.raw} - mpNextCar->position.y.raw;
-      break;
-    case MapDirection_South:
-      along = int64_t{mpNextCar->position.y.raw} - position.y.raw;
-      break;
-    case MapDirection_West:
-      along = int64_t{position.x.raw} - mpNextCar->position.x.raw;
-      break;
-    case MapDirection_East:
-      along = int64_t{mpNextCar->position.x.raw} - position.x.raw;
-      break;
-    default:
-      break;
-  }
-  along -= int64_t{CarLength(this)} + CarLength(mpNextCar);
-  mxGap = XFixed(static_cast<int32_t>(std::clamp<int64_t>(along, INT32_MIN, INT32_MAX)));
-}
-
 // ---- lights ---------------------------------------------------------------------
 
 void Junction::mUpdateLights() {

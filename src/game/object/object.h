@@ -45,9 +45,7 @@ class Object {
   virtual void mOnFree() {}
   virtual int32_t mCanBeCased(int32_t /*isNight*/) { return 0; }
   virtual int32_t mCanBeRobbed(int32_t /*isNight*/) { return 0; }
-  // Whether the object is open to visitors (a building kept out of the map
-  // cells is closed).
-  virtual int32_t mIsOpen() { return 0; }
+  virtual int32_t mIsWorkable() { return 0; }
   virtual int32_t mIsMarked() { return mIsTargetable() && markValue > 0 ? 1 : 0; }
   virtual int32_t mIsTargetable() { return 1; }
   virtual int32_t mHeatFlag() { return 0; }

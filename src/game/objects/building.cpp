@@ -389,21 +389,6 @@ void Building::mAdmit(Object* item) {
   moWaitingItems.mAddToList(&static_cast<Equipment*>(item)->moItemLink);
 }
 
-int32_t Building::mHandWaitingItems(Crew* member) {
-  if (!member) return 0;
-  int32_t handed = 0;
-  for (ObjectListNode* node = moWaitingItems.head; node;) {
-    ObjectListNode* next = node->next;
-    Object* item = node->owner;
-    if (item && member->mCanCarry(item)) {
-      moWaitingItems.mRemoveFromList(node);
-      if (member->mAddToInventory(item)) ++handed;
-    }
-    node = next;
-  }
-  return handed;
-}
-
 int32_t Building::mHasActiveItemInside() {
   for (Object* child = children.mGetFirst(); child; child = child->mGetNextSibling())
     if (child->type == ObjectTypeEquipment && static_cast<Equipment*>(child)->miActive) return 1;

@@ -75,7 +75,7 @@ class Building : public PolygonalObject {
   int32_t mCanBeHitBy(Object*) override { return 1; }
   int32_t mCanBeCased(int32_t /*isNight*/) override { return mCanCaseNow(); }
   int32_t mCanBeRobbed(int32_t /*isNight*/) override { return mCanRobNow(); }
-  int32_t mIsOpen() override { return flags & ObjectFlag_NotInCells ? 0 : 1; }
+  int32_t mIsWorkable() override { return mIsOpen(); }
   // The first officer inside leaves and answers the heat itself.
   void mAssignHeat(HeatSource* heat) override;
   Object* mGetResponder() override;
@@ -122,6 +122,8 @@ class Building : public PolygonalObject {
   // timer runs; robbing needs contents (or a power station), no lock, no work
   // in progress and casing for the current time mode.
   int32_t mCanCaseNow();
+  // Open to visitors: not kept out of the map cells.
+  int32_t mIsOpen() const { return flags & ObjectFlag_NotInCells ? 0 : 1; }
   int32_t mCanRobNow();
   // The cached entry point, computed from the seed on first use.
   FixedVector3 mEntryPoint();
@@ -134,8 +136,6 @@ class Building : public PolygonalObject {
   int32_t mPickRecruitType(uint32_t earlierRandom);
   // Powers every attached object on or off.
   void mSetAttachedPower(int32_t on);
-  // Hands the waiting items the member can carry to it; the number handed.
-  int32_t mHandWaitingItems(Crew* member);
   // Members of the player's crew inside being healed after paying, whose hit
   // points have not reached their heal target yet.
   int32_t mCountWaitingCrew();
@@ -149,7 +149,9 @@ class Building : public PolygonalObject {
   int32_t mGetBlackoutRemaining() const { return miSoundValue; }
   void mSetBlackoutRemaining(int32_t ticks) { miSoundValue = ticks; }
 
-  ObjectList moWaitingItems;  // equipment through its item link
+  // Equipment (through its item link) for the next crew member who leaves
+  // the building (Crew::mLeaveContainer collects what it can carry).
+  ObjectList moWaitingItems;
   int32_t miScheduleTimer = 0;
   FixedVector3 moEntryPoint;
   FixedVector3 moEntrySeed;

@@ -46,6 +46,8 @@ void Crew::mInit() {
   miExitTimer = 0;
   moExitPoint = position;
   miScanX = -1;
+  miScanY = 0;
+  moChasers.mClear();
   moProfile = CrewDef();
   mResetInventorySlots();
   mu8BuddyGroup = CrewBuddyGroup;
@@ -103,13 +105,6 @@ int32_t CrewHirePrice(const LevelRecord* record, int32_t crewType) {
 
 void Crew::mSetRecruitPrice() {
   miHirePrice = CrewHirePrice(GetCurrentLevelRecord(), subtype);
-}
-
-void Crew::mIssueOrder(int32_t code, Object* target, const FixedVector3& point, const FixedVector3& offset,
-                       int32_t legal) {
-  miCurrentOrder = code;
-  moLastOrder = {code, target, point, offset, legal};
-  ++miOrdersIssued;
 }
 
 }  // namespace zarbo

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game/data/global_data.h"
+#include "game/object/object_command.h"
 #include "game/objects/person.h"
 
 namespace zarbo {
@@ -19,6 +20,10 @@ class Equipment;
 // or below; 100 for crew type 5 and without a record.
 int32_t CrewHirePrice(const LevelRecord* record, int32_t crewType);
 
+// The entry of the common sound set that a crew type cries out when killed;
+// -1 (none) for types above 25.
+int32_t CrewDeathCry(int32_t crewType);
+
 enum CrewFlagBits : uint8_t {
   CrewFlagBit_InPlay = 1u << 0,
   CrewFlagBit_WeaponReady = 1u << 1,
@@ -32,6 +37,11 @@ constexpr int32_t CrewBuddyGroup = 99;
 constexpr int32_t RecruitBuddyGroup = 98;
 constexpr int32_t CrewRefusalTicks = 50;
 constexpr int32_t CrewTransferTicks = 60;
+
+// The crew commands after CrewCommand_Dead, which have no debug name.
+constexpr int32_t CrewCommand_Transfer = ObjectCommand_UndergroundExit;  // hidden between two buildings
+constexpr int32_t CrewCommand_WaitingForHealing = 23;
+constexpr int32_t CrewCommand_BeingHealed = 24;
 
 // A skill as the crew profile stores it: two signed bytes, the value that the
 // game compares and the limit kept beside it.
@@ -111,9 +121,6 @@ class Crew : public Person {
   void mScriptStart(int32_t code) override;
   // Empties the inventory slots naming the item, then the hand and selection.
   void mForgetItem(Object* item) override;
-  // Crew members get their own per-tick behaviour; until then they run their
-  // script only.
-  void mUpdate() override { mProcessScript(); }
   int32_t mIsArrested() const { return (muCrewFlags >> 3) & 1u; }
   void mSetArrested(int32_t on) {
     muCrewFlags = static_cast<uint8_t>((muCrewFlags & ~CrewFlagBit_Arrested) | (on ? CrewFlagBit_Arrested : 0));
@@ -209,23 +216,51 @@ class Crew : public Person {
   // A newly selected crew member acknowledges with one of the entries 1..5 of
   // its sound set.
   void mSetSelected(int32_t on);
-  // Stand-in until the crew orders are built: the last order kept.
+  // ---- orders and the per-tick update (crew_orders.cpp) ----------------------
+  // The order is carried out at once when its target is the container the
+  // crew member is in; otherwise it goes there first (an attack order from
+  // inside only stands it idle).
   void mIssueOrder(int32_t code, Object* target, const FixedVector3& point, const FixedVector3& offset,
                    int32_t legal);
+  // Plans the route to the target (its position) or the point, leaving a
+  // container first; the command becomes CrewCommand_Path.
+  void mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) override;
+  // The order on the route's goal object, or on the given target; arrived is
+  // 0 when it is carried out from inside the target.
+  void mCarryOutOrder(int32_t code, int32_t arrived);
+  void mCarryOutOrder(int32_t code, int32_t arrived, Object* target);
+  // Enters the target as an arrested crew member; 1.
+  int32_t mCrewEnter(Object* target) override;
+  // The root's enter; a lockable target takes the crew member as a worker in
+  // the current entering mode and raises its alarm against a drawn weapon.
+  void mEnter(Object* target) override;
+  // Collects what it can carry of a building's waiting items, then leaves.
+  void mLeaveContainer() override;
+  // A dead crew member given a living command is removed; commands are
+  // refused while it travels hidden.
+  int32_t mSetCommand(int32_t newCommand) override;
+  // A Body Vest takes most of the damage; a killed member starts dying.
+  void mTakeDamage(int32_t amount, Object* source) override;
+  // 0 without chasers, 3 while one of them pursues, else 2.
+  int32_t mThreatLevel() override;
+  void mUpdate() override;
+  // The Dead command: the heat gets its wear-down flag and is let go, and the
+  // member lies in Death from then on.
+  void mOnDeadTick();
+  // Up to 10 cells a tick of the square around the member that its heat
+  // reaches; every law officer met is told about it.
+  void mScanForLaw();
+  void mReleaseChasers();
+  // The member's worker suspicion summed over the buildings within 2 cells.
+  int32_t mSumSuspicionNearby();
+  // Every carried item put down where the member is.
+  void mDropAllCarried();
+  // 0 enter, 1 case, 2 rob: how mEnter makes the crew member a worker.
+  static int32_t siEnteringMode;
 
-  struct IssuedOrder {
-    int32_t code = 0;
-    Object* target = nullptr;
-    FixedVector3 point;
-    FixedVector3 offset;
-    int32_t legal = 0;
-  };
-  IssuedOrder moLastOrder;
-  int32_t miOrdersIssued = 0;
-  int32_t miCurrentOrder = 0;
-  int32_t miItemSlot = 0;
-  Object* mpoOrderTarget = nullptr;
-  int32_t miCrewState = 0;
+  ObjectList moChasers;  // the law officers chasing this crew member
+  int32_t miScanY = 0;
+  int32_t maiScanSquare[4] = {0, 0, 0, 0};  // lowest x, lowest y, highest x, highest y
 
   uint8_t muCrewFlags = 0;
   int16_t mi16RefusalTimer = 0;

@@ -1,6 +1,7 @@
 #include "game/objects/guard.h"
 
 #include "game/core/world.h"
+#include "game/objects/crew.h"
 #include "game/objects/polygonal_object.h"
 
 namespace zarbo {
@@ -41,6 +42,7 @@ int32_t Guard::mRespond(Object* officer, Object* object) {
   } else {
     mRelease(law);
     law->mpoChaseTarget = object;
+    if (object->type == ObjectTypeCrew) static_cast<Crew*>(object)->moChasers.mAddToList(&law->chaserLink);
     law->command = PersonCommand_LawStartChasingCrew;
   }
   law->script.mSetRunning(0);
@@ -51,8 +53,16 @@ void Guard::mRelease(Object* officer) {
   Law* law = Officer(officer);
   if (!law) return;
   if (law->responderLink.list) law->responderLink.list->mRemoveFromList(&law->responderLink);
+  if (law->chaserLink.list) law->chaserLink.list->mRemoveFromList(&law->chaserLink);
   law->mpoAlarmTarget = nullptr;
   law->mpoChaseTarget = nullptr;
+}
+
+int32_t Guard::mIsPursuingCrew(const Object* officer) {
+  if (!officer) return 0;
+  return officer->command == PersonCommand_LawChaseCrew || officer->command == PersonCommand_LawStopAndShootCrew
+             ? 1
+             : 0;
 }
 
 }  // namespace zarbo

@@ -18,8 +18,11 @@ class Guard : public Law {
   // alarm to answer; 1 when it took the job. An officer already answering an
   // alarm or chasing refuses an object.
   static int32_t mRespond(Object* officer, Object* object);
-  // The officer leaves the object's responders list and drops its chase.
+  // The officer leaves the crew member's chasers list and the object's
+  // responders list.
   static void mRelease(Object* officer);
+  // Whether the officer is after its crew member (chasing or shooting).
+  static int32_t mIsPursuingCrew(const Object* officer);
 };
 
 }  // namespace zarbo

@@ -7,7 +7,10 @@ namespace zarbo {
 
 class Law : public Person {
  public:
-  Law() { responderLink.owner = this; }
+  Law() {
+    responderLink.owner = this;
+    chaserLink.owner = this;
+  }
   int32_t mIsLawEnforcer() override { return 1; }
   int32_t mWeaponSkill() override { return 30; }
   int32_t mSearchValue() override { return 10; }
@@ -35,6 +38,7 @@ class Law : public Person {
   Object* mpoChaseTarget = nullptr;
   Object* mpoAlarmTarget = nullptr;
   ObjectListNode responderLink;  // on the responders list of the object whose alarm it answers
+  ObjectListNode chaserLink;     // on the chasers list of the crew member it chases
   int32_t miReplanCounter = 0;
   FixedVector3 moLastKnownPosition;
   int32_t miLostTarget = 0;

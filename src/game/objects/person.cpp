@@ -185,7 +185,7 @@ int32_t Person::mStepTowards(const FixedVector3& point) {
   if (s < 0 || !mMoveBy(delta) || !cell) return result;
   if (cell->flags & MapCellFlag_Gate) {
     // Only a crew member's use order names a gate to let it through.
-    if (!cell->mGatesLetThrough(nullptr, this)) {
+    if (!cell->mGatesLetThrough(route ? route->gateException : nullptr, this)) {
       mMoveTo(previousPosition);
       return PersonStep_Refused;
     }
@@ -291,6 +291,8 @@ void Person::mLeaveContainer() {
     mSetCommand(CrewCommand_Idle);
   else if (!script.mIsRunning())
     mSetCommandAnim(PersonCommand_FindPath, walkSpeed, PersonAction_Walk);
+  // The vehicle hears that its passenger got out.
+  box->mOnEntered(this);
 }
 
 // ---- buddies, attraction, items ----------------------------------------------------

@@ -9,6 +9,7 @@
 #include "game/core/world.h"
 #include "game/core/world_math_tables.h"
 #include "game/object/object_command.h"
+#include "game/map/path.h"
 #include "game/object/object_pool.h"
 #include "game/objects/object_kinds.h"
 
@@ -154,7 +155,7 @@ void Player::mApplyOrder(PlayerOrder& order) {
       break;
     case 18:
       if (acting) {
-        acting->miItemSlot = order.bytes[1];
+        acting->miOrderSlot = order.bytes[1];
         acting->mIssueOrder(ObjectCommand_Drop, nullptr, order.point, none, 0);
       }
       break;
@@ -179,8 +180,8 @@ void Player::mApplyOrder(PlayerOrder& order) {
       if (acting) {
         Object* target = LiveObject(order.values[1], order.values[2]);
         if (!target) break;
-        acting->miItemSlot = order.bytes[1];
-        acting->mpoOrderTarget = target;
+        acting->miOrderSlot = order.bytes[1];
+        acting->mpoUsedObject = target;
         acting->mIssueOrder(9, target, target->position, none, 0);
       }
       break;
@@ -188,9 +189,10 @@ void Player::mApplyOrder(PlayerOrder& order) {
       Crew* crew = LiveCrew(order.values[0]);
       Object* target = LiveObject(order.values[2], order.values[3]);
       if (!crew || !target) break;
-      crew->miItemSlot = order.values[1];
-      crew->mpoOrderTarget = target;
+      crew->miOrderSlot = order.values[1];
+      crew->mpoUsedObject = target;
       crew->mIssueOrder(ObjectCommand_UseObjectOn, target, target->position, none, 0);
+      if (crew->route) crew->route->gateException = target;
       break;
     }
     case 25:
@@ -321,7 +323,6 @@ int32_t Player::mAnyCrewCarriesEquipment(int32_t subtype) const {
 
 void Player::mOnCrewMemberKilled(Crew* crew) {
   if (!crew) return;
-  crew->miCrewState = 2;
   crew->muCrewFlags &= ~CrewFlagBit_Selected;
 }
 

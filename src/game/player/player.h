@@ -207,6 +207,8 @@ class Player {
   // ---- library cells ----
   int32_t mIsLibraryCellUsed(int32_t n) const;
   void mPutInLibraryCell(int32_t n, const Object* item);
+  // Stores the definition's subtype when the cell is empty.
+  void mPutInLibraryCell(int32_t n, const EquipDef* definition);
   const EquipDef* mGetLibraryCellEquipDef(int32_t n) const;
   void mClearLibraryCell(int32_t n);
 
@@ -235,6 +237,7 @@ class Player {
   uint8_t mu8UsedRecruits = 0;
   int8_t mi8SelectedRecruits = 0;
   int32_t miCrewCount = 0;
+  int32_t miPoliceScannerTime = 0;  // above 0 while the police scanner works
   std::array<PlayerOrder, PlayerOrder_Queue> maoOrders{};
   uint8_t mu8PendingOrders = 0;
   PlayerMessageList moMessagesKind2{nullptr, nullptr, 0, 2};

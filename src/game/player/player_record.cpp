@@ -372,6 +372,12 @@ void Player::mPutInLibraryCell(int32_t n, const Object* item) {
   maoLibrary[static_cast<std::size_t>(n)].subtype = item->subtype;
 }
 
+void Player::mPutInLibraryCell(int32_t n, const EquipDef* definition) {
+  if (!definition || n < 0 || n >= Player_LibraryCells || mIsLibraryCellUsed(n)) return;
+  if (definition->miSubtype < 0 || definition->miSubtype >= EquipDef_Amount) return;
+  maoLibrary[static_cast<std::size_t>(n)].subtype = definition->miSubtype;
+}
+
 const EquipDef* Player::mGetLibraryCellEquipDef(int32_t n) const {
   return mIsLibraryCellUsed(n) ? GetEquipDef(maoLibrary[static_cast<std::size_t>(n)].subtype) : nullptr;
 }

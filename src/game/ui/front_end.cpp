@@ -4,6 +4,8 @@
 
 #include "game/core/game_app.h"
 #include "game/core/game_display.h"
+#include "game/data/global_data.h"
+#include "game/data/string_table.h"
 #include "game/render/draw_list.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"
@@ -47,6 +49,12 @@ constexpr const char* kPaletteFiles[6] = {
 constexpr const char* kSoundNames[4] = {"FE.Deselect", "FE.Drop", "FE.Mouse.Click", "FE.Select"};
 
 }  // namespace
+
+const char* FrontEndMiscText(const char* name) {
+  const GlobalData* data = XGameApp().mFindGlobalData();
+  const char* text = data ? data->mGetMiscText(MiscStringIndex(name)) : nullptr;
+  return text ? text : "";
+}
 
 // ---- the element base ----------------------------------------------------------------
 
@@ -119,6 +127,13 @@ void FrontEndInterface::mSetScreen(int32_t screen) {
 
 void FrontEndInterface::mLoadBackground(const char* path) {
   if (mpBackSurface) XDSPLoadImage(mpBackSurface, path, 0);
+}
+
+XDSPSpriteFrame* FrontEndInterface::mSpriteFrame(int32_t set, int32_t n) const {
+  if (set < 0 || set >= int32_t(mapSpriteSets.size())) return nullptr;
+  XDSPSpriteSet* sprites = mapSpriteSets[size_t(set)];
+  if (!sprites || !sprites->frames || n < 0 || n >= sprites->frameCount) return nullptr;
+  return &sprites->frames[n];
 }
 
 void FrontEndInterface::mPlaySound(int32_t sound) {

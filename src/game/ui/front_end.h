@@ -49,6 +49,15 @@ enum FrontEndSpriteSetId : int32_t {
   FrontEndSprites_EquipmentElements = 2,
 };
 
+enum FrontEndPaletteId : int32_t {
+  FrontEndPalette_PortraitUnselected = 0,
+  FrontEndPalette_PortraitMouseOverSelected = 1,
+  FrontEndPalette_PortraitUnselectable = 2,
+  FrontEndPalette_PortraitUnselectableMouseOver = 3,
+  FrontEndPalette_EquipmentIconStatic = 4,
+  FrontEndPalette_EquipmentIconMouseOver = 5,
+};
+
 enum FrontEndFontId : int32_t {
   FrontEndFont_Default = 0,
   FrontEndFont_A = 1,
@@ -58,6 +67,7 @@ enum FrontEndFontId : int32_t {
 
 constexpr int32_t FrontEndPointer_Normal = 1;
 constexpr int32_t FrontEndPointer_Active = 18;
+constexpr int32_t FrontEndPointer_DropRefused = 20;
 constexpr int32_t FrontEnd_Width = 800;
 constexpr int32_t FrontEnd_Height = 600;
 
@@ -112,7 +122,7 @@ class FrontEndInterface : public InterfaceScreen {
   void mPlaySound(int32_t sound);
   // Builds the front end's elements once, in their drawing order: title,
   // options header, blank screen, navigation bar with its buttons, briefing,
-  // debriefing.
+  // team selection, equipment, debriefing.
   void mBuildElements();
 
   // Drag and drop: the source starts a drag with its frame; on release the
@@ -123,6 +133,14 @@ class FrontEndInterface : public InterfaceScreen {
 
   XDSPFont* mFont(int32_t id) const { return mapFonts[size_t(id)]; }
   XDSPSpriteSet* mSpriteSet(int32_t id) const { return mapSpriteSets[size_t(id)]; }
+  XDSPPalette* mPalette(int32_t id) const { return mapPalettes[size_t(id)]; }
+  // Frame n of a sprite set; null when the set is missing or has fewer frames.
+  XDSPSpriteFrame* mSpriteFrame(int32_t set, int32_t n) const;
+  // Every screen puts the tooltips at (20, 550) when it becomes current.
+  void mPlaceTooltip() {
+    miTooltipX = 20;
+    miTooltipY = 550;
+  }
 
   std::array<XDSPFont*, 4> mapFonts{};  // default, A, B, C
   std::array<XDSPSpriteSet*, 3> mapSpriteSets{};
@@ -141,6 +159,9 @@ class FrontEndInterface : public InterfaceScreen {
   int32_t miPointer = FrontEndPointer_Normal;                 // the last pointer asked for
   std::vector<std::unique_ptr<FrontEndElement>> mapElements;  // built by mBuildElements
 };
+
+// The MiscStrings text of that name; "" when there is none.
+const char* FrontEndMiscText(const char* name);
 
 // The game's one front end, its elements built with it.
 inline FrontEndInterface& XFrontEndInterface() {

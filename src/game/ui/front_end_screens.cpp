@@ -6,7 +6,9 @@
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/player/player.h"
+#include "game/ui/equip_screen.h"
 #include "game/ui/navigation_bar.h"
+#include "game/ui/team_screen.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"
 #include "zadu/sprite_set.h"
@@ -17,20 +19,6 @@ namespace zarbo {
 namespace {
 
 constexpr uint32_t kLevelStringBase = 0x3000;
-constexpr int32_t kTooltipX = 20;
-constexpr int32_t kTooltipY = 550;
-
-const char* MiscText(const char* name) {
-  const GlobalData* data = XGameApp().mFindGlobalData();
-  const char* text = data ? data->mGetMiscText(MiscStringIndex(name)) : nullptr;
-  return text ? text : "";
-}
-
-void PlaceTooltip(FrontEndInterface* frontEnd) {
-  frontEnd->miTooltipX = kTooltipX;
-  frontEnd->miTooltipY = kTooltipY;
-}
-
 // Objectives and their lines start at 392, one Font C line and 4 apart.
 template <typename DrawLine>
 void DrawObjectives(FrontEndInterface* frontEnd, DrawLine drawLine) {
@@ -39,7 +27,7 @@ void DrawObjectives(FrontEndInterface* frontEnd, DrawLine drawLine) {
   XDSPFont* fontC = frontEnd->mFont(FrontEndFont_C);
   if (fontB) {
     XDSPSetTextColour(XDSPMakeColour(view, 0, 0, 0));
-    XDSPPrintText(view, fontB, 236, 364, "%s", MiscText("Objectives"));
+    XDSPPrintText(view, fontB, 236, 364, "%s", FrontEndMiscText("Objectives"));
   }
   if (!fontC) return;
   XDSPSetTextColour(XDSPMakeColour(view, 255, 255, 255));
@@ -67,6 +55,8 @@ void FrontEndInterface::mBuildElements() {
   mapElements.push_back(std::make_unique<BlankScreen>(this));
   mapElements.push_back(std::make_unique<NavigationBar>(this));
   mapElements.push_back(std::make_unique<LevelBriefingScreen>(this));
+  mapElements.push_back(std::make_unique<TeamSelectionScreen>(this));
+  mapElements.push_back(std::make_unique<EquipScreen>(this));
   mapElements.push_back(std::make_unique<DebriefScreen>(this));
 }
 
@@ -75,14 +65,14 @@ void TitleScreen::mOnScreenChanged(int32_t, int32_t now) {
   FrontEndInterface* frontEnd = mFrontEnd();
   frontEnd->mLoadBackground("Graphics\\Front End Interface\\Title Screen\\Background.bmp");
   frontEnd->mpHeader = nullptr;
-  PlaceTooltip(frontEnd);
+  frontEnd->mPlaceTooltip();
 }
 
 void HeaderOnlyScreen::mOnScreenChanged(int32_t, int32_t now) {
   if (now != FrontEndScreen_Options) return;
   FrontEndInterface* frontEnd = mFrontEnd();
-  frontEnd->mpHeader = MiscText("Options");
-  PlaceTooltip(frontEnd);
+  frontEnd->mpHeader = FrontEndMiscText("Options");
+  frontEnd->mPlaceTooltip();
 }
 
 // ---- the text screens ----------------------------------------------------------------
@@ -125,11 +115,11 @@ void LevelBriefingScreen::mOnScreenChanged(int32_t old, int32_t now) {
   player.mReloadRecruitSkills();
   mpRecord = GetLevelRecord(player.miLevelIndex);
   frontEnd->mLoadBackground("Graphics\\Front End Interface\\Level Briefing\\Background.bmp");
-  frontEnd->mpHeader = MiscText("Briefing");
+  frontEnd->mpHeader = FrontEndMiscText("Briefing");
   mSetVisible(1);
   // Without a level record there is nothing of the level to show.
   if (data && mpRecord) data->mLoadLevelStrings(mpRecord->briefingTexts);
-  PlaceTooltip(frontEnd);
+  frontEnd->mPlaceTooltip();
   player.mClearObjectives();
   if (data && mpRecord && mpRecord->objectives)
     for (int32_t i = 0; i < 4; ++i) {
@@ -168,10 +158,10 @@ void DebriefScreen::mOnScreenChanged(int32_t old, int32_t now) {
   }
   mpRecord = GetLevelRecord(XPlayer().miLevelIndex);
   frontEnd->mLoadBackground("Graphics\\Front End Interface\\Debrief\\Background.bmp");
-  frontEnd->mpHeader = MiscText("Debriefing");
+  frontEnd->mpHeader = FrontEndMiscText("Debriefing");
   mSetVisible(1);
   if (data && mpRecord) data->mLoadLevelStrings(mpRecord->debriefingTexts);
-  PlaceTooltip(frontEnd);
+  frontEnd->mPlaceTooltip();
   macText[0] = '\0';
   miVoice = -1;
   if (!data || !mpRecord) return;

@@ -70,8 +70,7 @@ InGameInterface::InGameInterface()
       mpZarboPanel(std::make_unique<ZarboPanel>(this)),
       mpControlPanel(std::make_unique<ControlPanel>(this)),
       mpContextMenu(std::make_unique<ContextMenu>(this)),
-      mpDialogPanel(std::make_unique<DialogPanel>(this)),
-      crewPanels(mpControlPanel->mapCrew) {}
+      mpDialogPanel(std::make_unique<DialogPanel>(this)) {}
 
 // The display may be gone by now: what is still loaded is left to its pools,
 // which free it when they close.
@@ -164,6 +163,13 @@ int32_t InGameInterface::mDraw() {
     if (e->miVisible) e->mDraw();
   if (mpHovered && miHoverTicks >= kTooltipFirstTick && miHoverTicks < InterfaceScreen_MaxHoverTicks)
     mpHovered->mDrawTooltip();
+  if ((muInGameFlags & InGameInterface_Dragging) && mpDraggedSlot && mpDraggedSlot->mpFrame) {
+    const XDSPSpriteFrame* icon = mpDraggedSlot->mpFrame;
+    XInGameInterfaceDrawList().mAdd<DrawItemSprite>(
+        "InGameControlPanelEquipmentSkill Drag&Drop", mpView, mpDraggedSlot->mpFrame,
+        mpDraggedSlot->mGetStatePalette(),
+        DrawPoint{moMouse.miMouseX - icon->width / 2, moMouse.miMouseY - icon->height / 2}, -1);
+  }
   const char* caption = nullptr;
   if (XGameApp().miPause) caption = "PAUSED";
   const World& world = XWorld();
@@ -205,52 +211,6 @@ int32_t WorldView::mActivate() {
   miHitHeight = view ? view->height : 0;
   mShow();
   return 1;
-}
-
-int32_t ControlPanel::mActivate() {
-  XDSPSpriteSet* set = mInterface()->mapSpriteSets[InterfaceSprites_ControlPanel];
-  mpFrame = set && set->frameCount > ControlPanel_Frame ? &set->frames[ControlPanel_Frame] : nullptr;
-  mShow();
-  return 1;
-}
-
-void ControlPanel::mPlace(int32_t x, int32_t y) {
-  miX = x;
-  miY = y;
-  miHitX = x;
-  miHitY = y;
-  miHitWidth = mpFrame ? mpFrame->width : 0;
-  miHitHeight = mpFrame ? mpFrame->height : 0;
-}
-
-int32_t ControlPanel::mReset() {
-  mapCrew.fill(nullptr);
-  moMiniMap.mClearMarkers();
-  miEquipmentSection = -1;
-  return 1;
-}
-
-int32_t ControlPanel::mAddCrewMember(Crew* person) {
-  if (!person) return -1;
-  for (const Crew* shown : mapCrew)
-    if (shown == person) return -1;
-  for (int32_t i = 0; i < ControlPanel_CrewPanels; ++i)
-    if (!mapCrew[i]) {
-      mapCrew[i] = person;
-      return i;
-    }
-  return -1;
-}
-
-int32_t ControlPanel::mRemoveCrewMember(const Crew* person) {
-  int32_t removed = 0;
-  if (!person) return 0;
-  for (Crew*& shown : mapCrew)
-    if (shown == person) {
-      shown = nullptr;
-      removed = 1;
-    }
-  return removed;
 }
 
 }  // namespace zarbo

@@ -21,7 +21,7 @@ namespace zarbo {
 class ContextMenu;
 class Crew;
 class DialogPanel;
-class EquipmentSlot;
+class ControlPanelEquipmentSlot;
 class Object;
 class WorldView;
 class ZarboPanel;
@@ -76,7 +76,8 @@ class InGameInterface : public InterfaceScreen {
   int32_t mDeactivate() override;
   // Hover, mouse events and ticks; nothing while input is locked -> 0.
   int32_t mUpdate() override;
-  // Queues the elements' drawing and the pause and level-result captions.
+  // Queues the elements' drawing, the dragged item's icon at the mouse and
+  // the pause and level-result captions.
   int32_t mDraw() override;
   // Draws the interface list (after the main view's, so over the world).
   void mFlushDrawList();
@@ -152,9 +153,7 @@ class InGameInterface : public InterfaceScreen {
   std::unique_ptr<ControlPanel> mpControlPanel;
   std::unique_ptr<ContextMenu> mpContextMenu;
   std::unique_ptr<DialogPanel> mpDialogPanel;
-  // The control panel's crew list in panel order (null: a free panel).
-  std::array<Crew*, ControlPanel_CrewPanels>& crewPanels;
-  EquipmentSlot* mpDraggedSlot = nullptr;
+  ControlPanelEquipmentSlot* mpDraggedSlot = nullptr;
   std::array<XDSPFont*, 4> mapFonts{};  // A to D
   std::array<XDSPSpriteSet*, 4> mapSpriteSets{};
   std::array<XDSPPalette*, 4> mapPalettes{};

@@ -9,7 +9,7 @@
 
 namespace zarbo {
 
-class EquipmentSlot;
+class ControlPanelEquipmentSlot;
 class InGameInterface;
 class Object;
 struct XDSPPalette;
@@ -34,7 +34,7 @@ class InGameInterfaceElement : public InterfaceElement {
 
   virtual void mSetOrigin(XDSPPoint) {}
   virtual int32_t mCanAcceptDrop(Object*) { return 0; }
-  virtual int32_t mAcceptDrop(EquipmentSlot*) { return 0; }
+  virtual int32_t mAcceptDrop(ControlPanelEquipmentSlot*) { return 0; }
   virtual int32_t mGetCursorId() { return InterfacePointer_Normal; }
 
   InGameInterface* mInterface() const;

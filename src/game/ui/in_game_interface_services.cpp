@@ -28,10 +28,6 @@ constexpr uint8_t kOrderGroup = 1;
 constexpr uint8_t kOrderTakeIntoCrew = 25;
 constexpr int32_t kLevelMaps = 10;
 
-bool IsSelected(const Crew* crew) {
-  return crew && (crew->muCrewFlags & CrewFlagBit_Selected) != 0;
-}
-
 }  // namespace
 
 // ---- messages ----------------------------------------------------------------------
@@ -135,29 +131,29 @@ void InGameInterface::mCloseEquipmentSection() {
 // ---- crew in the control panel -------------------------------------------------------
 
 int32_t InGameInterface::mAddCrewMember(Crew* person) {
-  return mpControlPanel->mAddCrewMember(person);
+  return mpControlPanel->moCrewList.mAddCrewMember(person);
 }
 
 int32_t InGameInterface::mRemoveCrewMember(const Crew* person) {
-  return mpControlPanel->mRemoveCrewMember(person);
+  return mpControlPanel->moCrewList.mRemoveCrewMember(person);
 }
 
 int32_t InGameInterface::mCountSelectedCrewMembers() const {
   int32_t n = 0;
-  for (const Crew* crew : mpControlPanel->mapCrew) n += IsSelected(crew) ? 1 : 0;
+  for (ControlPanelCrewMember& panel : mpControlPanel->moCrewList.maoPanels) n += panel.mIsSelected();
   return n;
 }
 
 int32_t InGameInterface::mCountSelectedHurtCrewMembers() const {
   int32_t n = 0;
-  for (const Crew* crew : mpControlPanel->mapCrew)
-    if (IsSelected(crew) && crew->hitPoints < crew->maxHitPoints) ++n;
+  for (ControlPanelCrewMember& panel : mpControlPanel->moCrewList.maoPanels)
+    if (panel.mIsSelected() && panel.mpPerson->hitPoints < panel.mpPerson->maxHitPoints) ++n;
   return n;
 }
 
 Crew* InGameInterface::mGetFirstSelectedCrewMember() const {
-  for (Crew* crew : mpControlPanel->mapCrew)
-    if (IsSelected(crew)) return crew;
+  for (ControlPanelCrewMember& panel : mpControlPanel->moCrewList.maoPanels)
+    if (panel.mIsSelected()) return panel.mpPerson;
   return nullptr;
 }
 
@@ -165,17 +161,17 @@ void InGameInterface::mGetSelectedCrewMembers(Crew** out) const {
   if (!out) return;
   for (int32_t i = 0; i <= ControlPanel_CrewPanels; ++i) out[i] = nullptr;
   int32_t n = 0;
-  for (Crew* crew : mpControlPanel->mapCrew)
-    if (IsSelected(crew)) out[n++] = crew;
+  for (ControlPanelCrewMember& panel : mpControlPanel->moCrewList.maoPanels)
+    if (panel.mIsSelected()) out[n++] = panel.mpPerson;
 }
 
 int32_t InGameInterface::mGetCrewMembers(Crew** out) const {
   if (out)
     for (int32_t i = 0; i < ControlPanel_CrewPanels; ++i) out[i] = nullptr;
   int32_t n = 0;
-  for (Crew* crew : mpControlPanel->mapCrew)
-    if (crew) {
-      if (out) out[n] = crew;
+  for (const ControlPanelCrewMember& panel : mpControlPanel->moCrewList.maoPanels)
+    if (panel.mpPerson) {
+      if (out) out[n] = panel.mpPerson;
       ++n;
     }
   return n;
@@ -184,9 +180,9 @@ int32_t InGameInterface::mGetCrewMembers(Crew** out) const {
 int32_t InGameInterface::mGetCrewMembersInside(const Object* object, Crew** out) const {
   if (!object) return 0;
   int32_t n = 0;
-  for (Crew* crew : mpControlPanel->mapCrew)
-    if (crew && crew->container == object) {
-      if (out) out[n] = crew;
+  for (const ControlPanelCrewMember& panel : mpControlPanel->moCrewList.maoPanels)
+    if (panel.mpPerson && panel.mpPerson->container == object) {
+      if (out) out[n] = panel.mpPerson;
       ++n;
     }
   return n;
@@ -195,9 +191,9 @@ int32_t InGameInterface::mGetCrewMembersInside(const Object* object, Crew** out)
 int32_t InGameInterface::mGetCrewMembersOutside(const Object* object, Crew** out) const {
   if (!object) return 0;
   int32_t n = 0;
-  for (Crew* crew : mpControlPanel->mapCrew)
-    if (crew && crew->container != object) {
-      if (out) out[n] = crew;
+  for (const ControlPanelCrewMember& panel : mpControlPanel->moCrewList.maoPanels)
+    if (panel.mpPerson && panel.mpPerson->container != object) {
+      if (out) out[n] = panel.mpPerson;
       ++n;
     }
   return n;
@@ -254,9 +250,9 @@ const Object* InGameInterface::mGetHoveredObject() const {
   return item ? item->mpObject : nullptr;
 }
 
-// Equipment slots cannot be dragged until the crew panels have them.
 Object* InGameInterface::mGetDraggedItem() const {
-  return nullptr;
+  if (!(muInGameFlags & InGameInterface_Dragging) || !mpDraggedSlot) return nullptr;
+  return mpDraggedSlot->mGetItem();
 }
 
 XDSPSpriteFrame* InGameInterface::mGetLevelMapFrame() const {

@@ -1,13 +1,15 @@
 # Runs the zarbo program headless on freshly generated content, driven by
 # scripted clicks and keys: on the title the new-game button opens the
-# briefing, whose launch button starts the level with the player's first
-# recruit; its map loads, the bank's script switches on an event whose message
-# the interface posts, the level-end test finds the fail list's event on, the
-# level fails and ends on the debriefing, and the quit button there ends the
-# game. Screenshots (S) are taken on the title, while the level runs and on
-# the debriefing. Checks the exit code, the trace (the map and the level's
-# graphics pages load) and the screenshots, where the title with its buttons,
-# the world and the in-game interface's control panel show.
+# briefing, its team-selection button the team screen, where the player's
+# first recruit is chosen, and the launch button there starts the level
+# through the loading screen; its map loads, the bank's script switches on an
+# event whose message the interface posts, Escape ends the level as failed,
+# the debriefing follows and the quit button there ends the game. Screenshots
+# (S) are taken on the title, on the team screen, while the level runs and on
+# the debriefing.
+# Checks the exit code, the trace (the map and the level's graphics pages
+# load) and the screenshots, where the title with its buttons, the world and
+# the in-game interface's control panel show.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
@@ -19,10 +21,11 @@ set(ENV{ZARBO_CONTENT} "${WORK}")
 set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
 set(ENV{ZARBO_TRACE} 1)
 set(ENV{ZARBO_HEADLESS_MS} 60000)
-# The content's buttons are 50 x 30: new game at (25, 490) on the title,
-# launch at (224, 490) on the briefing, quit at (695, 490) on the debriefing.
+# The content's buttons are 50 x 30: new game at (25, 490) on the title, team
+# selection at (20, 490) on the briefing, launch at (281, 490) on the team
+# screen, quit at (695, 490) on the debriefing.
 set(ENV{ZARBO_HEADLESS_KEYS}
-    "1000:1f,1500:move:40:500,1500:click,2500:move:240:500,2500:click,4500:1f,13000:1f,14000:move:710:500,14000:click")
+    "1000:1f,1500:move:40:500,1500:click,2500:move:30:500,2500:click,3000:1f,3500:move:296:500,3500:click,5500:1f,6500:01,13000:1f,14000:move:710:500,14000:click")
 execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE trace TIMEOUT 120)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "zarbo ended with ${result}:\n${trace}")
@@ -45,13 +48,15 @@ endif()
 if(NOT trace MATCHES "Event Bank opens \\(type 13\\) is on" OR NOT trace MATCHES "Interface: message 12289 \\(kind 0\\) posted")
   message(FATAL_ERROR "the bank's script did not post its message:\n${trace}")
 endif()
-if(NOT trace MATCHES "Map: event 0 of the fail list is on; the level fails")
-  message(FATAL_ERROR "the level-end test did not run on the level's events:\n${trace}")
+# The team screen sent the crew off; Escape ended the level as failed.
+if(NOT trace MATCHES "state FrontEnd -> NewLevel.*state NewLevel -> LoadingScreen.*state InGame -> MissionFailed.*end code 13 \\(failed\\).*state MissionFailed -> FrontEnd")
+  message(FATAL_ERROR "the level was not launched from the team screen and left by Escape:\n${trace}")
 endif()
-if(NOT EXISTS "${WORK}/dump0000.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp" OR NOT EXISTS "${WORK}/dump0002.bmp")
+if(NOT EXISTS "${WORK}/dump0000.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp" OR NOT EXISTS "${WORK}/dump0002.bmp"
+   OR NOT EXISTS "${WORK}/dump0003.bmp")
   message(FATAL_ERROR "the screenshots were not written:\n${trace}")
 endif()
-foreach(dump dump0000 dump0001 dump0002)
+foreach(dump dump0000 dump0001 dump0002 dump0003)
   file(READ "${WORK}/${dump}.bmp" header LIMIT 26 HEX)
   # "BM", then the width 800 (0x320) and height 600 (0x258) at bytes 18 and 22.
   if(NOT header MATCHES "^424d" OR NOT header MATCHES "2003000058020000$")
@@ -72,8 +77,15 @@ pixel_at(dump0000 710 500 quitButton)
 if(NOT titleBand STREQUAL "a80050" OR NOT newGameButton STREQUAL "a8aca8" OR NOT quitButton STREQUAL "989898")
   message(FATAL_ERROR "the title with its buttons is not on the screen: ${titleBand}, ${newGameButton}, ${quitButton}")
 endif()
+# The team screen: its background's first band (40, 64, 215) at row 100, and
+# the white frame of the chosen first recruit at (30, 98).
+pixel_at(dump0001 400 100 teamBand)
+pixel_at(dump0001 30 98 chosenFrame)
+if(NOT teamBand STREQUAL "d04028" OR NOT chosenFrame STREQUAL "f8fcf8")
+  message(FATAL_ERROR "the team screen with the first recruit chosen is not on the screen: ${teamBand}, ${chosenFrame}")
+endif()
 # The debriefing: its background's first band (40, 192, 215) at row 100.
-pixel_at(dump0002 400 100 debriefBand)
+pixel_at(dump0003 400 100 debriefBand)
 if(NOT debriefBand STREQUAL "d0c028")
   message(FATAL_ERROR "the debriefing is not on the screen: ${debriefBand}")
 endif()
@@ -82,8 +94,8 @@ endif()
 # the 24-bit picture run bottom up from byte 54, 2400 bytes each.
 math(EXPR upper "54 + (599 - 100) * 2400 + 3 * 100")
 math(EXPR lower "54 + (599 - 108) * 2400 + 3 * 100")
-file(READ "${WORK}/dump0001.bmp" upperPixel OFFSET ${upper} LIMIT 3 HEX)
-file(READ "${WORK}/dump0001.bmp" lowerPixel OFFSET ${lower} LIMIT 3 HEX)
+file(READ "${WORK}/dump0002.bmp" upperPixel OFFSET ${upper} LIMIT 3 HEX)
+file(READ "${WORK}/dump0002.bmp" lowerPixel OFFSET ${lower} LIMIT 3 HEX)
 if(upperPixel STREQUAL "000000" OR lowerPixel STREQUAL "000000" OR upperPixel STREQUAL lowerPixel)
   message(FATAL_ERROR "the running level's tiles are not on the screen: ${upperPixel}, ${lowerPixel}")
 endif()
@@ -93,9 +105,45 @@ endif()
 math(EXPR panelTop "54 + (599 - 496) * 2400 + 3 * 100")
 math(EXPR panelBottom "54 + 3 * 100")
 math(EXPR abovePanel "54 + (599 - 495) * 2400 + 3 * 100")
-file(READ "${WORK}/dump0001.bmp" panelTopPixel OFFSET ${panelTop} LIMIT 3 HEX)
-file(READ "${WORK}/dump0001.bmp" panelBottomPixel OFFSET ${panelBottom} LIMIT 3 HEX)
-file(READ "${WORK}/dump0001.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HEX)
+file(READ "${WORK}/dump0002.bmp" panelTopPixel OFFSET ${panelTop} LIMIT 3 HEX)
+file(READ "${WORK}/dump0002.bmp" panelBottomPixel OFFSET ${panelBottom} LIMIT 3 HEX)
+file(READ "${WORK}/dump0002.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HEX)
 if(NOT panelTopPixel STREQUAL "801018" OR NOT panelBottomPixel STREQUAL "801018" OR abovePanelPixel STREQUAL "801018")
   message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelBottomPixel}")
+endif()
+# The mini map at (675, 520), on the screenshot that shows the running level
+# (the one with the control panel): the level's 110 x 72 map picture (the
+# first cell colour (0, 16, 128)), the view rectangle drawn half green over it
+# and the crew member's orange dot, wherever the view and the crew stand.
+set(levelDump "")
+foreach(dump dump0000 dump0001 dump0002)
+  if(EXISTS "${WORK}/${dump}.bmp" AND levelDump STREQUAL "")
+    file(READ "${WORK}/${dump}.bmp" panelPixel OFFSET ${panelTop} LIMIT 3 HEX)
+    if(panelPixel STREQUAL "801018")
+      set(levelDump ${dump})
+    endif()
+  endif()
+endforeach()
+set(mapSeen 0)
+set(rectangleSeen 0)
+set(crewSeen 0)
+foreach(y RANGE 520 591)
+  math(EXPR at "54 + (599 - ${y}) * 2400 + 3 * 675")
+  file(READ "${WORK}/${levelDump}.bmp" row OFFSET ${at} LIMIT 330 HEX)
+  string(REGEX MATCHALL "......" pixels "${row}")
+  foreach(colour 801000 408400 1078f8)
+    list(FIND pixels ${colour} found)
+    if(NOT found EQUAL -1)
+      if(colour STREQUAL "801000")
+        set(mapSeen 1)
+      elseif(colour STREQUAL "408400")
+        set(rectangleSeen 1)
+      else()
+        set(crewSeen 1)
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(NOT mapSeen OR NOT rectangleSeen OR NOT crewSeen)
+  message(FATAL_ERROR "the mini map does not show on ${levelDump}: picture ${mapSeen}, view ${rectangleSeen}, crew ${crewSeen}")
 endif()

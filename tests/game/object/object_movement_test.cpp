@@ -104,14 +104,16 @@ TEST_F(MovementFixture, SightWithinCellsAndRange) {
 
 TEST_F(MovementFixture, FootprintTurnsWithTheFacing) {
   Object* o = Make(ObjectTypeCar, CellPoint(10, 10));
-  o->size = FixedVector3(XFixed(0x20000), XFixed(0x10000), XFixed(0));
+  const FixedVector3 size(XFixed(0x20000), XFixed(0x10000), XFixed(0));
   o->mPlace(2, 0);
+  o->size = size;  // a car's placement takes its type's size
   FixedVector3 lo, hi;
   o->mGetFootprintMin(&lo);
   o->mGetFootprintMax(&hi);
   EXPECT_EQ(lo, CellPoint(9, 9, 0x8000, 0));
   EXPECT_EQ(hi, CellPoint(10, 11, 0x8000, 0));
   o->mPlace(4, 0);
+  o->size = size;
   o->mGetFootprintMin(&lo);
   EXPECT_EQ(lo, CellPoint(9, 9, 0, 0x8000));
 }

@@ -103,7 +103,7 @@ struct ContainerFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ContainerFixture, EnterLeavesTheCellAndLeavingCentresInTheContainersCell) {
+TEST_F(ContainerFixture, EnterLeavesTheCellAndLeavingCentresOnTheContainersPosition) {
   person->command = PersonCommand_Path;
   person->flags |= ObjectFlag_MarkedChild;
   person->mEnter(car);
@@ -115,8 +115,9 @@ TEST_F(ContainerFixture, EnterLeavesTheCellAndLeavingCentresInTheContainersCell)
   EXPECT_TRUE(car->flags & ObjectFlag_MarkedChild);
   person->mLeaveContainer();
   EXPECT_EQ(person->container, nullptr);
-  EXPECT_EQ(person->position, CellPoint(10, 10, 0x8000, 0x8000));
-  EXPECT_EQ(person->cell, scope.map().mGetCell(10, 10));
+  // A car's position query is its exit point, one cell beside it.
+  EXPECT_EQ(person->position, CellPoint(11, 10, 0x8000, 0x8000));
+  EXPECT_EQ(person->cell, scope.map().mGetCell(11, 10));
   EXPECT_EQ(car->children.count, 0);
 }
 
@@ -143,13 +144,14 @@ TEST_F(ContainerFixture, TakeOutKeepsTheContainersExactPosition) {
 }
 
 TEST_F(ContainerFixture, EnterRefusedKeepsEverythingAndAttractedCommandSurvives) {
-  car->miAcceptsPassengers = 0;
-  person->mEnter(car);
+  struct Refusing : Object {
+    int32_t mAccepts(Object*) override { return 0; }
+  } closed;
+  person->mEnter(&closed);
   EXPECT_EQ(person->container, nullptr);
   EXPECT_EQ(person->cell, scope.map().mGetCell(12, 12));
   person->mEnter(nullptr);
   EXPECT_EQ(person->cell, scope.map().mGetCell(12, 12));
-  car->miAcceptsPassengers = 1;
   person->command = PersonCommand_Attracted;
   person->mEnter(car);
   EXPECT_EQ(person->command, PersonCommand_Attracted);

@@ -344,10 +344,9 @@ TEST_F(BuildingTest, ItemsWaitForTheCrewAndTheScriptWaitsForThem) {
   shop->mAdmit(item);
   EXPECT_EQ(item->cell, nullptr);
   EXPECT_EQ(shop->moWaitingItems.count, 1);
-  auto* member = static_cast<Crew*>(objects().mCreateObject(ObjectTypeCrew, 1, CellPoint(30, 30)));
-  EXPECT_EQ(shop->mHandWaitingItems(member), 1);
+  EXPECT_EQ(shop->moWaitingItems.mGetFirst(), item);
+  objects().mFreeObject(item);
   EXPECT_EQ(shop->moWaitingItems.count, 0);
-  EXPECT_EQ(item->container, member);
   // A freed item leaves the list.
   Object* other = objects().mCreateObject(ObjectTypeEquipment, 30, CellPoint(30, 30));
   shop->mAdmit(other);

@@ -153,7 +153,7 @@ TEST_F(DecorTest, CrewInRangeStopsAtTheFirstShieldCarrier) {
   for (int32_t i = 0; i < 5; ++i) {
     crews[i] = static_cast<Crew*>(world.objects().mCreateObject(ObjectTypeCrew, 1, places[i]));
     ASSERT_NE(crews[i], nullptr);
-    world.interface.crewPanels[static_cast<std::size_t>(i)] = crews[i];
+    ASSERT_EQ(world.interface.mAddCrewMember(crews[i]), i);
   }
   Object* shield = world.objects().mCreateObject(ObjectTypeEquipment, kShield, places[3]);
   ASSERT_EQ(crews[3]->mAddToInventory(shield), 1);

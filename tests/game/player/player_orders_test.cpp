@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/world_math_tables.h"
+#include "game/map/path.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
 #include "support/game_world.h"
@@ -19,6 +20,7 @@ struct OrdersFixture {
     for (int32_t i = 0; i < members; ++i) {
       auto* c = static_cast<Crew*>(scope.objects().mCreateObject(ObjectTypeCrew, 0, CellPoint(10, 10)));
       c->muCrewFlags = 1u;
+      c->hitPoints = c->maxHitPoints = 100;
       c->mLinkToMapCell();
     }
     // In pool order, the order in which the roster walks them.
@@ -38,6 +40,17 @@ struct OrdersFixture {
     return s;
   }
 };
+
+// The crew member's route, planned by its order: towards the point, with the
+// offset's sub-cell fractions, walking (legal) or running.
+void ExpectRoute(Crew* crew, const FixedVector3& point, const FixedVector3& offset, int32_t legal) {
+  SCOPED_TRACE(crew->poolIndex);
+  ASSERT_NE(crew->route, nullptr);
+  EXPECT_EQ(crew->route->goalPosition, point);
+  EXPECT_EQ(crew->route->fractionX, offset.x.raw & 0xffff);
+  EXPECT_EQ(crew->route->fractionY, offset.y.raw & 0xffff);
+  EXPECT_EQ(crew->route->legal, legal);
+}
 
 // The seed after the group order's draws: m, then the acknowledgement's 5.
 uint32_t SeedAfter(uint32_t seed, uint32_t m, bool acknowledged) {
@@ -73,11 +86,10 @@ TEST(PlayerOrders, QueueAndOrderTypes) {
          o->code = ObjectCommand_Goto;
          f.player().mApplyOrders();
          for (int32_t k = 0; k < 3; ++k) {
-           EXPECT_EQ(f.crew[k]->moLastOrder.point, p);
-           EXPECT_EQ(f.crew[k]->moLastOrder.offset, FormationTable[3][k]) << k;
-           EXPECT_EQ(f.crew[k]->moLastOrder.legal, 1);
+           ExpectRoute(f.crew[k], p, FormationTable[3][k], 1);
+           EXPECT_EQ(f.crew[k]->command, CrewCommand_Path);
          }
-         EXPECT_EQ(f.crew[3]->miOrdersIssued, 0);
+         EXPECT_EQ(f.crew[3]->route, nullptr);
          f.player().mDeselectAllCrew();
          f.player().mSelectCrewMember(f.crew[3], 0);
          o = f.order(1);
@@ -85,8 +97,7 @@ TEST(PlayerOrders, QueueAndOrderTypes) {
          o->code = ObjectCommand_Goto;
          o->clickFlag = 1;
          f.player().mApplyOrders();
-         EXPECT_EQ(f.crew[3]->moLastOrder.offset, p);
-         EXPECT_EQ(f.crew[3]->moLastOrder.legal, 0);
+         ExpectRoute(f.crew[3], p, p, 0);
        }},
       {"acknowledgement only for a move while the samples are on", 1, 1,
        [](OrdersFixture& f, const FixedVector3& p) {
@@ -124,6 +135,19 @@ TEST(PlayerOrders, QueueAndOrderTypes) {
          EXPECT_EQ(f.crew[1]->mGetSlotItem(2), laptop);
          EXPECT_EQ(laptop->container, f.crew[1]);
        }},
+      {"the use order sets the slot value, the used object and the gate exception", 1, 0,
+       [](OrdersFixture& f, const FixedVector3&) {
+         Object* gate = f.scope.objects().mCreateObject(ObjectTypeGate, 1, CellPoint(14, 10));
+         PlayerOrder* o = f.order(24);
+         o->values = {f.crew[0]->poolIndex, 31, ObjectTypeGate, gate->poolIndex};
+         f.player().mApplyOrders();
+         EXPECT_EQ(f.crew[0]->miOrderSlot, 31);
+         EXPECT_EQ(f.crew[0]->mpoUsedObject, gate);
+         EXPECT_EQ(f.crew[0]->miOrderCode, ObjectCommand_UseObjectOn);
+         ASSERT_NE(f.crew[0]->route, nullptr);
+         EXPECT_EQ(f.crew[0]->route->goalObject, gate);
+         EXPECT_EQ(f.crew[0]->route->gateException, gate);
+       }},
       {"a fifth order is refused", 1, 0,
        [](OrdersFixture& f, const FixedVector3&) {
          for (int i = 0; i < 4; ++i) EXPECT_NE(f.order(14), nullptr);
@@ -138,7 +162,7 @@ TEST(PlayerOrders, QueueAndOrderTypes) {
          o->point = p;
          o->code = 2;
          f.player().mApplyOrders();
-         for (Crew* c : f.crew) EXPECT_EQ(c->moLastOrder.offset, p);
+         for (Crew* c : f.crew) ExpectRoute(c, p, p, 1);
        }},
       {"type 10 selects all sixteen listed, the length clamped", 16, 0,
        [](OrdersFixture& f, const FixedVector3&) {
@@ -194,7 +218,6 @@ TEST(PlayerOrders, RosterOperations) {
   f.player().mSelectAllCrew();
   EXPECT_EQ(f.selection(), (std::vector<int32_t>{1, 1, 0}));
   f.player().mOnCrewMemberKilled(f.crew[0]);
-  EXPECT_EQ(f.crew[0]->miCrewState, 2);
   EXPECT_EQ(f.crew[0]->mIsSelected(), 0);
   f.crew[0]->hitPoints = 1;
   f.crew[0]->maxHitPoints = 90;

@@ -172,7 +172,7 @@ TEST(PlayerRecord, JoinAndLeaveCrew) {
   EXPECT_EQ(person->muCrewFlags & 0x11u, 0x11u);
   EXPECT_EQ(person->flags & 1u, 1u);
   EXPECT_EQ(player.miCrewCount, 1);
-  EXPECT_EQ(scope.interface.mpControlPanel->mapCrew[0], person);
+  EXPECT_EQ(scope.interface.mpControlPanel->moCrewList.mGetCrewMember(0), person);
   // The equipment children in child order, in slots renumbered 4 rows of 4.
   int32_t held = 0;
   for (int32_t i = 0; i < CrewInventory_Slots; ++i) held += person->mIsSlotUsed(i);
@@ -187,7 +187,7 @@ TEST(PlayerRecord, JoinAndLeaveCrew) {
   EXPECT_EQ(player.mLeaveCrew(4), person);
   EXPECT_EQ(person->muCrewFlags & 0x11u, 0u);
   EXPECT_EQ(player.miCrewCount, 0);
-  EXPECT_EQ(scope.interface.mpControlPanel->mapCrew[0], nullptr);
+  EXPECT_EQ(scope.interface.mpControlPanel->moCrewList.mGetCrewMember(0), nullptr);
 
   player.mMarkCrewTypeSpawned(29);
   player.mMarkCrewTypeSpawned(30);

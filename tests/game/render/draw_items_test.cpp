@@ -13,7 +13,6 @@
 
 #include "game/render/graphics_test_scope.h"
 #include "game/render/main_view.h"
-#include "game/ui/mini_map.h"
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
 #include "support/font_sheet.h"
@@ -341,12 +340,6 @@ TEST_F(DrawItemsTest, SpritesWithPaletteAndTranslucency) {
   fill(labelled, 0x5555);
   draw<DrawItemSprite>(lists->moInGameInterface, "label %s", labelled, frame, nullptr, DrawPoint{7, 9}, -1);
   EXPECT_EQ(picture(labelled), seen[0]);
-}
-
-TEST_F(DrawItemsTest, MiniMapItemDrawsTheMap) {
-  MiniMap map;
-  draw<DrawItemMiniMap>(lists->moInGameInterface, &map);
-  EXPECT_EQ(map.miDrawn, 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 // (4 bytes), little-endian.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +15,8 @@
 #include "game/core/level_record.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
+#include "game/objects/equip_def.h"
+#include "game/objects/recruit_slot.h"
 #include "game/player/player.h"
 #include "game/ui/front_end.h"
 #include "support/game_content.h"
@@ -64,8 +68,8 @@ class FrontEndGolden : public ::testing::Test {
     for (int32_t i = 0; i < 4; ++i)
       misc += std::string("[StringName] ") + gMiscStringNames[objectives[i]] + "\n[StringText] " + texts[i] +
               "\n";
-    mWrite("MiscStrings.txt", misc);
-    game.app->mFindGlobalData()->mLoadMiscStrings("MiscStrings.txt");
+    mMisc = misc;
+    mWriteMisc("");
     mWrite("Levels/Desert/1_Desert_Briefing.txt",
            "[StringGroup] 1\n[StringText] Get into the bank by night.\n[StringGroup] 1\n"
            "[StringText] Take what is in the vault.\n");
@@ -75,6 +79,11 @@ class FrontEndGolden : public ::testing::Test {
     XPlayer().miLevelIndex = 0;
     XInputSetMousePos(400, 300);  // over nothing: no button hovered, no tooltip
     ASSERT_EQ(game.frontEnd.mActivate(mScreen()), 1);
+  }
+  // The fixture's MiscStrings and more.
+  void mWriteMisc(const std::string& more) {
+    mWrite("MiscStrings.txt", mMisc + more);
+    game.app->mFindGlobalData()->mLoadMiscStrings("MiscStrings.txt");
   }
   void mWrite(const std::string& path, const std::string& text) {
     std::filesystem::create_directories((game.dir.mPath() / path).parent_path());
@@ -89,6 +98,7 @@ class FrontEndGolden : public ::testing::Test {
   }
 
   GameScope game;
+  std::string mMisc;
 };
 
 TEST_F(FrontEndGolden, Title) {
@@ -119,6 +129,64 @@ TEST_F(FrontEndGolden, DebriefingWithTheObjectivesMarks) {
   };
   EXPECT_EQ(pixel(240, 398), cell(5));
   EXPECT_EQ(pixel(240, 410), cell(6));
+}
+
+// A recruit with a name of its own, and skills (value and limit) of its type,
+// which the screens copy again from the crew definitions.
+void Recruit(int32_t slot, const char* first, const char* nickname, const char* surname, int32_t base) {
+  RecruitSlot& recruit = XPlayer().maoRecruits[size_t(slot)];
+  CrewDef& profile = recruit.profile;
+  CrewDef& definition = XGameApp().mFindGlobalData()->maoCrewDefs[recruit.crewType];
+  std::snprintf(reinterpret_cast<char*>(profile.mau8Data + CrewDef::FirstNameAt), 16, "%s", first);
+  std::snprintf(reinterpret_cast<char*>(profile.mau8Data + CrewDef::SurnameAt), 16, "%s", surname);
+  std::snprintf(reinterpret_cast<char*>(profile.mau8Data + CrewDef::NicknameAt), 12, "%s", nickname);
+  for (int32_t skill = 0; skill < 4; ++skill) {
+    profile.mau8Data[skill * 2] = uint8_t(base + 20 * skill);
+    profile.mau8Data[skill * 2 + 1] = uint8_t(base + 20 * skill + 15);
+  }
+  std::memcpy(definition.mau8Data, profile.mau8Data, 8);
+}
+
+// Three recruits in a level for three, two chosen, the first under the mouse
+// with its biography.
+TEST_F(FrontEndGolden, TeamSelectionWithTheBiographyOfTheRecruitUnderTheMouse) {
+  mWriteMisc(
+      "[StringName] Team Selection\n[StringText] TEAM SELECTION\n[StringName] RecommendedTeam\n"
+      "[StringText] Recommended team\n[StringName] NotAvailableAbbreviation\n[StringText] N/A\n");
+  Player& player = XPlayer();
+  player.mResetAll();
+  player.miLevelIndex = 1;
+  for (int32_t type : {1, 2}) player.mAddRecruit(type, CrewDef());
+  Recruit(0, "Eddie", "Fingers", "Malone", 20);
+  Recruit(1, "Rita", "", "Vance", 30);
+  Recruit(2, "Sam", "Ghost", "", 10);
+  player.mSelectRecruit(1);
+  XInputSetMousePos(100, 112);
+  ExpectGolden("front_end_team_selection.runs", mShow(FrontEndScreen_TeamSelection));
+}
+
+// Two recruits with loadouts, a stocked library and the details of the shop's
+// first item under the mouse.
+TEST_F(FrontEndGolden, EquipWithTheDetailsOfTheShopItemUnderTheMouse) {
+  const EquipDef* beretta = GetEquipDef(1);
+  mWriteMisc(std::string("[StringName] Crew Equip\n[StringText] CREW EQUIP\n[StringName] Remaining Money\n"
+                         "[StringText] Money\n[StringName] Cost\n[StringText] Cost\n[StringName] ") +
+             gMiscStringNames[beretta->mGetNameText()] + "\n[StringText] Beretta\n[StringName] " +
+             gMiscStringNames[beretta->mGetDescriptionText()] +
+             "\n[StringText] A small pistol that fits any pocket.\n");
+  Player& player = XPlayer();
+  player.mResetAll();
+  player.miLevelIndex = 1;
+  player.mAddRecruit(3, CrewDef());
+  player.mSelectRecruit(1);
+  Recruit(0, "Eddie", "Fingers", "Malone", 20);
+  Recruit(1, "Rita", "", "Vance", 30);
+  player.maoRecruits[1].mSetLoadoutItem(3, GetEquipDef(67), 0);
+  player.mPutInLibraryCell(0, GetEquipDef(31));
+  player.mPutInLibraryCell(5, GetEquipDef(9));
+  player.miCash = 150;
+  XInputSetMousePos(566, 119);
+  ExpectGolden("front_end_equip.runs", mShow(FrontEndScreen_Equipment));
 }
 
 }  // namespace

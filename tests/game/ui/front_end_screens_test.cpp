@@ -11,7 +11,9 @@
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/player/player.h"
+#include "game/ui/equip_screen.h"
 #include "game/ui/navigation_bar.h"
+#include "game/ui/team_screen.h"
 #include "support/game_scope.h"
 
 namespace zarbo {
@@ -145,7 +147,11 @@ TEST_F(FrontEndScreensTest, ElementsAreBuiltOnceInDrawingOrder) {
   FrontEndInterface built;
   built.mBuildElements();
   built.mBuildElements();
-  ASSERT_EQ(built.miCount, 6 + NavigationBar_Buttons);
+  // Title, options, blank, bar and buttons, briefing, team selection and its
+  // ten portraits, equipment with 5 portraits, 20 crew cells, 24 stock cells,
+  // 21 shop slots and 4 tabs, debriefing.
+  ASSERT_EQ(built.miCount,
+            6 + NavigationBar_Buttons + 1 + TeamSelection_Portraits + 1 + 5 + 20 + 24 + 21 + 4);
   const InterfaceElement* e = built.mpHead;
   EXPECT_NE(dynamic_cast<const TitleScreen*>(e), nullptr);
   e = e->mpNext->mpNext->mpNext;
@@ -155,7 +161,23 @@ TEST_F(FrontEndScreensTest, ElementsAreBuiltOnceInDrawingOrder) {
     e = e->mpNext;
     EXPECT_EQ(e, button.get());
   }
-  EXPECT_NE(dynamic_cast<const LevelBriefingScreen*>(e->mpNext), nullptr);
+  e = e->mpNext;
+  EXPECT_NE(dynamic_cast<const LevelBriefingScreen*>(e), nullptr);
+  e = e->mpNext;
+  const auto* team = dynamic_cast<const TeamSelectionScreen*>(e);
+  ASSERT_NE(team, nullptr);
+  for (const auto& portrait : team->mapPortraits) EXPECT_EQ(e = e->mpNext, portrait.get());
+  e = e->mpNext;
+  const auto* equip = dynamic_cast<const EquipScreen*>(e);
+  ASSERT_NE(equip, nullptr);
+  for (int32_t i = 0; i < EquipScreen_Portraits; ++i) {
+    EXPECT_EQ(e = e->mpNext, equip->mapPortraits[size_t(i)].get());
+    for (const auto& cell : equip->mapCrewItems[size_t(i)]) EXPECT_EQ(e = e->mpNext, cell.get());
+  }
+  for (const auto& cell : equip->mapStockItems) EXPECT_EQ(e = e->mpNext, cell.get());
+  for (const auto& slot : equip->mapShopItems) EXPECT_EQ(e = e->mpNext, slot.get());
+  for (const auto& tab : equip->mapTabs) EXPECT_EQ(e = e->mpNext, tab.get());
+  EXPECT_EQ(e->mpNext, built.mpTail);
   EXPECT_NE(dynamic_cast<const DebriefScreen*>(built.mpTail), nullptr);
 }
 

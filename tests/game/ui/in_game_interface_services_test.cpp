@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/map/path.h"
 #include "game/object/object_manager.h"
 #include "game/objects/crew.h"
 #include "game/player/player.h"
@@ -109,6 +110,7 @@ TEST_F(InGameInterfaceServices, ABadTargetIndexIsTracedAndPostedAndFindsNoTarget
   XTraceCapture trace;
   Crew* crew = mCrew(0);
   crew->muCrewFlags |= 4u;  // selected
+  crew->hitPoints = 100;
   const int32_t capacity = scope.objects().mGetPoolCapacity(ObjectTypeCar);
   ui.mPostCrewOrder(ObjectTypeCar, capacity, 1, CrewOrder_Case);
   EXPECT_TRUE(trace.mContains("FATAL: Thing Index out of range ( " + std::to_string(capacity) + " )"));
@@ -117,7 +119,9 @@ TEST_F(InGameInterfaceServices, ABadTargetIndexIsTracedAndPostedAndFindsNoTarget
   EXPECT_EQ(player().maoOrders[0].code, CrewOrder_Case);
   player().mApplyOrders();
   EXPECT_EQ(player().mu8PendingOrders, 0);
-  EXPECT_EQ(crew->moLastOrder.target, nullptr);
+  EXPECT_EQ(crew->miOrderCode, CrewOrder_Case);
+  ASSERT_NE(crew->route, nullptr);
+  EXPECT_EQ(crew->route->goalObject, nullptr);
 }
 
 TEST_F(InGameInterfaceServices, OrdersOnTargetsAndAFullQueue) {

@@ -88,16 +88,27 @@ class InGameInterfaceTest : public ShellFixture {
   std::vector<std::string> log;
 };
 
-TEST_F(InGameInterfaceTest, TheFiveElementsAreBuiltHiddenInTheirOrder) {
-  EXPECT_EQ(ui.miCount, 5);
-  const InterfaceElement* expected[] = {ui.mpWorldView.get(), ui.mpZarboPanel.get(), ui.mpControlPanel.get(),
-                                        ui.mpContextMenu.get(), ui.mpDialogPanel.get()};
+TEST_F(InGameInterfaceTest, TheElementsAreBuiltHiddenInTheirOrder) {
+  // Each top-level element is followed by its own children.
+  ControlPanel& panel = *ui.mpControlPanel;
+  std::vector<const InterfaceElement*> expected = {ui.mpWorldView.get(), ui.mpZarboPanel.get(), &panel,
+                                                   &panel.moCrewList};
+  for (const ControlPanelCrewMember& member : panel.moCrewList.maoPanels)
+    expected.insert(expected.end(), {&member, &member.moEquipmentButton, &member.moWieldButton,
+                                     &member.moHealthBar, &member.moBodyVestBar, &member.moHeatBar});
+  expected.push_back(&panel.moEquipmentSection);
+  for (const ControlPanelEquipmentSlot& slot : panel.moEquipmentSection.maoSlots) expected.push_back(&slot);
+  expected.insert(expected.end(), {&panel.moList2Button, &panel.moList0Button, &panel.moOlderButton,
+                                   &panel.moNewerButton, &panel.moMiniMap, &panel.moMiniMap.moScannerButton,
+                                   ui.mpContextMenu.get(), ui.mpDialogPanel.get()});
+  EXPECT_EQ(ui.miCount, int32_t(expected.size()));
   const InterfaceElement* e = ui.mpHead;
   for (const InterfaceElement* want : expected) {
     ASSERT_EQ(e, want);
     EXPECT_EQ(e->miVisible + e->miActive + e->miHoverable + e->miClickable, 0);
     e = e->mpNext;
   }
+  EXPECT_EQ(e, nullptr);
 }
 
 TEST_F(InGameInterfaceTest, HitRectangleLeavesTheRightAndBottomEdgesOut) {
