@@ -38,8 +38,8 @@ struct Town {
     RuntimeRandReset();
     for (int32_t i = 0; i < 250; ++i) {
       const int32_t subtype = kSubtypes[i % 8];
-      auto* b = static_cast<Building*>(
-          scope.objects().mCreateObject(ObjectTypeBuilding, subtype, CellPoint(4 + (i % 25) * 5, 4 + (i / 25) * 12)));
+      auto* b = static_cast<Building*>(scope.objects().mCreateObject(
+          ObjectTypeBuilding, subtype, CellPoint(4 + (i % 25) * 5, 4 + (i / 25) * 12)));
       if (!b) break;
       b->size = FixedVector3(XFixed(0x10000), XFixed(0x10000), XFixed(0));
       b->mPlace(0, 0);
@@ -47,7 +47,8 @@ struct Town {
       buildings.push_back(b);
     }
     for (int32_t i = 0; i < 1000; ++i) {
-      Object* c = scope.objects().mCreateObject(ObjectTypeCivilian, 1, CellPoint(2 + (i * 7) % 124, 2 + (i * 13) % 124));
+      Object* c = scope.objects().mCreateObject(ObjectTypeCivilian, 1,
+                                                CellPoint(2 + (i * 7) % 124, 2 + (i * 13) % 124));
       if (!c) break;
       c->mPlace(0, 1);
       civilians.push_back(c);

@@ -27,7 +27,8 @@ constexpr int32_t kAlarmStrength[] = {
     50, 50,  50,  50, 50, 100, 30, 10, 50, 50, 50, 50, 50, 70, 50,  100, 60, 100,
     80, 10,  50,  50, 50, 100, 50, 50, 5,  5,  50, 50, 50, 50, 100, 50,
 };
-constexpr int32_t kAlarmStrengthRows = static_cast<int32_t>(sizeof(kAlarmStrength) / sizeof(kAlarmStrength[0]));
+constexpr int32_t kAlarmStrengthRows =
+    static_cast<int32_t>(sizeof(kAlarmStrength) / sizeof(kAlarmStrength[0]));
 static_assert(kAlarmStrengthRows == 52);
 
 constexpr int32_t kWaitGiveEquipmentToCrew = 76;
@@ -48,7 +49,8 @@ ScheduleTable& Schedules() {
 
 // The same fraction within another cell.
 XFixed InCell(XFixed v, int32_t cell) {
-  return XFixed(static_cast<int32_t>((static_cast<uint32_t>(cell) << 16) | (static_cast<uint32_t>(v.raw) & kCellMask)));
+  return XFixed(
+      static_cast<int32_t>((static_cast<uint32_t>(cell) << 16) | (static_cast<uint32_t>(v.raw) & kCellMask)));
 }
 
 int64_t SquaredDistance(const FixedVector3& a, const FixedVector3& b) {
@@ -136,7 +138,8 @@ void Building::mOnFree() {
 
 void Building::mPlace(int32_t newFacing, int32_t link) {
   Object::mPlace(newFacing, link);
-  moEntrySeed = FixedVector3(XFixed(position.x.mInteger() << 16), XFixed(position.y.mInteger() << 16), XFixed(0));
+  moEntrySeed =
+      FixedVector3(XFixed(position.x.mInteger() << 16), XFixed(position.y.mInteger() << 16), XFixed(0));
   miSeedKnown = 1;
   mSetBlackoutLength(Building_BlackoutTicks);
   miRequiredItem = 0;
@@ -179,7 +182,8 @@ void Building::mSubmitDraw() {
     const int32_t barY = y - 16;
     if (x >= 0 && x < view.miWidth && barY >= 0 && barY < view.miHeight) {
       flags |= ObjectFlag_Drawn;
-      XMainViewDrawList().mAdd<SceneItemBuildingBar>(this, x, barY, mGetBlackoutLength(), mGetBlackoutRemaining());
+      XMainViewDrawList().mAdd<SceneItemBuildingBar>(this, x, barY, mGetBlackoutLength(),
+                                                     mGetBlackoutRemaining());
     }
   }
 }
@@ -219,7 +223,8 @@ void Building::mCallIn(const BuildingSchedule& row) {
         if (o->type < 0 || o->type > 31 || !((row.kindMask >> o->type) & 1)) continue;
         if (o->command == PersonCommand_Attracted) continue;
         if (SquaredDistance(o->position, point) >= SquaredDistance(o->previousPosition, point)) continue;
-        const int64_t offset = static_cast<int64_t>(cx - ex) * (cx - ex) + static_cast<int64_t>(cy - ey) * (cy - ey);
+        const int64_t offset =
+            static_cast<int64_t>(cx - ex) * (cx - ex) + static_cast<int64_t>(cy - ey) * (cy - ey);
         if (offset < bestOffset) {
           best = o;
           bestOffset = offset;
@@ -250,7 +255,8 @@ FixedVector3 Building::mEntryPoint() {
   if (miEntryKnown) return moEntryPoint;
   // Neither placed nor given a seed by the level: its own cell.
   if (!miSeedKnown)
-    moEntrySeed = FixedVector3(XFixed(position.x.mInteger() << 16), XFixed(position.y.mInteger() << 16), XFixed(0));
+    moEntrySeed =
+        FixedVector3(XFixed(position.x.mInteger() << 16), XFixed(position.y.mInteger() << 16), XFixed(0));
   FixedVector3 p(moEntrySeed.x, moEntrySeed.y, position.z);
   const int32_t sc = p.x.mInteger();
   const int32_t sr = p.y.mInteger();
@@ -316,7 +322,8 @@ int32_t Building::mPickRecruitType(uint32_t earlierRandom) {
   }
   const Player& player = XPlayer();
   int32_t candidates = 0;
-  for (int32_t t = base; t <= 25 && t <= base + 15; t += 5) candidates += player.mIsCrewTypeSpawned(t) ? 0 : 1;
+  for (int32_t t = base; t <= 25 && t <= base + 15; t += 5)
+    candidates += player.mIsCrewTypeSpawned(t) ? 0 : 1;
   if (candidates == 0) return -1;
   int32_t n = static_cast<int32_t>((earlierRandom % 5) % static_cast<uint32_t>(candidates)) + 1;
   for (int32_t t = base; t <= 25; t += 5) {
@@ -374,7 +381,8 @@ void Building::mHireCurrentRecruit() {
   player.miCash -= crew->miHirePrice;
   player.mJoinCrew(crew);
   const auto at = static_cast<std::size_t>(miCurrentRecruit - 1);
-  for (std::size_t i = at; i + 1 < static_cast<std::size_t>(miRecruitCount); ++i) recruits[i] = recruits[i + 1];
+  for (std::size_t i = at; i + 1 < static_cast<std::size_t>(miRecruitCount); ++i)
+    recruits[i] = recruits[i + 1];
   recruits[static_cast<std::size_t>(--miRecruitCount)] = nullptr;
   // The nearest entry still filled: the one that moved into the place, else
   // the one before it.
@@ -411,7 +419,8 @@ int32_t Building::mGetHealingCost() {
   for (Object* child = children.mGetFirst(); child; child = child->mGetNextSibling()) {
     if (child->type != ObjectTypeCrew) continue;
     const auto* crew = static_cast<const Crew*>(child);
-    if ((crew->muCrewFlags & CrewFlagBit_Joined) && crew->hitPoints < crew->maxHitPoints) cost += kHealingPrice;
+    if ((crew->muCrewFlags & CrewFlagBit_Joined) && crew->hitPoints < crew->maxHitPoints)
+      cost += kHealingPrice;
   }
   return cost;
 }

@@ -21,50 +21,50 @@ struct ParamRow {
 
 // Rows 0..43; the further two words of a row are unused.
 constexpr ParamRow kParamRows[Civilian_Subtypes] = {
-    {0, 0, 0, 0, 0, 0, 0},                // 0
-    {809, 404, 1618, 809, 20, 5, 1},      // 1
-    {809, 404, 1618, 809, 20, 5, 0},      // 2
-    {809, 404, 1618, 809, 20, 5, 0},      // 3
-    {606, 404, 1820, 1011, 10, 5, 1},     // 4
-    {606, 404, 2022, 809, 100, 5, 1},     // 5
-    {809, 404, 1618, 809, 20, 5, 1},      // 6
-    {809, 404, 1618, 809, 20, 5, 0},      // 7
-    {809, 404, 1618, 809, 20, 5, 1},      // 8
-    {809, 404, 1618, 809, 20, 5, 1},      // 9
-    {1011, 404, 2427, 809, 100, 5, 1},    // 10
-    {809, 404, 1618, 809, 20, 5, 1},      // 11
-    {606, 404, 1213, 606, 100, 5, 1},     // 12
-    {809, 404, 1618, 809, 100, 5, 1},     // 13
-    {809, 404, 1618, 809, 20, 5, 1},      // 14
-    {809, 404, 1618, 809, 20, 5, 1},      // 15
-    {809, 404, 1618, 809, 20, 5, 1},      // 16
-    {809, 404, 1618, 809, 20, 5, 1},      // 17
-    {809, 404, 1618, 809, 20, 5, 1},      // 18
-    {809, 404, 1618, 809, 100, 5, 1},     // 19
-    {606, 404, 1618, 809, 50, 5, 1},      // 20
-    {809, 404, 1618, 809, 20, 5, 0},      // 21
-    {809, 404, 1618, 809, 20, 5, 1},      // 22
-    {809, 404, 1618, 809, 20, 5, 0},      // 23
-    {809, 404, 1618, 809, 20, 5, 1},      // 24
-    {809, 404, 1618, 809, 20, 5, 1},      // 25
-    {809, 404, 1618, 809, 20, 5, 0},      // 26
-    {809, 404, 1618, 809, 20, 5, 1},      // 27
-    {606, 606, 1618, 809, 20, 5, 0},      // 28
-    {809, 606, 1820, 809, 20, 5, 1},      // 29
-    {809, 404, 1618, 809, 20, 5, 0},      // 30
-    {1011, 606, 2022, 809, 70, 5, 1},     // 31
-    {809, 404, 1618, 809, 20, 5, 1},      // 32
-    {809, 404, 1618, 809, 20, 5, 1},      // 33
-    {809, 404, 1618, 809, 30, 5, 1},      // 34
-    {809, 404, 1618, 809, 20, 5, 1},      // 35
-    {809, 606, 1820, 809, 20, 5, 1},      // 36
-    {809, 404, 1618, 809, 20, 5, 0},      // 37
-    {809, 606, 1820, 1011, 20, 5, 1},     // 38
-    {809, 606, 1618, 809, 20, 5, 0},      // 39
-    {809, 404, 1618, 809, 20, 5, 0},      // 40
-    {809, 404, 1618, 809, 20, 5, 1},      // 41
-    {809, 404, 1618, 809, 20, 5, 1},      // 42
-    {809, 404, 1618, 809, 20, 5, 1},      // 43
+    {0, 0, 0, 0, 0, 0, 0},              // 0
+    {809, 404, 1618, 809, 20, 5, 1},    // 1
+    {809, 404, 1618, 809, 20, 5, 0},    // 2
+    {809, 404, 1618, 809, 20, 5, 0},    // 3
+    {606, 404, 1820, 1011, 10, 5, 1},   // 4
+    {606, 404, 2022, 809, 100, 5, 1},   // 5
+    {809, 404, 1618, 809, 20, 5, 1},    // 6
+    {809, 404, 1618, 809, 20, 5, 0},    // 7
+    {809, 404, 1618, 809, 20, 5, 1},    // 8
+    {809, 404, 1618, 809, 20, 5, 1},    // 9
+    {1011, 404, 2427, 809, 100, 5, 1},  // 10
+    {809, 404, 1618, 809, 20, 5, 1},    // 11
+    {606, 404, 1213, 606, 100, 5, 1},   // 12
+    {809, 404, 1618, 809, 100, 5, 1},   // 13
+    {809, 404, 1618, 809, 20, 5, 1},    // 14
+    {809, 404, 1618, 809, 20, 5, 1},    // 15
+    {809, 404, 1618, 809, 20, 5, 1},    // 16
+    {809, 404, 1618, 809, 20, 5, 1},    // 17
+    {809, 404, 1618, 809, 20, 5, 1},    // 18
+    {809, 404, 1618, 809, 100, 5, 1},   // 19
+    {606, 404, 1618, 809, 50, 5, 1},    // 20
+    {809, 404, 1618, 809, 20, 5, 0},    // 21
+    {809, 404, 1618, 809, 20, 5, 1},    // 22
+    {809, 404, 1618, 809, 20, 5, 0},    // 23
+    {809, 404, 1618, 809, 20, 5, 1},    // 24
+    {809, 404, 1618, 809, 20, 5, 1},    // 25
+    {809, 404, 1618, 809, 20, 5, 0},    // 26
+    {809, 404, 1618, 809, 20, 5, 1},    // 27
+    {606, 606, 1618, 809, 20, 5, 0},    // 28
+    {809, 606, 1820, 809, 20, 5, 1},    // 29
+    {809, 404, 1618, 809, 20, 5, 0},    // 30
+    {1011, 606, 2022, 809, 70, 5, 1},   // 31
+    {809, 404, 1618, 809, 20, 5, 1},    // 32
+    {809, 404, 1618, 809, 20, 5, 1},    // 33
+    {809, 404, 1618, 809, 30, 5, 1},    // 34
+    {809, 404, 1618, 809, 20, 5, 1},    // 35
+    {809, 606, 1820, 809, 20, 5, 1},    // 36
+    {809, 404, 1618, 809, 20, 5, 0},    // 37
+    {809, 606, 1820, 1011, 20, 5, 1},   // 38
+    {809, 606, 1618, 809, 20, 5, 0},    // 39
+    {809, 404, 1618, 809, 20, 5, 0},    // 40
+    {809, 404, 1618, 809, 20, 5, 1},    // 41
+    {809, 404, 1618, 809, 20, 5, 1},    // 42
+    {809, 404, 1618, 809, 20, 5, 1},    // 43
 };
 
 const std::array<CivilianParams, Civilian_Subtypes>& ParamTable() {
@@ -105,33 +105,82 @@ void GetCivilianLooks(int32_t subtype, int32_t* page, int32_t* paletteGroup) {
     g = group;
   };
   switch (subtype) {
-    case 1: pick(31, 0); break;
-    case 4: pick(34, static_cast<int32_t>(world.mRandom(2))); break;
-    case 5: pick(35, 0); break;
-    case 6: pick(36, 0); break;
-    case 7: pick(1, 2 + static_cast<int32_t>(world.mRandom(2))); break;
-    case 8: pick(98, 2 + static_cast<int32_t>(world.mRandom(2))); break;
-    case 9: pick(94, 4); break;
-    case 12: pick(42, 0); break;
-    case 13: pick(4, 0); break;
-    case 19: pick(101, 4); break;
-    case 21: pick(51, static_cast<int32_t>(world.mRandom(2))); break;
-    case 24: pick(54, static_cast<int32_t>(world.mRandom(2))); break;
-    case 28: pick(10, 0); break;
+    case 1:
+      pick(31, 0);
+      break;
+    case 4:
+      pick(34, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 5:
+      pick(35, 0);
+      break;
+    case 6:
+      pick(36, 0);
+      break;
+    case 7:
+      pick(1, 2 + static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 8:
+      pick(98, 2 + static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 9:
+      pick(94, 4);
+      break;
+    case 12:
+      pick(42, 0);
+      break;
+    case 13:
+      pick(4, 0);
+      break;
+    case 19:
+      pick(101, 4);
+      break;
+    case 21:
+      pick(51, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 24:
+      pick(54, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 28:
+      pick(10, 0);
+      break;
     case 29:
-    case 38: pick(96, static_cast<int32_t>(world.mRandom(2))); break;
-    case 32: pick(6, 0); break;
-    case 34: pick(62, static_cast<int32_t>(world.mRandom(2))); break;
-    case 35: pick(63, 0); break;
-    case 36: pick(101, static_cast<int32_t>(world.mRandom(2))); break;
-    case 37: pick(102, static_cast<int32_t>(world.mRandom(2))); break;
-    case 39: pick(51, 2); break;
-    case 40: pick(93, static_cast<int32_t>(world.mRandom(4))); break;
-    case 41: pick(99, static_cast<int32_t>(world.mRandom(2))); break;
-    case 42: pick(97, static_cast<int32_t>(world.mRandom(2))); break;
-    case 43: pick(100, static_cast<int32_t>(world.mRandom(2))); break;
+    case 38:
+      pick(96, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 32:
+      pick(6, 0);
+      break;
+    case 34:
+      pick(62, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 35:
+      pick(63, 0);
+      break;
+    case 36:
+      pick(101, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 37:
+      pick(102, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 39:
+      pick(51, 2);
+      break;
+    case 40:
+      pick(93, static_cast<int32_t>(world.mRandom(4)));
+      break;
+    case 41:
+      pick(99, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 42:
+      pick(97, static_cast<int32_t>(world.mRandom(2)));
+      break;
+    case 43:
+      pick(100, static_cast<int32_t>(world.mRandom(2)));
+      break;
     default:
-      if (subtype < 0 || subtype >= Civilian_Subtypes) XTrace("Civilian subtype %d has no body page", subtype);
+      if (subtype < 0 || subtype >= Civilian_Subtypes)
+        XTrace("Civilian subtype %d has no body page", subtype);
       break;
   }
   if (page) *page = p;
@@ -142,14 +191,30 @@ int32_t FindRefugeCell(Object* mover, int32_t hx, int32_t hy, int32_t facing, in
   // Columns and rows of the area on the far side, upper bounds exclusive.
   int32_t x0 = hx, x1 = hx, y0 = hy, y1 = hy;
   switch (facing & 7) {
-    case 0: x0 = hx - Refuge_Reach, x1 = hx + Refuge_Reach, y0 = hy - Refuge_Reach, y1 = hy; break;
-    case 1: x0 = hx - Refuge_Reach, x1 = hx, y0 = hy - Refuge_Reach, y1 = hy; break;
-    case 2: x0 = hx - Refuge_Reach, x1 = hx, y0 = hy - Refuge_Reach, y1 = hy + Refuge_Reach; break;
-    case 3: x0 = hx - Refuge_Reach, x1 = hx, y0 = hy, y1 = hy + Refuge_Reach; break;
-    case 4: x0 = hx - Refuge_Reach, x1 = hx + Refuge_Reach, y0 = hy, y1 = hy + Refuge_Reach; break;
-    case 5: x0 = hx, x1 = hx + Refuge_Reach, y0 = hy, y1 = hy + Refuge_Reach; break;
-    case 6: x0 = hx, x1 = hx + Refuge_Reach, y0 = hy - Refuge_Reach, y1 = hy + Refuge_Reach; break;
-    default: x0 = hx, x1 = hx + Refuge_Reach, y0 = hy - Refuge_Reach, y1 = hy; break;
+    case 0:
+      x0 = hx - Refuge_Reach, x1 = hx + Refuge_Reach, y0 = hy - Refuge_Reach, y1 = hy;
+      break;
+    case 1:
+      x0 = hx - Refuge_Reach, x1 = hx, y0 = hy - Refuge_Reach, y1 = hy;
+      break;
+    case 2:
+      x0 = hx - Refuge_Reach, x1 = hx, y0 = hy - Refuge_Reach, y1 = hy + Refuge_Reach;
+      break;
+    case 3:
+      x0 = hx - Refuge_Reach, x1 = hx, y0 = hy, y1 = hy + Refuge_Reach;
+      break;
+    case 4:
+      x0 = hx - Refuge_Reach, x1 = hx + Refuge_Reach, y0 = hy, y1 = hy + Refuge_Reach;
+      break;
+    case 5:
+      x0 = hx, x1 = hx + Refuge_Reach, y0 = hy, y1 = hy + Refuge_Reach;
+      break;
+    case 6:
+      x0 = hx, x1 = hx + Refuge_Reach, y0 = hy - Refuge_Reach, y1 = hy + Refuge_Reach;
+      break;
+    default:
+      x0 = hx, x1 = hx + Refuge_Reach, y0 = hy - Refuge_Reach, y1 = hy;
+      break;
   }
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);

@@ -76,8 +76,8 @@ class Civilian : public Person {
   int16_t mi16ScreamIndex = 0;
   int16_t mi16ScreamCounter = 0;
   HeatSource* mpoFleeHeat = nullptr;  // the heat it flees (null = none)
-  int16_t mi16FearLevel = 0;  // the level of the heat when the flight began
-  int16_t mi16FearTicks = 0;  // 0..4
+  int16_t mi16FearLevel = 0;          // the level of the heat when the flight began
+  int16_t mi16FearTicks = 0;          // 0..4
 };
 
 }  // namespace zarbo

@@ -54,12 +54,18 @@ TEST(BuildingSchedule, WindowsExcludeBothBoundsAndRunAcrossMidnight) {
     bool open;
   };
   const Case cases[] = {
-      {0, Hm(24, 0), 0, false},          {0, Hm(24, 0), 1, true},
-      {0, Hm(24, 0), Hm(23, 59), true},  {Hm(9, 0), Hm(17, 0), Hm(8, 40), false},
-      {Hm(9, 0), Hm(17, 0), Hm(16, 50), true}, {Hm(9, 0), Hm(17, 0), Hm(17, 0), false},
-      {Hm(17, 0), Hm(3, 0), Hm(23, 0), true},  {Hm(17, 0), Hm(3, 0), Hm(2, 59), true},
-      {Hm(17, 0), Hm(3, 0), Hm(3, 0), false},  {Hm(17, 0), Hm(3, 0), Hm(12, 0), false},
-      {Hm(19, 0), Hm(24, 30), Hm(23, 59), true}, {Hm(19, 0), Hm(24, 30), 0, false},
+      {0, Hm(24, 0), 0, false},
+      {0, Hm(24, 0), 1, true},
+      {0, Hm(24, 0), Hm(23, 59), true},
+      {Hm(9, 0), Hm(17, 0), Hm(8, 40), false},
+      {Hm(9, 0), Hm(17, 0), Hm(16, 50), true},
+      {Hm(9, 0), Hm(17, 0), Hm(17, 0), false},
+      {Hm(17, 0), Hm(3, 0), Hm(23, 0), true},
+      {Hm(17, 0), Hm(3, 0), Hm(2, 59), true},
+      {Hm(17, 0), Hm(3, 0), Hm(3, 0), false},
+      {Hm(17, 0), Hm(3, 0), Hm(12, 0), false},
+      {Hm(19, 0), Hm(24, 30), Hm(23, 59), true},
+      {Hm(19, 0), Hm(24, 30), 0, false},
   };
   for (const Case& c : cases) {
     BuildingSchedule row;
@@ -87,8 +93,8 @@ TEST(BuildingSchedule, TheTableHas54RowsAndPaysByMode) {
     int32_t low, high;  // the cash afterwards lies in low..high
   };
   const Case cases[] = {
-      {0, 500, 500, 500}, {2, 0, 0, 0},         {2, 500, 1, 500},
-      {3, 0, 0, 99},      {3, 65000, 65000, 65535}, {3, 100, 100, 199},
+      {0, 500, 500, 500},       {2, 0, 0, 0},       {2, 500, 1, 500}, {3, 0, 0, 99},
+      {3, 65000, 65000, 65535}, {3, 100, 100, 199},
   };
   for (const Case& c : cases) {
     BuildingSchedule row;

@@ -29,7 +29,9 @@ class CivilianTest : public ::testing::Test {
     c->command = PersonCommand_Null;
     return c;
   }
-  HeatSource* mHeat(FixedVector3 at, uint16_t level) { return map().mCreateHeatSource(nullptr, at, level, 1); }
+  HeatSource* mHeat(FixedVector3 at, uint16_t level) {
+    return map().mCreateHeatSource(nullptr, at, level, 1);
+  }
   void mBlockAll() {
     for (MapCell& cell : map().cells) cell.flags |= MapCellFlag_Blocked;
   }
