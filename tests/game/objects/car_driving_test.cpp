@@ -404,5 +404,69 @@ TEST_F(CarDrivingTest, GatedLaneEndKeepsTheCarWaiting) {
   EXPECT_EQ(car->position, at);
 }
 
+
+// A southbound lane turning east at a one-cell junction; the eastbound lane
+// has a road item of two bays south of it.
+class TurnRouteTest : public CarDrivingTest {
+ protected:
+  void SetUp() override {
+    mModel(0.8f, 1.4f);
+    MapPiece* pa = mLane(20, 0, 1, 10, MapDirection_South);
+    mJunction(20, 10, 1, 1);
+    MapPiece* pe = mLane(21, 10, 19, 1, MapDirection_East);
+    mJunction(40, 10, 1, 1);
+    map().mAddPiece(MapPieceType_RoadItem, 0, 30, 11, 32, 13, MapDirection_South, 0);
+    mBuildRoads();
+    south = LaneOf(pa);
+    east = LaneOf(pe);
+    ASSERT_NE(east->roadItems[0], nullptr);
+  }
+  Lane* south = nullptr;
+  Lane* east = nullptr;
+};
+
+TEST_F(TurnRouteTest, RouteThroughATurnEndsWithinTheGoalRadius) {
+  Car* car = mCar(Centre(20, 2), 4);
+  car->mSetCommand(CarCommand_DoNothing);
+  const FixedVector3 goal = Centre(26, 10);
+  car->mDriveTo(goal);
+  ASSERT_NE(car->route, nullptr);
+  EXPECT_EQ(car->route->type, PathType_Junctions);
+  EXPECT_EQ(car->kindState, 1);
+  bool turned = false;
+  ASSERT_GE(mRun(car, 800,
+                 [&] {
+                   turned = turned || car->command == CarCommand_EndTurn;
+                   return car->command == CarCommand_Parking;
+                 }),
+            0);
+  EXPECT_TRUE(turned);
+  EXPECT_EQ(car->mpLane, east);
+  EXPECT_EQ(car->facing, 6);
+  EXPECT_EQ(car->mGetHeading(), 270);
+  const int64_t dx = (int64_t{car->position.x.raw} - goal.x.raw) >> 11;
+  const int64_t dy = (int64_t{car->position.y.raw} - goal.y.raw) >> 11;
+  EXPECT_LT(dx * dx + dy * dy, 1024);
+  EXPECT_EQ(car->route, nullptr);
+  EXPECT_EQ(map().junctions[south->endJunction].crossing[0][0], 0);
+}
+
+TEST_F(TurnRouteTest, RouteToARoadItemParksInTheGoalBay) {
+  Car* car = mCar(Centre(20, 2), 4);
+  car->mSetCommand(CarCommand_DoNothing);
+  car->mDriveTo(Centre(31, 12));
+  ASSERT_NE(car->route, nullptr);
+  EXPECT_EQ(car->route->type, PathType_ToRoadItem);
+  ASSERT_GE(mRun(car, 1200, [&] { return car->command == CarCommand_Parking; }), 0);
+  RoadItem* item = east->roadItems[0];
+  EXPECT_EQ(car->mpBayItem, item);
+  EXPECT_EQ(car->facing, 4);
+  EXPECT_EQ(car->position.x.mInteger(), 31);
+  EXPECT_GE(car->position.y.raw, 11 << 16);
+  EXPECT_EQ(item->occupancy, 1u << 1);
+  EXPECT_EQ(car->route, nullptr);
+  EXPECT_EQ(car->miCounter, 0);
+}
+
 }  // namespace
 }  // namespace zarbo
