@@ -236,9 +236,7 @@ XFixed Junction::mReserveCrossing(int32_t carId, const Lane* in, const Lane* out
       return XFixed();
   }
   if (!mReserveCells(carId, c1, r1, turnColumn, turnRow)) return XFixed();
-  // The cells driven before the turning cell: a car's turn begins at that
-  // cell's entry edge.
-  const int32_t firstLeg = std::abs(c1 - turnColumn) + std::abs(r1 - turnRow);
+  const int32_t firstLeg = std::abs(c1 - turnColumn) + std::abs(r1 - turnRow) + 1;
   int32_t total =
       static_cast<int32_t>(static_cast<uint32_t>(base.raw) + (static_cast<uint32_t>(firstLeg) << 16));
   int32_t c2 = 0, r2 = 0;

@@ -668,9 +668,13 @@ void Car::mRunDrivingCommand() {
       if (!next) return;  // waits at the lane end and tries again
       mpCrossing = j;
       mxCrossingLength = length;
-      miManoeuvre = Saturate(int64_t{gap} + 2 * int64_t{size.y.raw});
-      mxGap = XFixed(Saturate(int64_t{gap} + length.raw));
       mu8TargetFacing = static_cast<uint8_t>(FacingOf(next->direction));
+      // A turn's reserved length counts the turning cell itself; the car
+      // drives up to that cell's entry edge and turns inside it.
+      int64_t crossing = length.raw;
+      if (mu8TargetFacing != facing) crossing -= kCell;
+      miManoeuvre = Saturate(int64_t{gap} + 2 * int64_t{size.y.raw});
+      mxGap = XFixed(Saturate(int64_t{gap} + crossing));
       if (miManoeuvre < mxGap.raw)
         mSetCommand(CarCommand_InNode);
       else

@@ -265,8 +265,7 @@ TEST_F(RoadsTest, CrossingReservations) {
   auto first = mCar(0, 0, 0);
   auto second = mCar(5, 0, 0);
   // Car 0: up its column into the turning cell (0, 0), then west.
-  // The length grows by the one cell driven before the turning cell.
-  EXPECT_EQ(j.mReserveCrossing(0, &northIn, &westOut, XFixed(0x8000)).raw, 0x8000 + (1 << 16));
+  EXPECT_EQ(j.mReserveCrossing(0, &northIn, &westOut, XFixed(0x8000)).raw, 0x8000 + (2 << 16));
   EXPECT_EQ(j.crossing[0][1], 1);
   EXPECT_EQ(j.crossing[0][0], 1);
   // A right turn through the same turning cell is refused.
