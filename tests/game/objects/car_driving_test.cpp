@@ -140,6 +140,24 @@ TEST_F(StraightRoadTest, FollowerNeverPassesItsGapAndWaitsBehind) {
   EXPECT_EQ(back->mxGap.raw, 100);
 }
 
+TEST_F(StraightRoadTest, FollowerHoldsAtTheStopLineTwoCellsBeforeTheBox) {
+  box->stopMask = MapDirection_South;
+  Car* front = mCar(Centre(20, 9), 4);
+  front->mSetCommand(CarCommand_DoNothing);
+  Car* back = mCar(Centre(20, 1), 4);
+  ASSERT_EQ(back->command, CarCommand_Follow);
+  ASSERT_GE(mRun(back, 600, [&] { return back->command == CarCommand_FollowWait; }), 0);
+  // Its front stays before row 8, the line two cells before the box at row 10.
+  EXPECT_LE(back->position.y.raw + back->size.y.raw, 8 << 16);
+  EXPECT_GT(back->position.y.raw + back->size.y.raw, 6 << 16);
+  // Green: it closes up behind the car ahead, past the line.
+  box->stopMask = 0;
+  back->mSetCommand(CarCommand_Follow);
+  ASSERT_GE(mRun(back, 600, [&] { return back->command == CarCommand_FollowWait; }), 0);
+  EXPECT_GT(back->position.y.raw + back->size.y.raw, 8 << 16);
+  EXPECT_GT(back->mxGap.raw, 0);
+}
+
 TEST_F(StraightRoadTest, LaneEndWithoutCrossingWaitsAndRetries) {
   // No lane leaves the second junction: the car waits at lane B's end.
   Car* car = mCar(Centre(20, 20), 4);
