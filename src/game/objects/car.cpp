@@ -237,7 +237,7 @@ void Car::mUpdate() {
       mCmdDestroyed();
       break;
     default:
-      // CarCommand_DoNothing; the driving commands belong to the driving code.
+      mRunDrivingCommand();
       break;
   }
   mUpdateCells();

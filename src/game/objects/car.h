@@ -122,6 +122,32 @@ class Car : public PolygonalObject {
   // Every passenger in play gets out.
   void mEjectCrew();
 
+  // ---- Driving (car_driving.cpp) ---------------------------------------------------
+  // The driving command's step of the tick (commands 26 to 34 and 37 to 52).
+  void mRunDrivingCommand();
+  // Speed towards the target (crawling while a person is in the way), then a
+  // step along the facing within the gap: 0 when the step would use the gap
+  // up (nothing moves), else 1.
+  int32_t mDrive(int32_t target, int32_t pushBehind);
+  // As mDrive without the person scan, also spending the manoeuvre distance:
+  // 1 when the gap would run out, 2 when the manoeuvre would end (neither
+  // moves), else 0 after moving.
+  int32_t mDriveDistance(int32_t target, int32_t pushBehind);
+  // Sets the command and the 32 turn steps, snapped to a cell edge along the
+  // given facing.
+  void mBeginTurn(int32_t turnFacing, int32_t nextCommand);
+  // One step of the quarter turn; answers whether steps remain.
+  int32_t mStepTurn(int32_t from, int32_t to, int32_t baseHeading);
+  // Out of the lane queue, or (crossing) into the next lane's.
+  void mAdvanceLane(Junction* junction);
+  // Heads for a free bay of the item; the bay, or -1 when it does not park.
+  int32_t mTryParkBeside(RoadItem* item);
+  // Past the lane end into `lane`: parks beside it or drives on.
+  void mLeaveLaneEnd(Lane* lane, int32_t tryParking);
+  // Within the goal radius (1 cell) / the braking distance of the route's goal.
+  bool mIsNearGoal() const;
+  bool mIsWithinBrakingOfGoal() const;
+
   // ---- Footprint and geometry (car_cells.cpp) ------------------------------------
   void mUpdateCells();
   FixedVector3 mGetExitPoint();
