@@ -152,7 +152,16 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
                        std::vector<uint8_t>(biographies.begin(), biographies.end()));
   const std::filesystem::path buttons = folder / "Graphics" / "Sprites" / "frontend icon.spr";
   XWriteBytesToFile(buttons.string(), XBuildSpritePage(ButtonPage()));
-  return ok && std::filesystem::exists(buttons);
+  // The body of the level's civilian (subtype 1): one walking frame.
+  SpritePageSpec body;
+  body.groups[0] = PageGroup(PageGreys());
+  body.pageId = 31;
+  body.frames.push_back(PageFrameSpec::Raw(8, 16, std::vector<uint8_t>(8 * 16, uint8_t(90))));
+  body.animations.resize(43);
+  body.animations[42][0].frames.push_back({0, 0, 0, 0, 0});
+  const std::filesystem::path civilian = folder / "Graphics" / "Sprites" / "biker.spr";
+  XWriteBytesToFile(civilian.string(), XBuildSpritePage(body));
+  return ok && std::filesystem::exists(buttons) && std::filesystem::exists(civilian);
 }
 
 }  // namespace

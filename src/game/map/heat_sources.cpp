@@ -186,8 +186,8 @@ int32_t HeatSource::mFrighten(Object* object, uint16_t panicLevel) {
   if (!civilian) return 0;
   if (owner && BuddyGroupOf(owner) == civilian->mu8BuddyGroup) return 0;
   if (IgnoredCivilianSubtype(civilian->subtype) || civilian->subtype == 21) return 0;
-  if (civilian->mu16Panic != 0 || civilian->mGetFleeingHeat() == this) return 0;
-  if (HeatSource* other = civilian->mGetFleeingHeat()) other->mRemoveFleeing(civilian);
+  if (civilian->mi16FearLevel != 0 || civilian->mGetHeatSource() == this) return 0;
+  if (HeatSource* other = civilian->mGetHeatSource()) other->mRemoveFleeing(civilian);
   fleeing.mInsertOnList(&civilian->heatLink);
   civilian->mFleeHeat(this, panicLevel);
   return 1;
@@ -242,8 +242,8 @@ void HeatSource::mSpread() {
   for (Object* o = fleeing.mGetFirst(); o && walked < MaxListWalk; ++walked) {
     Object* next = o->mGetNextInHeat();
     Civilian* civilian = AsCivilian(o);
-    if (civilian && civilian->mu16Panic != 0)
-      mScan(civilian, civilian->position, PanicSpreadCells, 0, civilian->mu16Panic);
+    if (civilian && civilian->mi16FearLevel != 0)
+      mScan(civilian, civilian->position, PanicSpreadCells, 0, static_cast<uint16_t>(civilian->mi16FearLevel));
     else if (civilian)
       mRemoveFleeing(civilian);
     o = next;
@@ -273,7 +273,7 @@ void HeatSource::mScan(Object* source, const FixedVector3& centre, int32_t radiu
           if (civilian == source || civilian->hitPoints <= 0 || civilian->mi16Incapacitated > 0) continue;
           if (source && civilian->mu8BuddyGroup == sourceGroup) continue;
           if (IgnoredCivilianSubtype(civilian->subtype)) continue;
-          if (civilian->mGetFleeingHeat() == this) continue;
+          if (civilian->mGetHeatSource() == this) continue;
           if (level < 50 && civilian->script.mHasScript() && civilian->script.runningFlag &&
               civilian->script.mGetCommand() == WaitEventCommand)
             continue;

@@ -283,7 +283,7 @@ void Object::mLeaveContainer() {
   if (!container) return;
   container->children.mRemoveFromList(&siblingLink);
   FixedVector3 point;
-  container->mGetPosition(&point);
+  container->mGetEntryPoint(&point);
   point.x = point.x.mCellCentre();
   point.y = point.y.mCellCentre();
   position = point;

@@ -71,6 +71,9 @@ class Object {
   virtual int32_t mCountChildrenOfType(int32_t childType);
   virtual int32_t mCountChildren(int32_t childType, int32_t childSubtype);
   virtual FixedVector3* mGetPosition(FixedVector3* out);
+  // Where persons go in and come out (a building's door); the position for
+  // most kinds.
+  virtual FixedVector3* mGetEntryPoint(FixedVector3* out) { return mGetPosition(out); }
   virtual void mUseTarget(Object* /*target*/, const FixedVector3* /*point*/, const FixedVector3* /*offset*/,
                           int32_t /*legal*/) {}
   virtual int32_t mCrewEnter(Object* /*target*/) { return 0; }

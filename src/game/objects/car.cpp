@@ -709,12 +709,7 @@ void Car::mScriptProcess(int32_t code) {
 
 void Car::mWriteKindChunk(XChunk* file) {
   WriteKindBlock(file, [this](FILE* stream) {
-    auto s32 = [stream](uint16_t id, int32_t value) {
-      XChunk chunk;
-      chunk.mBeginWrite(id, stream);
-      chunk.mWriteS32(value);
-      chunk.mEndWrite();
-    };
+    auto s32 = [stream](uint16_t id, int32_t value) { WriteKindChunkS32(stream, id, value); };
     s32(CarChunk_FirstLock, XWorld().moObjectManager.mGetLockIndex(mpoFirstLock));
     s32(CarChunk_Contents, money);
   });

@@ -364,18 +364,8 @@ void Decor::mTakeDamage(int32_t amount, Object* source) {
 
 void Decor::mWriteKindChunk(XChunk* file) {
   WriteKindBlock(file, [this](FILE* stream) {
-    auto s32 = [stream](uint16_t id, int32_t value) {
-      XChunk chunk;
-      chunk.mBeginWrite(id, stream);
-      chunk.mWriteS32(value);
-      chunk.mEndWrite();
-    };
-    auto u8 = [stream](uint16_t id, uint8_t value) {
-      XChunk chunk;
-      chunk.mBeginWrite(id, stream);
-      chunk.mWriteU8(value);
-      chunk.mEndWrite();
-    };
+    auto s32 = [stream](uint16_t id, int32_t value) { WriteKindChunkS32(stream, id, value); };
+    auto u8 = [stream](uint16_t id, uint8_t value) { WriteKindChunkU8(stream, id, value); };
     const DecorState& st = moState;
     if (subtype == 1) {
       u8(DecorChunk_WindowCondition, st.mu8Condition);

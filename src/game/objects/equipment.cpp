@@ -18,6 +18,10 @@ void Equipment::mBindListNodes(Object* owner) {
   moItemLink.owner = owner;
 }
 
+void Equipment::mOnFree() {
+  if (moItemLink.list) moItemLink.list->mRemoveFromList(&moItemLink);
+}
+
 void Equipment::mActivate() {
   Object::mActivate();
   mpoDef = GetEquipDef(subtype);

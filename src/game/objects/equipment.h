@@ -41,6 +41,8 @@ class Equipment : public SpriteObject {
   void mReadKindChunk(XChunk* file) override;
   // Placement: the item was put into (or given to) an object.
   void mOnTakenOut() override;
+  // A freed item leaves the building list it waits on.
+  void mOnFree() override;
 
   int32_t mNeedsTarget() const { return mpoDef && mpoDef->mNeedsTarget() ? 1 : 0; }
   int32_t mIsUsableAtOnce() const { return mpoDef && mpoDef->mIsUsedAtOnce() ? 1 : 0; }

@@ -31,4 +31,18 @@ void WriteKindBlock(XChunk* parent, const std::function<void(FILE* stream)>& wri
   block.mEndWrite();
 }
 
+void WriteKindChunkS32(FILE* stream, uint16_t id, int32_t value) {
+  XChunk chunk;
+  chunk.mBeginWrite(id, stream);
+  chunk.mWriteS32(value);
+  chunk.mEndWrite();
+}
+
+void WriteKindChunkU8(FILE* stream, uint16_t id, uint8_t value) {
+  XChunk chunk;
+  chunk.mBeginWrite(id, stream);
+  chunk.mWriteU8(value);
+  chunk.mEndWrite();
+}
+
 }  // namespace zarbo

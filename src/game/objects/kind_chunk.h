@@ -22,4 +22,8 @@ void ReadKindChunks(XChunk* parent, const std::function<bool(uint16_t id, XChunk
 // stream it is given, the end chunk 2999 follows.
 void WriteKindBlock(XChunk* parent, const std::function<void(FILE* stream)>& write);
 
+// One sub-chunk holding a single value, for the writers above.
+void WriteKindChunkS32(FILE* stream, uint16_t id, int32_t value);
+void WriteKindChunkU8(FILE* stream, uint16_t id, uint8_t value);
+
 }  // namespace zarbo

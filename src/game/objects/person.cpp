@@ -281,7 +281,7 @@ void Person::mLeaveContainer() {
   box->mUpdateFlagFromChildren();
   if (mIsCrewMember() && box->mIsPolygonal()) static_cast<PolygonalObject*>(box)->mRemoveWorker(this);
   FixedVector3 point;
-  box->mGetPosition(&point);
+  box->mGetEntryPoint(&point);
   point.x = point.x.mCellCentre();
   point.y = point.y.mCellCentre();
   position = point;
@@ -310,7 +310,7 @@ void Person::mGoToBuddy(Object* other) {
 void Person::mAttractTo(Object* target) {
   if (!target || script.mIsRunning()) return;
   FixedVector3 point;
-  target->mGetPosition(&point);
+  target->mGetEntryPoint(&point);
   const FixedVector3 offset;
   mUseTarget(target, &point, &offset, 0);
   mSetCommand(PersonCommand_Attracted);

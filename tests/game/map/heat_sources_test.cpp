@@ -109,10 +109,10 @@ TEST_F(HeatTest, CiviliansFleeExceptTheOwnersBuddies) {
   HeatSource* heat = map().mCreateHeatSource(owner, owner->position, 30, 1);
   heat->range = 4;
   mTicks(1);
-  EXPECT_EQ(buddy->mGetFleeingHeat(), nullptr);
-  EXPECT_EQ(ignored->mGetFleeingHeat(), nullptr);
-  EXPECT_EQ(stranger->mGetFleeingHeat(), heat);
-  EXPECT_EQ(stranger->mu16Panic, 30);
+  EXPECT_EQ(buddy->mGetHeatSource(), nullptr);
+  EXPECT_EQ(ignored->mGetHeatSource(), nullptr);
+  EXPECT_EQ(stranger->mGetHeatSource(), heat);
+  EXPECT_EQ(stranger->mi16FearLevel, 30);
   EXPECT_NE(heat->flags & 0x20, 0x20);  // no policeman near yet
 }
 
@@ -124,13 +124,13 @@ TEST_F(HeatTest, PanicSpreadsWithinThreeCellsAndEndsAtZero) {
   Civilian* far = mPerson<Civilian>(ObjectTypeCivilian, 1, 75, 70, 7);
   ASSERT_EQ(heat->mFrighten(spreader, 5), 1);
   mTicks(1);
-  EXPECT_EQ(near->mGetFleeingHeat(), heat);
-  EXPECT_EQ(near->mu16Panic, 5);
-  EXPECT_EQ(far->mGetFleeingHeat(), nullptr);
+  EXPECT_EQ(near->mGetHeatSource(), heat);
+  EXPECT_EQ(near->mi16FearLevel, 5);
+  EXPECT_EQ(far->mGetHeatSource(), nullptr);
   EXPECT_EQ(heat->fleeing.count, 2);
-  spreader->mu16Panic = 0;
+  spreader->mi16FearLevel = 0;
   mTicks(1);
-  EXPECT_EQ(spreader->mGetFleeingHeat(), nullptr);
+  EXPECT_EQ(spreader->mGetHeatSource(), nullptr);
   EXPECT_EQ(heat->fleeing.count, 1);
 }
 
@@ -174,8 +174,8 @@ TEST_F(HeatTest, HugeRangeScansOnlyTheGrid) {
   HeatSource* heat = map().mCreateHeatSource(nullptr, CellPoint(64, 64), 60, 1);
   heat->range = 1000000000;
   mTicks(1);
-  EXPECT_EQ(corner->mGetFleeingHeat(), heat);
-  EXPECT_EQ(origin->mGetFleeingHeat(), heat);
+  EXPECT_EQ(corner->mGetHeatSource(), heat);
+  EXPECT_EQ(origin->mGetHeatSource(), heat);
   heat->range = -5;
   mTicks(1);
   EXPECT_EQ(map().mUsedHeatSources(), 1);

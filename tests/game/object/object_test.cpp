@@ -256,7 +256,10 @@ TEST(Object, FindObjectsInRadiusMeasuresToCellCornersAndRespectsTheCapacity) {
   Object* near = m.mCreateObject(ObjectTypeCivilian, 2, CellPoint(11, 10, 0xF000, 0x1000));
   Object* diagonal = m.mCreateObject(ObjectTypeCivilian, 2, CellPoint(11, 11, 0x100, 0x100));
   Object* moving = m.mCreateObject(ObjectTypeCivilian, 3, CellPoint(9, 10, 0x8000, 0x8000));
-  for (Object* o : {near, diagonal, moving}) o->mPlace(0, 1);
+  for (Object* o : {me, near, diagonal, moving}) {
+    o->mPlace(0, 1);
+    o->speed = 0;  // standing still
+  }
   moving->mi16Motion[1] = 3;
   const XFixed radius(0x10000);
   EXPECT_EQ(me->mFindObjectsInRadius(&radius, nullptr, 0, 0, 0), 3);  // me, near, moving

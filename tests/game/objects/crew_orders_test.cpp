@@ -482,9 +482,9 @@ TEST_F(CrewOrdersTest, LeavingABuildingCollectsTheWaitingItems) {
   Equipment* laptop = mItem(kLaptop);
   Equipment* card = mItem(kIdCard);
   Equipment* cure = mItem(Equipment_HeatCure);
-  shop->mAddWaitingItem(laptop);
-  shop->mAddWaitingItem(cure);
-  shop->mAddWaitingItem(card);
+  shop->mAdmit(laptop);
+  shop->mAdmit(cure);
+  shop->mAdmit(card);
   crew->mUnlinkFromMapCell();
   crew->mSetContainer(shop);
   crew->mLeaveContainer();

@@ -43,6 +43,7 @@ class PersonScript : public ::testing::Test {
     auto* p = static_cast<Person*>(world.objects().mCreateObject(type, 1, at));
     p->mPlace(0, 1);
     p->mActivate();
+    p->command = 0;  // the kind's own first command is not under test here
     p->mSetAnimSet(page, 0, 0);
     p->hitPoints = p->maxHitPoints = 50;
     p->walkSpeed = kWalk;

@@ -36,6 +36,7 @@ class PersonTest : public ::testing::Test {
   Person* mPerson(const FixedVector3& at, int32_t type = ObjectTypeCivilian) {
     auto* p = static_cast<Person*>(world.objects().mCreateObject(type, 1, at));
     p->mPlace(0, 1);
+    p->command = 0;  // the kind's own first command is not under test here
     p->mSetAnimSet(page, 0, 0);
     p->hitPoints = p->maxHitPoints = 50;
     p->walkSpeed = kWalk;
@@ -414,7 +415,7 @@ TEST_F(WalkingTest, FearfulOffTheEdgeIsSetDownAgainNotKilled) {
   MapPiece* spawn = mPiece(1, 2, 60, 61, 70, MapDirection_South);
   map().spawnAreas[0] = spawn;
   map().miSpawnAreaCount = 1;
-  Person* p = mPerson(CellPoint(0, 40, 0x1000, 0x8000));
+  Person* p = mPerson(CellPoint(0, 40, 0x1000, 0x8000), ObjectTypeCriminal);
   p->mu8BuddyGroup = 8;
   p->mSetFacing(2);
   p->mSetCommandAnim(PersonCommand_Fearful, kRun, PersonAction_Walk);

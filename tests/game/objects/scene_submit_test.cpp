@@ -109,9 +109,9 @@ TEST_F(SceneSubmitTest, PowerStationShowsItsBlackoutWhileItRuns) {
       static_cast<Building*>(world.objects().mCreateObject(ObjectTypeBuilding, 43, CellPoint(10, 10)));
   ASSERT_NE(station, nullptr);
   station->subtype = 43;
-  station->miBlackoutLength = 1800;
+  station->mSetBlackoutLength(1800);
   EXPECT_TRUE(mSubmit(*station, 100, 100).empty());
-  station->miBlackoutRemaining = 450;
+  station->mSetBlackoutRemaining(450);
   const auto items = mSubmit(*station, 100, 100);
   ASSERT_EQ(items.size(), 1u);
   auto* bar = dynamic_cast<SceneItemBuildingBar*>(items[0]);

@@ -4,31 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "game/data/global_data.h"
-#include "game/player/player.h"
-#include "game/ui/front_end.h"
-#include "game/ui/navigation_bar.h"
-#include "support/game_scope.h"
-#include "support/sound_engine_scope.h"
-#include "zadu/mouse.h"
+#include "support/front_end_rig.h"
 
 namespace zarbo {
 namespace {
 
-class FrontEndSoundTest : public ::testing::Test {
+class FrontEndSoundTest : public FrontEndRig {
  protected:
   void SetUp() override {
-    ASSERT_EQ(game.app->mDisplay().mInit(0, 0, 0, 800, 600), 1);
-    if (!XPostDrawList().mHasSlots()) XPostDrawList().mAllocate();
-    game.app->mDisplay().mSetSound(1);
-    ASSERT_TRUE(SoundEngineIsRunning());
-    for (const char* name : {"FE.Deselect", "FE.Drop", "FE.Mouse.Click", "FE.Select"})
-      mWave(std::string("Data/SFX/") + name + ".wav");
+    FrontEndRig::SetUp();
+    if (HasFatalFailure()) return;
     // Global strings 304..308 each speak from a file of their own.
     std::string globals;
     for (int32_t n = 0; n <= 308; ++n) {
@@ -51,25 +39,6 @@ class FrontEndSoundTest : public ::testing::Test {
     XPlayer().miLevelIndex = 0;
     ASSERT_EQ(frontEnd().mActivate(game.app->mDisplay().mScreen()), 1);
   }
-  void mWrite(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories((game.dir.mPath() / path).parent_path());
-    std::ofstream(game.dir.mPath() / path) << text;
-  }
-  void mWave(const std::string& path) {
-    std::filesystem::create_directories((game.dir.mPath() / path).parent_path());
-    XTestWritePatternWave((game.dir.mPath() / path).string(), 22050, 1, 16, 22050);
-  }
-  FrontEndInterface& frontEnd() { return game.frontEnd; }
-  GlobalData& data() { return *game.app->mFindGlobalData(); }
-  // Clicks navigation button n where the current screen shows it.
-  int32_t mClick(int32_t n) {
-    const NavBarLayoutCell cell = NavBarLayout(frontEnd().miScreen, gNavBarButtons[size_t(n)].layout);
-    EXPECT_TRUE(cell.shown);
-    XInputSetMousePos(cell.x + 2, cell.y + 2);
-    EXPECT_EQ(XInputPushMouseEvent(XInputMouseEventRing(0), MouseEvent_SingleClick, cell.x + 2, cell.y + 2),
-              0);
-    return frontEnd().mUpdate();
-  }
   // The files of the voices playing now, sorted.
   static std::vector<std::string> Playing() {
     std::vector<std::string> paths;
@@ -83,11 +52,7 @@ class FrontEndSoundTest : public ::testing::Test {
     std::sort(paths.begin(), paths.end());
     return paths;
   }
-
-  GameScope game;
 };
-
-using Paths = std::vector<std::string>;
 
 TEST_F(FrontEndSoundTest, EveryActivationLoadsTheFourSoundsAndDeactivationReleasesThem) {
   const Paths sounds = {"Data\\SFX\\FE.Deselect.wav", "Data\\SFX\\FE.Drop.wav",
@@ -103,7 +68,7 @@ TEST_F(FrontEndSoundTest, LaunchWithoutARecruitIsRefusedWithTheDeselectSoundOnly
   frontEnd().mSetScreen(FrontEndScreen_Briefing);
   data().mStopStringVoice(0x3000);
   XPlayer().mi8SelectedRecruits = 0;
-  EXPECT_EQ(mClick(11), 1);
+  EXPECT_EQ(mClickButton(11), 1);
   EXPECT_EQ(Playing(), Paths{"Data\\SFX\\FE.Deselect.wav"});
   EXPECT_EQ(frontEnd().miScreen, FrontEndScreen_Briefing);
 }
@@ -123,7 +88,7 @@ TEST_F(FrontEndSoundTest, LaunchClicksAndSendsTheCrewOffWithTheVoiceTheWorldsGen
     frontEnd().mSetScreen(FrontEndScreen_Briefing);
     ASSERT_EQ(XPlayer().mi8SelectedRecruits, 1);
     game.world->muRandomSeed = c.seed;
-    EXPECT_EQ(mClick(11), 0);
+    EXPECT_EQ(mClickButton(11), 0);
     // The briefing's own voice stopped as the front end was left.
     EXPECT_EQ(Playing(), (Paths{"Data\\SFX\\FE.Mouse.Click.wav", c.voice}));
     EXPECT_EQ(frontEnd().miScreen, FrontEndScreen_None);
@@ -134,7 +99,7 @@ TEST_F(FrontEndSoundTest, LaunchClicksAndSendsTheCrewOffWithTheVoiceTheWorldsGen
 TEST_F(FrontEndSoundTest, BriefingVoicePlaysOnEntryAndStopsOnLeaving) {
   frontEnd().mSetScreen(FrontEndScreen_Briefing);
   EXPECT_EQ(Playing(), Paths{"Data\\VO\\Brief.wav"});
-  EXPECT_EQ(mClick(1), 1);  // to the team screen
+  EXPECT_EQ(mClickButton(1), 1);  // to the team screen
   EXPECT_EQ(frontEnd().miScreen, FrontEndScreen_TeamSelection);
   EXPECT_EQ(Playing(), Paths{"Data\\SFX\\FE.Mouse.Click.wav"});
 }
