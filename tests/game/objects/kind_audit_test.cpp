@@ -128,7 +128,7 @@ SLOT(Person, mForgetItem, Person);
 SLOT(Crew, mUpdate, Crew);
 SLOT(Dog, mUpdate, Dog);
 SLOT(Guard, mUpdate, Person);
-SLOT(Criminal, mUpdate, Person);
+SLOT(Criminal, mUpdate, Criminal);
 SLOT(Criminal, mSearchValue, Criminal);
 SLOT(Criminal, mWeaponSkill, Criminal);
 SLOT(Dog, mIsScanTarget, Person);
@@ -303,6 +303,16 @@ SLOT(Dog, mTakeDamage, Dog);
 SLOT(Dog, mHeatEnded, Dog);
 SLOT(Dog, mKnockOut, Dog);
 SLOT(Dog, mStartDying, Dog);
+SLOT(Criminal, mActivate, Criminal);
+SLOT(Criminal, mInit, Criminal);
+SLOT(Criminal, mPlace, Criminal);
+SLOT(Criminal, mTakeDamage, Criminal);
+SLOT(Criminal, mHeatEnded, Criminal);
+SLOT(Criminal, mScriptStart, Criminal);
+SLOT(Criminal, mScriptProcess, Criminal);
+SLOT(Criminal, mCmd_Attack, Criminal);
+SLOT(Criminal, mCmd_FleeCrime, Criminal);
+SLOT(Criminal, mCmd_Hide, Criminal);
 
 #undef SLOT
 
@@ -351,6 +361,8 @@ constexpr ScriptRow kScriptRows[] = {
     {ObjectTypeCrew, 18, true},       // Join Crew: joins and ends the script
     {ObjectTypeLaw, 49, false},       // Attack Crew
     {ObjectTypeGuard, 49, false},     // Attack Crew
+    {ObjectTypeCriminal, 42, false},  // Attack
+    {ObjectTypeCriminal, 49, false},  // Attack Crew
 };
 
 const ScriptRow* FindRow(int32_t type, int32_t code) {
