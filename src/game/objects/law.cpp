@@ -129,14 +129,12 @@ void Law::mInit() {
 
 void Law::mRandomiseStats() {
   const LawStatRow& row = LawStats(subtype);
-  const World& world = XWorld();
   const int32_t walkBase = static_cast<int32_t>((Law_SpeedSetting >> 2) * 202.2716);
   const int32_t runBase = static_cast<int32_t>(Law_SpeedSetting * 202.2716);
   walkSpeed = static_cast<int16_t>(walkBase + static_cast<int32_t>(XWorld().mRandom(static_cast<uint32_t>(row.walkSpread))));
   runSpeed = static_cast<int16_t>(runBase + static_cast<int32_t>(XWorld().mRandom(static_cast<uint32_t>(row.runSpread))));
   hitPoints = maxHitPoints = static_cast<int16_t>(
       row.hitPointsBase + static_cast<int32_t>(XWorld().mRandom(static_cast<uint32_t>(row.hitPointsSpread))));
-  (void)world;
 }
 
 void Law::mPlace(int32_t newFacing, int32_t link) {
