@@ -1,25 +1,15 @@
 #include "game/objects/guard.h"
 
+#include <algorithm>
+
 #include "game/core/world.h"
+#include "game/core/world_math_tables.h"
+#include "game/map/map.h"
 #include "game/objects/crew.h"
+#include "game/objects/dog.h"
 #include "game/objects/polygonal_object.h"
 
 namespace zarbo {
-
-Object* Guard::mSpawnDog(Object* object, int32_t roll) {
-  if (!object) return nullptr;
-  World& world = XWorld();
-  if (roll && world.mRandom(4) == 0) object->flags |= ObjectFlag_DogHandler;
-  if (!(object->flags & ObjectFlag_DogHandler)) return nullptr;
-  FixedVector3 beside = object->position;
-  beside.x.mAddAssign(0x8000);
-  Object* dog = world.moObjectManager.mCreateObject(ObjectTypeDog, 1, beside);
-  if (!dog) return nullptr;
-  dog->mActivate();
-  dog->linkedObject = object;  // the handler it follows
-  dog->mPlace(object->facing, 1);
-  return dog;
-}
 
 namespace {
 
@@ -29,13 +19,80 @@ Law* Officer(Object* object) {
              : nullptr;
 }
 
+constexpr int32_t kGuardSpeed = 606;
+constexpr int32_t kGuardRunSpeed = 2022;
+
 }  // namespace
+
+void Guard::mInit() {
+  Law::mInit();
+  mu8BuddyGroup = Guard_BuddyGroup;
+}
+
+void Guard::mRandomiseStats() {
+  const PersonStatRanges& row = GuardStats(subtype);
+  walkSpeed = static_cast<int16_t>(row.mRandomWalkSpeed());
+  runSpeed = static_cast<int16_t>(row.mRandomRunSpeed());
+  hitPoints = maxHitPoints = static_cast<int16_t>(row.mRandomHitPoints());
+}
+
+void Guard::mPlace(int32_t newFacing, int32_t link) {
+  Person::mPlace(newFacing, link);
+  walkSpeed = speed = kGuardSpeed;
+  runSpeed = kGuardRunSpeed;
+  size = FixedVector3(XFixed(0xC000), XFixed(0xC000), XFixed(0));
+  flags |= (1u << 1) | (1u << 3);
+  mi16KindValue = 20;
+  mu8BuddyGroup = Guard_BuddyGroup;
+  command = container ? PersonCommand_Null : PersonCommand_ToNode;
+}
+
+void Guard::mChooseLooks(int32_t* page, int32_t* group) {
+  World& world = XWorld();
+  switch (subtype) {
+    case 1:
+      *page = 85;
+      *group = 2 + static_cast<int32_t>(world.mRandom(2));
+      break;
+    case 2:
+      *page = 85;
+      *group = static_cast<int32_t>(world.mRandom(2));
+      break;
+    case 3:
+      *page = 94;
+      *group = static_cast<int32_t>(world.mRandom(2));
+      break;
+    default:
+      *page = 7;
+      *group = 1;
+  }
+}
+
+Object* Guard::mSpawnDog(Object* object, int32_t roll) {
+  Law* officer = Officer(object);
+  if (!officer) return nullptr;
+  if (roll && RuntimeRand() % 4 == 0) officer->flags |= ObjectFlag_DogHandler;
+  if (!(officer->flags & ObjectFlag_DogHandler)) return nullptr;
+  FixedVector3 south = officer->position;
+  south.y = XFixed(std::min(south.y.raw + 0x10000, ((MAP_SIZE - 1) << 16) | 0xffff));
+  Object* dog = CreatePlacedObject(ObjectTypeDog, 1, south, officer->facing, 1);
+  if (!dog) return nullptr;
+  dog->mActivate();
+  static_cast<Dog*>(dog)->mFollow(officer);
+  officer->mpoDog = static_cast<Dog*>(dog);
+  return dog;
+}
 
 int32_t Guard::mRespond(Object* officer, Object* object) {
   Law* law = Officer(officer);
-  if (!law || !object) return 0;
+  if (!law || !object || law->hitPoints <= 0) return 0;
+  if (law->heatSource) {
+    law->heatSource->mRemoveResponder(law);
+    law->heatSource = nullptr;
+  }
+  if (law->mpoChaseTarget) return 0;
   if (object->mIsPolygonal()) {
-    if (law->mpoAlarmTarget || law->mpoChaseTarget) return 0;
+    if (law->mpoAlarmTarget) return 0;
     static_cast<PolygonalObject*>(object)->moResponders.mAddToList(&law->responderLink);
     law->mpoAlarmTarget = object;
     law->command = PersonCommand_LawStartChasingAlarm;
@@ -43,6 +100,7 @@ int32_t Guard::mRespond(Object* officer, Object* object) {
     mRelease(law);
     law->mpoChaseTarget = object;
     if (object->type == ObjectTypeCrew) static_cast<Crew*>(object)->moChasers.mAddToList(&law->chaserLink);
+    law->moLastKnownPosition = object->position;
     law->command = PersonCommand_LawStartChasingCrew;
   }
   law->script.mSetRunning(0);

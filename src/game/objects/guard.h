@@ -1,4 +1,5 @@
-// Guards: the law enforcers of a building.
+// Guards: the law enforcers of a building. They share the police's behaviour
+// and differ in their tables, looks, weapon skill and placement.
 #pragma once
 
 #include "game/objects/law.h"
@@ -8,15 +9,18 @@ namespace zarbo {
 class Guard : public Law {
  public:
   int32_t mWeaponSkill() override { return 15; }
-  // Used for Guard and Law objects at level start with roll 0. With a non-zero
-  // roll the object becomes a dog handler (flags bit 17) one time in four; a
-  // dog handler gets a Dog (subtype 1) beside it that follows it. Returns the
-  // dog, or null.
+  void mInit() override;
+  void mPlace(int32_t newFacing, int32_t link) override;
+  void mRandomiseStats() override;
+  void mChooseLooks(int32_t* page, int32_t* group) override;
+
+  // An officer (guard or police) may become a dog handler: with a non-zero
+  // roll one time in four. A handler gets a Dog (subtype 1) one cell south of
+  // it (kept on the grid) that follows it. Returns the dog, or null.
   static Object* mSpawnDog(Object* object, int32_t roll);
-  // Stand-in until the law enforcers' behaviour is built: tells an officer
-  // (guard or police) about a crew member to chase or a lockable object whose
-  // alarm to answer; 1 when it took the job. An officer already answering an
-  // alarm or chasing refuses an object.
+  // Tells an officer about a crew member to chase or a lockable object whose
+  // alarm to answer; 1 when it took the job. A dead officer, one already
+  // chasing, and one answering an alarm told of an object refuse.
   static int32_t mRespond(Object* officer, Object* object);
   // The officer leaves the crew member's chasers list and the object's
   // responders list.

@@ -52,7 +52,8 @@ TEST_F(HeatTest, CrewHeatCallsNobodyAndEndsWithItsOwner) {
   heat->range = 5;
   mTicks(400);
   EXPECT_EQ(map().mUsedHeatSources(), 1);
-  EXPECT_EQ(law->miHeatsAssigned, 0);
+  EXPECT_EQ(law->heatSource, nullptr);
+  EXPECT_NE(law->command, PersonCommand_ToHeat);
   EXPECT_EQ(heat->timer, 300);
   crew->hitPoints = 0;
   mTicks(1);
@@ -80,7 +81,7 @@ TEST_F(HeatTest, RespondersAreCalledOnePerTickUntilStrongEnough) {
   mTicks(1);
   EXPECT_EQ(map().mUsedHeatSources(), 0);
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(laws[i]->miHeatsEnded, 1);
+    EXPECT_EQ(laws[i]->command, PersonCommand_FindPath);  // no script: back to walking
     EXPECT_EQ(laws[i]->heatSource, nullptr);
   }
 }

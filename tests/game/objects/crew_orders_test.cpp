@@ -368,6 +368,7 @@ TEST_F(CrewOrdersTest, DyingThenDeadWhileAHeatIsAttachedThenDeathOnce) {
   Equipment* laptop = mItem(kLaptop);
   ASSERT_EQ(crew->mPutInSlot(0, laptop), 1);
   Object* officer = objects().mCreateObject(ObjectTypeGuard, 1, CellPoint(12, 10));
+  officer->hitPoints = 50;
   ASSERT_EQ(Guard::mRespond(officer, crew), 1);
   ASSERT_EQ(crew->moChasers.count, 1);
   HeatSource heat;
@@ -513,6 +514,7 @@ TEST_F(CrewOrdersTest, TheLawScanFindsAnOfficerAndClampsToTheGrid) {
   Crew* crew = mMember(40, 40);
   Object* officer = objects().mCreateObject(ObjectTypeGuard, 1, CellPoint(43, 41, 0x8000, 0x8000));
   officer->mLinkToMapCell();
+  officer->hitPoints = 50;
   HeatSource heat;
   heat.owner = crew;
   heat.level = 10;  // radius 3: a square of 7 by 7 cells, 10 a tick

@@ -128,7 +128,7 @@ SLOT(Person, mForgetItem, Person);
 SLOT(Crew, mUpdate, Crew);
 SLOT(Dog, mUpdate, Dog);
 SLOT(Guard, mUpdate, Person);
-SLOT(Criminal, mUpdate, Person);
+SLOT(Criminal, mUpdate, Criminal);
 SLOT(Criminal, mSearchValue, Criminal);
 SLOT(Criminal, mWeaponSkill, Criminal);
 SLOT(Dog, mIsScanTarget, Person);
@@ -272,6 +272,48 @@ SLOT(Emitter, mReadKindChunk, Emitter);
 SLOT(Emitter, mScriptStart, Emitter);
 SLOT(Emitter, mScriptProcess, Object);
 
+// The law enforcers and their dogs.
+SLOT(Law, mBindListNodes, Law);
+SLOT(Law, mInit, Law);
+SLOT(Law, mPlace, Law);
+SLOT(Law, mActivate, Law);
+SLOT(Law, mTakeDamage, Law);
+SLOT(Law, mStartDying, Law);
+SLOT(Law, mOnKilled, Law);
+SLOT(Law, mSetCommand, Law);
+SLOT(Law, mScriptStart, Law);
+SLOT(Law, mScriptProcess, Law);
+SLOT(Law, mThreatLevel, Law);
+SLOT(Law, mCmd_ToHeat, Law);
+SLOT(Law, mCmd_AtHeat, Law);
+SLOT(Law, mCmd_Attack, Law);
+SLOT(Law, mCmd_LawPursuit, Law);
+SLOT(Law, mRandomiseStats, Law);
+SLOT(Guard, mInit, Guard);
+SLOT(Guard, mPlace, Guard);
+SLOT(Guard, mActivate, Law);
+SLOT(Guard, mTakeDamage, Law);
+SLOT(Guard, mStartDying, Law);
+SLOT(Guard, mRandomiseStats, Guard);
+SLOT(Guard, mChooseLooks, Guard);
+SLOT(Dog, mInit, Dog);
+SLOT(Dog, mPlace, Dog);
+SLOT(Dog, mActivate, Dog);
+SLOT(Dog, mTakeDamage, Dog);
+SLOT(Dog, mHeatEnded, Dog);
+SLOT(Dog, mKnockOut, Dog);
+SLOT(Dog, mStartDying, Dog);
+SLOT(Criminal, mActivate, Criminal);
+SLOT(Criminal, mInit, Criminal);
+SLOT(Criminal, mPlace, Criminal);
+SLOT(Criminal, mTakeDamage, Criminal);
+SLOT(Criminal, mHeatEnded, Criminal);
+SLOT(Criminal, mScriptStart, Criminal);
+SLOT(Criminal, mScriptProcess, Criminal);
+SLOT(Criminal, mCmd_Attack, Criminal);
+SLOT(Criminal, mCmd_FleeCrime, Criminal);
+SLOT(Criminal, mCmd_Hide, Criminal);
+
 #undef SLOT
 
 // The script codes a kind handles itself; every other code goes to the base.
@@ -317,6 +359,10 @@ constexpr ScriptRow kScriptRows[] = {
     {ObjectTypeCivilian, 96, false},  // Set Bribable
     {ObjectTypeCivilian, 97, false},  // Jump If Bribable
     {ObjectTypeCrew, 18, true},       // Join Crew: joins and ends the script
+    {ObjectTypeLaw, 49, false},       // Attack Crew
+    {ObjectTypeGuard, 49, false},     // Attack Crew
+    {ObjectTypeCriminal, 42, false},  // Attack
+    {ObjectTypeCriminal, 49, false},  // Attack Crew
 };
 
 const ScriptRow* FindRow(int32_t type, int32_t code) {

@@ -81,6 +81,7 @@ class LockableTest : public ::testing::Test {
   Object* mOfficer(int32_t x, int32_t y) {
     Object* officer = objects().mCreateObject(ObjectTypeGuard, 1, CellPoint(x, y, 0x8000, 0x8000));
     officer->mLinkToMapCell();
+    officer->hitPoints = 50;  // a dead officer answers nothing
     return officer;
   }
   // Ticks until the object is idle; the number of ticks taken.

@@ -31,6 +31,7 @@ class WeaponTest : public ::testing::Test {
     p->hitPoints = p->maxHitPoints = 100;
     p->walkSpeed = 0x2000;
     p->runSpeed = 0x4000;
+    p->speed = 0;  // standing until a test moves it
     return p;
   }
 
