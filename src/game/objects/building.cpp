@@ -32,7 +32,6 @@ constexpr int32_t kAlarmStrengthRows =
 static_assert(kAlarmStrengthRows == 52);
 
 constexpr int32_t kWaitGiveEquipmentToCrew = 76;
-constexpr int32_t kCrewCommandHealing = 24;
 constexpr int32_t kHealingPrice = 50;
 constexpr int32_t kMaxCell = MAP_SIZE - 1;
 constexpr int32_t kCellMask = 0xffff;
@@ -408,7 +407,7 @@ int32_t Building::mCountWaitingCrew() {
   for (Object* child = children.mGetFirst(); child; child = child->mGetNextSibling()) {
     if (child->type != ObjectTypeCrew) continue;
     const auto* crew = static_cast<const Crew*>(child);
-    if (!(crew->muCrewFlags & CrewFlagBit_Joined) || crew->command != kCrewCommandHealing) continue;
+    if (!(crew->muCrewFlags & CrewFlagBit_Joined) || crew->command != CrewCommand_BeingHealed) continue;
     if (crew->hitPoints != crew->mi16HealTarget && crew->miHealAccepted == 1) ++n;
   }
   return n;

@@ -6,6 +6,7 @@
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/object/object.h"
+#include "game/objects/building.h"
 #include "game/objects/crew.h"
 #include "game/objects/equip_def.h"
 #include "game/objects/equipment.h"
@@ -319,21 +320,18 @@ Object* DialogPanel::mPreviousForSale(const Object* item) const {
   return nullptr;
 }
 
+// The building that heals, null when the provider stands anywhere else.
+static Building* ServiceBuilding(Object* container) {
+  return container && container->type == ObjectTypeBuilding ? static_cast<Building*>(container) : nullptr;
+}
+
 Object* DialogPanel::mServiceContainer() const {
   return mpProvider ? mpProvider->container : nullptr;
 }
 
 int32_t DialogPanel::mGetServicePrice() const {
-  Object* container = mServiceContainer();
-  if (!container || !container->mIsBuilding()) return 0;
-  // Fifty dollars for every hurt member of the player's crew inside.
-  int32_t cost = 0;
-  for (Object* child = container->children.mGetFirst(); child; child = child->mGetNextSibling()) {
-    if (child->type != ObjectTypeCrew) continue;
-    const auto* crew = static_cast<const Crew*>(child);
-    if ((crew->muCrewFlags & CrewFlagBit_Joined) && crew->hitPoints < crew->maxHitPoints) cost += 50;
-  }
-  return cost;
+  Building* building = ServiceBuilding(mServiceContainer());
+  return building ? building->mGetHealingCost() : 0;
 }
 
 void DialogPanel::mAnswerService(int32_t answer) {
@@ -682,17 +680,8 @@ void DialogPanel::mDrawRecruitPage() {
 void DialogPanel::mDrawServicePage() {
   int32_t state = mGetServiceState();
   if (state == 1 || state == 5) {
-    Object* container = mServiceContainer();
-    bool waiting = false;
-    if (container)
-      for (Object* child = container->children.mGetFirst(); child && !waiting;
-           child = child->mGetNextSibling()) {
-        if (child->type != ObjectTypeCrew) continue;
-        const auto* crew = static_cast<const Crew*>(child);
-        waiting = (crew->muCrewFlags & CrewFlagBit_Joined) && crew->command == CrewCommand_BeingHealed &&
-                  crew->hitPoints != crew->mi16HealTarget && crew->miHealAccepted == 1;
-      }
-    if (!waiting) {
+    Building* building = ServiceBuilding(mServiceContainer());
+    if (!building || building->mCountWaitingCrew() == 0) {
       state = state == 1 ? 3 : 7;
       mSetServiceState(state);
     }

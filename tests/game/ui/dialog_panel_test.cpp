@@ -10,6 +10,7 @@
 #include "game/core/game_app.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
+#include "game/objects/building.h"
 #include "game/objects/equip_def.h"
 #include "game/ui/player_messages.h"
 
@@ -46,6 +47,14 @@ class Provider : public Object {
 
   std::vector<Object*> recruits, hired;
   int32_t miCurrent = 0;
+  int32_t miAlarms = 0;
+};
+
+// A hospital: a real building that counts its alarms.
+class Hospital : public Building {
+ public:
+  Hospital() { type = ObjectTypeBuilding; }
+  void mRaiseAlarm() override { ++miAlarms; }
   int32_t miAlarms = 0;
 };
 
@@ -351,7 +360,7 @@ TEST_F(DialogPanelTest, PaidHealingStates) {
   for (const Case& t :
        {Case{false, true, 1, 3}, Case{true, true, 5, 7}, Case{false, false, 2, 2}, Case{true, false, 6, 6}}) {
     SCOPED_TRACE(testing::Message() << t.healedBefore << t.accept);
-    Provider hospital;
+    Hospital hospital;
     Crew* hurt = mInside(&hospital, 40);
     Crew* other = mInside(&hospital, 60);
     mInside(&hospital, 100);
