@@ -11,6 +11,7 @@
 #include "game/map/roads.h"
 #include "game/objects/car.h"
 #include "game/objects/gate.h"
+#include "game/objects/person_shared.h"
 
 namespace zarbo {
 
@@ -103,13 +104,6 @@ int32_t StepY(int32_t facing) {
 bool IsQuarterTurn(int32_t from, int32_t to) {
   const int32_t delta = (to - from) & 7;
   return (from & 1) == 0 && from >= 0 && from < 8 && (delta == 2 || delta == 6);
-}
-
-// Squared distance in 1/32 cells between two points.
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
-  const int64_t dx = (int64_t{a.x.raw} - b.x.raw) >> 11;
-  const int64_t dy = (int64_t{a.y.raw} - b.y.raw) >> 11;
-  return dx * dx + dy * dy;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/object/object_manager.h"
 #include "game/objects/civilian.h"
 #include "game/objects/equip_def.h"
+#include "game/objects/person_shared.h"
 #include "game/objects/weapon_def.h"
 #include "game/render/graphics_manager.h"
 #include "game/script/script_commands.h"
@@ -36,31 +37,6 @@ const PersonStatRanges kCriminalRows[] = {
     {809, 404, 1618, 809, 70, 10},
     {809, 404, 1820, 809, 40, 10},
 };
-
-bool IsActive(const Object* object) {
-  return object && object->activeLink.list;
-}
-
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
-  const int64_t dx = (int64_t{a.x.raw} - b.x.raw) >> 11;
-  const int64_t dy = (int64_t{a.y.raw} - b.y.raw) >> 11;
-  return dx * dx + dy * dy;
-}
-
-// The heat the person owns, or null: only an owner may change its flags.
-HeatSource* OwnHeat(Object* person) {
-  HeatSource* heat = person->heatSource;
-  return heat && heat->owner == person ? heat : nullptr;
-}
-
-Object* VictimFor(Object& attacker, int32_t op) {
-  if (op & 0x80) return attacker.mGetNearestCrewMember();
-  if (op > 25) return nullptr;
-  ObjectManager& objects = XWorld().moObjectManager;
-  for (Object* o = objects.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType())
-    if (IsActive(o) && o->hitPoints > 0 && o->subtype == op) return o;
-  return nullptr;
-}
 
 bool IsFighter(const Object* o) {
   return o && (o->type == ObjectTypeCrew || o->type == ObjectTypeLaw || o->type == ObjectTypeGuard ||
@@ -158,7 +134,7 @@ int32_t Criminal::mIsBusy() const {
 }
 
 Object* Criminal::mSeeingResponder() const {
-  return heatSource && IsActive(heatSource->watcher) ? heatSource->watcher : nullptr;
+  return heatSource && IsActiveObject(heatSource->watcher) ? heatSource->watcher : nullptr;
 }
 
 void Criminal::mUpdate() {
@@ -240,7 +216,7 @@ void Criminal::mCmd_Attack() {
   }
   Object* target = route->goalObject;
   if (!target) return;
-  if (!IsActive(target)) {
+  if (!IsActiveObject(target)) {
     // A target gone from the game is down for good.
     mReleaseRoute();
     mReadyWeapon(nullptr);
@@ -254,7 +230,7 @@ void Criminal::mCmd_Attack() {
   }
   if (mpoWeaponItem) {
     mGenerateHeatEx(40, 0, 0, 10);
-    if (HeatSource* own = OwnHeat(this)) own->flags |= kHeatWearsDown;
+    if (HeatSource* own = OwnedHeat(this)) own->flags |= kHeatWearsDown;
   }
   if (SquaredDistance32(target->position, moTargetPosition) > kTargetMoved) {
     mGoToWithRandomOffset(target->position);
@@ -286,7 +262,7 @@ void Criminal::mCmd_Attack() {
     if (d <= full * full) {
       mFireWeapon(target, target->position);
       mGenerateHeat(60, 0, 0);
-      if (HeatSource* own = OwnHeat(this)) own->flags |= kHeatWearsDown;
+      if (HeatSource* own = OwnedHeat(this)) own->flags |= kHeatWearsDown;
     }
   }
   const bool down = target->hitPoints <= 0 ||
@@ -332,11 +308,11 @@ void Criminal::mScriptStart(int32_t code) {
     weapon = ScriptOperand(*this, 2);
     timeOp = 3;
   } else {
-    victim = VictimFor(*this, ScriptOperand(*this, 0));
+    victim = ScriptAttackVictim(*this, ScriptOperand(*this, 0));
     weapon = ScriptOperand(*this, 1);
     timeOp = 2;
   }
-  if (!IsActive(victim)) {
+  if (!IsActiveObject(victim)) {
     mFinishScriptCommand();
     return;
   }
@@ -354,8 +330,8 @@ void Criminal::mScriptProcess(int32_t code) {
   if (!miAttackFinished) return;
   miAttackFinished = 0;
   if (code == kCode_AttackCrew) {
-    Object* victim = VictimFor(*this, ScriptOperand(*this, 0));
-    if (IsActive(victim)) {
+    Object* victim = ScriptAttackVictim(*this, ScriptOperand(*this, 0));
+    if (IsActiveObject(victim)) {
       mAttack(victim, ScriptOperand(*this, 1));
       return;
     }
@@ -366,7 +342,7 @@ void Criminal::mScriptProcess(int32_t code) {
 void Criminal::mTakeDamage(int32_t amount, Object* source) {
   // Hit with no attacker (an explosion): nobody to turn on.
   Object* current = route ? route->goalObject : nullptr;
-  if (!script.mIsRunning() && hitPoints > 0 && IsFighter(source) && IsActive(source) && source != this &&
+  if (!script.mIsRunning() && hitPoints > 0 && IsFighter(source) && IsActiveObject(source) && source != this &&
       !(command == PersonCommand_Attack && current == source)) {
     const int32_t index = source->type == ObjectTypeCrew ? kSharedShotgun : miSharedWeapon;
     mReadyWeapon(XWorld().moObjectManager.mGetSharedWeapon(index));

@@ -6,21 +6,12 @@
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/objects/law.h"
+#include "game/objects/person_shared.h"
 #include "game/render/graphics_manager.h"
 
 namespace zarbo {
 
 namespace {
-
-bool IsActive(const Object* object) {
-  return object && object->activeLink.list;
-}
-
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
-  const int64_t dx = (int64_t{a.x.raw} - b.x.raw) >> 11;
-  const int64_t dy = (int64_t{a.y.raw} - b.y.raw) >> 11;
-  return dx * dx + dy * dy;
-}
 
 constexpr int64_t kReplanMoved = 1024;  // a cell, squared, in 1/32 cell
 
@@ -66,7 +57,7 @@ void Dog::mChase(Object* target) {
 }
 
 int64_t Dog::mMoveTowards(Object* target, int32_t near32, int32_t far32) {
-  if (!route || !route->mIsSearchFinished() || !target || !IsActive(target)) return -1;
+  if (!route || !route->mIsSearchFinished() || !target || !IsActiveObject(target)) return -1;
   const FixedVector3 before = position;
   mStepForward(speed);
   if (position.x.raw != before.x.raw || position.y.raw != before.y.raw) {
@@ -104,7 +95,7 @@ void Dog::mUpdate() {
       // Only a measured distance bites: no route or target measures nothing.
       if (d >= 0 && d < Dog_BiteReach && miBiteCooldown <= 0) {
         miBiteCooldown = Dog_BiteTicks;
-        Object* handler = IsActive(mpoHandler) ? mpoHandler : nullptr;
+        Object* handler = IsActiveObject(mpoHandler) ? mpoHandler : nullptr;
         mpoChaseTarget->mTakeDamage(Dog_BiteDamage, handler);
       }
       return;
@@ -120,7 +111,7 @@ void Dog::mUpdate() {
     case DogCommand_KnockedOut:
       if (--mi16Incapacitated <= 0) {
         mi16Incapacitated = 0;
-        mFollow(IsActive(mpoHandler) ? mpoHandler : nullptr);
+        mFollow(IsActiveObject(mpoHandler) ? mpoHandler : nullptr);
       }
       return;
     default:

@@ -13,6 +13,7 @@
 #include "game/objects/dog.h"
 #include "game/objects/equipment.h"
 #include "game/objects/guard.h"
+#include "game/objects/person_shared.h"
 #include "game/objects/polygonal_object.h"
 #include "game/objects/weapon_def.h"
 #include "game/core/level_record.h"
@@ -56,35 +57,10 @@ const PersonStatRanges kGuardRows[] = {
     {1011, 404, 3640, 1618, 75, 10},
 };
 
-bool IsActive(const Object* object) {
-  return object && object->activeLink.list;
-}
-
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
-  const int64_t dx = (int64_t{a.x.raw} - b.x.raw) >> 11;
-  const int64_t dy = (int64_t{a.y.raw} - b.y.raw) >> 11;
-  return dx * dx + dy * dy;
-}
-
 const WeaponDef* WeaponDefOf(const Object* item) {
   if (!item || item->type != ObjectTypeEquipment) return nullptr;
   const EquipDef* def = GetEquipDef(item->subtype);
   return def && def->mIsWeapon() ? def->mpoWeaponDef : nullptr;
-}
-
-// The heat the person owns, or null: only an owner may change its flags.
-HeatSource* OwnHeat(Object* person) {
-  HeatSource* heat = person->heatSource;
-  return heat && heat->owner == person ? heat : nullptr;
-}
-
-Object* VictimFor(Object& attacker, int32_t op) {
-  if (op & 0x80) return attacker.mGetNearestCrewMember();
-  if (op > 25) return nullptr;
-  ObjectManager& objects = XWorld().moObjectManager;
-  for (Object* o = objects.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType())
-    if (IsActive(o) && o->hitPoints > 0 && o->subtype == op) return o;
-  return nullptr;
 }
 
 }  // namespace
@@ -212,12 +188,12 @@ void Law::mActivate() {
 // ---- responding ---------------------------------------------------------------------------------
 
 Object* Law::mLiveChaseTarget() {
-  if (mpoChaseTarget && !IsActive(mpoChaseTarget)) Guard::mRelease(this);
+  if (mpoChaseTarget && !IsActiveObject(mpoChaseTarget)) Guard::mRelease(this);
   return mpoChaseTarget;
 }
 
 PolygonalObject* Law::mLiveAlarmTarget() {
-  if (mpoAlarmTarget && (!IsActive(mpoAlarmTarget) || !mpoAlarmTarget->mIsPolygonal())) Guard::mRelease(this);
+  if (mpoAlarmTarget && (!IsActiveObject(mpoAlarmTarget) || !mpoAlarmTarget->mIsPolygonal())) Guard::mRelease(this);
   return static_cast<PolygonalObject*>(mpoAlarmTarget);
 }
 
@@ -514,7 +490,7 @@ void Law::mHeatEnded() {
     mResume();
     return;
   }
-  if (Object* base = mGetBaseObject(); base && IsActive(base)) {
+  if (Object* base = mGetBaseObject(); base && IsActiveObject(base)) {
     FixedVector3 entry;
     base->mGetPosition(&entry);
     entry.x = entry.x.mCellCentre();
@@ -570,8 +546,8 @@ void Law::mCmd_ToHeat() {
     }
   }
   // A dog goes after whoever made the heat; an ownerless heat has nobody to chase.
-  if (mpoDog && IsActive(mpoDog) && !mpoDog->mIsChasing() && d < Law_DogReach && heat->owner &&
-      IsActive(heat->owner))
+  if (mpoDog && IsActiveObject(mpoDog) && !mpoDog->mIsChasing() && d < Law_DogReach && heat->owner &&
+      IsActiveObject(heat->owner))
     mpoDog->mChase(heat->owner);
 }
 
@@ -582,7 +558,7 @@ void Law::mCmd_AtHeat() {
     return;
   }
   heat->mUpdateWithResponder(this);
-  Object* owner = heat->owner && IsActive(heat->owner) ? heat->owner : nullptr;
+  Object* owner = heat->owner && IsActiveObject(heat->owner) ? heat->owner : nullptr;
   const bool ownerSeen = owner && heat->watcher;
   if ((heat->flags & kHeatShootOwner) && ownerSeen && mpoWeaponItem && mGetAction() != 4)
     mFireWeapon(owner, owner->position);
@@ -605,19 +581,19 @@ void Law::mCmd_AtHeat() {
 
 void Law::mCmd_Attack() {
   mGenerateHeatEx(kAttackHeat, 0, 0, 10);
-  if (HeatSource* own = OwnHeat(this)) {
+  if (HeatSource* own = OwnedHeat(this)) {
     if (mpoWeaponItem && hitPoints > 0 && mi16Incapacitated <= 0)
       own->flags &= ~kHeatWearsDown;
     else
       own->flags |= kHeatWearsDown;
   }
   Object* target = route ? route->goalObject : nullptr;
-  if (route && target && IsActive(target) && mCanAttack(target)) {
+  if (route && target && IsActiveObject(target) && mCanAttack(target)) {
     const int64_t full = (mWeaponRangeRaw() >> 11) & 0xfff;
     if (mpoWeaponItem && SquaredDistance32(position, target->position) < full * full) {
       if (mTurnToFace(route->goalPosition)) return;  // still turning
       mFireWeapon(target, target->position);
-      if (HeatSource* own = OwnHeat(this))
+      if (HeatSource* own = OwnedHeat(this))
         own->mRaiseLevel(static_cast<uint16_t>(160 + XWorld().mRandom(40)));
       XWorld().moMap.mTriggerObjectEvents(kEventTargetAttacked, target);
       return;
@@ -637,7 +613,7 @@ void Law::mScriptStart(int32_t code) {
     Person::mScriptStart(code);
     return;
   }
-  Object* victim = VictimFor(*this, ScriptOperand(*this, 0));
+  Object* victim = ScriptAttackVictim(*this, ScriptOperand(*this, 0));
   if (!victim) {
     mFinishScriptCommand();
     return;
