@@ -2,11 +2,6 @@
 
 namespace zarbo {
 
-DefinitionTablesState& XDefinitionTablesState() {
-  static DefinitionTablesState state;
-  return state;
-}
-
 void InitBuildingSchedules() {
   // {subtype, from, to, chance, kind mask, action, money mode, radius}; kind
   // mask 16 calls civilians, 144 civilians and police. The 24:30 end lies
@@ -43,9 +38,6 @@ void InitBuildingSchedules() {
   static_assert(sizeof(kRows) / sizeof(kRows[0]) == 54);
   ClearBuildingSchedules();
   for (const BuildingSchedule& row : kRows) AddBuildingSchedule(row);
-  DefinitionTablesState& state = XDefinitionTablesState();
-  ++state.schedules;
-  state.order = state.order && state.linkedDefs >= state.schedules ? 1 : 0;
 }
 
 }  // namespace zarbo

@@ -32,13 +32,4 @@ void RegisterWeaponDefs();
 void LinkEquipWeaponDefs();
 void InitBuildingSchedules();
 
-// How many times each of the three ran (start-up runs each once, in order).
-struct DefinitionTablesState {
-  int32_t weaponDefs = 0;
-  int32_t linkedDefs = 0;
-  int32_t schedules = 0;
-  int32_t order = 0;  // 1 when each ran after the one before it
-};
-DefinitionTablesState& XDefinitionTablesState();
-
 }  // namespace zarbo

@@ -108,9 +108,6 @@ void RegisterWeaponDefs() {
   RegisterWeaponDef("Proximity Mine", 2, 5.0f, 1.0f, 1, 50, 6, 30, 0, 20, 1, -99, 2, 1, 0, 3, 0, 10, 0);
   RegisterWeaponDef("Camera", 1, 5.0f, 1.0f, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   RegisterWeaponDef("Wirecutters", 0, 0.25f, 1.0f, 1, 1, 0, 0, 5, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0);
-  DefinitionTablesState& state = XDefinitionTablesState();
-  ++state.weaponDefs;
-  state.order = 1;
 }
 
 void LinkWeaponDefsOf(EquipDef* rows, int32_t count) {
@@ -126,9 +123,6 @@ void LinkWeaponDefsOf(EquipDef* rows, int32_t count) {
 
 void LinkEquipWeaponDefs() {
   LinkWeaponDefsOf(EquipDefRows(), EquipDef_Amount);
-  DefinitionTablesState& state = XDefinitionTablesState();
-  ++state.linkedDefs;
-  state.order = state.order && state.weaponDefs >= state.linkedDefs ? 1 : 0;
 }
 
 }  // namespace zarbo

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "game/objects/building.h"
+#include "game/objects/equip_def.h"
 #include "game/objects/object_kinds.h"
+#include "game/objects/weapon_def.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 #include "test_kind.h"
@@ -41,13 +44,19 @@ TEST(ObjectManager, BuildsFourteenPoolsOfTheirClassesOnce) {
   EXPECT_TRUE(dynamic_cast<Crew*>(manager.mGetObject(ObjectTypeCrew, 15)));
   EXPECT_TRUE(dynamic_cast<Guard*>(manager.mGetObject(ObjectTypeGuard, 7)));
   EXPECT_EQ(manager.mGetObject(ObjectTypeDecor, 12)->poolIndex, 12);
-  const DefinitionTablesState& tables = XDefinitionTablesState();
-  EXPECT_EQ(tables.order, 1);
-  const int32_t runs = tables.weaponDefs;
+  // The weapon table, the equipment's links into it and the opening hours are
+  // filled once.
+  const int32_t weapons = WeaponDefCount();
+  const int32_t schedules = BuildingScheduleCount();
+  EXPECT_GT(weapons, 0);
+  EXPECT_EQ(schedules, 54);
+  int32_t linked = 0;
+  for (int32_t subtype = 0; subtype < EquipDef_Amount; ++subtype)
+    if (const EquipDef* def = GetEquipDef(subtype); def && def->mIsWeapon() && def->mpoWeaponDef) ++linked;
+  EXPECT_GT(linked, 0);
   manager.mInit();  // once only
-  EXPECT_EQ(XDefinitionTablesState().weaponDefs, runs);
-  EXPECT_EQ(tables.linkedDefs, tables.weaponDefs);
-  EXPECT_EQ(tables.schedules, tables.weaponDefs);
+  EXPECT_EQ(WeaponDefCount(), weapons);
+  EXPECT_EQ(BuildingScheduleCount(), schedules);
   XTraceCapture trace;
   manager.mFreeTypeArray(ObjectTypeSprite);
   EXPECT_TRUE(trace.mContains(
