@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/core/kill_statistics.h"
 #include "game/core/world.h"
 #include "game/core/world_math_tables.h"
 #include "game/map/map.h"
@@ -70,20 +71,6 @@ Junction* JunctionUnder(const FixedVector3& at) {
   MapPiece* piece = PieceAt(at);
   if (!piece || piece->type != MapPieceType_Road || piece->subtype != 1) return nullptr;
   return static_cast<Junction*>(piece->record);
-}
-
-bool IsPersonType(int32_t type) {
-  switch (type) {
-    case ObjectTypeCrew:
-    case ObjectTypeCivilian:
-    case ObjectTypeLaw:
-    case ObjectTypeGuard:
-    case ObjectTypeDog:
-    case ObjectTypeCriminal:
-      return true;
-    default:
-      return false;
-  }
 }
 
 bool HoldsPerson(const MapCell* cell) {

@@ -313,12 +313,14 @@ void Law::mChaseCrew() {
     if (SquaredDistance32(position, target->position) >= half * half) return;
     mReleaseRoute();
   } else if (route && route->reason != PathReason_Found) {
-    command = PersonCommand_LawStartChasingCrew;
-    speed = 0;
-    mSetPoseAction(PersonPose_Stand);
+    mHaltFor(PersonCommand_LawStartChasingCrew);
     return;
   }
-  command = PersonCommand_LawStopAndShootCrew;
+  mHaltFor(PersonCommand_LawStopAndShootCrew);
+}
+
+void Law::mHaltFor(int32_t next) {
+  command = next;
   speed = 0;
   mSetPoseAction(PersonPose_Stand);
 }
@@ -393,14 +395,10 @@ void Law::mChaseAlarm() {
     object->mGetPosition(&entry);
     if (SquaredDistance32(position, entry) > kAlarmEntryNear) return;
   } else if (!route || route->reason != PathReason_Found) {
-    command = PersonCommand_LawStartChasingAlarm;
-    speed = 0;
-    mSetPoseAction(PersonPose_Stand);
+    mHaltFor(PersonCommand_LawStartChasingAlarm);
     return;
   }
-  command = PersonCommand_LawStopAndCureAlarm;
-  speed = 0;
-  mSetPoseAction(PersonPose_Stand);
+  mHaltFor(PersonCommand_LawStopAndCureAlarm);
 }
 
 void Law::mCureAlarm() {

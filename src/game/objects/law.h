@@ -110,6 +110,8 @@ class Law : public Person {
   int16_t mi16ResponderShare = 0;
 
  private:
+  // Stands still and takes the next pursuit command.
+  void mHaltFor(int32_t next);
   void mStartChasingCrew();
   void mChaseCrew();
   void mStopAndShootCrew();

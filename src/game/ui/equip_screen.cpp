@@ -364,14 +364,12 @@ EquipScreen::EquipScreen(FrontEndInterface* owner) : FrontEndElement(owner) {
 EquipScreen::~EquipScreen() = default;
 
 int32_t EquipScreen::mActivate() {
-  XDSPSurface* view = mFrontEnd()->mpView;
-  if (!mpTextView && view) mpTextView = XDSPCreateView(view, 556, 257, 234, 151, 0);
+  mMakeTextView(mpTextView, 556, 257, 234, 151);
   return 1;
 }
 
 int32_t EquipScreen::mDeactivate() {
-  if (mpTextView) XDSPDestroySurface(mpTextView);
-  mpTextView = nullptr;
+  mFreeTextView(mpTextView);
   mpHoveredItem = nullptr;
   return 1;
 }

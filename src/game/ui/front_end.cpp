@@ -64,6 +64,16 @@ FrontEndInterface* FrontEndElement::mFrontEnd() const {
   return static_cast<FrontEndInterface*>(mpOwner);
 }
 
+void FrontEndElement::mMakeTextView(XDSPSurface*& view, int32_t x, int32_t y, int32_t width, int32_t height) {
+  XDSPSurface* screen = mFrontEnd()->mpView;
+  if (!view && screen) view = XDSPCreateView(screen, x, y, width, height, 0);
+}
+
+void FrontEndElement::mFreeTextView(XDSPSurface*& view) {
+  if (view) XDSPDestroySurface(view);
+  view = nullptr;
+}
+
 void FrontEndElement::mDraw() {
   FrontEndInterface* frontEnd = mFrontEnd();
   if (!miHovered || !mpTooltip || !frontEnd || !frontEnd->mpView) return;

@@ -93,6 +93,12 @@ class FrontEndElement : public InterfaceElement {
   FrontEndInterface* mFrontEnd() const;
 
   const char* mpTooltip = "Tooltip";
+
+ protected:
+  // A screen's text box over the front end's view: made when missing while
+  // the front end is open, freed when it closes.
+  void mMakeTextView(XDSPSurface*& view, int32_t x, int32_t y, int32_t width, int32_t height);
+  static void mFreeTextView(XDSPSurface*& view);
 };
 
 class FrontEndInterface : public InterfaceScreen {

@@ -80,14 +80,12 @@ void HeaderOnlyScreen::mOnScreenChanged(int32_t, int32_t now) {
 // The view lives while the front end is open; what is left at exit goes with
 // the display's surfaces.
 int32_t FrontEndTextScreen::mActivate() {
-  XDSPSurface* view = mFrontEnd()->mpView;
-  if (!mpTextView && view) mpTextView = XDSPCreateView(view, 236, 128, 543, 254, 0);
+  mMakeTextView(mpTextView, 236, 128, 543, 254);
   return 1;
 }
 
 int32_t FrontEndTextScreen::mDeactivate() {
-  if (mpTextView) XDSPDestroySurface(mpTextView);
-  mpTextView = nullptr;
+  mFreeTextView(mpTextView);
   return 1;
 }
 

@@ -242,14 +242,12 @@ TeamSelectionScreen::TeamSelectionScreen(FrontEndInterface* owner) : FrontEndEle
 TeamSelectionScreen::~TeamSelectionScreen() = default;
 
 int32_t TeamSelectionScreen::mActivate() {
-  XDSPSurface* view = mFrontEnd()->mpView;
-  if (!mpTextView && view) mpTextView = XDSPCreateView(view, 469, 113, 316, 261, 0);
+  mMakeTextView(mpTextView, 469, 113, 316, 261);
   return 1;
 }
 
 int32_t TeamSelectionScreen::mDeactivate() {
-  if (mpTextView) XDSPDestroySurface(mpTextView);
-  mpTextView = nullptr;
+  mFreeTextView(mpTextView);
   return 1;
 }
 
