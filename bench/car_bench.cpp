@@ -92,6 +92,12 @@ void BM_CarsDriving(benchmark::State& state) {
   // Into their stride before timing.
   for (int32_t i = 0; i < 200; ++i)
     for (Car* car : town.cars) car->mUpdate();
+  int32_t driving = 0;
+  for (Car* car : town.cars) driving += car->speed != 0;
+  if (driving == 0) {
+    zarbo::bench::Refuse(state, "no car is driving after the warm-up");
+    return;
+  }
   for (auto _ : state) {
     for (Car* car : town.cars) car->mUpdate();
     benchmark::ClobberMemory();
@@ -106,6 +112,10 @@ BENCHMARK(BM_CarsDriving);
 // Peer: the same cars walked with the object model's base update only.
 void BM_CarsBareWalk(benchmark::State& state) {
   Town town;
+  if (static_cast<int32_t>(town.cars.size()) < kCars) {
+    zarbo::bench::Refuse(state, "the town holds fewer cars than asked");
+    return;
+  }
   for (auto _ : state) {
     for (Car* car : town.cars) car->Object::mUpdate();
     benchmark::ClobberMemory();
