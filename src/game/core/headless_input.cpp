@@ -1,5 +1,6 @@
 #include "game/core/headless_input.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -81,11 +82,43 @@ bool ScheduleAction(HeadlessBackend& backend, uint64_t at, const std::string& ac
   return true;
 }
 
+// The list held by the file `path`: its lines' entries, with "#" starting a
+// comment to the line's end -> false when the file cannot be read or is
+// larger than a list could sensibly be.
+bool ReadListFile(const std::string& path, std::string& list) {
+  constexpr long kMaxListBytes = 1 << 20;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  bool comment = false;
+  long size = 0;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    if (++size > kMaxListBytes) {
+      std::fclose(file);
+      return false;
+    }
+    if (c == '\n' || c == '\r') comment = false;
+    else if (c == '#') comment = true;
+    if (comment) continue;
+    list += (c == '\n' || c == '\r' || c == ' ' || c == '\t') ? ',' : char(c);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return !failed;
+}
+
 }  // namespace
 
 int32_t XScriptHeadlessInput(HeadlessBackend& backend, const char* text) {
   if (!text) return 0;
-  const std::string list = text;
+  std::string list;
+  if (text[0] == '@') {
+    if (!ReadListFile(text + 1, list)) {
+      XTrace("zarbo: the input list \"%s\" cannot be read; no scripted input", text + 1);
+      return 0;
+    }
+  } else {
+    list = text;
+  }
   int32_t scheduled = 0;
   size_t start = 0;
   while (start <= list.size()) {

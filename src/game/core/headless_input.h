@@ -11,7 +11,9 @@
 //   release[:<b>]       mouse button b goes up
 //
 // For example "500:move:700:500,1000:click,2000:1f" clicks at (700, 500) at
-// 1 s and presses S at 2 s. The game takes a click as a single click once the
+// 1 s and presses S at 2 s. A long list is kept in a file and given as
+// "@<path>": the same entries, separated by commas, spaces or line ends, with
+// "#" starting a comment that runs to the end of its line. The game takes a click as a single click once the
 // double-click time (100 ms) has passed after the button went up.
 #pragma once
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+
+#include "support/temp_dir.h"
 
 #include "platform/dialogs.h"
 #include "platform/headless/headless_backend.h"
@@ -85,6 +88,21 @@ TEST_F(HeadlessInputTest, MalformedEntriesAreSkippedWithATrace) {
   EXPECT_TRUE(backend.mScript.mEmpty());
   EXPECT_EQ(XScriptHeadlessInput(backend, nullptr), 0);
   EXPECT_EQ(XScriptHeadlessInput(backend, "100:wiggle,200:1f"), 1);
+}
+
+TEST_F(HeadlessInputTest, ALongListIsReadFromAFileWithComments) {
+  TempDir dir;
+  const std::string path = dir.mFile("input.txt");
+  std::ofstream(path) << "# the title\n100:1c  200:move:400:300 # then the mouse\r\n\n300:click,400:wiggle\n";
+  XTraceCapture trace;
+  EXPECT_EQ(XScriptHeadlessInput(backend, ("@" + path).c_str()), 3);
+  EXPECT_TRUE(trace.mContains("400:wiggle"));
+  mAt(200);
+  EXPECT_EQ(XInputMouseX(), 400);
+  mAt(300);
+  EXPECT_TRUE(mButton(0));
+  EXPECT_EQ(XScriptHeadlessInput(backend, ("@" + dir.mFile("missing.txt")).c_str()), 0);
+  EXPECT_TRUE(trace.mContains("missing.txt\" cannot be read"));
 }
 
 }  // namespace
