@@ -21,11 +21,12 @@ set(ENV{ZARBO_CONTENT} "${WORK}")
 set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
 set(ENV{ZARBO_TRACE} 1)
 set(ENV{ZARBO_HEADLESS_MS} 60000)
-# The content's buttons are 50 x 30: new game at (25, 490) on the title, team
+# The intro movie plays for the first two seconds. The content's buttons are
+# 50 x 30: new game at (25, 490) on the title, team
 # selection at (20, 490) on the briefing, launch at (281, 490) on the team
 # screen, quit at (695, 490) on the debriefing.
 set(ENV{ZARBO_HEADLESS_KEYS}
-    "1000:1f,1500:move:40:500,1500:click,2500:move:30:500,2500:click,3000:1f,3500:move:296:500,3500:click,5500:1f,6500:01,13000:1f,14000:move:710:500,14000:click")
+    "3000:1f,3500:move:40:500,3500:click,4500:move:30:500,4500:click,5000:1f,5500:move:296:500,5500:click,7500:1f,8500:01,15000:1f,16000:move:710:500,16000:click")
 execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE trace TIMEOUT 120)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "zarbo ended with ${result}:\n${trace}")

@@ -1,0 +1,98 @@
+// The generated content's sounds: every effect the interface, the level and
+// its objects name is there, reads through the sound readers as sound (not
+// silence), and differs from the others; a voice line is written for every
+// voice file name of the string files, compressed for the level's lines.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "support/game_content_audio.h"
+#include "support/image_files.h"
+#include "sound_reader_fixture.h"
+
+namespace zarbo {
+namespace {
+
+class ContentSoundsTest : public SoundReaderTest {
+ protected:
+  // The PCM samples of a written sound, read as the game reads it.
+  std::vector<int16_t> mRead(const std::string& relative, XWaveFormat* delivered = nullptr) {
+    XWaveFormat format;
+    std::unique_ptr<SoundReader> reader = SoundReaderOpen(relative.c_str(), format);
+    if (!reader) {
+      ADD_FAILURE() << relative << " does not open";
+      return {};
+    }
+    if (delivered) *delivered = format;
+    std::vector<uint8_t> bytes = mReadAll(*reader, 4096);
+    if (format.bitsPerSample == 8) {
+      std::vector<int16_t> widened;
+      for (uint8_t b : bytes) widened.push_back(int16_t((int(b) - 128) << 8));
+      return widened;
+    }
+    return mSamples(bytes);
+  }
+  static int Peak(const std::vector<int16_t>& samples) {
+    int peak = 0;
+    for (int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
+    return peak;
+  }
+};
+
+TEST_F(ContentSoundsTest, EveryNamedEffectIsThereAndSounds) {
+  ASSERT_TRUE(WriteGameSounds(mDir.mPath().string()));
+  const char* const named[] = {
+      "FE.Deselect", "FE.Drop", "FE.Mouse.Click", "FE.Select", "IG.Close.Window", "IG.Mouse.Click",
+      "IG.New.Message", "IG.Next.Previous", "IG.Level.Complete", "IG.Level.Failed", "IG.Alarm.Bank.01",
+      "IG.Alarm.Bank.02", "Enviromental.Desert.Day", "Enviromental.Desert.Night", "Car.Sports.Attack",
+      "Car.Sports", "Car.Sports.Decay", "Weapon.Beretta", "Explosion.Small.01", "Explosion.Large.02"};
+  std::map<std::vector<int16_t>, std::string> seen;
+  for (const char* name : named) {
+    SCOPED_TRACE(name);
+    const std::vector<int16_t> samples = mRead(std::string("Data\\SFX\\") + name + ".wav");
+    EXPECT_GT(samples.size(), 500u);
+    EXPECT_GT(Peak(samples), 3000);
+    const auto [at, fresh] = seen.emplace(samples, name);
+    EXPECT_TRUE(fresh) << "sounds the same as " << at->second;
+  }
+}
+
+TEST_F(ContentSoundsTest, VoiceLinesFollowTheStringFiles) {
+  const std::filesystem::path root = mDir.mPath();
+  std::filesystem::create_directories(root / "Levels" / "Desert");
+  const std::string global = "[StringFilename] Crew01\n[StringText] Ready.\n";
+  ASSERT_TRUE(XTestWriteFile((root / "GlobalStrings.txt").string(),
+                             std::vector<uint8_t>(global.begin(), global.end())));
+  const std::string level =
+      "[StringLang] English\n[StringFilename] Brief01\n[StringText] Hello.\n"
+      "[StringLang] German\n[StringFilename]   Brief01G \r\n[StringText] Hallo.\n[StringFilename] ..\\Evil\n";
+  ASSERT_TRUE(XTestWriteFile((root / "Levels" / "Desert" / "1_Desert.txt").string(),
+                             std::vector<uint8_t>(level.begin(), level.end())));
+  EXPECT_EQ(GameContentVoiceNames(level), (std::vector<std::string>{"Brief01", "Brief01G", "..\\Evil"}));
+  ASSERT_TRUE(WriteGameSounds(root.string()));
+
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Data" / "VO"))
+    written.insert(entry.path().filename().string());
+  // A name that would leave the folder is not written.
+  EXPECT_EQ(written, (std::set<std::string>{"Brief01.wav", "Brief01G.wav", "Crew01.wav"}));
+
+  // The level's lines are IMA ADPCM (format tag 0x11 in the "fmt " chunk),
+  // the global one PCM; each reads as a different sound.
+  std::map<std::string, std::vector<int16_t>> voices;
+  for (const char* name : {"Brief01", "Brief01G", "Crew01"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> file = XTestReadFile((root / "Data" / "VO" / (std::string(name) + ".wav")).string());
+    ASSERT_GT(file.size(), 22u);
+    EXPECT_EQ(file[20], std::string(name) == "Crew01" ? 1 : 0x11);
+    voices[name] = mRead(std::string("Data\\VO\\") + name + ".wav");
+    EXPECT_GT(voices[name].size(), 10000u);
+    EXPECT_GT(Peak(voices[name]), 3000);
+  }
+  EXPECT_NE(voices["Brief01"], voices["Brief01G"]);
+  EXPECT_NE(voices["Brief01"], voices["Crew01"]);
+}
+
+}  // namespace
+}  // namespace zarbo

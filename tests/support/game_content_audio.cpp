@@ -1,0 +1,335 @@
+#include "support/game_content_audio.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "support/audio_reference.h"
+#include "support/image_files.h"
+#include "support/movie_writer.h"
+#include "support/wave_writer.h"
+
+namespace zarbo {
+
+namespace {
+
+constexpr uint32_t kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+// A mono sound under construction, as floating-point samples in -1..1.
+struct Synth {
+  std::vector<double> samples;
+
+  explicit Synth(uint32_t milliseconds) : samples(size_t(kRate) * milliseconds / 1000, 0.0) {}
+
+  size_t mAt(uint32_t milliseconds) const { return std::min(samples.size(), size_t(kRate) * milliseconds / 1000); }
+
+  // A sweep from `fromHz` to `toHz` between two times, with `harmonics`
+  // overtones at falling strength, faded in and out over 5 ms (decaying
+  // towards its end when `decay`).
+  void mSweep(uint32_t startMs, uint32_t endMs, double fromHz, double toHz, double level, int harmonics = 0,
+              bool decay = false) {
+    const size_t first = mAt(startMs);
+    const size_t last = mAt(endMs);
+    if (last <= first) return;
+    const double length = double(last - first);
+    const double fade = kRate * 0.005;
+    double phase = 0;
+    for (size_t i = first; i < last; ++i) {
+      const double t = double(i - first) / length;
+      const double hz = fromHz + (toHz - fromHz) * t;
+      phase += 2 * kPi * hz / kRate;
+      double value = 0;
+      for (int h = 0; h <= harmonics; ++h) value += std::sin(phase * (h + 1)) / (h + 1);
+      double envelope = std::min({1.0, double(i - first) / fade, double(last - i) / fade});
+      if (decay) envelope *= 1.0 - t;
+      samples[i] += level * envelope * value;
+    }
+  }
+  // A burst of noise from an integer generator seeded by `seed`, smoothed
+  // by a one-pole filter (`smooth` 0: raw; near 1: a low rumble), falling off
+  // exponentially with the given time constant (0: steady).
+  void mNoise(uint32_t startMs, uint32_t endMs, uint32_t seed, double level, double smooth, double decayMs) {
+    const size_t first = mAt(startMs);
+    const size_t last = mAt(endMs);
+    double filtered = 0;
+    const double fade = kRate * 0.005;
+    for (size_t i = first; i < last; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const double raw = double(int32_t(seed >> 16) - 32768) / 32768.0;
+      filtered = smooth * filtered + (1 - smooth) * raw;
+      double envelope = std::min({1.0, double(i - first) / fade, double(last - i) / fade});
+      if (decayMs > 0) envelope *= std::exp(-double(i - first) / (kRate * decayMs / 1000.0));
+      samples[i] += level * envelope * filtered / std::max(0.05, 1 - smooth);
+    }
+  }
+  // Multiplies the whole sound by 1 - depth * (1 - cos) / 2 at `hz`.
+  void mTremolo(double hz, double depth) {
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] *= 1 - depth * (1 - std::cos(2 * kPi * hz * double(i) / kRate)) / 2;
+  }
+
+  std::vector<int16_t> mPcm16() const {
+    std::vector<int16_t> out;
+    out.reserve(samples.size());
+    for (double s : samples) out.push_back(int16_t(std::lrint(std::clamp(s, -1.0, 1.0) * 30000.0)));
+    return out;
+  }
+};
+
+std::vector<uint8_t> Pcm16Wave(const Synth& synth) {
+  return XTestWaveFile(XTestPcmFormat(kRate, 1, 16), XTestPcm16Bytes(synth.mPcm16()));
+}
+
+std::vector<uint8_t> Pcm8Wave(const Synth& synth) {
+  std::vector<uint8_t> bytes;
+  for (int16_t s : synth.mPcm16()) bytes.push_back(uint8_t((s >> 8) + 128));
+  return XTestWaveFile(XTestPcmFormat(kRate, 1, 8), bytes);
+}
+
+// IMA ADPCM in 512-byte blocks, with the "fact" chunk giving the sample count.
+std::vector<uint8_t> ImaWave(const Synth& synth) {
+  constexpr uint16_t kBlock = 512;
+  const std::vector<int16_t> pcm = synth.mPcm16();
+  const uint32_t count = uint32_t(pcm.size());
+  std::vector<uint8_t> fact = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)};
+  return XTestRiffFile({XTestFmtChunk(XTestImaAdpcmFormat(kRate, 1, kBlock)), XTestRiffChunk{"fact", fact, {}},
+                        XTestDataChunk(XTestImaEncode(pcm, kBlock, 1))});
+}
+
+// A number from a name, the same on every run (FNV-1a).
+uint32_t NameHash(const std::string& name) {
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  return hash;
+}
+
+// Interface sounds: short clicks, chirps and jingles.
+Synth Click(double hz) {
+  Synth s(40);
+  s.mSweep(0, 40, hz, hz * 0.8, 0.5, 1, true);
+  return s;
+}
+Synth Chirp(uint32_t ms, double fromHz, double toHz) {
+  Synth s(ms);
+  s.mSweep(0, ms, fromHz, toHz, 0.5, 1);
+  return s;
+}
+Synth Notes(std::initializer_list<double> notes, uint32_t noteMs) {
+  Synth s(uint32_t(notes.size()) * noteMs);
+  uint32_t at = 0;
+  for (double hz : notes) {
+    s.mSweep(at, at + noteMs - 10, hz, hz, 0.4, 2);
+    at += noteMs;
+  }
+  return s;
+}
+Synth Siren(double lowHz, double highHz) {
+  Synth s(600);
+  s.mSweep(0, 300, lowHz, highHz, 0.4, 1);
+  s.mSweep(300, 600, highHz, lowHz, 0.4, 1);
+  return s;
+}
+// A shot: a sharp noise burst over a short low thump.
+Synth Shot(uint32_t seed, uint32_t ms, double smooth) {
+  Synth s(ms);
+  s.mNoise(0, ms, seed, 0.8, smooth, ms / 4.0);
+  s.mSweep(0, ms / 2, 140, 60, 0.4, 0, true);
+  return s;
+}
+// An explosion: a long low rumble with a crack at its start.
+Synth Explosion(uint32_t seed, uint32_t ms) {
+  Synth s(ms);
+  s.mNoise(0, 60, seed + 1, 0.6, 0.2, 30);
+  s.mNoise(0, ms, seed, 0.9, 0.93, ms / 3.0);
+  return s;
+}
+// A car: the engine's hum rising when it starts ("<car>.Attack"), steady
+// while it runs ("<car>", a second that loops), falling away ("<car>.Decay").
+Synth Engine(double fromHz, double toHz, uint32_t ms, bool decay) {
+  Synth s(ms);
+  s.mSweep(0, ms, fromHz, toHz, 0.45, 4, decay);
+  s.mNoise(0, ms, 99, 0.08, 0.7, 0);
+  return s;
+}
+// The desert by day: wind (smoothed noise swelling twice over the two-second
+// loop); by night a quieter wind under a cricket's chirps.
+Synth Ambience(bool night) {
+  Synth s(2000);
+  s.mNoise(0, 2000, night ? 31u : 17u, night ? 0.25 : 0.45, 0.96, 0);
+  s.mTremolo(1.0, 0.6);
+  if (night)
+    for (uint32_t at = 100; at < 2000; at += 400)
+      for (uint32_t pulse = 0; pulse < 3; ++pulse)
+        s.mSweep(at + pulse * 40, at + pulse * 40 + 25, 4200, 4300, 0.15);
+  return s;
+}
+// A voice line: a few syllables, each a vowel-like tone (a pitch with its
+// overtones gliding), pitch and length drawn from the line's name.
+Synth VoiceLine(const std::string& name) {
+  uint32_t hash = NameHash(name);
+  const uint32_t syllables = 3 + hash % 4;
+  const double pitch = 110 + double((hash >> 4) % 120);
+  Synth s(syllables * 150 + 100);
+  for (uint32_t k = 0; k < syllables; ++k) {
+    hash = hash * 1664525u + 1013904223u;
+    const double start = pitch * (0.85 + double((hash >> 20) % 40) / 100.0);
+    const double end = start * (0.9 + double((hash >> 12) % 25) / 100.0);
+    const uint32_t at = 50 + k * 150;
+    s.mSweep(at, at + 120, start, end, 0.35, 5);
+  }
+  return s;
+}
+
+struct Effect {
+  std::string name;
+  Synth synth;
+  bool eightBit = false;
+};
+
+std::vector<Effect> Effects() {
+  std::vector<Effect> effects = {
+      {"FE.Mouse.Click", Click(1800), true},
+      {"FE.Select", Chirp(120, 600, 1200)},
+      {"FE.Deselect", Chirp(120, 1200, 600)},
+      {"FE.Drop", Chirp(90, 220, 110)},
+      {"IG.Mouse.Click", Click(2400), true},
+      {"IG.Next.Previous", Chirp(60, 900, 1400)},
+      {"IG.Close.Window", Chirp(100, 800, 400)},
+      {"IG.New.Message", Notes({880, 1320}, 90)},
+      {"IG.Level.Complete", Notes({523, 659, 784, 1047}, 150)},
+      {"IG.Level.Failed", Notes({392, 330, 262, 196}, 180)},
+      {"IG.Alarm.Bank.01", Siren(700, 1100)},
+      {"IG.Alarm.Bank.02", Siren(900, 1300)},
+      {"Enviromental.Desert.Day", Ambience(false)},
+      {"Enviromental.Desert.Night", Ambience(true)},
+      {"Building.Bank", Notes({1568, 1568}, 60)},
+      {"Weapon.Beretta", Shot(1, 150, 0.1)},
+      {"Weapon.Desert-Eagle", Shot(2, 220, 0.2)},
+      {"Weapon.HK5", Shot(3, 90, 0.05)},
+      {"Weapon.Shotgun", Shot(4, 300, 0.4)},
+      {"Weapon.M60", Shot(5, 80, 0.0)},
+      {"Weapon.Cosh", Chirp(80, 180, 90)},
+      {"Weapon.Taser", Chirp(250, 3000, 2500)},
+      {"Explosion.Small.01", Explosion(11, 500)},
+      {"Explosion.Small.02", Explosion(12, 450)},
+      {"Explosion.Medium.01", Explosion(13, 800)},
+      {"Explosion.Medium.02", Explosion(14, 750)},
+      {"Explosion.Large.01", Explosion(15, 1200)},
+      {"Explosion.Large.02", Explosion(16, 1100)},
+  };
+  // Every car kind gets its three sounds, each kind at its own pitch.
+  const char* const cars[] = {"Sports", "Taxi", "Van", "Beetle", "Pickup", "Truck", "Bus"};
+  for (size_t k = 0; k < std::size(cars); ++k) {
+    const double hz = 55.0 * (1 + double(k) / 4);
+    const std::string car = std::string("Car.") + cars[k];
+    effects.push_back({car + ".Attack", Engine(hz / 2, hz, 500, false)});
+    effects.push_back({car, Engine(hz, hz, 1000, false)});
+    effects.push_back({car + ".Decay", Engine(hz, hz / 3, 600, true)});
+  }
+  return effects;
+}
+
+bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  return XTestWriteFile(path.string(), bytes);
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+std::vector<std::string> GameContentVoiceNames(const std::string& stringFileText) {
+  std::vector<std::string> names;
+  std::istringstream lines(stringFileText);
+  std::string line;
+  const std::string tag = "[StringFilename]";
+  while (std::getline(lines, line)) {
+    const size_t at = line.find(tag);
+    if (at == std::string::npos) continue;
+    std::string value = line.substr(at + tag.size());
+    const size_t first = value.find_first_not_of(" \t");
+    const size_t last = value.find_last_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    names.push_back(value.substr(first, last - first + 1));
+  }
+  return names;
+}
+
+bool WriteGameSounds(const std::string& folder) {
+  const std::filesystem::path root = folder;
+  const std::filesystem::path sfx = root / "Data" / "SFX";
+  const std::filesystem::path vo = root / "Data" / "VO";
+  std::error_code error;
+  std::filesystem::create_directories(sfx, error);
+  std::filesystem::create_directories(vo, error);
+
+  bool ok = true;
+  for (const Effect& effect : Effects())
+    ok &= WriteBytes(sfx / (effect.name + ".wav"),
+                     effect.eightBit ? Pcm8Wave(effect.synth) : Pcm16Wave(effect.synth));
+
+  // The voice lines the string files name, in a fixed order; a name given by
+  // a level's strings is written compressed.
+  std::vector<std::filesystem::path> stringFiles;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error))
+    if (entry.is_regular_file() && entry.path().extension() == ".txt") stringFiles.push_back(entry.path());
+  std::sort(stringFiles.begin(), stringFiles.end());
+  std::set<std::string> compressed;
+  std::set<std::string> plain;
+  for (const auto& path : stringFiles) {
+    const bool level = path.lexically_relative(root).string().rfind("Levels", 0) == 0;
+    for (const std::string& name : GameContentVoiceNames(ReadText(path)))
+      if (name.find_first_of("/\\") == std::string::npos && name != "." && name != "..")
+        (level ? compressed : plain).insert(name);
+  }
+  for (const std::string& name : compressed) ok &= WriteBytes(vo / (name + ".wav"), ImaWave(VoiceLine(name)));
+  for (const std::string& name : plain)
+    if (!compressed.count(name)) ok &= WriteBytes(vo / (name + ".wav"), Pcm16Wave(VoiceLine(name)));
+  return ok;
+}
+
+std::string WriteGameMovies(const std::string& folder) {
+  const std::filesystem::path fmv = std::filesystem::path(folder) / "Data" / "Fmv";
+  std::error_code error;
+  std::filesystem::create_directories(fmv, error);
+  // Each movie cycles through its own four colours, 50 frames at 25 a second.
+  struct Spec {
+    const char* name;
+    std::array<std::array<uint8_t, 3>, 4> colours;
+    uint32_t toneHz;
+  };
+  const Spec specs[] = {
+      {"intro.mpg", {{{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}}}, GameContentIntroToneHz},
+      {"outro.mpg", {{{40, 200, 200}, {200, 40, 200}, {120, 120, 120}, {240, 160, 40}}}, GameContentOutroToneHz},
+      {"intro.ger.mpg", {{{16, 16, 16}, {232, 32, 32}, {240, 200, 16}, {232, 32, 32}}}, GameContentGermanIntroToneHz},
+      {"outro.ger.mpg", {{{240, 200, 16}, {16, 16, 16}, {232, 32, 32}, {16, 16, 16}}}, GameContentGermanOutroToneHz},
+  };
+  for (const Spec& spec : specs) {
+    TestMovie movie;
+    movie.width = 320;
+    movie.height = 240;
+    movie.toneHz = spec.toneHz;
+    for (uint32_t frame = 0; frame < 50; ++frame) movie.frames.push_back(spec.colours[frame / 13 % 4]);
+    const std::string failed = WriteTestMovie((fmv / spec.name).string(), movie);
+    if (!failed.empty()) return std::string(spec.name) + ": " + failed;
+  }
+  return {};
+}
+
+bool WriteGameAudioContent(const std::string& folder) {
+  bool ok = WriteGameSounds(folder);
+  const std::string failed = WriteGameMovies(folder);
+  if (!failed.empty()) std::fprintf(stderr, "movies: %s\n", failed.c_str());
+  return ok && failed.empty();
+}
+
+}  // namespace zarbo

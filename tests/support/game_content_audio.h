@@ -1,0 +1,38 @@
+// Writes the generated content's sounds and movies: the named sound effects
+// under "Data\SFX" (front end and in-game interface, a car's three sounds,
+// weapons, explosions, the desert's day and night ambience), a voice line
+// under "Data\VO" for every voice file name the content's string files give,
+// and the intro and outro movies under "Data\Fmv" with their German forms.
+// Every sound is synthesised here (tones, chirps, noise bursts), short and
+// distinct, the same bytes on every run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarbo {
+
+// Writes the sounds and voice lines into the content folder. The voice lines
+// follow the string files already there ("*.txt" anywhere under the folder):
+// the lines named by level string files (under "Levels") are stored as 4-bit
+// IMA ADPCM, every other one as 16-bit PCM. -> true when every file was written.
+bool WriteGameSounds(const std::string& folder);
+// Writes "Data\Fmv\intro.mpg", "outro.mpg", "intro.ger.mpg" and
+// "outro.ger.mpg": two seconds each of MPEG-1 at 320 x 240 with a tone, every
+// movie in its own colours and pitch. -> an empty string, or what failed.
+std::string WriteGameMovies(const std::string& folder);
+// Both of the above.
+bool WriteGameAudioContent(const std::string& folder);
+
+// The voice file names ("[StringFilename]" values) of a string file's text,
+// in the order they appear.
+std::vector<std::string> GameContentVoiceNames(const std::string& stringFileText);
+
+// The movies' tones (Hz), by name: what a check of the captured sound looks for.
+constexpr uint32_t GameContentIntroToneHz = 440;
+constexpr uint32_t GameContentOutroToneHz = 330;
+constexpr uint32_t GameContentGermanIntroToneHz = 660;
+constexpr uint32_t GameContentGermanOutroToneHz = 550;
+
+}  // namespace zarbo
