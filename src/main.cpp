@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/core/game_entry.h"
@@ -10,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/settings_store.h"
 #include "zadu/app_shell.h"
 #ifdef ZARBO_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
@@ -61,13 +63,24 @@ int main(int argc, char** argv) {
     }
   }
 #endif
-  if (kind == XBackendKind::Headless && !choice.note.empty()) std::fprintf(stderr, "zarbo: %s\n", choice.note.c_str());
+  if (kind == XBackendKind::Headless && !choice.note.empty())
+    std::fprintf(stderr, "zarbo: %s\n", choice.note.c_str());
+  HeadlessBackend* headlessBackend = nullptr;
   if (!backend) {
     auto headless = std::make_unique<HeadlessBackend>();
+    headlessBackend = headless.get();
     XScriptHeadlessEnd(*headless);
     // Keys and mouse for a headless run; the format is in headless_input.h.
     XScriptHeadlessInput(*headless, std::getenv("ZARBO_HEADLESS_KEYS"));
     backend = std::move(headless);
+  }
+  // A headless run keeps its settings in memory, or in the file ZARBO_SETTINGS
+  // names (the language, for one): read at start, written back at the end.
+  std::unique_ptr<FileSettingsStore> settingsFile;
+  std::optional<XServiceScope<SettingsStore>> settingsScope;
+  if (const char* named = std::getenv("ZARBO_SETTINGS"); kind == XBackendKind::Headless && named && *named) {
+    settingsFile = std::make_unique<FileSettingsStore>(named);
+    settingsScope.emplace(settingsFile.get());
   }
   XTrace("zarbo: %s backend, content in %s", kind == XBackendKind::Sdl ? "sdl" : "headless",
          XContentRoot().c_str());
@@ -80,6 +93,9 @@ int main(int argc, char** argv) {
   XAppSetGameEntryPoints(XGameEntries());
   const XInstance instance = 1;
   int32_t exitCode = WinMain(instance, 0, commandLine.c_str(), 1);
+  // What a headless run played, kept as a WAVE file when ZARBO_HEADLESS_AUDIO names one.
+  if (const char* audio = std::getenv("ZARBO_HEADLESS_AUDIO"); headlessBackend && audio && *audio)
+    if (!headlessBackend->mSound.mSaveCapture(audio)) std::fprintf(stderr, "zarbo: cannot write %s\n", audio);
   XAppReset();
   return exitCode;
 }

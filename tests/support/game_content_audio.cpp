@@ -28,7 +28,9 @@ struct Synth {
 
   explicit Synth(uint32_t milliseconds) : samples(size_t(kRate) * milliseconds / 1000, 0.0) {}
 
-  size_t mAt(uint32_t milliseconds) const { return std::min(samples.size(), size_t(kRate) * milliseconds / 1000); }
+  size_t mAt(uint32_t milliseconds) const {
+    return std::min(samples.size(), size_t(kRate) * milliseconds / 1000);
+  }
 
   // A sweep from `fromHz` to `toHz` between two times, with `harmonics`
   // overtones at falling strength, faded in and out over 5 ms (decaying
@@ -98,9 +100,10 @@ std::vector<uint8_t> ImaWave(const Synth& synth) {
   constexpr uint16_t kBlock = 512;
   const std::vector<int16_t> pcm = synth.mPcm16();
   const uint32_t count = uint32_t(pcm.size());
-  std::vector<uint8_t> fact = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)};
-  return XTestRiffFile({XTestFmtChunk(XTestImaAdpcmFormat(kRate, 1, kBlock)), XTestRiffChunk{"fact", fact, {}},
-                        XTestDataChunk(XTestImaEncode(pcm, kBlock, 1))});
+  std::vector<uint8_t> fact = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
+                               uint8_t(count >> 24)};
+  return XTestRiffFile({XTestFmtChunk(XTestImaAdpcmFormat(kRate, 1, kBlock)),
+                        XTestRiffChunk{"fact", fact, {}}, XTestDataChunk(XTestImaEncode(pcm, kBlock, 1))});
 }
 
 // A number from a name, the same on every run (FNV-1a).
@@ -309,9 +312,15 @@ std::string WriteGameMovies(const std::string& folder) {
   };
   const Spec specs[] = {
       {"intro.mpg", {{{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}}}, GameContentIntroToneHz},
-      {"outro.mpg", {{{40, 200, 200}, {200, 40, 200}, {120, 120, 120}, {240, 160, 40}}}, GameContentOutroToneHz},
-      {"intro.ger.mpg", {{{16, 16, 16}, {232, 32, 32}, {240, 200, 16}, {232, 32, 32}}}, GameContentGermanIntroToneHz},
-      {"outro.ger.mpg", {{{240, 200, 16}, {16, 16, 16}, {232, 32, 32}, {16, 16, 16}}}, GameContentGermanOutroToneHz},
+      {"outro.mpg",
+       {{{40, 200, 200}, {200, 40, 200}, {120, 120, 120}, {240, 160, 40}}},
+       GameContentOutroToneHz},
+      {"intro.ger.mpg",
+       {{{16, 16, 16}, {232, 32, 32}, {240, 200, 16}, {232, 32, 32}}},
+       GameContentGermanIntroToneHz},
+      {"outro.ger.mpg",
+       {{{240, 200, 16}, {16, 16, 16}, {232, 32, 32}, {16, 16, 16}}},
+       GameContentGermanOutroToneHz},
   };
   for (const Spec& spec : specs) {
     TestMovie movie;

@@ -190,8 +190,12 @@ int32_t GlobalData::mPlayEntryVoice(StringEntry* entry) {
   std::string folder = msVoiceOverDir.empty() ? "Data\\VO" : msVoiceOverDir;
   std::string path = folder + "\\" + entry->macFileName + ".wav";
   entry->mpoVoiceSound = SoundEngineLoadSound(path.c_str(), 1, 1);
-  if (!entry->mpoVoiceSound) return 0;
+  if (!entry->mpoVoiceSound) {
+    XTrace("Voice-over %s cannot be loaded", path.c_str());
+    return 0;
+  }
   entry->muVoiceId = SoundEnginePlaySound(entry->mpoVoiceSound, 1, 0, 255, 0, 0);
+  XTrace("Voice-over %s plays", path.c_str());
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "game/objects/recruit_slot.h"
 #include "game/player/player.h"
 #include "game/render/graphics_manager.h"
+#include "platform/dialogs.h"
 #include "sprite/blit.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"
@@ -247,6 +248,8 @@ int32_t EquipScreenCrewItem::mStoreItem(const EquipDef* definition) {
   if (!recruit || !recruit->mCanPlaceLoadoutItem(miIndex, definition, row)) return 0;
   recruit->mSetLoadoutItem(miIndex, definition, row);
   mSetItem(recruit->mGetLoadoutItemDef(row, miIndex));
+  XTrace("FrontEnd: %s placed with crew member %d, row %d, cell %d",
+         definition && definition->name ? definition->name : "an item", mpPortrait->miIndex, row, miIndex);
   return mHasItem();
 }
 
@@ -299,7 +302,11 @@ int32_t EquipScreenShopItem::mCanStartDrag() {
 }
 
 void EquipScreenShopItem::mOnItemTaken() {
-  if (mpDefinition) XPlayer().miCash -= mpDefinition->miPrice;
+  if (mpDefinition) {
+    XPlayer().miCash -= mpDefinition->miPrice;
+    XTrace("FrontEnd: %s bought for $%d, $%d left", mpDefinition->name ? mpDefinition->name : "an item",
+           mpDefinition->miPrice, XPlayer().miCash);
+  }
   mFrontEnd()->mPlaySound(FrontEndSound_Drop);
 }
 

@@ -7,6 +7,7 @@
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/render/draw_list.h"
+#include "platform/dialogs.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"
 #include "zadu/image_surface.h"
@@ -129,6 +130,7 @@ int32_t FrontEndInterface::mDeactivate() {
 }
 
 void FrontEndInterface::mSetScreen(int32_t screen) {
+  XTrace("FrontEnd: screen %d -> %d", miScreen, screen);
   for (InterfaceElement* e = mpTail; e; e = e->mpPrevious)
     static_cast<FrontEndElement*>(e)->mOnScreenChanged(miScreen, screen);
   miPreviousScreen = miScreen == FrontEndScreen_TeamSelectionPage2 ? FrontEndScreen_TeamSelection : miScreen;

@@ -61,6 +61,13 @@ bool ClipToTarget(XDisplayRect& destination, XDisplayRect& source, int32_t width
   return true;
 }
 
+// The folder ends in a separator and the name is joined with one more; the
+// messages show the path as it is found.
+std::string ShownPath(std::string path) {
+  for (size_t at; (at = path.find("\\\\")) != std::string::npos;) path.erase(at, 1);
+  return path;
+}
+
 }  // namespace
 
 MoviePlayer::~MoviePlayer() {
@@ -83,11 +90,7 @@ int32_t MoviePlayer::mPlay(const char* name) {
   else
     macPath[0] = '\0';
   if (mOpen(path) != 0) {
-    // The folder ends in a separator and the name is joined with one more;
-    // the message shows the path as it is found.
-    std::string shown = path;
-    for (size_t at; (at = shown.find("\\\\")) != std::string::npos;) shown.erase(at, 1);
-    XTrace("MoviePlayer: cannot open %s", shown.c_str());
+    XTrace("MoviePlayer: cannot open %s", ShownPath(path).c_str());
     return 0;
   }
   XDSPHidePointer();
@@ -98,6 +101,10 @@ int32_t MoviePlayer::mPlay(const char* name) {
     return 0;
   }
   miPlaying = 1;
+  muPlayStartFrames = muFramesShown;
+  const XMovieInfo info = mpStream->mInfo();
+  XTrace("MoviePlayer: playing %s (%u x %u, %s)", ShownPath(macPath).c_str(), info.width, info.height,
+         info.hasSound ? "with sound" : "silent");
   return 1;
 }
 
@@ -208,6 +215,8 @@ int32_t MoviePlayer::mRenderFrame() {
 void MoviePlayer::mStop() {
   if (miPlaying) {
     miPlaying = 0;
+    XTrace("MoviePlayer: %s stopped after %u frames", ShownPath(macPath).c_str(),
+           muFramesShown - muPlayStartFrames);
     mRelease();
   }
   XDSPShowPointer();

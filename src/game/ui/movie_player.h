@@ -58,6 +58,7 @@ class MoviePlayer {
   XDisplayRect mLastDestination{};
   XDisplayRect mLastSource{};
   uint32_t muFramesShown = 0;
+  uint32_t muPlayStartFrames = 0;  // muFramesShown when the current movie started
 };
 
 inline MoviePlayer& XMoviePlayer() {

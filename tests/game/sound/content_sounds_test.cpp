@@ -7,9 +7,9 @@
 #include <map>
 #include <set>
 
+#include "sound_reader_fixture.h"
 #include "support/game_content_audio.h"
 #include "support/image_files.h"
-#include "sound_reader_fixture.h"
 
 namespace zarbo {
 namespace {
@@ -42,11 +42,26 @@ class ContentSoundsTest : public SoundReaderTest {
 
 TEST_F(ContentSoundsTest, EveryNamedEffectIsThereAndSounds) {
   ASSERT_TRUE(WriteGameSounds(mDir.mPath().string()));
-  const char* const named[] = {
-      "FE.Deselect", "FE.Drop", "FE.Mouse.Click", "FE.Select", "IG.Close.Window", "IG.Mouse.Click",
-      "IG.New.Message", "IG.Next.Previous", "IG.Level.Complete", "IG.Level.Failed", "IG.Alarm.Bank.01",
-      "IG.Alarm.Bank.02", "Enviromental.Desert.Day", "Enviromental.Desert.Night", "Car.Sports.Attack",
-      "Car.Sports", "Car.Sports.Decay", "Weapon.Beretta", "Explosion.Small.01", "Explosion.Large.02"};
+  const char* const named[] = {"FE.Deselect",
+                               "FE.Drop",
+                               "FE.Mouse.Click",
+                               "FE.Select",
+                               "IG.Close.Window",
+                               "IG.Mouse.Click",
+                               "IG.New.Message",
+                               "IG.Next.Previous",
+                               "IG.Level.Complete",
+                               "IG.Level.Failed",
+                               "IG.Alarm.Bank.01",
+                               "IG.Alarm.Bank.02",
+                               "Enviromental.Desert.Day",
+                               "Enviromental.Desert.Night",
+                               "Car.Sports.Attack",
+                               "Car.Sports",
+                               "Car.Sports.Decay",
+                               "Weapon.Beretta",
+                               "Explosion.Small.01",
+                               "Explosion.Large.02"};
   std::map<std::vector<int16_t>, std::string> seen;
   for (const char* name : named) {
     SCOPED_TRACE(name);
@@ -83,7 +98,8 @@ TEST_F(ContentSoundsTest, VoiceLinesFollowTheStringFiles) {
   std::map<std::string, std::vector<int16_t>> voices;
   for (const char* name : {"Brief01", "Brief01G", "Crew01"}) {
     SCOPED_TRACE(name);
-    const std::vector<uint8_t> file = XTestReadFile((root / "Data" / "VO" / (std::string(name) + ".wav")).string());
+    const std::vector<uint8_t> file =
+        XTestReadFile((root / "Data" / "VO" / (std::string(name) + ".wav")).string());
     ASSERT_GT(file.size(), 22u);
     EXPECT_EQ(file[20], std::string(name) == "Crew01" ? 1 : 0x11);
     voices[name] = mRead(std::string("Data\\VO\\") + name + ".wav");
