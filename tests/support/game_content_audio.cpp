@@ -61,6 +61,8 @@ struct Synth {
     const size_t first = mAt(startMs);
     const size_t last = mAt(endMs);
     double filtered = 0;
+    // The filter narrows the noise; this brings it back to the raw noise's strength, halved.
+    const double gain = 0.5 * std::sqrt((1 + smooth) / (1 - smooth));
     const double fade = kRate * 0.005;
     for (size_t i = first; i < last; ++i) {
       seed = seed * 1664525u + 1013904223u;
@@ -68,7 +70,7 @@ struct Synth {
       filtered = smooth * filtered + (1 - smooth) * raw;
       double envelope = std::min({1.0, double(i - first) / fade, double(last - i) / fade});
       if (decayMs > 0) envelope *= std::exp(-double(i - first) / (kRate * decayMs / 1000.0));
-      samples[i] += level * envelope * filtered / std::max(0.05, 1 - smooth);
+      samples[i] += level * envelope * filtered * gain;
     }
   }
   // Multiplies the whole sound by 1 - depth * (1 - cos) / 2 at `hz`.

@@ -277,6 +277,8 @@ void World::mUpdateAmbience() {
   if (path.empty()) return;
   mpAmbience = SoundEngineLoadSound(path.c_str(), 1, 1);
   if (mpAmbience) muAmbienceVoice = SoundEnginePlaySound(mpAmbience, 1, 1, 255, 0, 0);
+  XTrace("World: the %s ambience %s %s", dark ? "night" : "day", path.c_str(),
+         mpAmbience ? "plays" : "cannot be loaded");
 }
 
 void World::mReleaseAmbience() {

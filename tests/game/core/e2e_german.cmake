@@ -1,0 +1,37 @@
+# End-to-end run of the front-end path in German (e2e_front_end_path.cmake):
+# the German intro movie plays, and it sounds unlike the English one (a short
+# English run to the title gives the comparison); golden image of the German
+# briefing.
+include(${CMAKE_CURRENT_LIST_DIR}/e2e_front_end_path.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake)
+
+set(englishWork "${WORK}_english")
+set(germanWork "${WORK}")
+
+# The English intro alone: content, then two and a half seconds of the run.
+file(REMOVE_RECURSE "${englishWork}")
+file(MAKE_DIRECTORY "${englishWork}")
+execute_process(COMMAND "${CONTENT_TOOL}" "${englishWork}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the content tool failed: ${result}")
+endif()
+set(ENV{ZARBO_BACKEND} headless)
+set(ENV{ZARBO_CONTENT} "${englishWork}")
+set(ENV{ZARBO_SETTINGS} "")
+set(ENV{ZARBO_TRACE} 1)
+set(ENV{ZARBO_HEADLESS_MS} 2500)
+set(ENV{ZARBO_HEADLESS_AUDIO} "${englishWork}/capture.wav")
+set(ENV{ZARBO_HEADLESS_KEYS} "")
+execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE englishTrace TIMEOUT 60)
+if(NOT result EQUAL 0 OR NOT englishTrace MATCHES "MoviePlayer: playing Data\\\\Fmv\\\\intro\\.mpg")
+  message(FATAL_ERROR "the English intro did not play (${result}):\n${englishTrace}")
+endif()
+
+zarbo_front_end_path(German intro.ger.mpg)
+
+zarbo_capture_window("${englishWork}/capture.wav" 200 1800 englishIntro)
+zarbo_capture_window("${capture}" 200 1800 germanIntro)
+if(englishIntro STREQUAL germanIntro)
+  message(FATAL_ERROR "the German intro sounds like the English one")
+endif()
+zarbo_golden("${WORK}/dump0001.bmp" german_briefing)
