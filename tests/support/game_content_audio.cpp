@@ -313,16 +313,10 @@ std::string WriteGameMovies(const std::string& folder) {
     uint32_t toneHz;
   };
   const Spec specs[] = {
-      {"intro.mpg", {{{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}}}, GameContentIntroToneHz},
-      {"outro.mpg",
-       {{{40, 200, 200}, {200, 40, 200}, {120, 120, 120}, {240, 160, 40}}},
-       GameContentOutroToneHz},
-      {"intro.ger.mpg",
-       {{{16, 16, 16}, {232, 32, 32}, {240, 200, 16}, {232, 32, 32}}},
-       GameContentGermanIntroToneHz},
-      {"outro.ger.mpg",
-       {{{240, 200, 16}, {16, 16, 16}, {232, 32, 32}, {16, 16, 16}}},
-       GameContentGermanOutroToneHz},
+      {"intro.mpg", {{{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}}}, 440},
+      {"outro.mpg", {{{40, 200, 200}, {200, 40, 200}, {120, 120, 120}, {240, 160, 40}}}, 330},
+      {"intro.ger.mpg", {{{16, 16, 16}, {232, 32, 32}, {240, 200, 16}, {232, 32, 32}}}, 660},
+      {"outro.ger.mpg", {{{240, 200, 16}, {16, 16, 16}, {232, 32, 32}, {16, 16, 16}}}, 550},
   };
   for (const Spec& spec : specs) {
     TestMovie movie;

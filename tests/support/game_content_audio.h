@@ -29,10 +29,4 @@ bool WriteGameAudioContent(const std::string& folder);
 // in the order they appear.
 std::vector<std::string> GameContentVoiceNames(const std::string& stringFileText);
 
-// The movies' tones (Hz), by name: what a check of the captured sound looks for.
-constexpr uint32_t GameContentIntroToneHz = 440;
-constexpr uint32_t GameContentOutroToneHz = 330;
-constexpr uint32_t GameContentGermanIntroToneHz = 660;
-constexpr uint32_t GameContentGermanOutroToneHz = 550;
-
 }  // namespace zarbo
