@@ -13,8 +13,11 @@ namespace zarbo {
 
 // true when every file was written under the folder.
 bool WriteGameContent(const std::string& folder);
-// The colour of cell n of the generated sheets (pointer frame n, glyph n).
+// The colour of cell n of the generated sheets (pointer frame n, icon n).
 XTestRgb GameContentCellColour(int n);
+// The colour of the glyph of a character code in the generated fonts: near
+// white, each of the codes 0..127 its own in the 16-bit screen formats.
+XTestRgb GameContentGlyphColour(int code);
 // The size of every front-end navigation button in the content set.
 constexpr int GameContentButtonWidth = 50;
 constexpr int GameContentButtonHeight = 30;
