@@ -1,5 +1,6 @@
 #include "support/game_content.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,54 +15,39 @@ namespace zarbo {
 
 namespace {
 
-constexpr XTestRgb kKey = {255, 0, 255};        // the sprite builder's transparent colour
-constexpr XTestRgb kDelimiter = {0, 255, 255};  // its row marker
-
-// A sheet for the marked-rows cut: bands of cells, each band between two rows
-// whose first pixel is the marker; every cell a solid block of its own colour,
-// one key column between cells. Frames come out in reading order, so a font's
-// frame n is the glyph of character code n.
-struct MarkedSheet {
-  int width = 0;
-  int height = 0;
-  std::vector<int> cells;  // palette index per pixel, top-down
-
-  MarkedSheet(int count, int perBand, int cellWidth, int cellHeight) {
-    const int bands = (count + perBand - 1) / perBand;
-    width = perBand * (cellWidth + 1) + 1;
-    height = bands * (cellHeight + 1) + 1;
-    cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    for (int band = 0; band <= bands; ++band) mSet(0, band * (cellHeight + 1), 1);
-    for (int n = 0; n < count; ++n) {
-      const int left = 1 + (n % perBand) * (cellWidth + 1);
-      const int top = 1 + (n / perBand) * (cellHeight + 1);
-      for (int y = 0; y < cellHeight; ++y)
-        for (int x = 0; x < cellWidth; ++x)
-          mSet(left + x, top + y, 2 + n % 200);  // colour GameContentCellColour(n)
-    }
-  }
-  void mSet(int x, int y, int index) {
-    cells[static_cast<size_t>(y) * static_cast<size_t>(width) + x] = index;
-  }
+// How the cells of a sheet are drawn.
+enum class CellStyle {
+  Block,    // solid in the cell's colour
+  Icon,     // in the cell's colour with a shadowed lower and right edge and a white mark
+  Pointer,  // an arrow in the cell's colour pointing at the top left corner
 };
 
-// Index 0 key, 1 marker, then 200 colours.
-std::vector<XTestRgb> SheetPalette() {
-  std::vector<XTestRgb> table = {kKey, kDelimiter};
-  for (int i = 0; i < 200; ++i) table.push_back(GameContentCellColour(i));
-  return table;
-}
-
-bool WriteSheet(const std::filesystem::path& path, const MarkedSheet& sheet, bool indexed) {
-  const std::vector<XTestRgb> table = SheetPalette();
-  if (indexed) {
-    std::vector<uint8_t> indices(sheet.cells.begin(), sheet.cells.end());
-    return XTestWriteFile(path.string(), XTestBmpIndexed(8, sheet.width, sheet.height, table, indices));
+// A sheet for the marked-rows cut: bands of perBand cells, cell n drawn in
+// GameContentCellColour(n) (its top left pixel always in that colour).
+// Frames come out in reading order.
+bool WriteSheet(const std::filesystem::path& path, int count, int perBand, int cellWidth, int cellHeight,
+                CellStyle style) {
+  std::vector<ContentPicture> cells;
+  for (int n = 0; n < count; ++n) {
+    const auto colour = static_cast<uint8_t>(2 + n % 200);
+    ContentPicture cell(cellWidth, cellHeight, style == CellStyle::Pointer ? uint8_t(ContentClear) : colour);
+    if (style == CellStyle::Icon) {
+      cell.mFill(cellWidth - 1, 1, 1, cellHeight - 1, ContentShadow);
+      cell.mFill(1, cellHeight - 1, cellWidth - 1, 1, ContentShadow);
+      cell.mFill(cellWidth - 4, cellHeight - 4, 2, 2, ContentWhite);
+    } else if (style == CellStyle::Pointer) {
+      // A triangle along the left edge and the diagonal, outlined in black
+      // but for its tip, and a short tail.
+      const int size = std::min(cellWidth, cellHeight) * 3 / 4;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x <= y && x < size - y / 2; ++x)
+          cell.mSet(x, y, (x == y || x == size - y / 2 - 1) && y > 0 ? uint8_t(ContentBlack) : colour);
+      for (int k = 0; k < cellHeight / 4; ++k) cell.mFill(size / 3 + k, size / 2 + k + 2, 2, 2, ContentBlack);
+      cell.mSet(cellWidth - 1, cellHeight - 1, ContentClear);
+    }
+    cells.push_back(cell);
   }
-  std::vector<XTestRgb> pixels;
-  pixels.reserve(sheet.cells.size());
-  for (int index : sheet.cells) pixels.push_back(table[static_cast<size_t>(index)]);
-  return XTestWriteFile(path.string(), XTestBmp24(sheet.width, sheet.height, pixels));
+  return WriteFrameSheet(path, cells, perBand * (cellWidth + 1) + 1);
 }
 
 // A picture of horizontal bands, one colour per band; `green` sets the green
@@ -141,10 +127,9 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   // 4 the skills and their bar, 7 to 55 the items, 56 to 60 the crew types),
   // the briefing map's sprites and the equipment screen's elements (0 to 3
   // the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
-  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", MarkedSheet(64, 8, 12, 12),
-                       true);
-  ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", MarkedSheet(4, 4, 8, 8), true);
-  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", MarkedSheet(12, 4, 20, 20), true);
+  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", 64, 8, 12, 12, CellStyle::Icon);
+  ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", 4, 4, 8, 8, CellStyle::Icon);
+  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", 12, 4, 20, 20, CellStyle::Icon);
   // The state palettes: as drawn, lit up, greyed out, greyed and lit.
   ok &= WriteContentJascPalette(pictures / "Generic" / "Portrait unselected.pal", 100, false);
   ok &= WriteContentJascPalette(pictures / "Generic" / "Portrait mouse over selected.pal", 140, false);
@@ -183,7 +168,7 @@ bool WritePointerSheet(const std::string& folder, int frames) {
   const std::filesystem::path pictures = std::filesystem::path(folder) / "Graphics" / "Front End Interface";
   std::error_code error;
   std::filesystem::create_directories(pictures, error);
-  return WriteSheet(pictures / "Mouse Pointers.bmp", MarkedSheet(frames, 8, 16, 16), true);
+  return WriteSheet(pictures / "Mouse Pointers.bmp", frames, 8, 16, 16, CellStyle::Pointer);
 }
 
 bool WriteGameContent(const std::string& folder) {
@@ -197,8 +182,8 @@ bool WriteGameContent(const std::string& folder) {
   ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8, -1, "LOADING...");
   ok &= WriteInGameInterfaceContent(folder);
   // The mini map's pictures: one of 110 x 72 for each of the ten levels.
-  ok &= WriteSheet(std::filesystem::path(folder) / "Graphics" / "In Game Interface" / "Maps.bmp",
-                   MarkedSheet(10, 5, 110, 72), true);
+  ok &= WriteSheet(std::filesystem::path(folder) / "Graphics" / "In Game Interface" / "Maps.bmp", 10, 5, 110, 72,
+                   CellStyle::Block);
   return ok;
 }
 
