@@ -140,10 +140,8 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder / "Graphics" / "Sprites", error);
   // Fonts: the 5 x 7 glyphs in 6 x 8 cells, on 8-bit sheets as the front
   // end cuts them (the display builds Font.bmp in the screen's format too).
-  ok &= WriteFontSheet(pictures / "Font.bmp");
-  ok &= WriteFontSheet(pictures / "Font A.bmp");
-  ok &= WriteFontSheet(pictures / "Font B.bmp");
-  ok &= WriteFontSheet(pictures / "Font C.bmp");
+  for (const char* font : {"Font.bmp", "Font A.bmp", "Font B.bmp", "Font C.bmp"})
+    ok &= WriteFontSheet(pictures / font);
   ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0, "ZARBO", 10);
   ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96, "BRIEFING");
   ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 192, "DEBRIEFING");

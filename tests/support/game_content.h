@@ -1,8 +1,9 @@
 // Writes the small content set the game starts on: the start-up and level
 // data (Globals, the string tables, the first level), the font sheets, the
-// mouse pointer sheet, the front end's backgrounds and buttons and the first
-// loading screen. Used by the content tool
-// and by the game's tests.
+// mouse pointer sheet, the front end's backgrounds, buttons, sprite sheets and
+// palettes, the first loading screen and the in-game interface's sheets,
+// fonts, palettes and misc sprites, all drawn here in flat colours with the
+// bitmap font. Used by the content tool and by the game's tests.
 #pragma once
 
 #include <string>

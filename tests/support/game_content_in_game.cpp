@@ -171,10 +171,7 @@ bool WriteInGameInterfaceContent(const std::string& folder) {
   bool ok = WriteFrameSheet(inGame / "Control Panel.bmp", ControlPanelFrames(), 820);
   ok &= WriteFrameSheet(inGame / "Control Panel Elements.bmp", ElementFrames(), 400);
   ok &= WriteFrameSheet(inGame / "Context Sensitive Menu.bmp", ContextMenuFrames(), 400);
-  ok &= WriteFontSheet(inGame / "Font A.bmp");
-  ok &= WriteFontSheet(inGame / "Font B.bmp");
-  ok &= WriteFontSheet(inGame / "Font C.bmp");
-  ok &= WriteFontSheet(inGame / "Font D.bmp");
+  for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp", "Font D.bmp"}) ok &= WriteFontSheet(inGame / font);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselectable.pal", 60, true);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselected.pal", 100, false);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Selected.pal", 130, false);

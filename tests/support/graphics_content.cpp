@@ -15,6 +15,10 @@ namespace {
 
 constexpr uint32_t kColourKey = 0x10000;  // the drawing flags' colour-key operation
 
+// Brightness of the eight shades: the main view draws by day with banks 7,
+// 0 and 1, at dusk and dawn with 2, 3, 5 and 6, and at night with bank 4.
+constexpr int kShadePercent[8] = {100, 95, 80, 60, 40, 60, 80, 100};
+
 // A warm palette: index 0 the key colour, then ramps of red, orange and yellow.
 PageSubPaletteSpec Warm(int shade) {
   PageSubPaletteSpec sub;
@@ -50,24 +54,42 @@ SpritePageSpec LightsPage() {
   page.animations.resize(10);
   for (auto& direction : page.animations[9]) {
     direction.delay = 2;
-    for (int16_t frame : {0, 1, 2, 3, 2, 1}) direction.frames.push_back({frame, 0, 0, 0, kColourKey});
+    for (int16_t frame : {0, 1, 2, 3, 2, 1}) {
+      const auto radius = static_cast<int8_t>(4 * (frame + 1));  // centred on the position
+      direction.frames.push_back({frame, 0, static_cast<int8_t>(-radius), static_cast<int8_t>(-radius), kColourKey});
+    }
   }
   return page;
 }
 
-// The items lying on the ground: one small picture for every equipment
-// subtype, each its own action.
+// The items lying on the ground: a small box with a dark rim for every
+// equipment subtype, each its own action and colour, in every direction.
 SpritePageSpec EquipmentPage() {
+  constexpr int kSubtypes = 77, kWidth = 8, kHeight = 6;
   SpritePageSpec page;
   page.pageId = 20;
-  for (int s = 0; s < 8; ++s) page.groups[0][static_cast<size_t>(s)] = Warm(s);
-  page.frames.push_back(Light(4));
-  page.animations.resize(77);
-  for (auto& action : page.animations)
-    for (auto& direction : action) {
-      direction.delay = 1;
-      direction.frames.push_back({0, 0, 0, 0, kColourKey});
+  for (int s = 0; s < 8; ++s) {
+    PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
+    sub.colours[0] = {255, 0, 255, 0};
+    sub.colours[1] = {12, 12, 12, 0};
+    for (int t = 0; t < kSubtypes; ++t) {
+      const int r = 90 + (t * 53) % 160, g = 90 + (t * 97) % 160, b = 90 + (t * 31) % 160;
+      sub.colours[static_cast<size_t>(2 + t)] = {static_cast<uint8_t>(r * kShadePercent[s] / 100),
+                                                 static_cast<uint8_t>(g * kShadePercent[s] / 100),
+                                                 static_cast<uint8_t>(b * kShadePercent[s] / 100), 0};
     }
+  }
+  page.animations.resize(kSubtypes);
+  for (int t = 0; t < kSubtypes; ++t) {
+    std::vector<uint8_t> pixels(kWidth * kHeight, static_cast<uint8_t>(2 + t));
+    for (int x = 0; x < kWidth; ++x) pixels[static_cast<size_t>((kHeight - 1) * kWidth + x)] = 1;
+    for (int y = 0; y < kHeight; ++y) pixels[static_cast<size_t>(y * kWidth + kWidth - 1)] = 1;
+    page.frames.push_back(PageFrameSpec::Raw(kWidth, kHeight, pixels));
+    for (auto& direction : page.animations[static_cast<size_t>(t)]) {
+      direction.delay = 1;
+      direction.frames.push_back({static_cast<int16_t>(t), 0, -kWidth / 2, -kHeight, kColourKey});
+    }
+  }
   return page;
 }
 
@@ -128,10 +150,6 @@ struct PersonLook {
   Rgb hat;
   bool cap = false;
 };
-
-// Brightness of the eight shades: the main view draws by day with banks 7,
-// 0 and 1, at dusk and dawn with 2, 3, 5 and 6, and at night with bank 4.
-constexpr int kShadePercent[8] = {100, 95, 80, 60, 40, 60, 80, 100};
 
 PageSubPaletteSpec PeopleShade(const PersonLook& look, int group, int shade) {
   PageSubPaletteSpec sub;
