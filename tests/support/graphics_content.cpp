@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 #include "support/game_content_pictures.h"
@@ -45,19 +46,48 @@ PageFrameSpec Light(int radius) {
   return PageFrameSpec::Raw(static_cast<int16_t>(size), static_cast<int16_t>(size), pixels);
 }
 
+// A flat dark ellipse of the width, three rows high: the ground shadow at a
+// person's feet.
+PageFrameSpec Shadow(int width) {
+  const int height = 3;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int dx = 2 * x + 1 - width, dy = 2 * y + 1 - height;
+      if (dx * dx * height * height + dy * dy * width * width < width * width * height * height)
+        pixels[static_cast<size_t>(y) * width + x] = 120;
+    }
+  return PageFrameSpec::Raw(static_cast<int16_t>(width), static_cast<int16_t>(height), pixels);
+}
+
+// The lights: round lights of four sizes (frames 0 to 3) for the main view's
+// lamps and sirens (animations 0, 1, 7, 8 and 10), and animation 9, the
+// overlay every person draws, a ground shadow breathing between two widths.
 SpritePageSpec LightsPage() {
   SpritePageSpec page;
   page.pageId = 13;
   for (int s = 0; s < 8; ++s) page.groups[0][static_cast<size_t>(s)] = Warm(s);
   for (int radius : {4, 8, 12, 16}) page.frames.push_back(Light(radius));
-  // Animation 9 is the overlay: the lights growing and shrinking, in every direction.
-  page.animations.resize(10);
-  for (auto& direction : page.animations[9]) {
-    direction.delay = 2;
-    for (int16_t frame : {0, 1, 2, 3, 2, 1}) {
-      const auto radius = static_cast<int8_t>(4 * (frame + 1));  // centred on the position
-      direction.frames.push_back({frame, 0, static_cast<int8_t>(-radius), static_cast<int8_t>(-radius), kColourKey});
+  for (int width : {10, 12}) page.frames.push_back(Shadow(width));
+  page.animations.resize(11);
+  auto light = [&page](int animation, std::initializer_list<int16_t> frames, uint32_t delay) {
+    for (auto& direction : page.animations[static_cast<size_t>(animation)]) {
+      direction.delay = delay;
+      for (int16_t frame : frames) {
+        const auto radius = static_cast<int8_t>(4 * (frame + 1));  // centred on the position
+        direction.frames.push_back({frame, 0, static_cast<int8_t>(-radius), static_cast<int8_t>(-radius), kColourKey});
+      }
     }
+  };
+  light(0, {0, 1, 2, 3}, 2);
+  light(1, {1, 2, 1, 2}, 3);
+  light(7, {1, 2}, 4);
+  light(8, {3}, 1);
+  light(10, {0, 1, 2}, 2);
+  for (auto& direction : page.animations[9]) {
+    direction.delay = 8;
+    direction.frames.push_back({4, 0, -5, -1, kColourKey});
+    direction.frames.push_back({5, 0, -6, -1, kColourKey});
   }
   return page;
 }
