@@ -3,9 +3,12 @@
 // clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "game/core/game_entry.h"
 #include "game/core/headless_input.h"
@@ -64,13 +67,22 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   EXPECT_GT(game.backend.mDisplay.mFrameCount(), 150u + 20u);
   // The level was seen through the main view: its two ground tiles (each in
   // two colours) cover the view above the control panel, but for the mouse
-  // pointer in the middle of the screen.
+  // pointer in the middle of the screen and the few people and things
+  // standing on them.
   ASSERT_EQ(inGame.width, 800u);
-  std::set<uint32_t> colours;
+  std::map<uint32_t, int> colours;
+  int samples = 0;
   for (uint32_t y = 0; y < 496; y += 7)
     for (uint32_t x = 0; x < 800; x += 5)
-      if (x < 380 || x > 440 || y < 280 || y > 340) colours.insert(inGame.mPixel(x, y));
-  EXPECT_EQ(colours.size(), 4u);
+      if (x < 380 || x > 440 || y < 280 || y > 340) {
+        ++colours[inGame.mPixel(x, y)];
+        ++samples;
+      }
+  std::vector<int> counts;
+  for (const auto& [colour, count] : colours) counts.push_back(count);
+  std::sort(counts.rbegin(), counts.rend());
+  ASSERT_GE(counts.size(), 4u);
+  EXPECT_GT(counts[0] + counts[1] + counts[2] + counts[3], samples * 99 / 100);
   EXPECT_EQ(colours.count(0u), 0u);
   // The last presented frame is the debriefing screen on its background's
   // three bands, the navigation buttons along the bottom.
