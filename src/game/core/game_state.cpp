@@ -234,6 +234,10 @@ void InGameState::mUpdate() {
   World& world = XWorld();
   if (world.mHasEnded()) {
     const int32_t code = world.miEndCode;
+    Clock& clock = XClock();
+    // The frame drawn now is the one that shows the level's result.
+    XTrace("InGame: the level has ended with code %d; its last frame at %llu ms", code,
+           static_cast<unsigned long long>(clock.mCounter() / (clock.mRate() / 1000 ? clock.mRate() / 1000 : 1)));
     if (code == 1 || (code >= 11 && code <= 15)) app.mRequestState(code);
   }
   if (!XDSPLibrary().inactive) app.mRenderWorldFrame();
