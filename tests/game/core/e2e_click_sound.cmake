@@ -1,31 +1,27 @@
 # A click's sound starts within one frame of the click. The new-game button
-# on the title plays the front end's click sound ("FE.Mouse.Click"); the
-# content's own, or a short tone written here when the content has none.
-# The button goes down at 1500 ms and up at 1550 ms, and the game takes it as
-# a click once the double-click time (100 ms) has passed, at 1650 ms; the
-# front end draws 20 frames a second, so its sound must start in the capture
-# after 1650 ms and no later than 1700 ms (one frame on).
-include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
+# on the title plays the front end's click sound ("FE.Mouse.Click"), here a
+# known tone (from the wave tool) in place of the content's, so that the
+# capture shows exactly where it starts. The button goes down at 1500 ms and
+# up at 1550 ms, and the game takes it as a click once the double-click time
+# (100 ms) has passed, at 1650 ms; the front end draws 20 frames a second, so
+# the sound must start in the capture after 1650 ms and no later than 1700 ms
+# (one frame on).
 set(keys "${WORK}/click_keys.txt")
 file(MAKE_DIRECTORY "${WORK}")
 file(WRITE "${keys}" "1500:move:40:500\n1500:click\n")
-# The run's content, with a click sound.
+# The run's content, with the tone as the click sound.
 file(REMOVE_RECURSE "${WORK}/run")
 file(MAKE_DIRECTORY "${WORK}/run")
 execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}/run" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the content tool failed: ${result}")
 endif()
-set(click "${WORK}/run/Data/SFX/FE.Mouse.Click.wav")
-if(NOT EXISTS "${click}")
-  file(MAKE_DIRECTORY "${WORK}/tones" "${WORK}/run/Data/SFX")
-  execute_process(COMMAND "${WAVE_TOOL}" "${WORK}/tones" RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "the wave tool failed: ${result}")
-  endif()
-  file(COPY_FILE "${WORK}/tones/pcm16_stereo.wav" "${click}")
+file(MAKE_DIRECTORY "${WORK}/tones" "${WORK}/run/Data/SFX")
+execute_process(COMMAND "${WAVE_TOOL}" "${WORK}/tones" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the wave tool failed: ${result}")
 endif()
-# zarbo_e2e_run writes fresh content; this run keeps the folder made here.
+file(COPY_FILE "${WORK}/tones/pcm16_stereo.wav" "${WORK}/run/Data/SFX/FE.Mouse.Click.wav")
 set(ENV{ZARBO_BACKEND} headless)
 set(ENV{ZARBO_CONTENT} "${WORK}/run")
 set(ENV{ZARBO_SETTINGS} "${WORK}/run/settings.txt")
@@ -47,8 +43,7 @@ endif()
 set(opened ${CMAKE_MATCH_1})
 # The capture: 16-bit stereo at 44100 Hz after a 44-byte header, from the
 # moment the output opened. Frame f of it sounds at opened + f / 44.1 ms. A
-# sound may begin with a zero sample (the tone written here does): the window
-# ends one sample after 1700 ms.
+# tone begins with a zero sample: the window ends one sample after 1700 ms.
 math(EXPR takenFrame "(1650 - ${opened}) * 441 / 10")
 math(EXPR frameLater "(1700 - ${opened}) * 441 / 10 + 2")
 math(EXPR start "44 + 4 * (${takenFrame} - 2205)")
