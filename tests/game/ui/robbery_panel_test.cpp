@@ -14,6 +14,8 @@
 #include "game/data/string_table.h"
 #include "game/objects/polygonal_object.h"
 #include "game/ui/robbery_panel.h"
+#include "zadu/font.h"
+#include "zadu/palette.h"
 
 namespace zarbo {
 namespace {
@@ -215,6 +217,69 @@ TEST_F(RobberyPanelTest, LockRowTranslucencyFadesCasedLocksInAndRobbedLocksOut) 
     row.miProgress = c.progress;
     EXPECT_EQ(row.mGetTranslucency(), c.level);
   }
+}
+
+// The stage and countermeasures headers run a filler (panel frame 15) and its
+// end (frame 16) under text wider than 41 pixels; with no filler frame there
+// is no filler, and icons beyond the elements set draw nothing.
+TEST_F(RobberyPanelTest, HeaderFillersNeedTheirFrameAndMissingIconsDrawNothing) {
+  TestSpriteSet glyphs{1};
+  for (int32_t c = 0; c < 128; ++c) glyphs.mAdd(SpriteImage(4, 6, 7), 1);
+  ASSERT_EQ(XDSPValidateSpriteSet(glyphs.mFinish()), 0);
+  ui.mapFonts[1] = XDSPCreateFont(glyphs.mSet());
+  mMisc("Countermeasures", "Countermeasures of the house");
+  mLocks({0});
+  target.miWorkState = PolygonalWork_Casing;
+  zp().mOpen(&target);
+  ASSERT_EQ(details().miVisible, 1);
+  // Fillers of 10 pixels from x + 70 for each 10 of the text's width past 41, then the end.
+  const int32_t fillers = (XDSPGetTextWidth(ui.mapFonts[1], "Countermeasures of the house") - 41) / 10;
+  ASSERT_GE(fillers, 1);
+  const int32_t fillerX = details().miX + 71, endX = fillerX + fillers * 10, y = details().miY + 264;
+
+  // Panel sets with frame 15 (colour 9) and 16 (colour 11), and without them,
+  // over a palette of greys.
+  XDSPPalette* greys = XDSPCreatePalette(256, 1);
+  ASSERT_NE(greys, nullptr);
+  uint8_t records[256][4];
+  for (int32_t i = 0; i < 256; ++i)
+    for (int32_t c = 0; c < 3; ++c) records[i][c] = static_cast<uint8_t>(i * 20);
+  ASSERT_EQ(XDSPSetPaletteEntries(greys, records, 0, 256), 0);
+  XDSPConvertPalette(greys);
+  TestSpriteSet withFiller{1, greys}, withoutFiller{1, greys};
+  for (int32_t i = 0; i < 17; ++i) {
+    const int32_t w = i == 0 || i == 1 ? ZarboPanel_Width : i == 15 ? 10 : 20;
+    const int32_t h = i == 0 ? 160 : i == 1 ? ZarboPanel_Height : 20;
+    const uint8_t colour = i == 15 ? 9 : i == 16 ? 11 : 5;
+    withFiller.mAdd(SpriteImage(w, h, colour), 1);
+    if (i < 15) withoutFiller.mAdd(SpriteImage(w, h, colour), 1);
+  }
+  ASSERT_EQ(XDSPValidateSpriteSet(withFiller.mFinish()), 0);
+  ASSERT_EQ(XDSPValidateSpriteSet(withoutFiller.mFinish()), 0);
+  ui.mapSpriteSets[InterfaceSprites_ControlPanel] = withFiller.mSet();
+  mDrawFrame();
+  const uint16_t filler = mPixel(fillerX, y), end = mPixel(endX, y);
+  ui.mapSpriteSets[InterfaceSprites_ControlPanel] = withoutFiller.mSet();
+  mDrawFrame();
+  const uint16_t plain = mPixel(fillerX, y);
+  EXPECT_NE(filler, end);
+  EXPECT_NE(filler, plain);
+  EXPECT_EQ(mPixel(endX, y), plain);
+  ui.mapSpriteSets[InterfaceSprites_ControlPanel] = bigPanel.mSet();
+  XDSPDestroyPalette(greys);
+
+  // An elements set too small for the lock's feature icon: the row keeps its
+  // frame number and draws nothing.
+  TestSpriteSet fewElements{1};
+  for (int32_t i = 0; i < 3; ++i) fewElements.mAdd(SpriteImage(20, 20, 5), 1);
+  ASSERT_EQ(XDSPValidateSpriteSet(fewElements.mFinish()), 0);
+  ui.mapSpriteSets[InterfaceSprites_ControlPanelElements] = fewElements.mSet();
+  mLock(0).state = LockState_Revealed | LockState_Solved;
+  details().mTick();
+  ASSERT_GE(details().maoLocks[0].miFrame, 3);
+  EXPECT_EQ(details().maoLocks[0].mpFrame, nullptr);
+  mDrawFrame();
+  ui.mapSpriteSets[InterfaceSprites_ControlPanelElements] = bigElements.mSet();
 }
 
 TEST_F(RobberyPanelTest, DetailsFollowTheStateAtOpeningWhileTheBackgroundFollowsWork) {
