@@ -80,6 +80,9 @@ macro(zarbo_front_end_path language intro)
       set(voiceStep "Voice-over Data\\\\VO\\\\[^ ]+\\.wav plays")
     endif()
   endif()
+  if(NOT voiceStep)
+    message(STATUS "the content's briefing names no voice file: its voice is not checked")
+  endif()
   set(steps
       "MoviePlayer: playing Data\\\\Fmv\\\\${introPattern} \\(320 x 240, with sound\\)"
       "MoviePlayer: Data\\\\Fmv\\\\${introPattern} stopped after 50 frames"

@@ -1,6 +1,8 @@
 # End-to-end run of the front-end path in German (e2e_front_end_path.cmake):
 # the German intro movie plays, and it sounds unlike the English one (a short
-# English run to the title gives the comparison); golden image of the German
+# English run to the title gives the comparison); the briefing shows the
+# German texts (when the content has them), unlike the English golden image;
+# golden image of the German
 # briefing.
 include(${CMAKE_CURRENT_LIST_DIR}/e2e_front_end_path.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake)
@@ -33,5 +35,21 @@ zarbo_capture_window("${englishWork}/capture.wav" 200 1800 englishIntro)
 zarbo_capture_window("${capture}" 200 1800 germanIntro)
 if(englishIntro STREQUAL germanIntro)
   message(FATAL_ERROR "the German intro sounds like the English one")
+endif()
+# The briefing's texts differ when the content gives them in German.
+set(germanTexts "")
+if(EXISTS "${WORK}/Levels/Desert/1_Desert_Briefing.txt")
+  file(STRINGS "${WORK}/Levels/Desert/1_Desert_Briefing.txt" germanTexts REGEX "\\[StringLang\\] *German")
+endif()
+if(NOT germanTexts)
+  message(STATUS "the content's briefing has no German texts: the German briefing is not compared")
+elseif(NOT EXISTS "${ZARBO_GOLDEN_DIR}/front_end_briefing.bmp")
+  message(FATAL_ERROR "the English briefing's golden image is not stored yet (zarbo_e2e_front_end stores it)")
+else()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/dump0001.bmp"
+                          "${ZARBO_GOLDEN_DIR}/front_end_briefing.bmp" RESULT_VARIABLE differs)
+  if(differs EQUAL 0)
+    message(FATAL_ERROR "the German briefing looks like the English one")
+  endif()
 endif()
 zarbo_golden("${WORK}/dump0001.bmp" german_briefing)
