@@ -2,8 +2,7 @@
 # the German intro movie plays, and it sounds unlike the English one (a short
 # English run to the title gives the comparison); the briefing shows the
 # German texts (when the content has them), unlike the English golden image;
-# golden image of the German
-# briefing.
+# golden image of the German briefing.
 include(${CMAKE_CURRENT_LIST_DIR}/e2e_front_end_path.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake)
 
