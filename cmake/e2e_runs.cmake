@@ -1,13 +1,16 @@
 # Runs every end-to-end run registered in a build tree against that tree's own
-# program and content tool:
+# program and tools:
 #
 #   cmake -DBUILD=<build dir> [-DJOBS=<n>] -P cmake/e2e_runs.cmake
 #
 # An end-to-end run is a CTest entry that runs a CMake script (-P) with the
-# program given as -DZARBO=...; the runs compare their screenshots with the
-# stored golden images, so a build made with another compiler (the `clang`
-# preset, which builds only the program and the content tool) shows here that
-# it draws the same frames. New runs are picked up as they are registered.
+# program given as -DZARBO=...; a script entry that needs such a run's fixture
+# (it checks what the run left behind) goes with it. The runs compare their
+# screenshots with the stored golden images, so a build made with another
+# compiler (the `clang` preset, which builds only the program and the tools
+# the runs use) shows here that it draws the same frames. New runs are picked
+# up as they are registered.
+cmake_minimum_required(VERSION 3.25)
 if(NOT BUILD)
   message(FATAL_ERROR "usage: cmake -DBUILD=<build dir> [-DJOBS=<n>] -P e2e_runs.cmake")
 endif()
@@ -21,7 +24,15 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "e2e runs: ctest could not list the tests of ${BUILD}")
 endif()
 
+# Names as regular expressions that match only themselves.
+function(literal_pattern name out)
+  string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" name "${name}")
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
 set(names "")
+set(fixtures "")
+set(checks "")
 string(JSON count LENGTH "${listing}" tests)
 if(count GREATER 0)
   math(EXPR last "${count} - 1")
@@ -42,12 +53,55 @@ if(count GREATER 0)
         set(script TRUE)
       endif()
     endforeach()
-    if(program AND script)
-      string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" name "${name}")
-      list(APPEND names "${name}")
+    if(NOT script)
+      continue()
+    endif()
+    set(setup "")
+    set(required "")
+    string(JSON props ERROR_VARIABLE no_props LENGTH "${listing}" tests ${i} properties)
+    if(NOT no_props AND props GREATER 0)
+      math(EXPR prop_last "${props} - 1")
+      foreach(j RANGE ${prop_last})
+        string(JSON prop GET "${listing}" tests ${i} properties ${j} name)
+        if(prop STREQUAL "FIXTURES_SETUP" OR prop STREQUAL "FIXTURES_REQUIRED")
+          string(JSON values LENGTH "${listing}" tests ${i} properties ${j} value)
+          math(EXPR value_last "${values} - 1")
+          foreach(k RANGE ${value_last})
+            string(JSON value GET "${listing}" tests ${i} properties ${j} value ${k})
+            if(prop STREQUAL "FIXTURES_SETUP")
+              list(APPEND setup "${value}")
+            else()
+              list(APPEND required "${value}")
+            endif()
+          endforeach()
+        endif()
+      endforeach()
+    endif()
+    literal_pattern("${name}" pattern)
+    if(program)
+      list(APPEND names "${pattern}")
+      list(APPEND fixtures ${setup})
+    elseif(required)
+      # A check on what a run left: taken when a chosen run sets up all it needs.
+      string(REPLACE ";" "," required "${required}")
+      list(APPEND checks "${pattern}=${required}")
     endif()
   endforeach()
 endif()
+foreach(check IN LISTS checks)
+  string(REGEX MATCH "^[^=]*" pattern "${check}")
+  string(REGEX REPLACE "^[^=]*=" "" required "${check}")
+  string(REPLACE "," ";" required "${required}")
+  set(covered TRUE)
+  foreach(fixture IN LISTS required)
+    if(NOT fixture IN_LIST fixtures)
+      set(covered FALSE)
+    endif()
+  endforeach()
+  if(covered)
+    list(APPEND names "${pattern}")
+  endif()
+endforeach()
 if(NOT names)
   message(FATAL_ERROR "e2e runs: no end-to-end run is registered in ${BUILD}")
 endif()
