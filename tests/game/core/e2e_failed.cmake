@@ -19,10 +19,11 @@ zarbo_e2e_run("${WORK}/second" "${keys}" 42000 second "${after}:frame")
 if(NOT second MATCHES "its last frame at ${CMAKE_MATCH_1} ms.*the frame on the screen saved as frame${after}\\.bmp")
   message(FATAL_ERROR "the second run did not save the level's last frame:\n${second}")
 endif()
-# The level is still on the screen there: the control panel along the bottom
-# (the display scales each 16-bit channel to its full 8-bit range: 831018).
-zarbo_pixel("${WORK}/second/frame${after}.bmp" 100 496 panelTop)
-if(NOT panelTop STREQUAL "831018")
+# The level is still on the screen there: the control panel's clock strip
+# along the bottom (the display scales each 16-bit channel to its full 8-bit
+# range: 312018).
+zarbo_pixel("${WORK}/second/frame${after}.bmp" 100 505 panelTop)
+if(NOT panelTop STREQUAL "312018")
   message(FATAL_ERROR "the level's last frame does not show the level: ${panelTop}")
 endif()
 zarbo_golden("${WORK}/second/frame${after}.bmp" failed_level_failed)

@@ -49,7 +49,7 @@ if(debriefAt EQUAL -1)
 endif()
 
 # Screenshots: the title, the team screen, the level by day (the control panel
-# along the bottom, tiles above it), the debriefing (its background's first
+# along the bottom: its clock strip at row 505; tiles above it), the debriefing (its background's first
 # band (40, 192, 215) at row 100) last.
 string(REGEX MATCHALL "GameDisplay: screenshot dump[0-9]+\\.bmp" shots "${trace}")
 list(LENGTH shots shotCount)
@@ -63,8 +63,8 @@ zarbo_pixel("${RUN}/${lastShot}" 400 100 debriefBand)
 if(NOT debriefBand STREQUAL "d0c028")
   message(FATAL_ERROR "the debriefing is not on the last screenshot ${lastShot}: ${debriefBand}")
 endif()
-zarbo_pixel("${RUN}/dump0002.bmp" 100 496 panelTop)
+zarbo_pixel("${RUN}/dump0002.bmp" 100 505 panelTop)
 zarbo_pixel("${RUN}/dump0002.bmp" 100 100 world)
-if(NOT panelTop STREQUAL "801018" OR world STREQUAL "000000")
+if(NOT panelTop STREQUAL "302018" OR world STREQUAL "000000")
   message(FATAL_ERROR "the level is not on the screenshot dump0002.bmp: ${panelTop}, ${world}")
 endif()

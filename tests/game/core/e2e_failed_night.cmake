@@ -28,9 +28,9 @@ string(FIND "${trace}" "GameDisplay: screenshot ${shot}" shotAt)
 if(shotAt GREATER endAt)
   message(FATAL_ERROR "no screenshot was taken between dark and the end of the level (the keys' screenshot times)")
 endif()
-# The level at night: the control panel still along the bottom.
-zarbo_pixel("${RUN}/${shot}" 100 496 panelTop)
-if(NOT panelTop STREQUAL "801018")
+# The level at night: the control panel (its clock strip) still along the bottom.
+zarbo_pixel("${RUN}/${shot}" 100 505 panelTop)
+if(NOT panelTop STREQUAL "302018")
   message(FATAL_ERROR "the night screenshot ${shot} does not show the level: ${panelTop}")
 endif()
 zarbo_golden("${RUN}/${shot}" failed_night)
