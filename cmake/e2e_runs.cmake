@@ -1,8 +1,9 @@
 # Runs every end-to-end run registered in a build tree against that tree's own
 # program and tools:
 #
-#   cmake -DBUILD=<build dir> [-DJOBS=<n>] -P cmake/e2e_runs.cmake
+#   cmake -DBUILD=<build dir> [-DJOBS=<n>] [-DCTEST_ARGS="<ctest options>"] -P cmake/e2e_runs.cmake
 #
+# (CTEST_ARGS such as "-LE soak" go to the ctest run of the chosen entries.)
 # An end-to-end run is a CTest entry that runs a CMake script (-P) with the
 # program given as -DZARBO=...; a script entry that needs such a run's fixture
 # (it checks what the run left behind) goes with it. The runs compare their
@@ -12,7 +13,7 @@
 # up as they are registered.
 cmake_minimum_required(VERSION 3.25)
 if(NOT BUILD)
-  message(FATAL_ERROR "usage: cmake -DBUILD=<build dir> [-DJOBS=<n>] -P e2e_runs.cmake")
+  message(FATAL_ERROR "usage: cmake -DBUILD=<build dir> [-DJOBS=<n>] [-DCTEST_ARGS=...] -P e2e_runs.cmake")
 endif()
 if(NOT JOBS)
   set(JOBS 2)
@@ -109,7 +110,9 @@ endif()
 list(JOIN names "|" pattern)
 list(LENGTH names runs)
 message(STATUS "e2e runs: ${runs} in ${BUILD}")
-execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${BUILD}" --output-on-failure -j ${JOBS} -R "^(${pattern})$"
+separate_arguments(ctest_args UNIX_COMMAND "${CTEST_ARGS}")
+execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --test-dir "${BUILD}" --output-on-failure -j ${JOBS} ${ctest_args}
+                        -R "^(${pattern})$"
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "e2e runs: a run failed in ${BUILD}")
