@@ -42,13 +42,21 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_EQ(item->container, car);
   EXPECT_FALSE(objects.mGetPool(ObjectTypeBuilding)->mIsFree(objects.mGetObject(ObjectTypeBuilding, 0)));
   EXPECT_FALSE(objects.mGetPool(ObjectTypeCrew)->mIsFree(objects.mGetObject(ObjectTypeCrew, 0)));
-  EXPECT_EQ(objects.locks[0].links[0], objects.mGetLock(1));
+  // The bank: its one lock with its key, its money, opening hours (subtype 1)
+  // and the events that win the level when it is robbed.
+  auto* bank = static_cast<Building*>(objects.mGetObject(ObjectTypeBuilding, 0));
+  EXPECT_EQ(bank->subtype, 1);
+  EXPECT_EQ(bank->mpoFirstLock, objects.mGetLock(0));
+  EXPECT_EQ(objects.locks[0].links[0], nullptr);
   EXPECT_EQ(objects.locks[0].key, objects.mGetKey(0));
-  EXPECT_EQ(objects.freeLock, objects.mGetLock(2));
+  EXPECT_EQ(objects.freeLock, objects.mGetLock(1));
+  EXPECT_EQ(bank->money, 50000);
+  EXPECT_EQ(objects.mGetObject(ObjectTypeBuilding, 1)->subtype, 10);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(objects.mGetObject(ObjectTypeGuard, i)->script.mHasScript()) << i;
   char joined[128];
   EXPECT_EQ(data->mConcatStringGroup(joined, sizeof joined, StringTable_Level, 1), 0);
-  EXPECT_STREQ(joined, "Welcome to the desert. The bank closes at six.");
-  EXPECT_STREQ(data->mGetStringText(0x3002), "Get out!");
+  EXPECT_STREQ(joined, "Welcome to the desert. ");
+  EXPECT_STREQ(data->mGetStringText(0x3002), "#001#01#1#Rob the bank.");
   EXPECT_TRUE(dialogs.mShown().empty());
 
   // The map: its events, lists and starts; the bank's footprint splits the
@@ -56,16 +64,19 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   Map& map = scope.map();
   EXPECT_EQ(map.events[0].mGetType(), EventType_Countdown);
   EXPECT_EQ(map.miFailCount, 1);
-  EXPECT_EQ(map.miRequiredCount, 1);
+  EXPECT_EQ(map.miRequiredCount, 0);
+  EXPECT_EQ(map.miOptionalCount, 2);
+  EXPECT_EQ(map.miGoalCount, 1);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(map.events[map.optionalList[size_t(i)]].mGetParam(), 0x1800) << i;
   EXPECT_EQ(map.miStartHour, 9);
-  EXPECT_EQ(map.mGetCrewStartPosition(1), CellPoint(31, 30));
-  Object* bank = objects.mGetObject(ObjectTypeBuilding, 0);
-  EXPECT_EQ(static_cast<Object*>(map.mGetCell(40, 40)->building), bank);
+  EXPECT_EQ(map.mGetCrewStartPosition(1), CellPoint(37, 45));
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(40, 40)->building), static_cast<Object*>(bank));
   map.mBuild();
-  EXPECT_EQ(static_cast<Object*>(map.mGetCell(39, 39)->mGetBuilding()), bank);
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(39, 39)->mGetBuilding()), static_cast<Object*>(bank));
   EXPECT_TRUE(map.mGetCell(39, 39)->flags & MapCellFlag_Blocked);
   EXPECT_TRUE(map.mGetCell(30, 30)->flags & MapCellFlag_LegalPath);
   EXPECT_TRUE(map.mGetCell(30, 30)->mIsOnSpawnArea());
+  EXPECT_TRUE(map.mGetCell(30, 48)->flags & MapCellFlag_LegalPath);
   EXPECT_TRUE(map.mGetCell(61, 30)->flags & MapCellFlag_Blocked);
   EXPECT_EQ(map.mGetCell(30, 51)->mGetPiece()->laneDirection, MapDirection_East);
   // The road network: the lane from the west and the one from the south
