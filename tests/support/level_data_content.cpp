@@ -68,11 +68,15 @@ struct BuildingSpot {
 constexpr BuildingSpot kBank{1, 40, 40, 4, 3, 40, 43, 50000};
 constexpr BuildingSpot kHouse{10, 28, 40, 3, 3, 28, 43, 0};
 constexpr int32_t kBankHandle = (6 << 10) | 0;  // object type 6, pool entry 0
+// A lock's definition word: its Globals lock in bits 0-10, then whether it is
+// active by day (bit 11) and by night (bit 12).
+constexpr uint16_t kLockByDay = 1u << 11, kLockByNight = 1u << 12;
 
 bool InFootprint(const BuildingSpot& b, int32_t x, int32_t y) {
-  // The footprint runs from position - size / 2 to position + size / 2.
-  const int32_t x0 = b.x - b.width / 2, y0 = b.y - (b.height + 1) / 2;
-  return x >= x0 && x < x0 + b.width && y >= y0 && y < y0 + b.height + 1;
+  // The footprint runs from position - size / 2 to position + size / 2, the
+  // ends cut to whole cells.
+  const int32_t x0 = b.x - (b.width + 1) / 2, y0 = b.y - (b.height + 1) / 2;
+  return x >= x0 && x < x0 + b.width && y >= y0 && y < y0 + b.height;
 }
 
 // ---- tiles --------------------------------------------------------------------------------
@@ -258,10 +262,10 @@ void AddBuilding(LevelBuilder& level, int32_t pool, const BuildingSpot& spot, in
 
 LevelBuilder FirstLevel() {
   LevelBuilder level(106);
-  // One lock on the bank's front door (definition 0, casing value 10) that
-  // its key opens faster.
+  // One lock on the bank's front door (Globals lock 0, active by day and by
+  // night, casing value 10) that its key opens faster.
   level.mKey(0) = LevelKey(-1, -1, 10, 0, 1);
-  level.mLock(0) = LevelLock(-1, -1, 0, 10, 0);
+  level.mLock(0) = LevelLock(-1, -1, 0, 10, 0 | kLockByDay | kLockByNight);
   level.freeKey = 1;
   level.freeLock = 1;
 

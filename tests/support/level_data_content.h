@@ -11,7 +11,7 @@
 namespace zarbo {
 
 // The first level's countdown in ticks: when it runs out the level is lost.
-constexpr int32_t kFirstLevelCountdown = 3000;
+constexpr int32_t kFirstLevelCountdown = 900;
 
 // True when every file was written.
 bool WriteLevelDataContent(const std::string& folder);

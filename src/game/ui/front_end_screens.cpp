@@ -9,6 +9,7 @@
 #include "game/ui/equip_screen.h"
 #include "game/ui/navigation_bar.h"
 #include "game/ui/team_screen.h"
+#include "platform/dialogs.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"
 #include "zadu/sprite_set.h"
@@ -165,6 +166,9 @@ void DebriefScreen::mOnScreenChanged(int32_t old, int32_t now) {
   if (!data || !mpRecord) return;
   const int32_t group = XWorld().miEndCode == WorldEnd_Complete ? 1 : 2;
   miVoice = data->mConcatStringGroup(macText, sizeof macText, StringTable_Level, group);
+  XTrace("Debriefing: the texts of group %d, from level string %d", group, miVoice);
+  for (const Objective* o = XPlayer().mGetFirstObjective(); o; o = o->next)
+    XTrace("Debriefing: objective %d \"%s\" %s", o->id, o->text ? o->text : "", o->value == 1 ? "done" : "not done");
   if (miVoice >= 0) data->mPlayStringVoice(kLevelStringBase + uint32_t(miVoice));
 }
 

@@ -70,7 +70,7 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(map.events[map.optionalList[size_t(i)]].mGetParam(), 0x1800) << i;
   EXPECT_EQ(map.miStartHour, 9);
   EXPECT_EQ(map.mGetCrewStartPosition(1), CellPoint(37, 45));
-  EXPECT_EQ(static_cast<Object*>(map.mGetCell(40, 40)->building), static_cast<Object*>(bank));
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(40, 43)->building), static_cast<Object*>(bank));  // its door
   map.mBuild();
   EXPECT_EQ(static_cast<Object*>(map.mGetCell(39, 39)->mGetBuilding()), static_cast<Object*>(bank));
   EXPECT_TRUE(map.mGetCell(39, 39)->flags & MapCellFlag_Blocked);
