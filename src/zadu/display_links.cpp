@@ -3,6 +3,7 @@
 // it, and passed on to its neighbour.
 #include "zadu/display_links.h"
 
+#include "zadu/font.h"
 #include "zadu/keyboard.h"
 #include "zadu/memory.h"
 #include "zadu/mouse.h"
@@ -89,7 +90,9 @@ void XDSPLinkShutdownSpriteSets() {
   XDSPLinks().spriteSetsLive = 0;
   XDSPShutdownSpriteSets();
 }
-void XDSPLinkClearTextStarted() {}
+void XDSPLinkClearTextStarted() {
+  XDSPResetText();
+}
 
 bool XDSPLinkPointerShown() {
   const XDSPPointerView pointer = XDSPPointerState();

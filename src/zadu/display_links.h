@@ -47,8 +47,7 @@ void XDSPLinkShowPointer();
 void XDSPLinkSuspendPointer();
 void XDSPLinkResumePointer();
 
-// The palettes, sprite sets, text and pointer are stand-ins until they are
-// built; they record what was asked, for tests.
+// What was asked of the palettes, sprite sets and pointer, for tests.
 struct XDSPLinkRecord {
   int32_t pointerShown = 0;
   int32_t pointerHidden = 0;

@@ -351,6 +351,21 @@ void XDSPShutdownText() {
   t.started = false;
 }
 
+void XDSPResetText() {
+  TextLibrary& t = Text();
+  // The sprite sets under the fonts belong to the sprite-set pool, which the
+  // display library empties when it shuts down: they may be gone already, so
+  // only the fonts' own records go here.
+  if (t.fontsLive)
+    while (t.fonts.first) XListDeleteObject(static_cast<XDSPFont*>(t.fonts.first));
+  XMemFree(t.buffer);
+  t.buffer = nullptr;
+  t.bufferSize = 0;
+  t.defaultFont = nullptr;
+  t.systemSurface = nullptr;
+  t.started = false;
+}
+
 bool XDSPTextStarted() { return Text().started; }
 
 XDSPFont* XDSPCreateFont(XDSPSpriteSet* set) {

@@ -84,6 +84,10 @@ struct XDSPTextState {
 int32_t XDSPInitText(int32_t bufferKilobytes);
 inline int32_t XDSPInitTextAlias(int32_t bufferKilobytes) { return XDSPInitText(bufferKilobytes); }
 void XDSPShutdownText();
+// The display library's start: text left over from an earlier display stops.
+// Its fonts are forgotten without touching their sprite sets, which belonged
+// to that display; the format buffer is freed.
+void XDSPResetText();
 bool XDSPTextStarted();
 
 int32_t XDSPLoadSystemFont(std::string_view file, XDSPSurface* surface);

@@ -87,14 +87,6 @@ void XReadDevice() {
   add(gMouse.wheel, reading.wheel);
 }
 
-// Walks the system cursor's display count to exactly 0 (show) or -1 (hide).
-void XSetSystemCursor(bool show) {
-  WindowSystem& windows = XWindows();
-  const int32_t target = show ? 0 : -1;
-  int32_t count = windows.mShowCursor(show);
-  for (int guard = 0; count != target && guard < 1024; ++guard) count = windows.mShowCursor(count < target);
-}
-
 void XTrackerStep(int button, uint64_t now) {
   XClickTracker& t = gMouse.trackers[button];
   XMouseEventRing* ring = &gMouse.rings[button];
@@ -193,6 +185,13 @@ const char* XMouseEventName(uint32_t event) {
   return event < 8 ? names[event] : "";
 }
 
+void XInputShowSystemCursor(bool show) {
+  WindowSystem& windows = XWindows();
+  const int32_t target = show ? 0 : -1;
+  int32_t count = windows.mShowCursor(show);
+  for (int guard = 0; count != target && guard < 1024; ++guard) count = windows.mShowCursor(count < target);
+}
+
 int32_t XInputStartMouse(int32_t flags) {
   if (gMouse.started.load(kRelaxed)) return 0;
   if (XInputCreate(XApp().instance) != 0) return 7;
@@ -202,7 +201,7 @@ int32_t XInputStartMouse(int32_t flags) {
   gMouse.frameX.store(100, kRelaxed);
   gMouse.frameY.store(100, kRelaxed);
   if (messageMode)
-    XSetSystemCursor(false);
+    XInputShowSystemCursor(false);
   else
     XAcquireDevice();
   gMouse.enabled.store(1, kRelaxed);
@@ -222,7 +221,7 @@ int32_t XInputStopMouse() {
   }
   gMouse.enabled.store(0, kRelaxed);
   if (gMouse.messageMode.load(kRelaxed)) {
-    XSetSystemCursor(true);
+    XInputShowSystemCursor(true);
   } else {
     XMouse().mUnacquire();
     XMouse().mClose();
@@ -328,10 +327,10 @@ int32_t XInputMouseWindowHook(XWindowHook*, XWindowHandle window, uint32_t messa
   auto setButton = [](int button, bool down) { gMouse.buttons[button].store(down ? 0x80 : 0, kRelaxed); };
   switch (message) {
     case XMsg_Activate:
-      XSetSystemCursor((wParam & 0xFFFF) == XActivate_Inactive);
+      XInputShowSystemCursor((wParam & 0xFFFF) == XActivate_Inactive);
       break;
     case XMsg_NcMouseMove:
-      XSetSystemCursor(true);
+      XInputShowSystemCursor(true);
       if (XApp().displayFullScreen) XInputSetMousePos(XParamX(lParam), XParamY(lParam));
       break;
     case XMsg_NcLButtonDown:
@@ -353,7 +352,7 @@ int32_t XInputMouseWindowHook(XWindowHook*, XWindowHandle window, uint32_t messa
     case XMsg_RButtonUp:
     case XMsg_MButtonDown:
     case XMsg_MButtonUp: {
-      XSetSystemCursor(false);
+      XInputShowSystemCursor(false);
       setButton(0, (wParam & XMouseKey_Left) != 0);
       setButton(1, (wParam & XMouseKey_Right) != 0);
       setButton(2, (wParam & XMouseKey_Middle) != 0);

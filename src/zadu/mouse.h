@@ -65,6 +65,9 @@ void XInputUpdateMouseButtons();
 int32_t XInputPushMouseEvent(XMouseEventRing* ring, uint32_t event, int32_t x, int32_t y);
 // The oldest event (its position to x, y when given), 0 when the ring is empty.
 uint32_t XInputPopMouseEvent(XMouseEventRing* ring, int32_t* x, int32_t* y);
+// Shows or hides the system cursor: walks its display count to exactly 0
+// (shown) or -1 (hidden), however many shows and hides came before.
+void XInputShowSystemCursor(bool show);
 // The window hook of message mode.
 int32_t XInputMouseWindowHook(XWindowHook* entry, XWindowHandle window, uint32_t message, XWParam wParam,
                               XLParam lParam, int32_t result);

@@ -381,6 +381,9 @@ int32_t XDSPSuspendPointer() {
   RestoreUnder(Front(), p.current, p.saveB);
   p.current = Rect{};
   p.acquired = false;
+  // While the program is in the background the desktop's own cursor is the
+  // one to see.
+  XInputShowSystemCursor(true);
   p.systemCursorShown = true;
   return 0;
 }
@@ -391,6 +394,7 @@ int32_t XDSPResumePointer() {
   XDSPAllowPointerTick();
   XInputAcquireMouse();
   p.acquired = true;
+  XInputShowSystemCursor(false);
   p.systemCursorShown = false;
   return 0;
 }

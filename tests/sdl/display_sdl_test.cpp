@@ -155,5 +155,56 @@ TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
   XDSPVideoTestSwitch = 1;
 }
 
+// Closing the window (its close button destroys it) takes the display's
+// renderer along before the window goes; a new window gets a renderer of its
+// own at the next frame, and the backend ends cleanly afterwards.
+TEST(SdlDisplay, RendererGoesBeforeItsWindow) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  {
+    SdlBackend backend;
+    ASSERT_TRUE(backend.mStarted()) << backend.mWhyNot() << " (SDL: " << SDL_GetError() << ")";
+    TempDir dir;
+    ContentRootScope root(dir.mPath().string());
+    ASSERT_NO_FATAL_FAILURE(OpenShellWindow());
+    XDSPSurface* screen = XDSPSetDisplayMode(0, XDSPFindDeviceMode(0, 640, 480, 16, 0), XDSPMode_Windowed);
+    ASSERT_NE(screen, nullptr);
+    SdlDisplay& display = *backend.mDisplay;
+#ifdef ZARBO_LSAN
+    __lsan_disable();
+#endif
+    XDSPPresent(0);
+#ifdef ZARBO_LSAN
+    __lsan_enable();
+#endif
+    ASSERT_TRUE(display.mHasRenderer());
+    ASSERT_EQ(display.mWindow(), backend.mWindow.mSdlWindow(XApp().mainWindow));
+    const uint64_t shown = display.mFramesShown();
+
+    XAppDestroyWindow(XApp().mainWindow);
+    EXPECT_FALSE(display.mHasRenderer());
+    EXPECT_EQ(display.mWindow(), nullptr);
+    XDSPPresent(0);  // no window: nothing to show on
+    EXPECT_EQ(display.mFramesShown(), shown);
+
+    XApp().mainWindow = XAppCreateWindow(640, 480, 0, 1);
+    ASSERT_NE(XApp().mainWindow, 0u);
+#ifdef ZARBO_LSAN
+    __lsan_disable();
+#endif
+    XDSPPresent(0);
+#ifdef ZARBO_LSAN
+    __lsan_enable();
+#endif
+    EXPECT_TRUE(display.mHasRenderer());
+    EXPECT_EQ(display.mWindow(), backend.mWindow.mSdlWindow(XApp().mainWindow));
+    EXPECT_EQ(display.mFramesShown(), shown + 1);
+    XDSPShutdown();
+    XAppDestroyWindow(XApp().mainWindow);
+    EXPECT_FALSE(display.mHasRenderer());
+  }
+  XResetFramework();
+  XDSPVideoTestSwitch = 1;
+}
+
 }  // namespace
 }  // namespace zarbo

@@ -6,8 +6,10 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "shell_window.h"
 #include "support/shell_fixture.h"
 #include "support/shell_game_stand_in.h"
+#include "support/temp_dir.h"
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"
 #include "zadu/window_kit.h"
@@ -170,5 +172,51 @@ TEST_P(SdlShell, OpensAWindowReadsInputAndClosesOnTheCloseButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseEvents, SdlShell, ::testing::Values(false, true));
+
+// While the framework holds the mouse, SDL keeps it in relative mode (no
+// system cursor, plain moves); giving it up or stopping it hands the mouse
+// back to the desktop. The change is made by the next pump of the messages.
+TEST(SdlMouseHold, RelativeModeFollowsTheHold) {
+  SdlBackend backend;
+  ASSERT_TRUE(backend.mStarted()) << backend.mWhyNot() << " (SDL: " << SDL_GetError() << ")";
+  TempDir dir;
+  ContentRootScope root(dir.mPath().string());
+  ASSERT_NO_FATAL_FAILURE(OpenShellWindow());
+  struct Step {
+    const char* what;
+    int32_t (*action)();
+    bool relative;
+  };
+  const Step steps[] = {
+      {"start", [] { return XInputStartMouse(0); }, true},
+      {"give up", XInputUnacquireMouse, false},
+      {"take back", XInputAcquireMouse, true},
+      {"stop", XInputStopMouse, false},
+      {"start again", [] { return XInputStartMouse(0); }, true},
+  };
+  for (const Step& step : steps) {
+    ASSERT_EQ(step.action(), 0) << step.what;
+    XAppPumpMessages();
+    EXPECT_EQ(SDL_GetRelativeMouseMode() == SDL_TRUE, step.relative) << step.what;
+  }
+  // A move while held reaches the framework's position as it came.
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = SDL_GetWindowID(backend.mWindow.mSdlWindow(XApp().mainWindow));
+  event.motion.xrel = 7;
+  event.motion.yrel = -3;
+  SDL_PushEvent(&event);
+  XAppPumpMessages();
+  XInputUpdateMouseButtons();
+  EXPECT_EQ(XInputMouseX(), 7);
+  EXPECT_EQ(XInputMouseY(), -3);
+  XInputStopMouse();
+  XAppPumpMessages();
+  EXPECT_FALSE(SDL_GetRelativeMouseMode());
+  XDSPShutdown();
+  XAppDestroyWindow(XApp().mainWindow);
+  XResetFramework();
+  XDSPVideoTestSwitch = 1;
+}
 
 }  // namespace

@@ -123,11 +123,16 @@ class FrontEndRig : public ::testing::Test {
     XDSPUnlockSurface(mView());
     return found;
   }
-  // The colour of the content's sheet cell n: glyph n of its fonts, frame n of
-  // its icons and elements.
+  // The colour of the content's sheet cell n: frame n of its icons and
+  // elements.
   uint32_t mCell(int32_t n) {
     const XTestRgb c = GameContentCellColour(n);
     return XDSPMakeColour(mView(), c[0], c[1], c[2]);
+  }
+  // The colour of the content fonts' glyph of a character.
+  uint32_t mGlyph(char c) {
+    const XTestRgb g = GameContentGlyphColour(static_cast<unsigned char>(c));
+    return XDSPMakeColour(mView(), g[0], g[1], g[2]);
   }
   XDSPSurface* mView() { return game.app->mDisplay().mScreen(); }
   FrontEndInterface& frontEnd() { return game.frontEnd; }

@@ -1,9 +1,12 @@
 #include "support/game_content.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/bitmap_font.h"
+#include "support/game_content_pictures.h"
 #include "support/graphics_page_writer.h"
 #include "support/image_files.h"
 #include "support/level_data_content.h"
@@ -12,85 +15,97 @@ namespace zarbo {
 
 namespace {
 
-constexpr XTestRgb kKey = {255, 0, 255};        // the sprite builder's transparent colour
-constexpr XTestRgb kDelimiter = {0, 255, 255};  // its row marker
-
-// A sheet for the marked-rows cut: bands of cells, each band between two rows
-// whose first pixel is the marker; every cell a solid block of its own colour,
-// one key column between cells. Frames come out in reading order, so a font's
-// frame n is the glyph of character code n.
-struct MarkedSheet {
-  int width = 0;
-  int height = 0;
-  std::vector<int> cells;  // palette index per pixel, top-down
-
-  MarkedSheet(int count, int perBand, int cellWidth, int cellHeight) {
-    const int bands = (count + perBand - 1) / perBand;
-    width = perBand * (cellWidth + 1) + 1;
-    height = bands * (cellHeight + 1) + 1;
-    cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    for (int band = 0; band <= bands; ++band) mSet(0, band * (cellHeight + 1), 1);
-    for (int n = 0; n < count; ++n) {
-      const int left = 1 + (n % perBand) * (cellWidth + 1);
-      const int top = 1 + (n / perBand) * (cellHeight + 1);
-      for (int y = 0; y < cellHeight; ++y)
-        for (int x = 0; x < cellWidth; ++x)
-          mSet(left + x, top + y, 2 + n % 200);  // colour GameContentCellColour(n)
-    }
-  }
-  void mSet(int x, int y, int index) {
-    cells[static_cast<size_t>(y) * static_cast<size_t>(width) + x] = index;
-  }
+// How the cells of a sheet are drawn.
+enum class CellStyle {
+  Block,    // solid in the cell's colour
+  Icon,     // in the cell's colour with a shadowed lower and right edge and a white mark
+  Pointer,  // an arrow in the cell's colour pointing at the top left corner
 };
 
-// Index 0 key, 1 marker, then 200 colours.
-std::vector<XTestRgb> SheetPalette() {
-  std::vector<XTestRgb> table = {kKey, kDelimiter};
-  for (int i = 0; i < 200; ++i) table.push_back(GameContentCellColour(i));
-  return table;
-}
-
-bool WriteSheet(const std::filesystem::path& path, const MarkedSheet& sheet, bool indexed) {
-  const std::vector<XTestRgb> table = SheetPalette();
-  if (indexed) {
-    std::vector<uint8_t> indices(sheet.cells.begin(), sheet.cells.end());
-    return XTestWriteFile(path.string(), XTestBmpIndexed(8, sheet.width, sheet.height, table, indices));
+// A sheet for the marked-rows cut: bands of perBand cells, cell n drawn in
+// GameContentCellColour(n) (its top left pixel always in that colour).
+// Frames come out in reading order.
+bool WriteSheet(const std::filesystem::path& path, int count, int perBand, int cellWidth, int cellHeight,
+                CellStyle style) {
+  std::vector<ContentPicture> cells;
+  for (int n = 0; n < count; ++n) {
+    const auto colour = static_cast<uint8_t>(2 + n % 200);
+    ContentPicture cell(cellWidth, cellHeight, style == CellStyle::Pointer ? uint8_t(ContentClear) : colour);
+    if (style == CellStyle::Icon) {
+      cell.mFill(cellWidth - 1, 1, 1, cellHeight - 1, ContentShadow);
+      cell.mFill(1, cellHeight - 1, cellWidth - 1, 1, ContentShadow);
+      cell.mFill(cellWidth - 4, cellHeight - 4, 2, 2, ContentWhite);
+    } else if (style == CellStyle::Pointer) {
+      // A triangle along the left edge and the diagonal, outlined in black
+      // but for its tip, and a short tail.
+      const int size = std::min(cellWidth, cellHeight) * 3 / 4;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x <= y && x < size - y / 2; ++x)
+          cell.mSet(x, y, (x == y || x == size - y / 2 - 1) && y > 0 ? uint8_t(ContentBlack) : colour);
+      for (int k = 0; k < cellHeight / 4; ++k) cell.mFill(size / 3 + k, size / 2 + k + 2, 2, 2, ContentBlack);
+      cell.mSet(cellWidth - 1, cellHeight - 1, ContentClear);
+    }
+    cells.push_back(cell);
   }
-  std::vector<XTestRgb> pixels;
-  pixels.reserve(sheet.cells.size());
-  for (int index : sheet.cells) pixels.push_back(table[static_cast<size_t>(index)]);
-  return XTestWriteFile(path.string(), XTestBmp24(sheet.width, sheet.height, pixels));
+  return WriteFrameSheet(path, cells, perBand * (cellWidth + 1) + 1);
 }
 
 // A picture of horizontal bands, one colour per band; `green` sets the green
-// of every band apart from the loading screen's.
-bool WritePicture(const std::filesystem::path& path, int width, int height, int bands, int green = -1) {
-  std::vector<XTestRgb> pixels;
-  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    const int band = y * bands / height;
+// of every band apart from the loading screen's. The caption is written in
+// white with a black shadow at (40, 24), each font pixel a square of scale
+// pixels. 8-bit: the bands, black and white make its palette.
+bool WritePicture(const std::filesystem::path& path, int width, int height, int bands, int green = -1,
+                  const std::string& caption = "", int scale = 4) {
+  std::vector<XTestRgb> table;
+  for (int band = 0; band < bands; ++band) {
     const auto level = static_cast<uint8_t>(40 + 200 * band / (bands > 1 ? bands - 1 : 1));
     const auto g = static_cast<uint8_t>(green < 0 ? level / 2 : green);
-    const XTestRgb colour = {level, g, static_cast<uint8_t>(255 - level)};
-    for (int x = 0; x < width; ++x) pixels.push_back(colour);
+    table.push_back({level, g, static_cast<uint8_t>(255 - level)});
   }
-  return XTestWriteFile(path.string(), XTestBmp24(width, height, pixels));
+  const auto black = static_cast<uint8_t>(table.size());
+  table.push_back({0, 0, 0});
+  table.push_back({255, 255, 255});
+  std::vector<uint8_t> pixels;
+  pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), static_cast<size_t>(width), uint8_t(y * bands / height));
+  for (int pass = 0; pass < 2; ++pass) {
+    const int shift = pass == 0 ? scale : 0;
+    for (size_t n = 0; n < caption.size(); ++n)
+      for (int gy = 0; gy < BitmapFontHeight; ++gy)
+        for (int gx = 0; gx < BitmapFontWidth; ++gx) {
+          if (!BitmapFontPixel(caption[n], gx, gy)) continue;
+          const int left = 40 + shift + (static_cast<int>(n) * (BitmapFontWidth + 1) + gx) * scale;
+          const int top = 24 + shift + gy * scale;
+          for (int y = top; y < top + scale && y < height; ++y)
+            for (int x = left; x < left + scale && x < width; ++x)
+              pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                  static_cast<uint8_t>(black + pass);
+        }
+  }
+  return XTestWriteFile(path.string(), XTestBmpIndexed(8, width, height, table, pixels));
 }
 
 // The front end's navigation buttons (sprite page 86): each animation a still
 // picture (the size frame, direction 0, and the still frame, direction 7) and
 // a two-frame hover animation (direction 6), all of GameContentButtonWidth x
-// GameContentButtonHeight in greys of their own.
+// GameContentButtonHeight: a raised grey-blue face with the button's label,
+// lit up and in yellow while hovered.
 SpritePageSpec ButtonPage() {
+  static constexpr const char* kLabels[14] = {"BACK", "YES",  "NO",   "CREDITS", "EQUIP", "OK",       "MORE",
+                                              "LAUNCH", "BRIEF", "QUIT", "TEAM",  "NEW GAME", "PAGE 2", "LOAD"};
   SpritePageSpec page;
-  page.groups[0] = PageGroup(PageGreys());
+  PageSubPaletteSpec sub;
+  const std::vector<XTestRgb> table = ContentPalette();
+  for (size_t i = 0; i < 256; ++i) sub.colours[i] = {table[i][0], table[i][1], table[i][2], 0};
+  page.groups[0] = PageGroup(sub);
   page.pageId = 86;
-  const size_t pixels = size_t(GameContentButtonWidth) * size_t(GameContentButtonHeight);
   for (int a = 0; a < 14; ++a)
-    for (int shade = 0; shade < 3; ++shade)
-      page.frames.push_back(
-          PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight,
-                             std::vector<uint8_t>(pixels, uint8_t(60 + a * 10 + shade * 4))));
+    for (int shade = 0; shade < 3; ++shade) {
+      const ContentPicture button =
+          ContentButton(GameContentButtonWidth, GameContentButtonHeight, kLabels[a],
+                        shade == 0 ? ContentFace : ContentPanelLight, shade == 2 ? ContentYellow : ContentWhite);
+      page.frames.push_back(PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight, button.pixels));
+    }
   page.animations.resize(14);
   for (int16_t a = 0; a < 14; ++a) {
     page.animations[size_t(a)][0].frames.push_back({int16_t(a * 3), 0, 0, 0, 0});
@@ -98,18 +113,6 @@ SpritePageSpec ButtonPage() {
     for (int16_t f : {1, 2}) page.animations[size_t(a)][6].frames.push_back({int16_t(a * 3 + f), 0, 0, 0, 0});
   }
   return page;
-}
-
-// A JASC palette of 256 colours, each the sheet palette's colour shifted.
-bool WriteJascPalette(const std::filesystem::path& path, int shift) {
-  const std::vector<XTestRgb> table = SheetPalette();
-  std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
-  for (int i = 0; i < 256; ++i) {
-    const XTestRgb c = table[static_cast<size_t>(i) % table.size()];
-    text += std::to_string((c[0] + shift) % 256) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) +
-            "\r\n";
-  }
-  return XTestWriteFile(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 // The front end: its four fonts, sprite sets and palettes, its screens'
@@ -124,24 +127,26 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   // 4 the skills and their bar, 7 to 55 the items, 56 to 60 the crew types),
   // the briefing map's sprites and the equipment screen's elements (0 to 3
   // the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
-  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", MarkedSheet(64, 8, 12, 12),
-                       true);
-  ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", MarkedSheet(4, 4, 8, 8), true);
-  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", MarkedSheet(12, 4, 20, 20), true);
-  int shift = 0;
-  for (const char* palette : {"Portrait unselected.pal", "Portrait mouse over selected.pal",
-                              "portrait unselectable.pal", "Portrait unselectable mouse over.pal",
-                              "frontend equipment icon static.pal", "frontend equipment icon mouse over.pal"})
-    ok &= WriteJascPalette(pictures / "Generic" / palette, shift += 16);
+  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", 64, 8, 12, 12, CellStyle::Icon);
+  ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", 4, 4, 8, 8, CellStyle::Icon);
+  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", 12, 4, 20, 20, CellStyle::Icon);
+  // The state palettes: as drawn, lit up, greyed out, greyed and lit.
+  ok &= WriteContentJascPalette(pictures / "Generic" / "Portrait unselected.pal", 100, false);
+  ok &= WriteContentJascPalette(pictures / "Generic" / "Portrait mouse over selected.pal", 140, false);
+  ok &= WriteContentJascPalette(pictures / "Generic" / "portrait unselectable.pal", 60, true);
+  ok &= WriteContentJascPalette(pictures / "Generic" / "Portrait unselectable mouse over.pal", 90, true);
+  ok &= WriteContentJascPalette(pictures / "Generic" / "frontend equipment icon static.pal", 100, false);
+  ok &= WriteContentJascPalette(pictures / "Generic" / "frontend equipment icon mouse over.pal", 140, false);
   std::filesystem::create_directories(folder / "Graphics" / "Sprites", error);
-  ok &= WriteSheet(pictures / "Font.bmp", MarkedSheet(128, 16, 6, 8), false);
-  for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp"})
-    ok &= WriteSheet(pictures / font, MarkedSheet(128, 16, 6, 8), true);
-  ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0);
-  ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96);
-  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 192);
-  ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64);
-  ok &= WritePicture(pictures / "Equip Screen" / "Background.bmp", 800, 600, 2, 160);
+  // Fonts: the 5 x 7 glyphs in 6 x 8 cells, on 8-bit sheets as the front
+  // end cuts them (the display builds Font.bmp in the screen's format too).
+  for (const char* font : {"Font.bmp", "Font A.bmp", "Font B.bmp", "Font C.bmp"})
+    ok &= WriteFontSheet(pictures / font);
+  ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0, "ZARBO", 10);
+  ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96, "BRIEFING");
+  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 192, "DEBRIEFING");
+  ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64, "THE TEAM");
+  ok &= WritePicture(pictures / "Equip Screen" / "Background.bmp", 800, 600, 2, 160, "EQUIPMENT");
   // The crews' biographies: group t + 1 tells of crew type t.
   const std::string biographies =
       "[StringGroup] 1\n[StringText] Eddie learnt his trade on the docks.\n"
@@ -152,29 +157,16 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
                        std::vector<uint8_t>(biographies.begin(), biographies.end()));
   const std::filesystem::path buttons = folder / "Graphics" / "Sprites" / "frontend icon.spr";
   XWriteBytesToFile(buttons.string(), XBuildSpritePage(ButtonPage()));
-  // The body of the level's civilian (subtype 1): one walking frame.
-  SpritePageSpec body;
-  body.groups[0] = PageGroup(PageGreys());
-  body.pageId = 31;
-  body.frames.push_back(PageFrameSpec::Raw(8, 16, std::vector<uint8_t>(8 * 16, uint8_t(90))));
-  body.animations.resize(43);
-  body.animations[42][0].frames.push_back({0, 0, 0, 0, 0});
-  const std::filesystem::path civilian = folder / "Graphics" / "Sprites" / "biker.spr";
-  XWriteBytesToFile(civilian.string(), XBuildSpritePage(body));
-  return ok && std::filesystem::exists(buttons) && std::filesystem::exists(civilian);
+  return ok && std::filesystem::exists(buttons);
 }
 
 }  // namespace
-
-XTestRgb GameContentCellColour(int n) {
-  return {static_cast<uint8_t>((n % 32) * 8), static_cast<uint8_t>((n / 32) * 32 + 16), 128};
-}
 
 bool WritePointerSheet(const std::string& folder, int frames) {
   const std::filesystem::path pictures = std::filesystem::path(folder) / "Graphics" / "Front End Interface";
   std::error_code error;
   std::filesystem::create_directories(pictures, error);
-  return WriteSheet(pictures / "Mouse Pointers.bmp", MarkedSheet(frames, 8, 16, 16), true);
+  return WriteSheet(pictures / "Mouse Pointers.bmp", frames, 8, 16, 16, CellStyle::Pointer);
 }
 
 bool WriteGameContent(const std::string& folder) {
@@ -182,19 +174,14 @@ bool WriteGameContent(const std::string& folder) {
   const std::filesystem::path pictures = std::filesystem::path(folder) / "Graphics" / "Front End Interface";
   std::error_code error;
   std::filesystem::create_directories(pictures / "Loading Screens", error);
-  // Fonts: one glyph of 6 x 8 for each character code 0..127.
   ok &= WriteFrontEndContent(folder);
   // 48 pointer frames of 16 x 16, on an 8-bit sheet.
   ok &= WritePointerSheet(folder, 48);
-  ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8);
-  // The in-game interface: the control panel is frame 3 of its sheet, as wide
-  // as the screen and 104 rows high; Font D draws the captions.
-  const std::filesystem::path inGame = std::filesystem::path(folder) / "Graphics" / "In Game Interface";
-  std::filesystem::create_directories(inGame, error);
-  ok &= WriteSheet(inGame / "Control Panel.bmp", MarkedSheet(4, 1, 800, 104), true);
-  ok &= WriteSheet(inGame / "Font D.bmp", MarkedSheet(128, 16, 6, 8), true);
+  ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8, -1, "LOADING...");
+  ok &= WriteInGameInterfaceContent(folder);
   // The mini map's pictures: one of 110 x 72 for each of the ten levels.
-  ok &= WriteSheet(inGame / "Maps.bmp", MarkedSheet(10, 5, 110, 72), true);
+  ok &= WriteSheet(std::filesystem::path(folder) / "Graphics" / "In Game Interface" / "Maps.bmp", 10, 5, 110, 72,
+                   CellStyle::Block);
   return ok;
 }
 

@@ -1,8 +1,9 @@
 // Writes the small content set the game starts on: the start-up and level
 // data (Globals, the string tables, the first level), the font sheets, the
-// mouse pointer sheet, the front end's backgrounds and buttons and the first
-// loading screen. Used by the content tool
-// and by the game's tests.
+// mouse pointer sheet, the front end's backgrounds, buttons, sprite sheets and
+// palettes, the first loading screen and the in-game interface's sheets,
+// fonts, palettes and misc sprites, all drawn here in flat colours with the
+// bitmap font. Used by the content tool and by the game's tests.
 #pragma once
 
 #include <string>
@@ -13,8 +14,11 @@ namespace zarbo {
 
 // true when every file was written under the folder.
 bool WriteGameContent(const std::string& folder);
-// The colour of cell n of the generated sheets (pointer frame n, glyph n).
+// The colour of cell n of the generated sheets (pointer frame n, icon n).
 XTestRgb GameContentCellColour(int n);
+// The colour of the glyph of a character code in the generated fonts: near
+// white, each of the codes 0..127 its own in the 16-bit screen formats.
+XTestRgb GameContentGlyphColour(int code);
 // The size of every front-end navigation button in the content set.
 constexpr int GameContentButtonWidth = 50;
 constexpr int GameContentButtonHeight = 30;

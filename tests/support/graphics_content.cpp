@@ -1,14 +1,24 @@
 #include "support/graphics_content.h"
 
+#include <array>
+#include <utility>
 #include <filesystem>
+#include <initializer_list>
+#include <vector>
 
+#include "support/game_content_pictures.h"
 #include "support/graphics_page_writer.h"
+#include "support/image_files.h"
 
 namespace zarbo {
 
 namespace {
 
 constexpr uint32_t kColourKey = 0x10000;  // the drawing flags' colour-key operation
+
+// Brightness of the eight shades: the main view draws by day with banks 7,
+// 0 and 1, at dusk and dawn with 2, 3, 5 and 6, and at night with bank 4.
+constexpr int kShadePercent[8] = {100, 95, 80, 60, 40, 60, 80, 100};
 
 // A warm palette: index 0 the key colour, then ramps of red, orange and yellow.
 PageSubPaletteSpec Warm(int shade) {
@@ -36,33 +46,80 @@ PageFrameSpec Light(int radius) {
   return PageFrameSpec::Raw(static_cast<int16_t>(size), static_cast<int16_t>(size), pixels);
 }
 
+// A flat dark ellipse of the width, three rows high: the ground shadow at a
+// person's feet.
+PageFrameSpec Shadow(int width) {
+  const int height = 3;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int dx = 2 * x + 1 - width, dy = 2 * y + 1 - height;
+      if (dx * dx * height * height + dy * dy * width * width < width * width * height * height)
+        pixels[static_cast<size_t>(y) * width + x] = 120;
+    }
+  return PageFrameSpec::Raw(static_cast<int16_t>(width), static_cast<int16_t>(height), pixels);
+}
+
+// The lights: round lights of four sizes (frames 0 to 3) for the main view's
+// lamps and sirens (animations 0, 1, 7, 8 and 10), and animation 9, the
+// overlay every person draws, a ground shadow breathing between two widths.
 SpritePageSpec LightsPage() {
   SpritePageSpec page;
   page.pageId = 13;
   for (int s = 0; s < 8; ++s) page.groups[0][static_cast<size_t>(s)] = Warm(s);
   for (int radius : {4, 8, 12, 16}) page.frames.push_back(Light(radius));
-  // Animation 9 is the overlay: the lights growing and shrinking, in every direction.
-  page.animations.resize(10);
+  for (int width : {10, 12}) page.frames.push_back(Shadow(width));
+  page.animations.resize(11);
+  auto light = [&page](int animation, std::initializer_list<int16_t> frames, uint32_t delay) {
+    for (auto& direction : page.animations[static_cast<size_t>(animation)]) {
+      direction.delay = delay;
+      for (int16_t frame : frames) {
+        const auto radius = static_cast<int8_t>(4 * (frame + 1));  // centred on the position
+        direction.frames.push_back({frame, 0, static_cast<int8_t>(-radius), static_cast<int8_t>(-radius), kColourKey});
+      }
+    }
+  };
+  light(0, {0, 1, 2, 3}, 2);
+  light(1, {1, 2, 1, 2}, 3);
+  light(7, {1, 2}, 4);
+  light(8, {3}, 1);
+  light(10, {0, 1, 2}, 2);
   for (auto& direction : page.animations[9]) {
-    direction.delay = 2;
-    for (int16_t frame : {0, 1, 2, 3, 2, 1}) direction.frames.push_back({frame, 0, 0, 0, kColourKey});
+    direction.delay = 8;
+    direction.frames.push_back({4, 0, -5, -1, kColourKey});
+    direction.frames.push_back({5, 0, -6, -1, kColourKey});
   }
   return page;
 }
 
-// The items lying on the ground: one small picture for every equipment
-// subtype, each its own action.
+// The items lying on the ground: a small box with a dark rim for every
+// equipment subtype, each its own action and colour, in every direction.
 SpritePageSpec EquipmentPage() {
+  constexpr int kSubtypes = 77, kWidth = 8, kHeight = 6;
   SpritePageSpec page;
   page.pageId = 20;
-  for (int s = 0; s < 8; ++s) page.groups[0][static_cast<size_t>(s)] = Warm(s);
-  page.frames.push_back(Light(4));
-  page.animations.resize(77);
-  for (auto& action : page.animations)
-    for (auto& direction : action) {
-      direction.delay = 1;
-      direction.frames.push_back({0, 0, 0, 0, kColourKey});
+  for (int s = 0; s < 8; ++s) {
+    PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
+    sub.colours[0] = {255, 0, 255, 0};
+    sub.colours[1] = {12, 12, 12, 0};
+    for (int t = 0; t < kSubtypes; ++t) {
+      const int r = 90 + (t * 53) % 160, g = 90 + (t * 97) % 160, b = 90 + (t * 31) % 160;
+      sub.colours[static_cast<size_t>(2 + t)] = {static_cast<uint8_t>(r * kShadePercent[s] / 100),
+                                                 static_cast<uint8_t>(g * kShadePercent[s] / 100),
+                                                 static_cast<uint8_t>(b * kShadePercent[s] / 100), 0};
     }
+  }
+  page.animations.resize(kSubtypes);
+  for (int t = 0; t < kSubtypes; ++t) {
+    std::vector<uint8_t> pixels(kWidth * kHeight, static_cast<uint8_t>(2 + t));
+    for (int x = 0; x < kWidth; ++x) pixels[static_cast<size_t>((kHeight - 1) * kWidth + x)] = 1;
+    for (int y = 0; y < kHeight; ++y) pixels[static_cast<size_t>(y * kWidth + kWidth - 1)] = 1;
+    page.frames.push_back(PageFrameSpec::Raw(kWidth, kHeight, pixels));
+    for (auto& direction : page.animations[static_cast<size_t>(t)]) {
+      direction.delay = 1;
+      direction.frames.push_back({static_cast<int16_t>(t), 0, -kWidth / 2, -kHeight, kColourKey});
+    }
+  }
   return page;
 }
 
@@ -96,6 +153,368 @@ SpritePageSpec CrewSpritePage(uint8_t pageId) {
   return page;
 }
 
+namespace {
+
+// ---- people ------------------------------------------------------------------------
+
+// Palette indices of the figures.
+enum : uint8_t {
+  kSkin = 1,
+  kShirt,
+  kTrousers,
+  kHair,
+  kShoes,
+  kInk,
+  kHat,
+  kEyes,
+  kPeopleColours,
+};
+
+using Rgb = std::array<uint8_t, 3>;
+
+// What a kind of person wears: a shirt per palette group, trousers and hat.
+struct PersonLook {
+  std::array<Rgb, 4> shirts;
+  Rgb trousers;
+  Rgb hair;
+  Rgb hat;
+  bool cap = false;
+};
+
+PageSubPaletteSpec PeopleShade(const PersonLook& look, int group, int shade) {
+  PageSubPaletteSpec sub;
+  sub.colours[0] = {255, 0, 255, 0};
+  const Rgb colours[kPeopleColours] = {{255, 0, 255},
+                                       {232, 184, 144},
+                                       look.shirts[static_cast<size_t>(group)],
+                                       look.trousers,
+                                       look.hair,
+                                       {40, 32, 24},
+                                       {16, 16, 16},
+                                       look.hat,
+                                       {250, 250, 250}};
+  for (int i = 1; i < kPeopleColours; ++i)
+    for (int c = 0; c < 3; ++c)
+      sub.colours[static_cast<size_t>(i)][static_cast<size_t>(c)] =
+          static_cast<uint8_t>(colours[i][static_cast<size_t>(c)] * kShadePercent[shade] / 100);
+  return sub;
+}
+
+// A standing or stepping figure of 12 x 24 facing one of the eight
+// directions: 0 toward the viewer, 4 away, 2 and 6 to the sides.
+struct Figure {
+  static constexpr int kWidth = 12, kHeight = 24;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(kWidth * kHeight, 0);
+
+  void mFill(int x, int y, int w, int h, uint8_t c) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        if (i >= 0 && j >= 0 && i < kWidth && j < kHeight) pixels[static_cast<size_t>(j * kWidth + i)] = c;
+  }
+};
+
+std::vector<uint8_t> DrawFigure(int direction, int step, bool cap) {
+  static constexpr int kSide[8] = {0, 1, 1, 1, 0, -1, -1, -1};  // where the face looks
+  const bool front = direction == 0 || direction == 1 || direction == 7;
+  const bool back = direction >= 3 && direction <= 5;
+  Figure f;
+  // Head: hair on top, the face below, the eyes on the side it faces.
+  f.mFill(3, 1, 6, 6, kSkin);
+  f.mFill(3, 0, 6, 2, cap ? kHat : kHair);
+  if (cap) f.mFill(kSide[direction] >= 0 ? 3 : 1, 2, 8, 1, kHat);
+  if (back) f.mFill(3, 2, 6, 4, kHair);
+  if (!back) {
+    const int side = kSide[direction];
+    if (front || side == 0) {
+      f.mFill(4 + side, 3, 1, 1, kInk);
+      f.mFill(7 + side, 3, 1, 1, kInk);
+    } else {
+      f.mFill(side > 0 ? 7 : 4, 3, 1, 1, kInk);
+      f.mFill(side > 0 ? 9 : 2, 4, 1, 1, kSkin);  // the nose
+    }
+  }
+  // Body and arms; the arms swing with the step.
+  f.mFill(2, 7, 8, 8, kShirt);
+  const int swing = step == 1 ? 1 : step == 2 ? -1 : 0;
+  f.mFill(1, 8 + swing, 1, 6, kShirt);
+  f.mFill(10, 8 - swing, 1, 6, kShirt);
+  f.mFill(1, 14 + swing, 1, 1, kSkin);
+  f.mFill(10, 14 - swing, 1, 1, kSkin);
+  // Legs: together when standing, apart while stepping.
+  const int spread = step == 0 ? 0 : 1;
+  f.mFill(3 - spread, 15, 3, 7, kTrousers);
+  f.mFill(6 + spread, 15, 3, 7, kTrousers);
+  f.mFill(3 - spread, 22, 3, 2, kShoes);
+  f.mFill(6 + spread, 22, 3, 2, kShoes);
+  return f.pixels;
+}
+
+// The figure lying on its back, 24 x 10.
+std::vector<uint8_t> DrawLyingFigure() {
+  std::vector<uint8_t> pixels(24 * 10, 0);
+  auto fill = [&pixels](int x, int y, int w, int h, uint8_t c) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) pixels[static_cast<size_t>(j * 24 + i)] = c;
+  };
+  fill(0, 2, 6, 6, kSkin);
+  fill(0, 2, 2, 6, kHair);
+  fill(6, 1, 8, 8, kShirt);
+  fill(14, 2, 8, 3, kTrousers);
+  fill(14, 5, 8, 3, kTrousers);
+  fill(22, 2, 2, 6, kShoes);
+  return pixels;
+}
+
+// The file names the game's page table gives these pages.
+const char* PeoplePageFile(int pageId) {
+  static constexpr std::pair<int, const char*> kFiles[] = {
+      {1, "gang.spr"},
+      {2, "OBSOLETE_CrewSpare.spr"},
+      {3, "hacker.spr"},
+      {4, "vet.spr"},
+      {5, "nikita.spr"},
+      {6, "wiseguy.spr"},
+      {7, "cop.spr"},
+      {8, "PoliceSwat.spr"},
+      {9, "fbiagent.spr"},
+      {10, "civ_female.spr"},
+      {11, "civ_male.spr"},
+      {19, "chalk.spr"},
+      {30, "char_states.spr"},
+      {31, "biker.spr"},
+      {34, "prisoner.spr"},
+      {35, "desertcontactperson1.spr"},
+      {36, "laprojectscont1.spr"},
+      {42, "desertcontactno3.spr"},
+      {51, "hooker.spr"},
+      {54, "tvcrew.spr"},
+      {62, "constructionworker.spr"},
+      {63, "miamicont7.spr"},
+      {64, "guarddog.spr"},
+      {85, "cop2.spr"},
+      {93, "BikiniWoman.spr"},
+      {94, "BodyGuard.spr"},
+      {96, "DowntownMale.spr"},
+      {97, "DockWorker.spr"},
+      {98, "Hick.spr"},
+      {99, "LabTechnician.spr"},
+      {100, "Pimp.spr"},
+      {101, "ProjectMale.spr"},
+      {102, "ProjectFemale.spr"},
+  };
+  for (const auto& [id, file] : kFiles)
+    if (id == pageId) return file;
+  return nullptr;
+}
+
+bool IsWalkingAction(int action) {
+  return action >= 42 && action < 75;
+}
+bool IsLyingAction(int action) {
+  return action >= 75;
+}
+
+// A person's page: every action in all eight directions. Walking and running
+// actions step through two stepping pictures, the dying ones lie down, every
+// other action stands. Frame offsets put the feet on the person's position.
+SpritePageSpec PersonPage(uint8_t pageId, const PersonLook& look) {
+  constexpr int kActions = 90;
+  SpritePageSpec page;
+  page.pageId = pageId;
+  for (int g = 0; g < 4; ++g)
+    for (int s = 0; s < 8; ++s)
+      page.groups[static_cast<size_t>(g)][static_cast<size_t>(s)] = PeopleShade(look, g, s);
+  for (int d = 0; d < 8; ++d)
+    for (int step = 0; step < 3; ++step)
+      page.frames.push_back(PageFrameSpec::Raw(Figure::kWidth, Figure::kHeight, DrawFigure(d, step, look.cap)));
+  const auto lying = static_cast<int16_t>(page.frames.size());
+  page.frames.push_back(PageFrameSpec::Raw(24, 10, DrawLyingFigure()));
+  page.animations.resize(kActions);
+  for (int a = 0; a < kActions; ++a)
+    for (int d = 0; d < 8; ++d) {
+      PageDirectionSpec& direction = page.animations[static_cast<size_t>(a)][static_cast<size_t>(d)];
+      const auto first = static_cast<int16_t>(d * 3);
+      if (IsLyingAction(a)) {
+        direction.frames.push_back({lying, 0, -12, -9, kColourKey});
+      } else if (IsWalkingAction(a)) {
+        direction.delay = a >= 52 ? 2 : 4;
+        for (int16_t step : {1, 0, 2, 0})
+          direction.frames.push_back({static_cast<int16_t>(first + step), 0, -6, -23, kColourKey});
+      } else {
+        direction.delay = 8;
+        direction.frames.push_back({first, 0, -6, -23, kColourKey});
+      }
+    }
+  return page;
+}
+
+PersonLook CrewLook(int n) {
+  const Rgb shirt = {static_cast<uint8_t>(30 + 20 * n), static_cast<uint8_t>(150 + 10 * n), 60};
+  return {{shirt, shirt, shirt, shirt}, {40, 48, 40}, {60, 40, 20}, {30, 70, 30}, false};
+}
+
+PersonLook CivilianLook(int n) {
+  static constexpr Rgb kShirts[8] = {{220, 200, 60}, {230, 110, 150}, {240, 240, 230}, {170, 100, 50},
+                                     {200, 80, 40},  {160, 120, 200}, {90, 180, 200}, {230, 150, 60}};
+  PersonLook look;
+  for (size_t g = 0; g < 4; ++g) look.shirts[g] = kShirts[(static_cast<size_t>(n) + g * 3) % 8];
+  look.trousers = n % 2 ? Rgb{70, 80, 140} : Rgb{120, 100, 80};
+  look.hair = n % 3 ? Rgb{70, 45, 20} : Rgb{220, 190, 100};
+  look.hat = look.hair;
+  return look;
+}
+
+PersonLook GuardLook(bool police) {
+  PersonLook look;
+  const Rgb uniform = police ? Rgb{30, 50, 140} : Rgb{90, 90, 100};
+  look.shirts = {uniform, Rgb{uniform[0], uniform[1], static_cast<uint8_t>(uniform[2] - 20)}, uniform,
+                 Rgb{static_cast<uint8_t>(uniform[0] + 20), uniform[1], uniform[2]}};
+  look.trousers = {20, 24, 50};
+  look.hair = {40, 30, 20};
+  look.hat = police ? Rgb{20, 30, 90} : Rgb{50, 50, 60};
+  look.cap = true;
+  return look;
+}
+
+// The guard dog: a brown body on four legs, in every direction; lies down
+// when it dies.
+SpritePageSpec DogPage() {
+  SpritePageSpec page;
+  page.pageId = 64;
+  PersonLook look{{Rgb{130, 80, 40}, Rgb{130, 80, 40}, Rgb{90, 60, 30}, Rgb{160, 110, 60}},
+                  {60, 40, 20},
+                  {60, 40, 20},
+                  {60, 40, 20},
+                  false};
+  for (int g = 0; g < 4; ++g)
+    for (int s = 0; s < 8; ++s)
+      page.groups[static_cast<size_t>(g)][static_cast<size_t>(s)] = PeopleShade(look, g, s);
+  for (int step = 0; step < 2; ++step) {
+    std::vector<uint8_t> pixels(14 * 9, 0);
+    auto fill = [&pixels](int x, int y, int w, int h, uint8_t c) {
+      for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) pixels[static_cast<size_t>(j * 14 + i)] = c;
+    };
+    fill(1, 2, 10, 4, kShirt);
+    fill(10, 0, 4, 4, kShirt);
+    fill(12, 1, 1, 1, kInk);
+    fill(0, 1, 1, 2, kShirt);
+    for (int leg : {2, 4, 7, 9}) fill(leg + (step && leg % 2 ? 1 : 0), 6, 1, 3, kTrousers);
+    page.frames.push_back(PageFrameSpec::Raw(14, 9, pixels));
+  }
+  page.animations.resize(90);
+  for (int a = 0; a < 90; ++a)
+    for (auto& direction : page.animations[static_cast<size_t>(a)]) {
+      direction.delay = 3;
+      for (int16_t f : {0, 1}) direction.frames.push_back({f, 0, -7, -8, kColourKey});
+    }
+  return page;
+}
+
+// The character states above people's heads (page 30): small marks in
+// every direction, each action its own colour.
+SpritePageSpec CharacterStatesPage() {
+  SpritePageSpec page;
+  page.pageId = 30;
+  page.groups[0] = PageGroup(PageGreys());
+  for (int a = 0; a < 8; ++a) {
+    std::vector<uint8_t> pixels(8 * 8, 0);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int dx = 2 * x - 7, dy = 2 * y - 7;
+        if (dx * dx + dy * dy < 64) pixels[static_cast<size_t>(y * 8 + x)] = static_cast<uint8_t>(60 + 24 * a);
+      }
+    page.frames.push_back(PageFrameSpec::Raw(8, 8, pixels));
+  }
+  page.animations.resize(8);
+  for (int16_t a = 0; a < 8; ++a)
+    for (auto& direction : page.animations[static_cast<size_t>(a)]) {
+      direction.delay = 1;
+      direction.frames.push_back({a, 0, 0, 0, kColourKey});
+    }
+  return page;
+}
+
+// Faces for the crew types: action t is crew type t, frames 0 and 1 in
+// direction 0. The in-game page (21) holds heads of 32 x 30, the front end's
+// (87) figures of 48 x 64 from the waist up. The interface draws them through
+// its state palettes, so their pixels are indices of the content palette.
+SpritePageSpec PortraitPage(uint8_t pageId) {
+  SpritePageSpec page;
+  page.pageId = pageId;
+  const bool figure = pageId == 87;
+  const int w = figure ? 48 : 32, h = figure ? 64 : 30;
+  PageSubPaletteSpec sub;
+  const std::vector<XTestRgb> table = ContentPalette();
+  for (size_t i = 0; i < 256; ++i) sub.colours[i] = {table[i][0], table[i][1], table[i][2], 0};
+  page.groups[0] = PageGroup(sub);
+  constexpr int kTypes = 11;
+  page.animations.resize(kTypes);
+  for (int t = 0; t < kTypes; ++t) {
+    for (int k = 0; k < 2; ++k) {
+      std::vector<uint8_t> pixels(static_cast<size_t>(w * h), ContentPanelDark);
+      auto fill = [&](int x, int y, int fw, int fh, uint8_t c) {
+        for (int j = y; j < y + fh && j < h; ++j)
+          for (int i = x; i < x + fw && i < w; ++i) pixels[static_cast<size_t>(j * w + i)] = c;
+      };
+      const int head = figure ? 22 : 18, left = (w - head) / 2, top = figure ? 8 : 6;
+      const int shoulders = figure ? 20 : 5;
+      fill(left - 6, h - shoulders, head + 12, shoulders, t % 2 ? ContentDarkGreen : ContentGreen);
+      fill(left, top, head, head, ContentSkin);
+      fill(left, top - 3 + t % 3, head, 4 + t % 3, t % 3 == 1 ? ContentYellow : ContentHair);
+      const uint8_t eyes = k ? ContentBlack : ContentWhite;
+      fill(left + head / 4, top + head / 3 + 2, 2, 2, eyes);
+      fill(left + head * 3 / 4 - 1, top + head / 3 + 2, 2, 2, eyes);
+      fill(left + head / 3, top + head * 3 / 4, head / 3, 1, ContentDarkRed);
+      page.frames.push_back(PageFrameSpec::Raw(static_cast<int16_t>(w), static_cast<int16_t>(h), pixels));
+      PageDirectionSpec& direction = page.animations[static_cast<size_t>(t)][0];
+      direction.delay = 1;
+      direction.frames.push_back({static_cast<int16_t>(page.frames.size() - 1), 0, 0, 0, 0});
+    }
+  }
+  return page;
+}
+
+// The chalk outline a body leaves (page 19).
+SpritePageSpec ChalkPage() {
+  SpritePageSpec page;
+  page.pageId = 19;
+  page.groups[0] = PageGroup(PageGreys());
+  std::vector<uint8_t> pixels = DrawLyingFigure();
+  for (uint8_t& p : pixels) p = p ? 250 : 0;
+  page.frames.push_back(PageFrameSpec::Raw(24, 10, pixels));
+  page.animations.resize(90);
+  for (auto& action : page.animations)
+    for (auto& direction : action) direction.frames.push_back({0, 0, -12, -9, kColourKey});
+  return page;
+}
+
+}  // namespace
+
+bool WritePeoplePages(const std::string& folder) {
+  const std::filesystem::path sprites = std::filesystem::path(folder) / "Graphics" / "Sprites";
+  std::error_code error;
+  std::filesystem::create_directories(sprites, error);
+  bool ok = true;
+  auto write = [&](const SpritePageSpec& page) {
+    const char* file = PeoplePageFile(page.pageId);
+    ok &= file && XTestWriteFile((sprites / file).string(), XBuildSpritePage(page));
+  };
+  // The crew (pages 1 to 6, the crew definitions' pages), in greens.
+  for (uint8_t id = 1; id <= 6; ++id) write(PersonPage(id, CrewLook(id)));
+  // The law in blue and the guards (85, and 94 below) in grey, both with caps.
+  for (uint8_t id : {7, 8, 9, 85}) write(PersonPage(id, GuardLook(id != 85)));
+  // The civilians' pages in bright everyday colours (page 94 dresses guards
+  // as well as civilians).
+  int n = 0;
+  for (uint8_t id : {10, 11, 31, 34, 35, 36, 42, 51, 54, 62, 63, 93, 94, 96, 97, 98, 99, 100, 101, 102})
+    write(PersonPage(id, id == 94 ? GuardLook(false) : CivilianLook(n++)));
+  write(DogPage());
+  write(ChalkPage());
+  write(CharacterStatesPage());
+  return ok;
+}
+
 bool WriteGraphicsContent(const std::string& folder) {
   const std::filesystem::path sprites = std::filesystem::path(folder) / "Graphics" / "Sprites";
   std::error_code error;
@@ -103,9 +522,10 @@ bool WriteGraphicsContent(const std::string& folder) {
   XWriteBytesToFile((sprites / "lights.spr").string(), XBuildSpritePage(LightsPage()));
   XWriteBytesToFile((sprites / "Alpha01.asp").string(), XBuildAlphaPage(AlphaPage()));
   XWriteBytesToFile((sprites / "equipment.spr").string(), XBuildSpritePage(EquipmentPage()));
-  XWriteBytesToFile((sprites / "panel_portraits.spr").string(), XBuildSpritePage(CrewSpritePage(21)));
-  XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(CrewSpritePage(87)));
-  return std::filesystem::exists(sprites / "lights.spr") && std::filesystem::exists(sprites / "Alpha01.asp");
+  XWriteBytesToFile((sprites / "panel_portraits.spr").string(), XBuildSpritePage(PortraitPage(21)));
+  XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(PortraitPage(87)));
+  const bool people = WritePeoplePages(folder);
+  return people && std::filesystem::exists(sprites / "lights.spr") && std::filesystem::exists(sprites / "Alpha01.asp");
 }
 
 void WriteFirstLevelGraphicsList(ChunkBuilder& builder) {

@@ -1,7 +1,7 @@
 // The graphics pages of the generated content set: the lights page (sprite
 // page 13, with the overlay animation), the equipment page, the crew portrait
 // and figure pages (21 and 87) and the first level's alpha page, and the level
-// graphics list that names them.
+// graphics list that names them; the people's pages the objects load by id.
 #pragma once
 
 #include <string>
@@ -16,6 +16,10 @@ namespace zarbo {
 // portrait page, k + 11 high on the figure page.
 SpritePageSpec CrewSpritePage(uint8_t pageId);
 
+// The pages of the people: the crew (1 to 6), the law and guards (7, 8, 9,
+// 85, 94), the civilians' looks, the guard dog (64), the chalk outline (19)
+// and the character states (30). true when every page was written.
+bool WritePeoplePages(const std::string& folder);
 // true when every page was written under the folder.
 bool WriteGraphicsContent(const std::string& folder);
 // The payload of the first level's chunk 1027.

@@ -11,10 +11,12 @@
 #include "support/shell_fixture.h"
 #include "zadu/display_device.h"
 #include "zadu/display_links.h"
+#include "zadu/font.h"
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"
 #include "zadu/primitives.h"
 #include "zadu/rect_copy.h"
+#include "zadu/sprite_set.h"
 
 namespace zarbo {
 namespace {
@@ -329,6 +331,31 @@ TEST_F(DisplayTest, ShutdownReleasesEverything) {
   EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_EQ(XDSPShutdown(), 0);
   EXPECT_EQ(XDSPInit(), 0);  // starts again
+}
+
+// Text left over from a display that was shut down without it: its fonts sit
+// on sprite sets that went with that display. The next start stops the text
+// system, so nothing prints with a stale font or frees its set a second time.
+TEST_F(DisplayTest, StartAfterAnEarlierDisplayStopsItsText) {
+  ASSERT_NE(mOpen(640, 480, XDSPMode_Windowed), nullptr);
+  ASSERT_EQ(XDSPInitText(1), 0);
+  XDSPSpriteSet* set = XDSPCreateSpriteSet(4, 64, 0);
+  ASSERT_NE(set, nullptr);
+  XDSPFont* font = XDSPCreateFont(set);
+  ASSERT_NE(font, nullptr);
+  font->flags |= XDSPFont_OwnsSet;
+  ASSERT_EQ(XDSPGetDefaultFont(), font);
+  ASSERT_EQ(XDSPShutdown(), 0);  // the set goes with the display; the text stays started
+
+  ASSERT_EQ(XDSPInit(), 0);
+  EXPECT_FALSE(XDSPTextStarted());
+  EXPECT_EQ(XDSPGetDefaultFont(), nullptr);
+  EXPECT_EQ(XDSPPrintText(XDSPScreen(), nullptr, 0, 0, "x"), XDSPText_NoMemory);
+  // Starting and stopping the text again touches none of the old fonts.
+  ASSERT_EQ(XDSPInitText(1), 0);
+  EXPECT_EQ(XDSPGetDefaultFont(), nullptr);
+  XDSPShutdownText();
+  EXPECT_FALSE(XDSPTextStarted());
 }
 
 // The whole way: open 800 × 600 × 16, draw primitives and copies, present,

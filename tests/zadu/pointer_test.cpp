@@ -1,6 +1,7 @@
 // The software pointer on the headless display, driven by the virtual timer.
 #include <gtest/gtest.h>
 
+#include "platform/window.h"
 #include "support/image_files.h"
 #include "support/pointer_fixture.h"
 #include "zadu/image_surface.h"
@@ -110,15 +111,20 @@ TEST_F(PointerTest, SuspendAndResume) {
   XDSPSetPointerImage(mImage(2, 2, 255, 0, 0), 0);
   mBackend.mMouse.mMove(10, 10);
   mBackend.mTimer.mStep();
+  // Hidden twice over: the system cursor shows while its count is 0 or more.
+  XWindows().mShowCursor(false);
+  XWindows().mShowCursor(false);
   XDSPSuspendPointer();
   EXPECT_EQ(mFront(10, 10), kBlue);
   EXPECT_FALSE(XDSPPointerState().acquired);
   EXPECT_TRUE(XDSPPointerState().systemCursorShown);
+  EXPECT_EQ(mBackend.mWindow.mCursorCount, 0);
   mBackend.mMouse.mMove(10, 10);
   mBackend.mTimer.mStep();
   EXPECT_EQ(mFront(20, 20), kBlue);
   XDSPResumePointer();
   EXPECT_TRUE(XDSPPointerState().acquired);
+  EXPECT_EQ(mBackend.mWindow.mCursorCount, -1);
   mBackend.mMouse.mMove(25, 25);  // taking the mouse back starts it at (0, 0)
   mBackend.mTimer.mStep();
   EXPECT_EQ(mFront(25, 25), kRed);

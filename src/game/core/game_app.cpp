@@ -179,6 +179,9 @@ int32_t GameApp::mInit(int32_t, const char*) {
 
   mTakeEditorLevel();
 
+  // Full screen is a fixed setting, so the desktop's depth is not asked here.
+  // Opened in a window, the game would pass on the sdl display, which shows
+  // 16-bit pictures on any desktop and so reports 16 bits.
   if (miFullScreen == 0) {
     XDSPGetDesktopMode();
     const uint32_t bits = XDSPDevice().desktopBits;

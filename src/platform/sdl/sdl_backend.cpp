@@ -46,6 +46,9 @@ SdlBackend::SdlBackend() {
   mKeyboard.mSetPump(&mPump);
   mDisplay = std::make_unique<SdlDisplay>();
   mDisplay->mSetWindowSource([this] { return mWindow.mSdlWindow(mWindow.mCurrent()); });
+  mWindow.mSetBeforeDestroy([this](SDL_Window* window) {
+    if (mDisplay) mDisplay->mWindowGoing(window);
+  });
   mDisplayScope = std::make_unique<XServiceScope<Display>>(mDisplay.get());
   mPump.mSetPumpHook([this](bool exposed) { mRefreshDisplay(exposed); });
   mClock.mSetSleepHook([this] { mRefreshDisplay(false); });

@@ -26,6 +26,14 @@ void SdlDisplay::mSetWindowSource(std::function<SDL_Window*()> source) {
   mSource = std::move(source);
 }
 
+void SdlDisplay::mWindowGoing(SDL_Window* window) {
+  if (!window || window != mpWindow) return;
+  mDropRenderer();
+  mpWindow = nullptr;
+  mOwnWindow = false;
+  mFullScreen = false;
+}
+
 void SdlDisplay::mDropRenderer() {
   if (mpTexture) SDL_DestroyTexture(mpTexture);
   if (mpRenderer) SDL_DestroyRenderer(mpRenderer);

@@ -25,6 +25,11 @@ class SdlDisplay final : public Display {
   // source the display opens a window of its own on the first frame.
   void mSetWindowSource(std::function<SDL_Window*()> source);
   SDL_Window* mWindow() const { return mpWindow; }
+  // The window is about to be destroyed: the renderer and texture made for it
+  // go now, while it still exists; the next frame finds the window anew.
+  void mWindowGoing(SDL_Window* window);
+  // A renderer is ready for the window (tests).
+  bool mHasRenderer() const { return mpRenderer != nullptr; }
   // Shows the primary again when something was drawn onto it since the last
   // frame shown, at most about once a frame, and only on the display's own
   // thread, after a present has set the window up, with the primary neither

@@ -27,6 +27,7 @@ static uint32_t XSdlMouseKey(Uint8 button) {
 
 void SdlEventPump::mPump() {
   bool exposed = false;
+  if (mpMouse) mpMouse->mApplyHold();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {

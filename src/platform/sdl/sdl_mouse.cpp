@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/dialogs.h"
+
 namespace zarbo {
 
 bool SdlMouse::mOpen() {
@@ -36,6 +38,18 @@ bool SdlMouse::mRead(XMouseReading& out) {
   out = mPending;
   mPending.dx = mPending.dy = mPending.wheel = 0;
   return true;
+}
+
+void SdlMouse::mApplyHold() {
+  bool held = false;
+  {
+    std::lock_guard<std::mutex> guard(mLock);
+    held = mOpened && mAcquired;
+  }
+  if (held == mRelative || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  mRelative = held;
+  if (SDL_SetRelativeMouseMode(held ? SDL_TRUE : SDL_FALSE) != 0)
+    XTrace("SdlMouse: relative mouse mode refused: %s", SDL_GetError());
 }
 
 void SdlMouse::mOnMotion(int32_t dx, int32_t dy) {

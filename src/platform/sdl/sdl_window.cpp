@@ -12,6 +12,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::mShutdown() {
+  if (mpWindow && mBeforeDestroy) mBeforeDestroy(mpWindow);
   if (mpWindow) SDL_DestroyWindow(mpWindow);
   mpWindow = nullptr;
   mHandle = 0;

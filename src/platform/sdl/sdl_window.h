@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -41,6 +42,9 @@ class SdlWindow final : public WindowSystem {
   // Turns one SDL event that concerns the window into messages.
   void mOnEvent(const SDL_Event& event, uint32_t mouseKeys);
   void mSetPump(SdlEventPump* pump) { mpPump = pump; }
+  // Told of the SDL window just before it is destroyed, so that what was made
+  // for it (the display's renderer) goes first.
+  void mSetBeforeDestroy(std::function<void(SDL_Window*)> hook) { mBeforeDestroy = std::move(hook); }
   // Destroys the window without queueing anything (backend shutdown).
   void mShutdown();
 
@@ -50,6 +54,7 @@ class SdlWindow final : public WindowSystem {
   void mQueueClose();
 
   SdlEventPump* mpPump = nullptr;
+  std::function<void(SDL_Window*)> mBeforeDestroy;
   SDL_Window* mpWindow = nullptr;
   XWindowHandle mHandle = 0;
   XWindowHandle mNextHandle = 1;

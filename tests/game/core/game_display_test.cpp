@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "sprite/draw_sprite.h"
 #include "sprite/sprite_reference.h"
+#include "support/bitmap_font.h"
 #include "support/display_scope.h"
 #include "support/game_content.h"
 #include "support/game_scope.h"
@@ -58,7 +60,8 @@ TEST_F(GameDisplayTest, StartShowsTheNormalPointerOnTwoBlackBuffers) {
 // The display builds "Font.bmp" in the screen's format. Text tinted with
 // intensity alpha takes each glyph pixel's red field as its level and goes
 // through block 6 of the 16-bit table; the glyphs of 'A', 'P', 'U', '_' and
-// '`' carry the levels 1, 16, 21, 31 and 0.
+// '`' carry the levels 27, 26, 26, 26 and 25, the rest of their cells
+// nothing.
 TEST_F(GameDisplayTest, IntensityTintedTextInTheScreensFormat) {
   XDSPFont* font = XDSPGetDefaultFont();
   ASSERT_NE(font, nullptr);
@@ -106,10 +109,14 @@ TEST_F(GameDisplayTest, IntensityTintedTextInTheScreensFormat) {
     }
   }
   XDSPUnlockSurface(s);
-  // The glyphs are cells of one colour, stored as colour runs, which blend at
-  // every level: level 0 too takes each channel a step down.
+  // The glyphs are of one colour each, stored as colour runs: every pixel of
+  // the bitmap font's glyphs blends, and only those.
   EXPECT_EQ(font->frames[size_t('`')].type, XDSPFrame_ColourRuns);
-  EXPECT_EQ(changed, 5 * 6 * 8);
+  int glyphPixels = 0;
+  for (const char c : std::string("APU_`"))
+    for (int y = 0; y < BitmapFontHeight; ++y)
+      for (int x = 0; x < BitmapFontWidth; ++x) glyphPixels += BitmapFontPixel(c, x, y) ? 1 : 0;
+  EXPECT_EQ(changed, glyphPixels);
   XDSPDestroySurface(s);
 }
 

@@ -3,9 +3,12 @@
 // clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "game/core/game_entry.h"
 #include "game/core/headless_input.h"
@@ -65,7 +68,8 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   EXPECT_GT(game.backend.mDisplay.mFrameCount(), 150u + 20u);
   // The level was seen through the main view: its ground tiles (each in its
   // colour with an edge line) cover the view above the control panel, but for
-  // the mouse pointer in the middle of the screen.
+  // the mouse pointer in the middle of the screen and the people and things
+  // standing on them.
   ASSERT_EQ(inGame.width, 800u);
   std::set<uint32_t> colours;
   for (uint32_t y = 0; y < 496; y += 7)

@@ -37,6 +37,11 @@ endif()
 if(trace MATCHES "Cannot Find|Graphics page|Alpha page")
   message(FATAL_ERROR "a graphics page did not load:\n${trace}")
 endif()
+# Every picture, font, sprite sheet and palette of the front end and the
+# in-game interface loads.
+if(trace MATCHES "the sheet does not load|the image is not shown|the palette is not loaded|XDSPLoadSpriteSet: cannot open|sprite set refused|could not be copied into its surface|(bmp|pal)\" did not load")
+  message(FATAL_ERROR "a picture of the interface did not load:\n${trace}")
+endif()
 if(NOT trace MATCHES "Map: 8 pieces, 5 scripts, 4 events, 2 start positions, fail list 1, required 0, optional 2")
   message(FATAL_ERROR "the level's map was not loaded:\n${trace}")
 endif()
@@ -65,8 +70,8 @@ foreach(dump dump0000 dump0001 dump0002 dump0003)
   endif()
 endforeach()
 # The title: its background's second band (80, 0, 175) at row 100, and the
-# first picture of the new-game button's hover animation (grey 174) at
-# (40, 500) and of the quit button's (grey 154) at (710, 500), each as the
+# lit face (112, 132, 180) of the first picture of the new-game button's hover
+# animation at (40, 500) and of the quit button's at (710, 500), each as the
 # 16-bit screen keeps it, stored blue first.
 macro(pixel_at dump x y out)
   math(EXPR offset "54 + (599 - ${y}) * 2400 + 3 * ${x}")
@@ -75,7 +80,7 @@ endmacro()
 pixel_at(dump0000 400 100 titleBand)
 pixel_at(dump0000 40 500 newGameButton)
 pixel_at(dump0000 710 500 quitButton)
-if(NOT titleBand STREQUAL "a80050" OR NOT newGameButton STREQUAL "a8aca8" OR NOT quitButton STREQUAL "989898")
+if(NOT titleBand STREQUAL "a80050" OR NOT newGameButton STREQUAL "b08470" OR NOT quitButton STREQUAL "b08470")
   message(FATAL_ERROR "the title with its buttons is not on the screen: ${titleBand}, ${newGameButton}, ${quitButton}")
 endif()
 # The team screen: its background's first band (40, 64, 215) at row 100, and
@@ -109,16 +114,17 @@ if(NOT tileColourCount EQUAL 2)
   message(FATAL_ERROR "the running level's tiles are not on the screen: ${tileColours}")
 endif()
 # The in-game interface draws the control panel along the screen's bottom:
-# frame 3 of its sheet, 104 rows high from row 496, in the sheet's fourth cell
-# colour (24, 16, 128), stored blue first; the row above is the world's.
+# frame 3 of its sheet, 104 rows high from row 496, its black rim on row 496
+# and its clock strip (28, 34, 52) below, stored blue first; the row above is
+# the world's.
 math(EXPR panelTop "54 + (599 - 496) * 2400 + 3 * 100")
-math(EXPR panelBottom "54 + 3 * 100")
+math(EXPR panelStrip "54 + (599 - 505) * 2400 + 3 * 100")
 math(EXPR abovePanel "54 + (599 - 495) * 2400 + 3 * 100")
 file(READ "${WORK}/dump0002.bmp" panelTopPixel OFFSET ${panelTop} LIMIT 3 HEX)
-file(READ "${WORK}/dump0002.bmp" panelBottomPixel OFFSET ${panelBottom} LIMIT 3 HEX)
+file(READ "${WORK}/dump0002.bmp" panelStripPixel OFFSET ${panelStrip} LIMIT 3 HEX)
 file(READ "${WORK}/dump0002.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HEX)
-if(NOT panelTopPixel STREQUAL "801018" OR NOT panelBottomPixel STREQUAL "801018" OR abovePanelPixel STREQUAL "801018")
-  message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelBottomPixel}")
+if(NOT panelTopPixel STREQUAL "000000" OR NOT panelStripPixel STREQUAL "302018" OR abovePanelPixel STREQUAL "000000")
+  message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelStripPixel}")
 endif()
 # The mini map at (675, 520), on the screenshot that shows the running level
 # (the one with the control panel): the level's 110 x 72 map picture (the
@@ -127,8 +133,8 @@ endif()
 set(levelDump "")
 foreach(dump dump0000 dump0001 dump0002)
   if(EXISTS "${WORK}/${dump}.bmp" AND levelDump STREQUAL "")
-    file(READ "${WORK}/${dump}.bmp" panelPixel OFFSET ${panelTop} LIMIT 3 HEX)
-    if(panelPixel STREQUAL "801018")
+    file(READ "${WORK}/${dump}.bmp" panelPixel OFFSET ${panelStrip} LIMIT 3 HEX)
+    if(panelPixel STREQUAL "302018")
       set(levelDump ${dump})
     endif()
   endif()

@@ -9,6 +9,7 @@
 #include "game/render/sprite_page_table.h"
 #include "graphics_test_scope.h"
 #include "sprite/sprite_fixture.h"
+#include "support/graphics_content.h"
 #include "zadu/primitives.h"
 
 namespace zarbo {
@@ -314,6 +315,26 @@ TEST_F(GraphicsManagerTest, FreeAllEmptiesTheStore) {
   EXPECT_EQ(gm().mFindSpritePage(1), nullptr);
   EXPECT_EQ(gm().mGet(GraphicsType_Palette), 1);
   EXPECT_EQ(gm().mGet(GraphicsType_Frame), 1);
+}
+
+// The generated content's people: every page the crew, the law, the guards
+// and the civilians ask for loads by its id under the table's file name, with
+// four palette groups and the standing, walking, running and dying actions in
+// all eight directions.
+TEST_F(GraphicsManagerTest, GeneratedPeoplePagesLoadByIdInEveryDirection) {
+  ASSERT_TRUE(WritePeoplePages(scope.dir.mPath().string()));
+  XTraceCapture trace;
+  for (int id : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 31, 34, 35, 36, 42, 51, 54, 62, 63, 64, 85, 93, 94, 96, 97, 98, 99,
+                 100, 101, 102}) {
+    SpritePage* page = gm().mGetSpritePage(id, 1);
+    ASSERT_NE(page, nullptr) << id;
+    EXPECT_EQ(page->mu8Groups, 4) << id;
+    for (int action : {0, 42, 52, 75})
+      for (int direction = 0; direction < SpritePage_Directions; ++direction)
+        EXPECT_NE(page->maoAnims[action][direction].mu16First, 0) << id << " " << action << " " << direction;
+    gm().mFreeAll();
+  }
+  EXPECT_FALSE(trace.mContains("Cannot Find"));
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST_F(TeamScreenTest, ACrewLimitOfThreeLeavesTwoSlotsNotAvailableAndRefusesAFou
   EXPECT_EQ(mPixel(471, 407), mCell(60));
   EXPECT_EQ(mPixel(471 + 63, 407), mCell(58));
   EXPECT_EQ(mPixel(471 + 126, 407), mCell(57));
-  for (int32_t n = 0; n < 5; ++n) EXPECT_EQ(mTeamSlotHas(n, mCell('N')), n >= 3) << n;
-  EXPECT_TRUE(mAreaHas(471, 384, 30, 10, mCell('T')));  // the recommended-team line
+  for (int32_t n = 0; n < 5; ++n) EXPECT_EQ(mTeamSlotHas(n, mGlyph('N')), n >= 3) << n;
+  EXPECT_TRUE(mAreaHas(471, 384, 30, 10, mGlyph('T')));  // the recommended-team line
   screen->mDraw();
   EXPECT_EQ(XDSPTextStateOf().colour, XDSPMakeColour(mView(), 255, 0, 0));
 
@@ -111,33 +111,33 @@ TEST_F(TeamScreenTest, CrewTypesWithoutAnIconShowTheirSlotsNumber) {
   mClickEntry(slot);
   ASSERT_EQ(player().mGetSelectedRecruit(0), odd);
   ASSERT_EQ(frontEnd().mDraw(), 1);
-  EXPECT_TRUE(mTeamSlotHas(0, mCell('1')));
-  EXPECT_TRUE(mTeamSlotHas(1, mCell('2')));
+  EXPECT_TRUE(mTeamSlotHas(0, mGlyph('1')));
+  EXPECT_TRUE(mTeamSlotHas(1, mGlyph('2')));
   EXPECT_FALSE(mTeamSlotHas(0, mCell(60)));
 }
 
 TEST_F(TeamScreenTest, HoveringARecruitShowsTheBiographyOfItsTypesGroup) {
   ASSERT_EQ(frontEnd().mDraw(), 1);
-  EXPECT_FALSE(mAreaHas(469, 113, 40, 12, mCell('E')));
+  EXPECT_FALSE(mAreaHas(469, 113, 40, 12, mGlyph('E')));
   mMoveTo(100, kEntryY[0] + 10);  // type 0: group 1
   ASSERT_EQ(frontEnd().mDraw(), 1);
   EXPECT_STREQ(screen->macBiography,
                "Eddie learnt his trade on the docks.He never carries a gun he cannot hide.");
-  EXPECT_TRUE(mAreaHas(469, 113, 40, 12, mCell('E')));
+  EXPECT_TRUE(mAreaHas(469, 113, 40, 12, mGlyph('E')));
   mMoveTo(100, kEntryY[1] + 10);  // type 1: group 2
   ASSERT_EQ(frontEnd().mDraw(), 1);
   EXPECT_STREQ(screen->macBiography, "Rita can open any alarm box.");
-  EXPECT_TRUE(mAreaHas(469, 113, 40, 12, mCell('R')));
+  EXPECT_TRUE(mAreaHas(469, 113, 40, 12, mGlyph('R')));
 }
 
 TEST_F(TeamScreenTest, WithoutALevelRecordThereAreNoTeamSlotsNorRecommendedLine) {
   player().miLevelIndex = 12;
   ASSERT_EQ(frontEnd().mDraw(), 1);
   for (int32_t n = 0; n < 5; ++n) {
-    EXPECT_FALSE(mTeamSlotHas(n, mCell('N'))) << n;
+    EXPECT_FALSE(mTeamSlotHas(n, mGlyph('N'))) << n;
     EXPECT_FALSE(mTeamSlotHas(n, mCell(60))) << n;
   }
-  EXPECT_FALSE(mAreaHas(471, 384, 30, 10, mCell('T')));
+  EXPECT_FALSE(mAreaHas(471, 384, 30, 10, mGlyph('T')));
 }
 
 // Names: first name, the nickname in quotes, the surname; fields read within

@@ -1,0 +1,183 @@
+// The in-game interface's pictures of the generated content set.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/game_content_pictures.h"
+#include "support/image_files.h"
+#include "support/sprite_set_file.h"
+
+namespace zarbo {
+
+namespace {
+
+// A raised panel with a black rim.
+ContentPicture Panel(int width, int height) {
+  ContentPicture panel(width, height, ContentPanel);
+  panel.mOutline(0, 0, width, height, ContentBlack);
+  panel.mBevel(1, 1, width - 2, height - 2, ContentPanel);
+  return panel;
+}
+
+// The robbery panel: a title strip, the crew bar and, in the full frame, the
+// lock rows and the bars.
+ContentPicture RobberyPanel(bool full) {
+  ContentPicture panel = Panel(219, full ? 315 : 120);
+  panel.mFill(4, 4, 211, 13, ContentPanelDark);
+  panel.mBevel(6, 22, 207, 40, ContentPanelDark, true);
+  panel.mBevel(6, 66, 207, full ? 100 : 48, ContentPanelDark, true);
+  if (full) {
+    for (int row = 0; row < 6; ++row) panel.mFill(10, 172 + row * 14, 199, 12, ContentPanelDark);
+    panel.mBevel(6, 258, 207, 50, ContentPanelDark, true);
+  }
+  return panel;
+}
+
+// The control panel along the screen's bottom: the crew panels' well on the
+// left, the clock and cash strip, the message well and the mini map's frame.
+ContentPicture ControlPanelPicture() {
+  ContentPicture panel = Panel(800, 104);
+  panel.mFill(4, 4, 792, 18, ContentPanelDark);
+  panel.mText(130, 11, "TIME", ContentLightGrey);
+  panel.mText(280, 11, "CASH", ContentLightGrey);
+  panel.mBevel(9, 24, 354, 76, ContentPanelDark, true);
+  panel.mBevel(363, 24, 226, 76, ContentBlack, true);
+  panel.mBevel(671, 22, 116, 78, ContentBlack, true);
+  return panel;
+}
+
+ContentPicture Label(const std::string& text) {
+  ContentPicture label(ContentTextWidth(text) + 2, 9, ContentClear);
+  label.mText(1, 1, text, ContentYellow);
+  return label;
+}
+
+std::vector<ContentPicture> ControlPanelFrames() {
+  std::vector<ContentPicture> frames;
+  frames.push_back(RobberyPanel(false));  // 0: the robbery panel, small
+  frames.push_back(RobberyPanel(true));   // 1: and full
+  ContentPicture dialog = Panel(400, 260);  // 2: the dialog panel
+  dialog.mBevel(8, 20, 384, 200, ContentPanelDark, true);
+  frames.push_back(dialog);
+  frames.push_back(ControlPanelPicture());  // 3
+  ContentPicture separator(4, 78, ContentShadow);  // 4: between crew panels
+  separator.mFill(2, 0, 2, 78, ContentHighlight);
+  frames.push_back(separator);
+  frames.push_back(ContentButton(24, 24, "?"));  // 5
+  ContentPicture crewPanel(70, 94, ContentPanelDark);  // 6: a crew member's panel
+  crewPanel.mBevel(0, 0, 70, 94, ContentPanelDark, true);
+  crewPanel.mOutline(2, 1, 36, 62, ContentShadow);
+  frames.push_back(crewPanel);
+  ContentPicture section(144, 96, ContentPanelDark);  // 7: the equipment section
+  section.mBevel(0, 0, 144, 96, ContentPanelDark, true);
+  for (int slot = 0; slot < 16; ++slot) section.mOutline(2 + (slot % 4) * 35, 2 + (slot / 4) * 23, 34, 22, ContentShadow);
+  frames.push_back(section);
+  for (const char* label : {"ZARBO", "SUSPICION", "ALARM", "CASE"}) frames.push_back(Label(label));  // 8 to 11
+  frames.push_back(ContentButton(13, 13, "X", ContentRed));  // 12: close
+  frames.push_back(ContentButton(20, 20, "-"));              // 13
+  frames.push_back(ContentButton(20, 20, "+"));              // 14
+  ContentPicture filler(8, 13, ContentPanelLight);           // 15: the locks header's filler
+  filler.mFill(0, 0, 8, 1, ContentHighlight);
+  filler.mFill(0, 12, 8, 1, ContentShadow);
+  frames.push_back(filler);
+  ContentPicture end(4, 13, ContentPanelLight);  // 16: and its end piece
+  end.mFill(3, 0, 1, 13, ContentShadow);
+  frames.push_back(end);
+  return frames;
+}
+
+// Frames 0 to 118: the message arrows and list buttons, the skill icons, the
+// equipment button, the blank frame 70 (an empty slot: it only has a size)
+// and for every other number an icon in its own colour with the number on it.
+std::vector<ContentPicture> ElementFrames() {
+  std::vector<ContentPicture> frames;
+  for (int n = 0; n <= 118; ++n) {
+    switch (n) {
+      case 0:
+        frames.push_back(ContentButton(16, 14, "<"));
+        break;
+      case 1:
+        frames.push_back(ContentButton(16, 14, ">"));
+        break;
+      case 2:
+        frames.push_back(ContentButton(16, 14, "!"));
+        break;
+      case 3:
+      case 4:
+      case 5: {
+        static constexpr const char* kSkills[3] = {"WPN", "ELC", "LCK"};
+        frames.push_back(ContentButton(30, 12, kSkills[n - 3], ContentDarkRed, ContentYellow));
+        break;
+      }
+      case 6:
+        frames.push_back(ContentButton(28, 28, "EQ"));
+        break;
+      case 7:
+        frames.push_back(ContentButton(24, 40, "MSG"));
+        break;
+      case 8:
+        frames.push_back(ContentButton(24, 40, "OBJ"));
+        break;
+      case 70:
+        frames.emplace_back(32, 30, ContentClear);
+        break;
+      default:
+        frames.push_back(ContentButton(30, 30, std::to_string(n), static_cast<uint8_t>(2 + (n * 37) % 200)));
+    }
+  }
+  return frames;
+}
+
+// The context menu's option icons: 1 buy, 2 recruit, 3 case, 4 rob, 5 heal,
+// 6 the robbery panel.
+std::vector<ContentPicture> ContextMenuFrames() {
+  std::vector<ContentPicture> frames;
+  static constexpr const char* kLabels[7] = {"?", "BUY", "HIRE", "CASE", "ROB", "HEAL", "INFO"};
+  static constexpr uint8_t kFaces[7] = {ContentFace, ContentGreen, ContentBlue, ContentOrange,
+                                        ContentRed,  ContentGreen, ContentFace};
+  for (int n = 0; n < 7; ++n) frames.push_back(ContentButton(32, 32, kLabels[n], kFaces[n]));
+  return frames;
+}
+
+// The misc sprites: sixteen 5 x 5 corner marks in 16-bit 5-6-5 (raw rows:
+// each row its length in bytes, the last row's length 0), white, green,
+// yellow and red, four of each.
+std::vector<uint8_t> MiscSprites() {
+  SpriteSetFileContent content;
+  content.pixelFormat = 0x42;
+  static constexpr uint16_t kColours[4] = {0xffff, 0x07e0, 0xffe0, 0xf800};
+  constexpr int kSize = 5;
+  for (int n = 0; n < 16; ++n) {
+    content.frames.push_back({kSize, kSize, 1, static_cast<uint32_t>(content.data.size())});
+    for (int y = 0; y < kSize; ++y) {
+      const uint16_t length = y + 1 < kSize ? uint16_t(2 + 2 * kSize) : 0;
+      content.data.push_back(static_cast<uint8_t>(length));
+      content.data.push_back(static_cast<uint8_t>(length >> 8));
+      for (int x = 0; x < kSize; ++x) {
+        content.data.push_back(static_cast<uint8_t>(kColours[n / 4]));
+        content.data.push_back(static_cast<uint8_t>(kColours[n / 4] >> 8));
+      }
+    }
+  }
+  return XTestSpriteSetFile(content);
+}
+
+}  // namespace
+
+bool WriteInGameInterfaceContent(const std::string& folder) {
+  const std::filesystem::path inGame = std::filesystem::path(folder) / "Graphics" / "In Game Interface";
+  std::error_code error;
+  std::filesystem::create_directories(inGame / "Palettes", error);
+  bool ok = WriteFrameSheet(inGame / "Control Panel.bmp", ControlPanelFrames(), 820);
+  ok &= WriteFrameSheet(inGame / "Control Panel Elements.bmp", ElementFrames(), 400);
+  ok &= WriteFrameSheet(inGame / "Context Sensitive Menu.bmp", ContextMenuFrames(), 400);
+  for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp", "Font D.bmp"}) ok &= WriteFontSheet(inGame / font);
+  ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselectable.pal", 60, true);
+  ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselected.pal", 100, false);
+  ok &= WriteContentJascPalette(inGame / "Palettes" / "Selected.pal", 130, false);
+  ok &= WriteContentJascPalette(inGame / "Palettes" / "Mouse over.pal", 150, false);
+  ok &= XTestWriteFile((inGame / "Misc In Game Sprites.bmp").string(), MiscSprites());
+  return ok;
+}
+
+}  // namespace zarbo

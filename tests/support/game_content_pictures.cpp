@@ -1,0 +1,193 @@
+#include "support/game_content_pictures.h"
+
+#include <algorithm>
+
+#include "support/bitmap_font.h"
+#include "support/game_content.h"
+
+namespace zarbo {
+
+namespace {
+
+constexpr XTestRgb kNamed[ContentColourEnd - ContentBlack] = {
+    {0, 0, 0},        // black
+    {255, 255, 255},  // white
+    {28, 34, 52},     // panel dark
+    {52, 64, 96},     // panel
+    {112, 132, 180},  // panel light
+    {70, 86, 126},    // button face
+    {176, 192, 232},  // highlight
+    {16, 18, 28},     // shadow
+    {255, 210, 0},    // yellow
+    {210, 44, 36},    // red
+    {48, 176, 64},    // green
+    {128, 128, 128},  // grey
+    {240, 140, 32},   // orange
+    {200, 200, 200},  // light grey
+    {48, 88, 208},    // blue
+    {112, 20, 20},    // dark red
+    {232, 184, 144},  // skin
+    {70, 45, 20},     // hair
+    {30, 100, 40},    // dark green
+};
+
+}  // namespace
+
+XTestRgb GameContentCellColour(int n) {
+  return {static_cast<uint8_t>((n % 32) * 8), static_cast<uint8_t>((n / 32) * 32 + 16), 128};
+}
+
+std::vector<XTestRgb> ContentPalette() {
+  std::vector<XTestRgb> table = {{255, 0, 255}, {0, 255, 255}};
+  for (int i = 0; i < 200; ++i) table.push_back(GameContentCellColour(i));
+  for (const XTestRgb& c : kNamed) table.push_back(c);
+  table.resize(256, XTestRgb{0, 0, 0});
+  return table;
+}
+
+ContentPicture::ContentPicture(int w, int h, uint8_t fill)
+    : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), fill) {}
+
+void ContentPicture::mSet(int x, int y, uint8_t colour) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = colour;
+}
+
+uint8_t ContentPicture::mAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return ContentKey;
+  return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
+void ContentPicture::mFill(int x, int y, int w, int h, uint8_t colour) {
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) mSet(i, j, colour);
+}
+
+void ContentPicture::mOutline(int x, int y, int w, int h, uint8_t colour) {
+  mFill(x, y, w, 1, colour);
+  mFill(x, y + h - 1, w, 1, colour);
+  mFill(x, y, 1, h, colour);
+  mFill(x + w - 1, y, 1, h, colour);
+}
+
+void ContentPicture::mBevel(int x, int y, int w, int h, uint8_t face, bool sunk) {
+  mFill(x, y, w, h, face);
+  const uint8_t light = sunk ? ContentShadow : ContentHighlight;
+  const uint8_t dark = sunk ? ContentHighlight : ContentShadow;
+  mFill(x, y, w, 1, light);
+  mFill(x, y, 1, h, light);
+  mFill(x, y + h - 1, w, 1, dark);
+  mFill(x + w - 1, y, 1, h, dark);
+}
+
+void ContentPicture::mText(int x, int y, const std::string& text, uint8_t colour, int scale) {
+  for (size_t n = 0; n < text.size(); ++n)
+    for (int gy = 0; gy < BitmapFontHeight; ++gy)
+      for (int gx = 0; gx < BitmapFontWidth; ++gx)
+        if (BitmapFontPixel(text[n], gx, gy))
+          mFill(x + (static_cast<int>(n) * (BitmapFontWidth + 1) + gx) * scale, y + gy * scale, scale, scale,
+                colour);
+}
+
+void ContentPicture::mCentredText(int x, int y, int w, int h, const std::string& text, uint8_t colour,
+                                  int scale) {
+  mText(x + (w - ContentTextWidth(text, scale)) / 2, y + (h - BitmapFontHeight * scale) / 2, text, colour, scale);
+}
+
+int ContentTextWidth(const std::string& text, int scale) {
+  if (text.empty()) return 0;
+  return (static_cast<int>(text.size()) * (BitmapFontWidth + 1) - 1) * scale;
+}
+
+ContentPicture ContentButton(int width, int height, const std::string& label, uint8_t face, uint8_t ink) {
+  ContentPicture button(width, height, face);
+  button.mOutline(0, 0, width, height, ContentBlack);
+  button.mBevel(1, 1, width - 2, height - 2, face);
+  button.mCentredText(0, 0, width, height, label, ink);
+  return button;
+}
+
+bool WriteContentPicture(const std::filesystem::path& path, const ContentPicture& picture) {
+  return XTestWriteFile(path.string(),
+                        XTestBmpIndexed(8, picture.width, picture.height, ContentPalette(), picture.pixels));
+}
+
+bool WriteContentPicture24(const std::filesystem::path& path, const ContentPicture& picture) {
+  const std::vector<XTestRgb> table = ContentPalette();
+  std::vector<XTestRgb> pixels;
+  pixels.reserve(picture.pixels.size());
+  for (uint8_t index : picture.pixels) pixels.push_back(table[index]);
+  return XTestWriteFile(path.string(), XTestBmp24(picture.width, picture.height, pixels));
+}
+
+bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<ContentPicture>& frames, int maxWidth,
+                     const std::vector<XTestRgb>& palette) {
+  // Bands: runs of frames that fit the width.
+  struct Band {
+    size_t first = 0, count = 0;
+    int height = 0;
+  };
+  std::vector<Band> bands;
+  int sheetWidth = 1, used = 1;
+  for (size_t n = 0; n < frames.size(); ++n) {
+    const int w = frames[n].width + 1;
+    if (bands.empty() || (used + w > maxWidth && bands.back().count > 0)) {
+      bands.push_back({n, 0, 0});
+      used = 1;
+    }
+    bands.back().count++;
+    bands.back().height = std::max(bands.back().height, frames[n].height);
+    used += w;
+    sheetWidth = std::max(sheetWidth, used);
+  }
+  int sheetHeight = 1;
+  for (const Band& band : bands) sheetHeight += band.height + 1;
+  ContentPicture sheet(sheetWidth, sheetHeight, ContentKey);
+  int top = 0;
+  sheet.mSet(0, 0, ContentClear);
+  for (const Band& band : bands) {
+    int left = 1;
+    for (size_t n = band.first; n < band.first + band.count; ++n) {
+      const ContentPicture& frame = frames[n];
+      for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) sheet.mSet(left + x, top + 1 + y, frame.mAt(x, y));
+      left += frame.width + 1;
+    }
+    top += band.height + 1;
+    sheet.mSet(0, top, ContentClear);  // the band's lower marker
+  }
+  if (palette.empty()) return WriteContentPicture(path, sheet);
+  return XTestWriteFile(path.string(), XTestBmpIndexed(8, sheet.width, sheet.height, palette, sheet.pixels));
+}
+
+XTestRgb GameContentGlyphColour(int code) {
+  return {static_cast<uint8_t>(255 - ((code / 16) % 8) * 8), static_cast<uint8_t>(255 - (code % 16) * 4), 232};
+}
+
+bool WriteFontSheet(const std::filesystem::path& path) {
+  // The font's own palette: key, marker, then glyph n's colour at 2 + n.
+  std::vector<XTestRgb> table = {{255, 0, 255}, {0, 255, 255}};
+  for (int code = 0; code < 128; ++code) table.push_back(GameContentGlyphColour(code));
+  std::vector<ContentPicture> glyphs;
+  for (int code = 0; code < 128; ++code) {
+    ContentPicture glyph(BitmapFontWidth + 1, BitmapFontHeight + 1, ContentClear);
+    glyph.mText(0, 0, std::string(1, static_cast<char>(code)), static_cast<uint8_t>(2 + code));
+    glyphs.push_back(glyph);
+  }
+  return WriteFrameSheet(path, glyphs, 16 * (BitmapFontWidth + 2) + 1, table);
+}
+
+bool WriteContentJascPalette(const std::filesystem::path& path, int percent, bool grey) {
+  std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
+  for (XTestRgb c : ContentPalette()) {
+    if (grey) {
+      const int level = (c[0] * 3 + c[1] * 6 + c[2]) / 10;
+      c = {static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level)};
+    }
+    for (int i = 0; i < 3; ++i) text += std::to_string(std::min(255, c[static_cast<size_t>(i)] * percent / 100)) +
+                                        (i < 2 ? " " : "\r\n");
+  }
+  return XTestWriteFile(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace zarbo

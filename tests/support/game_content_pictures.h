@@ -1,0 +1,103 @@
+// Drawing for the generated content set: 8-bit pictures in one shared
+// palette (flat colours, bevelled panels, labelled buttons, text in the 5 x 7
+// bitmap font) and the sheet writers that lay such pictures out for the
+// sprite-set builder's marked-rows cut.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/image_files.h"
+
+namespace zarbo {
+
+// Indices of the shared palette. 0 is the builder's transparent key and 1
+// its row marker; the marker colour inside a frame also draws nothing, so a
+// frame filled with ContentClear keeps its whole size. 2..201 are the cell
+// colours (GameContentCellColour), the rest named colours.
+enum ContentColour : uint8_t {
+  ContentKey = 0,
+  ContentClear = 1,
+  ContentBlack = 202,
+  ContentWhite,
+  ContentPanelDark,
+  ContentPanel,
+  ContentPanelLight,
+  ContentFace,
+  ContentHighlight,
+  ContentShadow,
+  ContentYellow,
+  ContentRed,
+  ContentGreen,
+  ContentGrey,
+  ContentOrange,
+  ContentLightGrey,
+  ContentBlue,
+  ContentDarkRed,
+  ContentSkin,
+  ContentHair,
+  ContentDarkGreen,
+  ContentColourEnd,
+};
+
+// The 256 colours of the shared palette.
+std::vector<XTestRgb> ContentPalette();
+
+// An 8-bit picture in the shared palette, rows top first.
+struct ContentPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+
+  ContentPicture(int w, int h, uint8_t fill);
+  void mSet(int x, int y, uint8_t colour);
+  uint8_t mAt(int x, int y) const;
+  void mFill(int x, int y, int w, int h, uint8_t colour);
+  // A one-pixel outline.
+  void mOutline(int x, int y, int w, int h, uint8_t colour);
+  // A raised (or sunk) bevelled box: light top-left, shadow bottom-right.
+  void mBevel(int x, int y, int w, int h, uint8_t face, bool sunk = false);
+  // Text in the bitmap font, each glyph pixel scale x scale, glyphs 6 apart.
+  void mText(int x, int y, const std::string& text, uint8_t colour, int scale = 1);
+  // Text centred in the box.
+  void mCentredText(int x, int y, int w, int h, const std::string& text, uint8_t colour, int scale = 1);
+};
+
+int ContentTextWidth(const std::string& text, int scale = 1);
+
+// A button: a raised face of the size with its label centred.
+ContentPicture ContentButton(int width, int height, const std::string& label, uint8_t face = ContentFace,
+                             uint8_t ink = ContentWhite);
+
+// Writes an 8-bit BMP of the picture in the shared palette.
+bool WriteContentPicture(const std::filesystem::path& path, const ContentPicture& picture);
+// Writes a 24-bit BMP of the picture in the shared palette.
+bool WriteContentPicture24(const std::filesystem::path& path, const ContentPicture& picture);
+
+// Writes the frames, in order, as an 8-bit sheet for the marked-rows cut:
+// bands of frames left to right (at most maxWidth wide), one key column
+// between frames, a marker row above and below each band. A frame must have
+// something other than ContentKey in every row and column. The sheet is in
+// the shared palette unless another one is given.
+bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<ContentPicture>& frames, int maxWidth,
+                     const std::vector<XTestRgb>& palette = {});
+
+// A font sheet: one 6 x 8 frame for each character code 0..127, the glyph of
+// the bitmap font in GameContentGlyphColour(code), the rest of the cell
+// drawing nothing.
+bool WriteFontSheet(const std::filesystem::path& path);
+
+// A JASC palette of the shared palette's 256 colours, each scaled by
+// percent (capped at 255) and, when grey is set, turned grey first.
+bool WriteContentJascPalette(const std::filesystem::path& path, int percent, bool grey);
+
+// The in-game interface: the control panel sheet (the robbery panel, the
+// dialog panel, the control panel and their parts), the elements sheet
+// (frames 0 to 118), the context menu's icons, Fonts A to D, the four state
+// palettes and the misc sprites (the selection corners). true when every
+// file was written.
+bool WriteInGameInterfaceContent(const std::string& folder);
+
+}  // namespace zarbo
