@@ -32,6 +32,17 @@ void XScriptHeadlessEnd(HeadlessBackend& backend) {
   backend.mScript.mAt(milliseconds, [window] { window->mPost(XMsg_Close); });
 }
 
+// At the end of a headless run the trace gets one line on the sound mixed
+// on its virtual clock: the frames and a checksum of all of them, so two runs
+// can be compared. With ZARBO_HEADLESS_AUDIO=<file> the kept capture (its
+// last 60 seconds) is also saved there as a WAVE file.
+void XReportHeadlessAudio(HeadlessSoundDevice& sound) {
+  XTrace("zarbo: audio capture of %llu frames, checksum %08x",
+         static_cast<unsigned long long>(sound.mCapturedFrames()), sound.mCaptureChecksum());
+  const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
+  if (path && *path && !sound.mSaveCapture(path)) std::fprintf(stderr, "zarbo: cannot save the audio to %s\n", path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,11 +73,13 @@ int main(int argc, char** argv) {
   }
 #endif
   if (kind == XBackendKind::Headless && !choice.note.empty()) std::fprintf(stderr, "zarbo: %s\n", choice.note.c_str());
+  HeadlessBackend* headlessBackend = nullptr;
   if (!backend) {
     auto headless = std::make_unique<HeadlessBackend>();
     XScriptHeadlessEnd(*headless);
     // Keys and mouse for a headless run; the format is in headless_input.h.
     XScriptHeadlessInput(*headless, std::getenv("ZARBO_HEADLESS_KEYS"));
+    headlessBackend = headless.get();
     backend = std::move(headless);
   }
   XTrace("zarbo: %s backend, content in %s", kind == XBackendKind::Sdl ? "sdl" : "headless",
@@ -81,5 +94,6 @@ int main(int argc, char** argv) {
   const XInstance instance = 1;
   int32_t exitCode = WinMain(instance, 0, commandLine.c_str(), 1);
   XAppReset();
+  if (headlessBackend) XReportHeadlessAudio(headlessBackend->mSound);
   return exitCode;
 }

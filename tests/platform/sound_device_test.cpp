@@ -412,6 +412,47 @@ TEST(SoundDevice, HeadlessBackendMixesAsTheVirtualClockMoves) {
   device.mRelease(object);
 }
 
+// The checksum covers every mixed frame, also those the kept capture has let
+// go, and it tells a played sound from silence.
+TEST(SoundDevice, CaptureChecksumCoversEveryMixedFrame) {
+  auto fnv = [](const std::vector<int16_t>& samples) {
+    uint32_t sum = 2166136261u;
+    for (int16_t s : samples) {
+      const auto u = static_cast<uint16_t>(s);
+      sum = (sum ^ (u & 0xFFu)) * 16777619u;
+      sum = (sum ^ (u >> 8)) * 16777619u;
+    }
+    return sum;
+  };
+  HeadlessBackend backend;
+  SoundDevice& device = XSoundDevice();
+  XSoundObject* object = device.mCreate(nullptr);
+  ASSERT_NE(object, nullptr);
+  XSoundBufferRequest request;
+  request.format = XSoundPcmFormat(1, 22050, 16);
+  request.bytes = 2206;
+  XSoundBuffer* buffer = device.mCreateBuffer(object, request);
+  ASSERT_NE(buffer, nullptr);
+  XSoundLockRegions regions;
+  ASSERT_EQ(device.mLock(buffer, 0, 0, &regions, XSoundLock_EntireBuffer), XSound_Ok);
+  for (uint32_t i = 0; i < regions.firstBytes; i += 2) regions.first[i + 1] = static_cast<uint8_t>(i);
+  ASSERT_EQ(device.mUnlock(buffer, regions), XSound_Ok);
+  backend.mClock.mSleep(10);
+  ASSERT_EQ(device.mPlay(buffer, 0), XSound_Ok);
+  backend.mClock.mSleep(90);
+  const std::vector<int16_t> capture = backend.mSound.mCapture();
+  ASSERT_EQ(capture.size(), 2u * 4410);
+  const uint32_t sum = backend.mSound.mCaptureChecksum();
+  EXPECT_EQ(sum, fnv(capture));
+  backend.mSound.mSetCaptureLimit(10);
+  EXPECT_EQ(backend.mSound.mCaptureChecksum(), sum);
+  HeadlessSoundDevice silent;
+  silent.mMixFrames(4410);
+  EXPECT_EQ(silent.mCaptureChecksum(), fnv(std::vector<int16_t>(2 * 4410, 0)));
+  EXPECT_NE(silent.mCaptureChecksum(), sum);
+  device.mRelease(object);
+}
+
 TEST(SoundDevice, CaptureSavesAsWave) {
   TempDir dir;
   HeadlessSoundDevice device;

@@ -192,7 +192,10 @@ int32_t GameDisplay::mSaveScreenshot() {
   while (miScreenshotCounter < kScreenshotLimit) {
     std::snprintf(name, sizeof name, "dump%04d.bmp", miScreenshotCounter);
     ++miScreenshotCounter;
-    if (!XFileExists(name)) return XDSPSaveImage(mpScreen, name, nullptr, 0);
+    if (!XFileExists(name)) {
+      XTrace("GameDisplay: screenshot %s", name);
+      return XDSPSaveImage(mpScreen, name, nullptr, 0);
+    }
   }
   XTrace("GameDisplay: every screenshot name up to dump9999.bmp is taken");
   return 7;

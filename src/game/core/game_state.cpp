@@ -234,7 +234,14 @@ void InGameState::mUpdate() {
   World& world = XWorld();
   if (world.mHasEnded()) {
     const int32_t code = world.miEndCode;
-    if (code == 1 || (code >= 11 && code <= 15)) app.mRequestState(code);
+    if (code == 1 || (code >= 11 && code <= 15)) {
+      // The frame drawn now is the level's last, the one that shows its result.
+      Clock& clock = XClock();
+      const uint64_t perMs = clock.mRate() / 1000 ? clock.mRate() / 1000 : 1;
+      XTrace("InGame: the level has ended with code %d; its last frame at %llu ms", code,
+             static_cast<unsigned long long>(clock.mCounter() / perMs));
+      app.mRequestState(code);
+    }
   }
   if (!XDSPLibrary().inactive) app.mRenderWorldFrame();
   MainView& view = XMainView();

@@ -66,6 +66,18 @@ bool ScheduleAction(HeadlessBackend& backend, uint64_t at, const std::string& ac
     script.mAt(at + kClickHoldMs, [mouse, button] { mouse->mSetButton(button, false); });
     return true;
   }
+  if (action == "frame") {
+    // What the screen shows: the frame presented last, whatever the game
+    // draws into its buffers meanwhile.
+    HeadlessDisplay* display = &backend.mDisplay;
+    script.mAt(at, [display, at] {
+      const std::string name = "frame" + std::to_string(at) + ".bmp";
+      const XPresentedFrame frame = display->mLastFrame();
+      if (frame.pixels.empty() || !frame.mSave(name)) XTrace("zarbo: no frame on the screen to save as %s", name.c_str());
+      else XTrace("zarbo: the frame on the screen saved as %s", name.c_str());
+    });
+    return true;
+  }
   if (StartsWith(action, "press", rest) || StartsWith(action, "release", rest)) {
     if (!ReadButton(rest, button)) return false;
     const bool down = action[0] == 'p';
@@ -134,7 +146,7 @@ int32_t XScriptHeadlessInput(HeadlessBackend& backend, const char* text) {
       continue;
     }
     if (!ScheduleAction(backend, uint64_t(at), entry.substr(colon + 1))) {
-      XTrace("zarbo: input entry \"%s\" is not a scan code 01..ff, move:<x>:<y>, click, press or release",
+      XTrace("zarbo: input entry \"%s\" is not a scan code 01..ff, move:<x>:<y>, click, press, release or frame",
              entry.c_str());
       continue;
     }

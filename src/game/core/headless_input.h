@@ -9,6 +9,9 @@
 //                       2 middle) goes down, and up again 50 ms later
 //   press[:<b>]         mouse button b goes down (and stays down)
 //   release[:<b>]       mouse button b goes up
+//   frame               the frame on the screen (the one presented last) is
+//                       saved as "frame<ms>.bmp" in the content folder, where
+//                       the game's screenshots go
 //
 // For example "500:move:700:500,1000:click,2000:1f" clicks at (700, 500) at
 // 1 s and presses S at 2 s. A long list is kept in a file and given as

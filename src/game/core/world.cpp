@@ -182,6 +182,7 @@ void World::mTick() {
 
   const int32_t phase = WorldDayPhaseOfHour(miHours);
   if (phase != miDayPhase) {
+    XTrace("World: %d:%02d, day phase %d%s", miHours, miMinutes, phase, WorldPhaseIsDark(phase) ? ", dark" : "");
     miDayPhase = phase;
     muFlags |= WorldFlag_PhaseChanged;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace zarbo {
@@ -59,6 +60,11 @@ int32_t HeadlessSoundDevice::mOpenOutput(const XSoundDriverInfo&) {
   mFollowing = mClock != nullptr;
   mClockStart = mClock ? mClock->mCounter() : 0;
   mClockFrames = 0;
+  if (mClock) {
+    const uint64_t rate = mClock->mRate();
+    XTrace("Headless sound: the output opens at %llu ms of the clock",
+           static_cast<unsigned long long>(mClockStart / rate * 1000 + mClockStart % rate * 1000 / rate));
+  }
   return XSound_Ok;
 }
 
@@ -95,6 +101,11 @@ void HeadlessSoundDevice::mMixLocked(uint64_t frames) {
     const size_t at = mKept.size();
     mKept.resize(at + 2 * n);
     mMixer.mMix(mKept.data() + at, n);
+    for (size_t i = at; i < mKept.size(); ++i) {
+      const auto sample = static_cast<uint16_t>(mKept[i]);
+      mChecksum = (mChecksum ^ (sample & 0xFFu)) * 16777619u;
+      mChecksum = (mChecksum ^ (sample >> 8)) * 16777619u;
+    }
     frames -= n;
     mTotalFrames += n;
     if (mKept.size() > 4 * mLimit) {
@@ -130,6 +141,13 @@ uint64_t HeadlessSoundDevice::mCapturedFrames() {
   std::lock_guard<std::mutex> output(mOutputLock);
   mCatchUpLocked();
   return mTotalFrames;
+}
+
+uint32_t HeadlessSoundDevice::mCaptureChecksum() {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  return mChecksum;
 }
 
 void HeadlessSoundDevice::mClearCapture() {

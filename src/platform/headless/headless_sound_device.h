@@ -37,6 +37,9 @@ class HeadlessSoundDevice final : public SoundDevice {
   std::vector<int16_t> mCapture();
   // Every frame mixed so far, kept or not.
   uint64_t mCapturedFrames();
+  // A checksum of every frame mixed so far, kept or not (32-bit FNV-1a over
+  // the samples' little-endian bytes): equal runs give equal checksums.
+  uint32_t mCaptureChecksum();
   void mClearCapture();
   // The most recent frames kept (60 seconds by default).
   void mSetCaptureLimit(size_t frames);
@@ -65,6 +68,7 @@ class HeadlessSoundDevice final : public SoundDevice {
   uint64_t mClockFrames = 0;  // mixed for the clock since the output opened
   std::vector<int16_t> mKept;
   uint64_t mTotalFrames = 0;
+  uint32_t mChecksum = 2166136261u;
   size_t mLimit = 60 * XSOUND_OUTPUT_RATE;
 };
 

@@ -50,7 +50,7 @@ set(steps
     "state InGame -> MissionComplete"
     "end code 12 \\(complete\\)"
     "state MissionComplete -> FrontEnd"
-    "Debriefing: the texts of group 1, from level string 0"
+    "Debriefing: string group 1: \"A clean job: the money is ours.\""
     "Debriefing: objective 1 \"Rob the bank.\" done"
     "state FrontEnd -> OutroMovie"
     "state OutroMovie -> FrontEnd"

@@ -79,7 +79,7 @@ TEST_F(HeadlessInputTest, KeysMovesAndButtonsHappenAtTheirTimes) {
 TEST_F(HeadlessInputTest, MalformedEntriesAreSkippedWithATrace) {
   for (const char* entry :
        {"1c", "x:1c", "-5:1c", "100", "100:", "100:0", "100:100", "100:1cz", "100:move:1", "100:move:a:2",
-        "100:move:1:2:3", "100:click:3", "100:clicks", "100:press:", "100:release:-1", "100:wiggle"}) {
+        "100:move:1:2:3", "100:click:3", "100:clicks", "100:press:", "100:release:-1", "100:wiggle", "100:frames"}) {
     SCOPED_TRACE(entry);
     XTraceCapture trace;
     EXPECT_EQ(XScriptHeadlessInput(backend, entry), 0);
@@ -103,6 +103,15 @@ TEST_F(HeadlessInputTest, ALongListIsReadFromAFileWithComments) {
   EXPECT_TRUE(mButton(0));
   EXPECT_EQ(XScriptHeadlessInput(backend, ("@" + dir.mFile("missing.txt")).c_str()), 0);
   EXPECT_TRUE(trace.mContains("missing.txt\" cannot be read"));
+}
+
+// A frame entry saves what the screen shows at its time (the end-to-end runs
+// check the saved pictures); with nothing presented yet it says so.
+TEST_F(HeadlessInputTest, AFrameEntryWithNothingOnTheScreenSavesNothing) {
+  EXPECT_EQ(XScriptHeadlessInput(backend, "100:frame"), 1);
+  XTraceCapture trace;
+  mAt(100);
+  EXPECT_TRUE(trace.mContains("no frame on the screen to save as frame100.bmp"));
 }
 
 }  // namespace

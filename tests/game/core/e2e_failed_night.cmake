@@ -1,0 +1,36 @@
+# The night frame of the failed-level run (zarbo_e2e_failed's first run in
+# ${WORK}/first): the first screenshot taken after the level's clock turned
+# dark and before its countdown ran out, compared with its golden image. A
+# level whose clock stays by day until the countdown runs out has no night
+# frame: the test then says so and is skipped.
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
+set(RUN "${WORK}/first")
+if(NOT EXISTS "${RUN}/trace.txt")
+  message(FATAL_ERROR "zarbo_e2e_failed left no run in ${RUN}")
+endif()
+file(READ "${RUN}/trace.txt" trace)
+string(FIND "${trace}" "Map: the level countdown has run out" endAt)
+string(REGEX MATCH "World: [0-9]+:[0-9]+, day phase [0-9]+, dark" dark "${trace}")
+if(dark STREQUAL "")
+  message(FATAL_ERROR "the level stays by day until its countdown runs out: no night frame")
+endif()
+string(FIND "${trace}" "${dark}" darkAt)
+if(endAt EQUAL -1 OR darkAt GREATER endAt)
+  message(FATAL_ERROR "the level stays by day until its countdown runs out: no night frame")
+endif()
+string(SUBSTRING "${trace}" ${darkAt} -1 night)
+if(NOT night MATCHES "GameDisplay: screenshot (dump[0-9]+\\.bmp)")
+  message(FATAL_ERROR "no screenshot was taken after dark")
+endif()
+set(shot "${CMAKE_MATCH_1}")
+string(FIND "${trace}" "GameDisplay: screenshot ${shot}" shotAt)
+if(shotAt GREATER endAt)
+  message(FATAL_ERROR "no screenshot was taken between dark and the end of the level (the keys' screenshot times)")
+endif()
+# The level at night: the control panel (its clock strip) still along the bottom.
+zarbo_pixel("${RUN}/${shot}" 100 505 panelTop)
+if(NOT panelTop STREQUAL "302018")
+  message(FATAL_ERROR "the night screenshot ${shot} does not show the level: ${panelTop}")
+endif()
+zarbo_golden("${RUN}/${shot}" failed_night)
