@@ -8,26 +8,13 @@
 # outro, the title, and its quit button ending the program.
 # Checked through the exit code, the trace (each step and state change in
 # order) and screenshots compared with the stored golden images of the
-# robbery panel open, the level complete and the debriefing.
-include(${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake)
-
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the content tool failed: ${result}")
-endif()
-set(ENV{ZARBO_BACKEND} headless)
-set(ENV{ZARBO_CONTENT} "${WORK}")
-set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
-set(ENV{ZARBO_TRACE} 1)
+# robbery panel open, the level's last frame showing "LEVEL COMPLETE" and the
+# debriefing.
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
+set(keys "${CMAKE_CURRENT_LIST_DIR}/e2e_robbery_keys.txt")
 # Far past the last input: only the quit button ends the run in time.
-set(ENV{ZARBO_HEADLESS_MS} 600000)
-set(ENV{ZARBO_HEADLESS_KEYS} "@${CMAKE_CURRENT_LIST_DIR}/e2e_robbery_keys.txt")
-execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE trace TIMEOUT 300)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "zarbo ended with ${result}:\n${trace}")
-endif()
+zarbo_e2e_run("${WORK}/first" "${keys}" 600000 trace)
 
 # The steps in their order, each a line of the trace.
 set(steps
@@ -45,7 +32,6 @@ set(steps
     # crew member's locks skill (35) more: 105 ticks.
     "Lockable 6/0: lock broken after 105 ticks, its work time 105"
     "Lockable 6/0: robbed (in time|late), 50000 paid"
-    # The caption shows in the frame that leaves the level.
     "Interface: \"LEVEL COMPLETE\" shown"
     "state InGame -> MissionComplete"
     "end code 12 \\(complete\\)"
@@ -68,26 +54,30 @@ if(trace MATCHES "MissionFailed")
   message(FATAL_ERROR "the level did not go as planned:\n${trace}")
 endif()
 
-# Screenshots: the robbery panel open while casing, the level completing
-# (robbed, the panel closed), the debriefing, the briefing and the title after
-# the outro. (A screenshot shows the frame before the last one presented, so
-# the caption's single frame, presented as the level is left, is checked
-# through the trace.)
-foreach(n RANGE 4)
-  if(NOT EXISTS "${WORK}/dump000${n}.bmp")
+# Screenshots: the robbery panel open while casing, the debriefing, the
+# briefing and the title after the outro.
+foreach(n RANGE 3)
+  if(NOT EXISTS "${WORK}/first/dump000${n}.bmp")
     message(FATAL_ERROR "screenshot ${n} was not written:\n${trace}")
   endif()
 endforeach()
-zarbo_golden("${WORK}/dump0000.bmp" e2e_robbery_panel)
-zarbo_golden("${WORK}/dump0001.bmp" e2e_level_complete)
-zarbo_golden("${WORK}/dump0002.bmp" e2e_debriefing)
+zarbo_golden("${WORK}/first/dump0000.bmp" e2e_robbery_panel)
+zarbo_golden("${WORK}/first/dump0001.bmp" e2e_debriefing)
 # The title's background after the outro: its second band (80, 0, 175) at row
 # 100, as the 16-bit screen keeps it, stored blue first.
-macro(pixel_at dump x y out)
-  math(EXPR offset "54 + (599 - ${y}) * 2400 + 3 * ${x}")
-  file(READ "${WORK}/${dump}.bmp" ${out} OFFSET ${offset} LIMIT 3 HEX)
-endmacro()
-pixel_at(dump0004 400 100 titleBand)
+zarbo_pixel("${WORK}/first/dump0003.bmp" 400 100 titleBand)
 if(NOT titleBand STREQUAL "a80050")
   message(FATAL_ERROR "the title is not back after the outro: ${titleBand}")
 endif()
+
+# "LEVEL COMPLETE" shows on the level's last frame: a second run of the same
+# input saves the frame on the screen just after it.
+if(NOT trace MATCHES "InGame: the level has ended with code 12; its last frame at ([0-9]+) ms")
+  message(FATAL_ERROR "the level's last frame was not traced:\n${trace}")
+endif()
+math(EXPR after "${CMAKE_MATCH_1} + 1")
+zarbo_e2e_run("${WORK}/second" "${keys}" 600000 second "${after}:frame")
+if(NOT second MATCHES "its last frame at ${CMAKE_MATCH_1} ms.*the frame on the screen saved as frame${after}\\.bmp")
+  message(FATAL_ERROR "the second run did not save the level's last frame:\n${second}")
+endif()
+zarbo_golden("${WORK}/second/frame${after}.bmp" e2e_level_complete)
