@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "game/core/level_record.h"
 #include "game/core/world_level_readers.h"
@@ -88,4 +89,42 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_EQ(junction->leavingMask, MapDirection_South);
   EXPECT_EQ(junction->phaseCount, 4);
   EXPECT_EQ(map.miEntryLaneCount, 2);
+}
+
+// Every text file holds its texts in English and German, numbered and grouped
+// alike: the same entries in both languages, each with a text of its own.
+TEST(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
+  TempDir dir;
+  ASSERT_TRUE(WriteLevelDataContent(dir.mPath().string()));
+  ContentRootScope root(dir.mPath().string());
+  HeadlessDialogs dialogs;
+  XServiceScope<Dialogs> dialogScope(&dialogs);
+  GameWorldScope scope;
+  auto english = std::make_unique<GlobalData>();
+  auto german = std::make_unique<GlobalData>();
+  german->mSetLanguage(StringLanguage_German);
+  ASSERT_EQ(english->mLoad(), 1);
+  ASSERT_EQ(german->mLoad(), 1);
+  EXPECT_STREQ(german->mGetMiscText(401), "LADEN");
+  EXPECT_STREQ(german->mGetMiscText(404), "EINSATZ ERFUELLT");
+  EXPECT_STREQ(german->mGetStringText(0x2001), "Die Polizei kommt!");
+  for (const char* file : {"Levels\\Desert\\1_Desert", "Levels\\Desert\\1_Desert_Briefing",
+                           "Levels\\Desert\\1_Desert_Debriefing", "charbiogs", "LevelDefault"}) {
+    english->mLoadLevelStrings(file);
+    german->mLoadLevelStrings(file);
+    int32_t texts = 0;
+    for (uint32_t n = 0; n < 16; ++n) {
+      const char* e = english->mGetStringText(0x3000 + n);
+      const char* g = german->mGetStringText(0x3000 + n);
+      ASSERT_TRUE(e && g);
+      EXPECT_EQ(std::string(e) == "Unused", std::string(g) == "Unused") << file << " " << n;
+      if (std::string(e) == "Unused") continue;
+      ++texts;
+      EXPECT_STRNE(e, g) << file << " " << n;
+      EXPECT_EQ(english->mGetStringEntry(0x3000 + n)->miGroup, german->mGetStringEntry(0x3000 + n)->miGroup)
+          << file << " " << n;
+    }
+    EXPECT_GT(texts, 0) << file;
+  }
+  EXPECT_TRUE(dialogs.mShown().empty());
 }
