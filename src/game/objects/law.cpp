@@ -459,8 +459,11 @@ void Law::mAssignHeat(HeatSource* heat) {
   heatSource = heat;
   mi16ResponderShare = 0;
   if (!heat) return;
-  const FixedVector3 offset(XFixed(static_cast<int32_t>(XWorld().mRandom(0xffff))),
-                            XFixed(static_cast<int32_t>(XWorld().mRandom(0xffff))), XFixed(0));
+  // One draw per statement, x first, so every compiler's build goes to the
+  // same spot.
+  const auto x = static_cast<int32_t>(XWorld().mRandom(0xffff));
+  const auto y = static_cast<int32_t>(XWorld().mRandom(0xffff));
+  const FixedVector3 offset(XFixed(x), XFixed(y), XFixed(0));
   mUseTarget(nullptr, &heat->position, &offset, 0);
   mSetCommand(PersonCommand_ToHeat);
 }

@@ -270,7 +270,11 @@ void Person::mIssueOrder(int32_t orderCode, Object* target, const FixedVector3& 
 }
 
 void Person::mGoToWithRandomOffset(const FixedVector3& point) {
-  const FixedVector3 offset(XFixed(RandRange(0x10000)), XFixed(RandRange(0x10000)), XFixed(0));
+  // One draw per statement: the order of a call's arguments is up to the
+  // compiler, and x must take the first draw in every build.
+  const int32_t x = RandRange(0x10000);
+  const int32_t y = RandRange(0x10000);
+  const FixedVector3 offset(XFixed(x), XFixed(y), XFixed(0));
   mUseTarget(nullptr, &point, &offset, 0);
 }
 

@@ -350,8 +350,11 @@ void Person::mCmd_RandomPath() {
     const int32_t count = std::min(map.miSpawnAreaCount, MAP_SPAWN_AREAS);
     const MapPiece* piece = map.spawnAreas[static_cast<std::size_t>(RandRange(count))];
     if (!piece) break;
-    const FixedVector3 point(XFixed((piece->x << 16) | RandRange(0x10000)),
-                             XFixed((piece->y << 16) | RandRange(0x10000)), XFixed(0));
+    // The fractions in two statements: x takes the first draw whichever
+    // compiler built the game.
+    const int32_t fractionX = RandRange(0x10000);
+    const int32_t fractionY = RandRange(0x10000);
+    const FixedVector3 point(XFixed((piece->x << 16) | fractionX), XFixed((piece->y << 16) | fractionY), XFixed(0));
     if (map.mGetCellAt(point)->objects.count != 0) continue;
     mSetFacing(DirectionOfBit(RandomDirectionBit(piece->exitDirections)));
     mSetCommand(PersonCommand_ToNode);

@@ -16,7 +16,7 @@ namespace zarbo {
 class Building;
 class GraphicsManager;
 class Map;
-class MapCell;
+struct MapCell;
 struct XDSPPalette;
 struct XDSPSpriteFrame;
 struct XDSPSurface;

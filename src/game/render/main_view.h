@@ -26,7 +26,7 @@
 namespace zarbo {
 
 class Map;
-class MapCell;
+struct MapCell;
 class Object;
 class SceneItem;
 class GraphicsManager;

@@ -199,6 +199,23 @@ TEST_F(LawTest, HeatCallsTheOfficerAndSendsItsDogOnlyAfterAnOwner) {
   EXPECT_EQ(dog->mpoChaseTarget, crew);
 }
 
+// The spot near the heat takes x from the first draw and y from the second in
+// every build.
+TEST_F(LawTest, HeatSpotDrawsXFirstThenY) {
+  Law* officer = mOfficer(ObjectTypeLaw, 40, 40);
+  HeatSource* heat = map().mCreateHeatSource(nullptr, CellPoint(48, 40), 20, 0);
+  ASSERT_NE(heat, nullptr);
+  XWorld().muRandomSeed = 12345;
+  const uint32_t firstDraw = XWorld().mRandom(0xffff);
+  const uint32_t secondDraw = XWorld().mRandom(0xffff);
+  ASSERT_NE(firstDraw, secondDraw);
+  XWorld().muRandomSeed = 12345;
+  officer->mAssignHeat(heat);
+  ASSERT_NE(officer->route, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(officer->route->fractionX), firstDraw);
+  EXPECT_EQ(static_cast<uint32_t>(officer->route->fractionY), secondDraw);
+}
+
 TEST_F(LawTest, ToHeatRunsFarWalksNearAndStopsAtTheHeat) {
   struct Case {
     int32_t cellsAway;

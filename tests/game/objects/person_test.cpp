@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/core/world_math_tables.h"
 #include "game/map/astar.h"
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"
@@ -409,6 +410,35 @@ TEST_F(WalkingTest, NoFreeSpawnPlaceRemovesTheWalkerAsKilled) {
   p->mUpdate();
   EXPECT_NE(p->flags & ObjectFlag_FreeAfterUpdate, 0u);
   EXPECT_EQ(mKills(8), 1);
+}
+
+// The random spots take their x from the first draw and their y from the
+// second, whichever compiler built the game (the order of a call's arguments
+// is the compiler's choice).
+TEST_F(WalkingTest, RandomSpotsDrawXFirstThenY) {
+  RuntimeRandReset();
+  RandRange(1);  // the spawn piece
+  const int32_t firstDraw = RandRange(0x10000);
+  const int32_t secondDraw = RandRange(0x10000);
+  ASSERT_NE(firstDraw, secondDraw);
+
+  MapPiece* spawn = mPiece(1, 2, 60, 61, 70, MapDirection_South);
+  map().spawnAreas[0] = spawn;
+  map().miSpawnAreaCount = 1;
+  Person* walker = mPerson(Centre(20, 30));
+  walker->mUnlinkFromMapCell();
+  RuntimeRandReset();
+  walker->mCmd_RandomPath();
+  EXPECT_EQ(walker->position.x.raw, (60 << 16) | firstDraw);
+  EXPECT_EQ(walker->position.y.raw, (70 << 16) | secondDraw);
+
+  Person* runner = mPerson(Centre(30, 30));
+  RuntimeRandReset();
+  RandRange(1);  // keeps the same two draws as above
+  runner->mGoToWithRandomOffset(Centre(40, 30));
+  ASSERT_NE(runner->route, nullptr);
+  EXPECT_EQ(runner->route->fractionX, firstDraw);
+  EXPECT_EQ(runner->route->fractionY, secondDraw);
 }
 
 TEST_F(WalkingTest, FearfulOffTheEdgeIsSetDownAgainNotKilled) {
