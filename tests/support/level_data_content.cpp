@@ -1,9 +1,12 @@
 // The data the game reads at start-up and level start, written into a content
-// folder with the project's own writers: "Globals", the three string tables
-// and the first campaign level with objects, keys and locks, its map, its
-// strings and its tiles.
+// folder with the project's own writers: "Globals", the string tables (misc,
+// global, the level's, its briefing's and debriefing's, the crew biographies
+// and the default level texts, each in English and German), the first
+// campaign level with its objects, keys, lock, map, scripts and events, its
+// tiles and vis tables, and the car model the level's cars are drawn with.
 #include "support/level_data_content.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "support/graphics_content.h"
 #include "support/image_files.h"
 #include "support/level_builder.h"
+#include "support/mesh_file.h"
 #include "support/sprite_encoder.h"
 #include "support/sprite_set_file.h"
 
@@ -19,38 +23,145 @@ namespace zarbo {
 
 namespace {
 
-bool WriteText(const std::filesystem::path& path, const char* text) {
+namespace fs = std::filesystem;
+
+bool WriteText(const fs::path& path, const char* text) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   std::fputs(text, file);
   return std::fclose(file) == 0;
 }
 
-// The level's tiles: one page of two 32 x 16 ground tiles (ids 1 and 2, in
-// two stripes each) laid on every place of the map in a checker, height 1.
-bool WriteLevelTiles(const std::filesystem::path& folder) {
+// ---- the town's plan --------------------------------------------------------------------
+//
+// A desert town on the 128 x 128 map: sand from column 20 to 59 and row 20
+// to 47 where people walk (a spawn area), a pavement along each side of the
+// east-bound road on rows 50 and 51, the road running into a junction with
+// lights at (60, 50), a lane on to the south and one coming back north, and a
+// wall east of the sand. The bank stands on the sand north of the road, a
+// house west of it.
+
+struct Rect {
+  int32_t x, y, width, height;
+  bool mHas(int32_t cx, int32_t cy) const { return cx >= x && cx < x + width && cy >= y && cy < y + height; }
+};
+
+constexpr Rect kSand{20, 20, 40, 28};
+constexpr Rect kPavementNorth{20, 48, 40, 2};
+constexpr Rect kRoad{20, 50, 40, 2};
+constexpr Rect kPavementSouth{20, 52, 40, 2};
+constexpr Rect kWall{60, 20, 2, 30};
+constexpr Rect kJunction{60, 50, 2, 2};
+constexpr Rect kLaneSouth{60, 52, 1, 20};
+constexpr Rect kLaneNorth{61, 52, 1, 20};
+
+struct BuildingSpot {
+  uint8_t subtype;
+  int32_t x, y;                 // position (cell corner)
+  int32_t width, height;        // footprint in cells, centred on the position
+  int32_t entryX, entryY;       // where persons go in and out
+  int32_t money;
+};
+
+// The bank (building 0, subtype 1: open from half past eight to four) and a
+// house (building 1).
+constexpr BuildingSpot kBank{1, 40, 40, 4, 3, 40, 43, 50000};
+constexpr BuildingSpot kHouse{10, 28, 40, 3, 3, 28, 43, 0};
+constexpr int32_t kBankHandle = (6 << 10) | 0;  // object type 6, pool entry 0
+// A lock's definition word: its Globals lock in bits 0-10, then whether it is
+// active by day (bit 11) and by night (bit 12).
+constexpr uint16_t kLockByDay = 1u << 11, kLockByNight = 1u << 12;
+
+bool InFootprint(const BuildingSpot& b, int32_t x, int32_t y) {
+  // The footprint runs from position - size / 2 to position + size / 2, the
+  // ends cut to whole cells.
+  const int32_t x0 = b.x - (b.width + 1) / 2, y0 = b.y - (b.height + 1) / 2;
+  return x >= x0 && x < x0 + b.width && y >= y0 && y < y0 + b.height;
+}
+
+// ---- tiles --------------------------------------------------------------------------------
+
+enum Tile : uint8_t { Tile_Sand = 1, Tile_Pavement, Tile_Road, Tile_Wall, Tile_Bank, Tile_House, Tile_Count };
+
+// Each tile is one colour with a darker edge line along its top and, for the
+// left half of a cell, its left side, so that every map cell shows as an
+// outlined 64 x 16 brick; a road has a white dash along its middle.
+constexpr std::array<std::array<uint8_t, 3>, Tile_Count> kTileColours = {{
+    {0, 0, 0},
+    {214, 184, 120},  // sand
+    {168, 168, 160},  // pavement
+    {72, 72, 80},     // road
+    {120, 84, 48},    // wall
+    {176, 48, 40},    // bank roof
+    {64, 104, 160},   // house roof
+}};
+
+Tile GroundTile(int32_t x, int32_t y) {
+  if (kRoad.mHas(x, y) || kJunction.mHas(x, y) || kLaneSouth.mHas(x, y) || kLaneNorth.mHas(x, y))
+    return Tile_Road;
+  if (kPavementNorth.mHas(x, y) || kPavementSouth.mHas(x, y)) return Tile_Pavement;
+  if (kWall.mHas(x, y)) return Tile_Wall;
+  return Tile_Sand;
+}
+
+Tile RoofTile(int32_t x, int32_t y) {
+  if (InFootprint(kBank, x, y)) return Tile_Bank;
+  if (InFootprint(kHouse, x, y)) return Tile_House;
+  return Tile(0);
+}
+
+// Palette entries: tile t's colour at 2t, its edge at 2t + 1, the road's dash
+// at 254; the rest black.
+SpriteImage TileImage(uint8_t tile, int32_t half) {
+  SpriteImage image(32, 16, 2 * tile);
+  for (int x = 0; x < 32; ++x) image.at(x, 0) = 2 * tile + 1;
+  if (half == 0)
+    for (int y = 0; y < 16; ++y) image.at(0, y) = 2 * tile + 1;
+  if (tile == Tile_Road)
+    for (int x = 8; x < 24; ++x) image.at(x, 8) = 254;
+  return image;
+}
+
+bool WriteLevelTiles(const fs::path& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  fs::create_directories(folder, error);
+  // Tile id 2t + half is tile t's picture for the left (0) or right (1) half
+  // of a cell; vis2 record n names tile id n.
   SpriteSetFileContent page;
   page.pixelFormat = 1;
-  for (int32_t tile = 1; tile <= 2; ++tile) {
-    SpriteImage image(32, 16);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 32; ++x) image.at(x, y) = 60 * tile + (y < 8 ? 0 : 30);
-    const auto rows = EncodeSpriteFrame(image, 2, 1);
-    page.frames.push_back({32, 16, 2, uint32_t(page.data.size())});
-    page.data.insert(page.data.end(), rows.begin(), rows.end());
+  for (uint8_t tile = 1; tile < Tile_Count; ++tile)
+    for (int32_t half = 0; half < 2; ++half) {
+      const auto rows = EncodeSpriteFrame(TileImage(tile, half), 2, 1);
+      page.frames.push_back({32, 16, 2, uint32_t(page.data.size())});
+      page.data.insert(page.data.end(), rows.begin(), rows.end());
+      page.extras.push_back(int16_t(2 * tile + half));
+    }
+  page.palette.assign(256, {0, 0, 0});
+  for (uint8_t tile = 1; tile < Tile_Count; ++tile) {
+    const auto& c = kTileColours[tile];
+    page.palette[2 * tile] = c;
+    page.palette[2 * tile + 1] = {uint8_t(c[0] * 3 / 5), uint8_t(c[1] * 3 / 5), uint8_t(c[2] * 3 / 5)};
   }
-  page.extras = {1, 2};
-  for (int i = 0; i < 256; ++i) page.palette.push_back({uint8_t(i), 140, uint8_t(255 - i)});
+  page.palette[254] = {240, 240, 232};
+
+  // vis0: the record of each place (cell, half, layer), 16 bits; vis1: its
+  // height in climb steps; vis2: the tile id of each record, 32 bits. Every
+  // cell has its ground on layer 0 (height 1); a building's cells have its
+  // roof on layer 1, three steps up, which is where the view picks the
+  // building under the mouse.
   std::vector<uint8_t> vis0(262144 * 2), vis1(262144), vis2(20480 * 4);
-  for (uint32_t cellHalf = 0; cellHalf < 128 * 128 * 2; ++cellHalf) {
-    const uint32_t x = (cellHalf / 2) % 128, y = cellHalf / 256, half = cellHalf % 2;
-    vis0[2 * cellHalf * 8] = uint8_t(1 + (x + y + half) % 2);
-    vis1[cellHalf * 8] = 1;
-  }
-  vis2[4] = 1;
-  vis2[8] = 2;
+  for (int32_t y = 0; y < 128; ++y)
+    for (int32_t x = 0; x < 128; ++x)
+      for (int32_t half = 0; half < 2; ++half) {
+        const uint32_t place = ((uint32_t(y) * 128 + uint32_t(x)) * 2 + uint32_t(half)) * 8;
+        vis0[2 * place] = uint8_t(2 * GroundTile(x, y) + half);
+        vis1[place] = 1;
+        if (const Tile roof = RoofTile(x, y)) {
+          vis0[2 * (place + 1)] = uint8_t(2 * roof + half);
+          vis1[place + 1] = 3;
+        }
+      }
+  for (uint32_t id = 2; id < 2 * Tile_Count; ++id) vis2[4 * id] = uint8_t(id);
   bool ok = XTestWriteFile((folder / "Iso0.bin").string(), XTestSpriteSetFile(page));
   ok &= XTestWriteFile((folder / "vis0.bin").string(), vis0);
   ok &= XTestWriteFile((folder / "vis1.bin").string(), vis1);
@@ -58,9 +169,52 @@ bool WriteLevelTiles(const std::filesystem::path& folder) {
   return ok;
 }
 
+// ---- the car -----------------------------------------------------------------------------
+
+// A car body as a closed box with a smaller cabin box on top, in the model
+// file's units (x across, y along, z up); every face textured from an 8 x 8
+// picture whose top half is the paint and bottom half the glass.
+XTestMesh CarMesh() {
+  XTestMesh mesh;
+  auto box = [&](float x0, float x1, float y0, float y1, float z0, float z1, bool glass) {
+    const int32_t base = int32_t(mesh.points.size());
+    for (int i = 0; i < 8; ++i)
+      mesh.points.push_back({(i & 1) ? x1 : x0, (i & 2) ? y1 : y0, (i & 4) ? z1 : z0});
+    const std::array<int32_t, 6> uv = glass ? std::array<int32_t, 6>{0, 4, 7, 4, 7, 7}
+                                            : std::array<int32_t, 6>{0, 0, 7, 0, 7, 3};
+    // Each face as two triangles, wound outwards.
+    const int32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces)
+      for (const auto& tri : {std::array<int32_t, 3>{f[0], f[1], f[2]}, std::array<int32_t, 3>{f[0], f[2], f[3]}}) {
+        XTestMeshPolygon polygon;
+        polygon.points = {base + tri[0], base + tri[1], base + tri[2]};
+        polygon.texture1 = uv;
+        polygon.texture2 = uv;
+        mesh.polygons.push_back(polygon);
+      }
+  };
+  box(-2.0f, 2.0f, -4.0f, 4.0f, 0.5f, 2.0f, false);
+  box(-1.6f, 1.6f, -2.0f, 1.6f, 2.0f, 3.2f, true);
+  mesh.specials = {{"HeadlightLeft", {-1.5f, 4.0f, 1.5f}, true}, {"HeadlightRight", {1.5f, 4.0f, 1.5f}, true}};
+  return mesh;
+}
+
+std::vector<uint8_t> CarTexture(XTestRgb paint) {
+  std::vector<XTestRgb> table(256, XTestRgb{0, 0, 0});
+  table[1] = paint;
+  table[2] = {120, 170, 210};
+  std::vector<uint8_t> indices(64);
+  for (int i = 0; i < 64; ++i) indices[size_t(i)] = i < 32 ? 1 : 2;
+  return XTestBmpIndexed(8, 8, 8, table, indices);
+}
+
+// ---- Globals ------------------------------------------------------------------------------
+
 void FillGlobals(GlobalData& data) {
   std::snprintf(data.macGlobalStrings[0], GlobalString_RecordSize, "Front Door");
   std::snprintf(data.macGlobalStrings[1], GlobalString_RecordSize, "Vault");
+  // {skill class, required level, base time, value, name}: the bank's front
+  // door lock, worked with the locks skill; a vault lock for later levels.
   data.maoLocks[0] = {2, 20, 100, 1, 0};
   data.maoLocks[1] = {1, 60, 400, 2, 1};
   data.maoKeyDefs[10] = {0, 1};
@@ -78,95 +232,270 @@ void FillGlobals(GlobalData& data) {
   for (int i = 0; i < GlobalShort_Amount; ++i) data.mai16Values[i] = static_cast<int16_t>(10 * i);
 }
 
+// ---- the level ----------------------------------------------------------------------------
+
+LevelMapScriptSpec Script(const char* name, std::vector<uint8_t> commands, std::vector<uint8_t> operands) {
+  return {name, std::move(commands), std::move(operands), std::nullopt};
+}
+
+LevelMapEventSpec Event(const char* name, uint8_t type, int16_t message, uint32_t parameter = 0) {
+  LevelMapEventSpec event;
+  event.name = name;
+  event.type = type;
+  event.message = message;
+  event.params = {uint8_t(parameter), uint8_t(parameter >> 8), uint8_t(parameter >> 16), uint8_t(parameter >> 24)};
+  return event;
+}
+
+void AddBuilding(LevelBuilder& level, int32_t pool, const BuildingSpot& spot, int32_t firstLock,
+                 std::optional<int32_t> script) {
+  LevelObjectSpec& building = level.mObject(6, spot.subtype).mPoolIndex(pool).mPosition(spot.x << 16, spot.y << 16, 0);
+  building.size = {{spot.width << 16, spot.height << 16, 2 << 16}};
+  building.script = script;
+  building.mKind([spot, firstLock](ChunkBuilder& b) {
+    b.mBegin(2101).mS32(spot.entryX << 16).mS32(spot.entryY << 16).mEnd();
+    b.mBegin(2102).mS32(firstLock).mEnd();
+    b.mBegin(2103).mS32(spot.money).mEnd();
+    b.mEmpty(2999);
+  });
+}
+
 LevelBuilder FirstLevel() {
   LevelBuilder level(106);
+  // One lock on the bank's front door (Globals lock 0, active by day and by
+  // night, casing value 10) that its key opens faster.
   level.mKey(0) = LevelKey(-1, -1, 10, 0, 1);
-  level.mLock(0) = LevelLock(1, -1, 0, 20, 0);
-  level.mLock(1) = LevelLock(-1, -1, -1, 40, 1);
+  level.mLock(0) = LevelLock(-1, -1, 0, 10, 0 | kLockByDay | kLockByNight);
   level.freeKey = 1;
-  level.freeLock = 2;
-  // A building with two locks and a script, a car, a crew start, a civilian and a crowbar in the car.
-  LevelObjectSpec& bank = level.mObject(6, 0).mPoolIndex(0).mPosition(40 << 16, 40 << 16, 0);
-  bank.size = {{4 << 16, 3 << 16, 2 << 16}};
-  bank.script = 0;
-  level.mObject(1, 3).mPoolIndex(0).mPosition(36 << 16, 44 << 16, 0).mFacing(2);
-  level.mObject(2, 0).mPoolIndex(0).mPosition(30 << 16, 30 << 16, 0).mHitPoints(100);
-  level.mObject(4, 1).mPoolIndex(0).mPosition(45 << 16, 38 << 16, 0).mFacing(6);
+  level.freeLock = 1;
+
+  // Scripts: 0 the bank posts the job at the start; 1 and 2 the guards walk
+  // their rounds north of the bank; 3 a passer-by strolls until eleven at
+  // night; 4 a car drives east along the road and south at the junction.
+  enum { Script_Bank, Script_GuardWest, Script_GuardEast, Script_Stroll, Script_Drive };
+  AddBuilding(level, 0, kBank, 0, Script_Bank);
+  AddBuilding(level, 1, kHouse, -1, std::nullopt);
+  level.mObject(2, 0).mPoolIndex(0).mPosition(36 << 16, 45 << 16, 0).mHitPoints(100);
+  // A parked car on the sand east of the bank, a crowbar in it; a car on the
+  // road that drives off.
+  level.mObject(1, 1).mPoolIndex(0).mPosition(48 << 16, 44 << 16, 0).mFacing(2);
   level.mObject(5, 2).mPoolIndex(0).mContainer((1 << 10) | 0);
-  // The map: a walkable spawn area around the bank (the bank's footprint
-  // splits it), a road lane south of it running east into a junction with
-  // lights, a lane on to the south and one coming back north, and a wall
-  // east of the area; the crew starts at the area's corner. The countdown runs out after 100 ticks and
-  // switches on event 0, the fail list's event; the goal is cash.
+  level.mObject(1, 1).mPoolIndex(1).mPosition(22 << 16, 50 << 16, 0).mFacing(2).script = Script_Drive;
+  level.mObject(4, 1).mPoolIndex(0).mPosition(46 << 16, 46 << 16, 0).mFacing(6).script = Script_Stroll;
+  level.mObject(4, 2).mPoolIndex(1).mPosition(24 << 16, 46 << 16, 0).mFacing(2).script = Script_Stroll;
+  level.mObject(9, 0).mPoolIndex(0).mPosition(37 << 16, 35 << 16, 0).mFacing(2).script = Script_GuardWest;
+  level.mObject(9, 1).mPoolIndex(1).mPosition(45 << 16, 36 << 16, 0).mFacing(4).script = Script_GuardEast;
+
   LevelMapSpec& map = level.map.emplace();
-  map.mAddPiece(1, 2, 20, 20, 40, 30, 0x55, 0, 1);
-  map.mAddPiece(3, 0, 20, 50, 40, 2, 0, 64, 2);
-  map.mAddPiece(7, 0, 60, 20, 2, 30);
-  map.mAddPiece(3, 1, 60, 50, 2, 2);
-  map.mAddPiece(3, 0, 60, 52, 1, 20, 0, 16);
-  map.mAddPiece(3, 0, 61, 52, 1, 20, 0, 1);
+  auto add = [&](uint8_t type, uint8_t subtype, const Rect& r, uint8_t exits = 0, uint8_t lane = 0,
+                 uint8_t zone = 0) {
+    map.mAddPiece(type, subtype, uint8_t(r.x), uint8_t(r.y), uint8_t(r.width), uint8_t(r.height), exits, lane,
+                  zone);
+  };
+  add(1, 2, kSand, 0x55, 0, 1);
+  add(1, 0, kPavementNorth);
+  add(3, 0, kRoad, 0, 64, 2);
+  add(1, 0, kPavementSouth);
+  add(7, 0, kWall);
+  add(3, 1, kJunction);
+  add(3, 0, kLaneSouth, 0, 16);
+  add(3, 0, kLaneNorth, 0, 1);
   map.mLinkUsed();
-  LevelMapEventSpec timeUp;
-  timeUp.name = "Time is up";
-  timeUp.type = 14;
-  timeUp.message = 0x3002;  // "Get out!"
-  map.events.push_back(timeUp);
-  LevelMapEventSpec rich;
-  rich.name = "Rich";
-  rich.type = 6;
-  rich.params = {0x40, 0x42, 0x0f, 0x00};  // 1,000,000 dollars
-  map.events.push_back(rich);
-  // The bank's script: after a pause of 30 ticks it switches on event 2,
-  // whose message is "The bank closes at six.".
-  LevelMapEventSpec opens;
-  opens.name = "Bank opens";
-  opens.type = 13;
+
+  // Events: 0 the countdown runs out (the fail list); 1 and 2 the bank is
+  // robbed in time or late (the optional list, one of them wins the level);
+  // 3 the bank's script posts the job.
+  map.events.push_back(Event("Time is up", 14, 0x3003));
+  map.events.push_back(Event("Bank robbed", 15, 0x3002, kBankHandle));
+  map.events.push_back(Event("Bank robbed late", 3, 0x3002, kBankHandle));
+  LevelMapEventSpec opens = Event("Bank opens", 13, 0x3001, 0xffff);
   opens.trace = true;
-  opens.message = 0x3001;
-  opens.params = {0x00, 0x18, 0x00, 0x00};  // entering the bank
   map.events.push_back(opens);
-  map.scripts.push_back({"Bank", {2, 16}, {1, 2}, std::nullopt});
+  map.scripts.push_back(Script("Bank", {2, 16}, {1, 3}));
+  map.scripts.push_back(Script("Guard west", {1, 2, 1, 2, 4}, {34, 35, 2, 40, 35, 2, 0}));
+  map.scripts.push_back(Script("Guard east", {1, 2, 1, 2, 4}, {45, 36, 2, 45, 32, 2, 0}));
+  map.scripts.push_back(Script("Stroll", {9}, {23, 0}));
+  map.scripts.push_back(Script("Drive", {30}, {60, 70}));
   map.fail = {0};
-  map.required = {1};
-  map.countdown = 100;
+  map.optional = {1, 2};
+  map.goalCount = 1;
+  map.countdown = kFirstLevelCountdown;
   map.startHour = 9;
   map.startMinute = 30;
-  map.startPositions = {{{30 << 16, 30 << 16, 0}}, {{31 << 16, 30 << 16, 0}}};
+  map.startPositions = {{{36 << 16, 45 << 16, 0}}, {{37 << 16, 45 << 16, 0}}};
   map.crewSlots[1] = 1;
   level.mAddVersion(1029, 106).mAddObjects().mAddMap().mAddChunk(1027, WriteFirstLevelGraphicsList);
   return level;
 }
 
+// ---- strings ------------------------------------------------------------------------------
+
+constexpr const char* kMiscStrings =
+    "# Interface labels, item and place names\n"
+    "[StringLang] English\n"
+    "[StringName] Skills\n[StringText] Skills\n"
+    "[StringName] Weapons\n[StringText] Weapons\n"
+    "[StringName] Electronics\n[StringText] Electronics\n"
+    "[StringName] Locks\n[StringText] Locks\n"
+    "[StringName] Stealth\n[StringText] Stealth\n"
+    "[StringName] Briefing\n[StringText] Briefing\n"
+    "[StringName] Team Selection\n[StringText] Team Selection\n"
+    "[StringName] Crew Equip\n[StringText] Crew Equip\n"
+    "[StringName] Inside\n[StringText] Inside\n"
+    "[StringName] Outside\n[StringText] Outside\n"
+    "[StringName] Countermeasures\n[StringText] Countermeasures\n"
+    "[StringName] Case %\n[StringText] Case %\n"
+    "[StringName] Zarbo\n[StringText] Zarbo\n"
+    "[StringName] Alarm\n[StringText] Alarm\n"
+    "[StringName] Bank\n[StringText] Bank\n"
+    "[StringName] House\n[StringText] House\n"
+    "[StringName] Objectives\n[StringText] Objectives\n"
+    "[StringName] Debriefing\n[StringText] Debriefing\n"
+    "[StringName] Start New Game\n[StringText] Start New Game\n"
+    "[StringName] Launch Level\n[StringText] Launch Level\n"
+    "[StringName] Quit Game\n[StringText] Quit Game\n"
+    "[StringName] CrowbarName\n[StringText] Crowbar\n"
+    "[StringName] MoneyName\n[StringText] Money\n"
+    "[StringName] Level01Objective1\n[StringText] #001#01#0#Rob the bank.\n"
+    "[StringName] Level01Objective2\n[StringText] .\n"
+    "[StringName] Level01Objective3\n[StringText] .\n"
+    "[StringName] Level01Objective4\n[StringText] .\n"
+    "[StringName] Level01Name\n[StringText] Desert Heat\n"
+    "[StringName] StageNamePersonnel\n[StringText] Personnel\n"
+    "[StringName] StageNameSecurity\n[StringText] Security\n"
+    "[StringName] StageNameLocks\n[StringText] Locks\n"
+    "[StringName] StageNameVault\n[StringText] Vault\n"
+    "[StringName] StageNameLoading\n[StringText] Loading\n"
+    "[StringName] CarBMW\n[StringText] Saloon\n"
+    "[StringName] PAUSED\n[StringText] PAUSED\n"
+    "[StringName] LOADING\n[StringText] LOADING\n"
+    "[StringName] Select Crew\n[StringText] Select Crew\n"
+    "[StringName] No Data Available\n[StringText] No Data Available\n"
+    "[StringName] LEVEL COMPLETE\n[StringText] LEVEL COMPLETE\n"
+    "[StringName] LEVEL FAILED\n[StringText] LEVEL FAILED\n"
+    "[StringLang] German\n"
+    "[StringName] Skills\n[StringText] Faehigkeiten\n"
+    "[StringName] Weapons\n[StringText] Waffen\n"
+    "[StringName] Electronics\n[StringText] Elektronik\n"
+    "[StringName] Locks\n[StringText] Schloesser\n"
+    "[StringName] Stealth\n[StringText] Tarnung\n"
+    "[StringName] Briefing\n[StringText] Einsatzbesprechung\n"
+    "[StringName] Team Selection\n[StringText] Teamauswahl\n"
+    "[StringName] Crew Equip\n[StringText] Ausruestung\n"
+    "[StringName] Inside\n[StringText] Drinnen\n"
+    "[StringName] Outside\n[StringText] Draussen\n"
+    "[StringName] Countermeasures\n[StringText] Sicherungen\n"
+    "[StringName] Case %\n[StringText] Erkundet %\n"
+    "[StringName] Zarbo\n[StringText] Zarbo\n"
+    "[StringName] Alarm\n[StringText] Alarm\n"
+    "[StringName] Bank\n[StringText] Bank\n"
+    "[StringName] House\n[StringText] Haus\n"
+    "[StringName] Objectives\n[StringText] Ziele\n"
+    "[StringName] Debriefing\n[StringText] Nachbesprechung\n"
+    "[StringName] Start New Game\n[StringText] Neues Spiel\n"
+    "[StringName] Launch Level\n[StringText] Einsatz starten\n"
+    "[StringName] Quit Game\n[StringText] Spiel beenden\n"
+    "[StringName] CrowbarName\n[StringText] Brecheisen\n"
+    "[StringName] MoneyName\n[StringText] Geld\n"
+    "[StringName] Level01Objective1\n[StringText] #001#01#0#Die Bank ausrauben.\n"
+    "[StringName] Level01Objective2\n[StringText] .\n"
+    "[StringName] Level01Objective3\n[StringText] .\n"
+    "[StringName] Level01Objective4\n[StringText] .\n"
+    "[StringName] Level01Name\n[StringText] Heisse Wueste\n"
+    "[StringName] StageNamePersonnel\n[StringText] Personal\n"
+    "[StringName] StageNameSecurity\n[StringText] Sicherheit\n"
+    "[StringName] StageNameLocks\n[StringText] Schloesser\n"
+    "[StringName] StageNameVault\n[StringText] Tresor\n"
+    "[StringName] StageNameLoading\n[StringText] Beladen\n"
+    "[StringName] CarBMW\n[StringText] Limousine\n"
+    "[StringName] PAUSED\n[StringText] PAUSE\n"
+    "[StringName] LOADING\n[StringText] LADEN\n"
+    "[StringName] Select Crew\n[StringText] Crew waehlen\n"
+    "[StringName] No Data Available\n[StringText] Keine Daten\n"
+    "[StringName] LEVEL COMPLETE\n[StringText] EINSATZ ERFUELLT\n"
+    "[StringName] LEVEL FAILED\n[StringText] EINSATZ GESCHEITERT\n";
+
+// Messages shared by every level: global strings 0x2000 + n.
+constexpr const char* kGlobalStrings =
+    "[StringLang] English\n"
+    "[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Ready.\n"
+    "[StringText] The police are coming!\n"
+    "[StringText] The alarm is ringing!\n"
+    "[StringLang] German\n"
+    "[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Bereit.\n"
+    "[StringText] Die Polizei kommt!\n"
+    "[StringText] Der Alarm schrillt!\n";
+
+// The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done.
+constexpr const char* kLevelStrings =
+    "[StringLang] English\n"
+    "[StringGroup] 1\n[StringText] Welcome to the desert. \n"
+    "[StringText] #001#01#0#Rob the bank.\n"
+    "[StringText] #001#01#1#Rob the bank.\n"
+    "[StringText] Time is up!\n"
+    "[StringLang] German\n"
+    "[StringGroup] 1\n[StringText] Willkommen in der Wueste. \n"
+    "[StringText] #001#01#0#Die Bank ausrauben.\n"
+    "[StringText] #001#01#1#Die Bank ausrauben.\n"
+    "[StringText] Die Zeit ist um!\n";
+
+constexpr const char* kBriefingStrings =
+    "[StringLang] English\n"
+    "[StringGroup] 1\n[StringFilename] Brief01\n"
+    "[StringText] The bank on the edge of town opens at half past eight. \n"
+    "[StringGroup] 1\n[StringText] Case it, break its lock and take the money before the time runs out.\n"
+    "[StringLang] German\n"
+    "[StringGroup] 1\n[StringFilename] Brief01\n"
+    "[StringText] Die Bank am Stadtrand oeffnet um halb neun. \n"
+    "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss und holt das Geld, bevor die Zeit um ist.\n";
+
+constexpr const char* kDebriefingStrings =
+    "[StringLang] English\n"
+    "[StringGroup] 1\n[StringText] A clean job: the money is ours.\n"
+    "[StringGroup] 2\n[StringText] Too slow: the job is off.\n"
+    "[StringLang] German\n"
+    "[StringGroup] 1\n[StringText] Saubere Arbeit: das Geld gehoert uns.\n"
+    "[StringGroup] 2\n[StringText] Zu langsam: der Einsatz ist gescheitert.\n";
+
+// The crew biographies: group n + 1 for crew type n.
+constexpr const char* kCrewBiographies =
+    "[StringLang] English\n"
+    "[StringGroup] 1\n[StringText] Eddie opens any lock in town.\n"
+    "[StringGroup] 2\n[StringText] Rita wires alarms for a living.\n"
+    "[StringGroup] 3\n[StringText] Sam is never seen twice.\n"
+    "[StringLang] German\n"
+    "[StringGroup] 1\n[StringText] Eddie oeffnet jedes Schloss der Stadt.\n"
+    "[StringGroup] 2\n[StringText] Rita verdrahtet Alarmanlagen.\n"
+    "[StringGroup] 3\n[StringText] Sam sieht man nie zweimal.\n";
+
+constexpr const char* kLevelDefault =
+    "[StringLang] English\n[StringText] No level texts.\n"
+    "[StringLang] German\n[StringText] Keine Texte zum Einsatz.\n";
+
 }  // namespace
 
 bool WriteLevelDataContent(const std::string& folder) {
-  std::filesystem::path root = folder;
+  fs::path root = folder;
   std::error_code error;
-  std::filesystem::create_directories(root / "Levels" / "Desert", error);
+  const fs::path desert = root / "Levels" / "Desert";
+  fs::create_directories(desert, error);
 
   auto data = std::make_unique<GlobalData>();
   FillGlobals(*data);
   data->muFlags |= 1;
   bool ok = data->mWrite((root / "Globals").string().c_str()) == 1;
-  ok &= WriteText(
-      root / "MiscStrings.txt",
-      "# Interface labels\n[StringLang] English\n[StringName] LOADING\n[StringText] LOADING\n"
-      "[StringName] PAUSED\n[StringText] PAUSED\n[StringName] Level01Name\n[StringText] Desert Heat\n"
-      "[StringName] Level01Objective1\n[StringText] Open the vault.\n"
-      "[StringName] Level01Objective2\n[StringText] .\n"
-      "[StringLang] German\n[StringName] LOADING\n[StringText] LADEN\n");
-  ok &= WriteText(root / "GlobalStrings.txt",
-                  "[StringLang] English\n[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Ready.\n"
-                  "[StringText] The police are coming!\n[StringLang] German\n[StringText] Bereit.\n"
-                  "[StringText] Die Polizei kommt!\n");
-  ok &= WriteText(root / "LevelDefault.txt", "[StringText] No level texts.\n");
-  ok &= WriteText(root / "Levels" / "Desert" / "1_Desert.txt",
-                  "[StringGroup] 1\n[StringText] Welcome to the desert. \n[StringGroup] 1\n"
-                  "[StringText] The bank closes at six.\n[StringText] Get out!\n");
+  ok &= WriteText(root / "MiscStrings.txt", kMiscStrings);
+  ok &= WriteText(root / "GlobalStrings.txt", kGlobalStrings);
+  ok &= WriteText(root / "LevelDefault.txt", kLevelDefault);
+  ok &= WriteText(root / "charbiogs.txt", kCrewBiographies);
+  ok &= WriteText(desert / "1_Desert.txt", kLevelStrings);
+  ok &= WriteText(desert / "1_Desert_Briefing.txt", kBriefingStrings);
+  ok &= WriteText(desert / "1_Desert_Debriefing.txt", kDebriefingStrings);
   ok &= WriteGraphicsContent(folder);
-  FirstLevel().mWriteFile((root / "Levels" / "Desert" / "1_Desert.lvl").string());
-  ok &= std::filesystem::exists(root / "Levels" / "Desert" / "1_Desert.lvl");
-  ok &= WriteLevelTiles(root / "Levels" / "Desert" / "1_Desert");
+  FirstLevel().mWriteFile((desert / "1_Desert.lvl").string());
+  ok &= fs::exists(desert / "1_Desert.lvl");
+  ok &= WriteLevelTiles(desert / "1_Desert");
+  ok &= XTestWriteMesh(folder, "bmw", CarMesh(), "black", CarTexture({24, 24, 32}));
   return ok;
 }
 

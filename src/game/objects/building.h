@@ -81,6 +81,9 @@ class Building : public PolygonalObject {
   Object* mGetResponder() override;
   // Persons go to and come out of a building at its entry point.
   FixedVector3* mGetEntryPoint(FixedVector3* out) override;
+  // Where the building is met: its entry point, so that a person sent to the
+  // building arrives at its door, and its map cell is the door's.
+  FixedVector3* mGetPosition(FixedVector3* out) override { return mGetEntryPoint(out); }
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;
   int32_t mHasActiveItemInside() override;

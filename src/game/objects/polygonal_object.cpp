@@ -221,11 +221,13 @@ void PolygonalObject::mAddWorker(int32_t crewIndex, int32_t kind) {
   }
   if (miWorkState == PolygonalWork_Idle) {
     if (kind == PolygonalWork_Casing) {
+      XTrace("Lockable %d/%d: casing started", type, poolIndex);
       miWorkState = kind;
       miLockMode = miTimeMode;
       mStartCasing();
       OpenPanel(this);
     } else if (kind == PolygonalWork_Robbery) {
+      XTrace("Lockable %d/%d: robbery started", type, poolIndex);
       miWorkState = kind;
       miLockMode = miTimeMode;
       mResetRobbery(1);
@@ -580,6 +582,8 @@ void PolygonalObject::mFinishCasing(int32_t aborted) {
     }
     miCasingFinished = 1;
   }
+  XTrace("Lockable %d/%d: casing %s, %d locks unsolved", type, poolIndex, aborted ? "aborted" : "finished",
+         mCountUnsolvedLocks());
   if (mCountUnsolvedLocks() == 0) {
     muLockFlags |= miTimeMode == 0 ? PolygonalFlag_CasedDay : PolygonalFlag_CasedNight;
     if (XWorld().moPlayer.miLevelIndex == 0)
@@ -700,6 +704,8 @@ void PolygonalObject::mWorkRobberyLock() {
     // The panel recomputes times during a robbery, so a time may fall below
     // the counter: reaching or passing it finishes the lock.
     if (lock->progress >= lock->workTime) {
+      XTrace("Lockable %d/%d: lock broken after %d ticks, its work time %d", type, poolIndex, lock->progress,
+             lock->workTime);
       lock->mSetModeBit(LockState_Defeated, miTimeMode);
       lock->state &= ~static_cast<uint32_t>(LockState_BeingRobbed);
       mpoWorkLock = nullptr;
@@ -725,6 +731,7 @@ void PolygonalObject::mWorkRobberyLock() {
 
 void PolygonalObject::mFinishRobbery(int32_t late) {
   World& world = XWorld();
+  XTrace("Lockable %d/%d: robbed %s, %d paid", type, poolIndex, late ? "late" : "in time", money);
   world.moMap.mTriggerObjectEvents(late ? kEventRobbedLate : kEventRobbedInTime, this);
   FixedVector3 entry;
   mGetPosition(&entry);

@@ -167,6 +167,8 @@ void DebriefScreen::mOnScreenChanged(int32_t old, int32_t now) {
   const int32_t group = XWorld().miEndCode == WorldEnd_Complete ? 1 : 2;
   miVoice = data->mConcatStringGroup(macText, sizeof macText, StringTable_Level, group);
   XTrace("Debriefing: string group %d: \"%s\"", group, macText);
+  for (const Objective* o = XPlayer().mGetFirstObjective(); o; o = o->next)
+    XTrace("Debriefing: objective %d \"%s\" %s", o->id, o->text ? o->text : "", o->value == 1 ? "done" : "not done");
   if (miVoice >= 0) data->mPlayStringVoice(kLevelStringBase + uint32_t(miVoice));
 }
 

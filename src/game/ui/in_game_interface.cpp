@@ -134,6 +134,7 @@ int32_t InGameInterface::mActivate(XDSPSurface* view) {
   mpView = view;
   muFlags |= InterfaceScreen_Active;
   muInGameFlags &= ~InGameInterface_MapBlink;
+  miResultTraced = 0;
   for (InterfaceElement* e = mpHead; e; e = e->mpNext) e->mActivate();
   muFlags &= ~InterfaceScreen_CloseRequested;
   moMouse.mInit(view, this);
@@ -177,6 +178,8 @@ int32_t InGameInterface::mDraw() {
   if (world.mHasEnded()) {
     if (world.miEndCode == WorldEnd_Complete) result = "LEVEL COMPLETE";
     if (world.miEndCode == WorldEnd_Failed) result = "LEVEL FAILED";
+    if (result && !miResultTraced) XTrace("Interface: \"%s\" shown", result);
+    miResultTraced = result ? 1 : miResultTraced;
   }
   const GlobalData* data = XGameApp().mFindGlobalData();
   for (const char* name : {caption, result}) {

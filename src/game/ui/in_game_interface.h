@@ -147,6 +147,8 @@ class InGameInterface : public InterfaceScreen {
   void mPlaySound(int32_t sound);
 
   uint32_t muInGameFlags = 0;
+  // The level's result caption has been traced since the interface started.
+  int32_t miResultTraced = 0;
   int32_t miUpdates = 0;
   std::unique_ptr<WorldView> mpWorldView;
   std::unique_ptr<ZarboPanel> mpZarboPanel;

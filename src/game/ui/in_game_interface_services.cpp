@@ -79,6 +79,7 @@ void InGameInterface::mPostQuestion(uint16_t stringId, Object* object) {
 // ---- panels ------------------------------------------------------------------------
 
 void InGameInterface::mOpenZarboPanel(Object* target) {
+  if (target) XTrace("Interface: robbery panel opened on object %d/%d", target->type, target->poolIndex);
   mpZarboPanel->mOpen(target);
 }
 
@@ -114,6 +115,7 @@ void InGameInterface::mDialogPanelNext() {
 void InGameInterface::mOpenContextMenu(int32_t x, int32_t y, Object* object) {
   // Buildings and cars, the objects with a robbery panel, answer mHasInterior.
   if (!object || !object->mHasInterior()) return;
+  XTrace("Interface: context menu opened on object %d/%d", object->type, object->poolIndex);
   mpContextMenu->mOpen(x, y, object);
 }
 
@@ -221,6 +223,7 @@ void InGameInterface::mPostCrewOrder(int32_t targetType, int32_t targetIndex, in
   order->targetType = static_cast<uint8_t>(targetType);
   order->targetIndex = static_cast<uint16_t>(targetIndex);
   order->code = code;
+  XTrace("Interface: order %d posted on object %d/%d (code %d)", order->type, targetType, targetIndex, code);
 }
 
 void InGameInterface::mOrderCase(Object* target) {

@@ -4,6 +4,7 @@
 #include "game/core/world.h"
 #include "game/data/global_data.h"
 #include "game/player/player.h"
+#include "platform/dialogs.h"
 #include "sprite/draw_sprite.h"
 
 namespace zarbo {
@@ -160,6 +161,7 @@ void FrontEndButton::mOnLeftClick() {
     }
     case NavBarClick_Quit:
       frontEnd->mPlaySound(FrontEndSound_MouseClick);
+      XTrace("Front end: quit on screen %d", frontEnd->miScreen);
       XGameApp().muExitFlags |= 1u;
       break;
   }

@@ -34,11 +34,12 @@ uint32_t Packed(const XPresentedFrame& frame, uint8_t r, uint8_t g, uint8_t b) {
 
 TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   GameScope game(true, false);
-  // New game on the title, launch on the briefing; quit on the debriefing.
+  // New game on the title, launch on the briefing; Escape in the level, quit
+  // on the debriefing.
   ASSERT_EQ(XScriptHeadlessInput(game.backend,
                                  "1000:move:40:500,1000:click,2000:move:240:500,2000:click,"
-                                 "14000:move:710:500,14000:click"),
-            6);
+                                 "9000:01,14000:move:710:500,14000:click"),
+            7);
   // Should anything hang, the window is closed long after the script.
   // A picture presented while the level runs.
   XPresentedFrame inGame;
@@ -61,29 +62,22 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   EXPECT_EQ(game.app->mCurrentIndex(), GameState_FrontEnd);
   EXPECT_EQ(game.frontEnd.miScreen, FrontEndScreen_Debriefing);
   EXPECT_EQ(game.world->miEndCode, WorldEnd_Failed);
-  // The spawned recruit kept the level running past its first tick until the
-  // level's countdown failed it, one picture a tick.
+  // The spawned recruit kept the level running past its first tick until
+  // Escape ended it as failed, one picture a tick.
   EXPECT_GE(game.view->miPicturesDrawn, 100);
   EXPECT_GT(game.backend.mDisplay.mFrameCount(), 150u + 20u);
-  // The level was seen through the main view: its two ground tiles (each in
-  // two colours) cover the view above the control panel, but for the mouse
-  // pointer in the middle of the screen and the few people and things
+  // The level was seen through the main view: its ground tiles (each in its
+  // colour with an edge line) cover the view above the control panel, but for
+  // the mouse pointer in the middle of the screen and the people and things
   // standing on them.
   ASSERT_EQ(inGame.width, 800u);
-  std::map<uint32_t, int> colours;
-  int samples = 0;
+  std::set<uint32_t> colours;
   for (uint32_t y = 0; y < 496; y += 7)
     for (uint32_t x = 0; x < 800; x += 5)
-      if (x < 380 || x > 440 || y < 280 || y > 340) {
-        ++colours[inGame.mPixel(x, y)];
-        ++samples;
-      }
-  std::vector<int> counts;
-  for (const auto& [colour, count] : colours) counts.push_back(count);
-  std::sort(counts.rbegin(), counts.rend());
-  ASSERT_GE(counts.size(), 4u);
-  EXPECT_GT(counts[0] + counts[1] + counts[2] + counts[3], samples * 99 / 100);
+      if (x < 380 || x > 440 || y < 280 || y > 340) colours.insert(inGame.mPixel(x, y));
   EXPECT_EQ(colours.count(0u), 0u);
+  EXPECT_EQ(colours.count(Packed(inGame, 214, 184, 120)), 1u);  // sand
+  EXPECT_EQ(colours.count(Packed(inGame, 128, 110, 72)), 1u);   // its edge line
   // The last presented frame is the debriefing screen on its background's
   // three bands, the navigation buttons along the bottom.
   const XPresentedFrame last = game.backend.mDisplay.mLastFrame();

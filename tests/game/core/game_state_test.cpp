@@ -234,6 +234,9 @@ TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
   ASSERT_NE(crew, nullptr);
   EXPECT_EQ(crew->mIsInPlay(), 1);
   EXPECT_EQ(crew->mu8BuddyGroup, 99);
+  // The level's own countdown is long enough for a robbery; here it runs
+  // out sooner.
+  game.world->moMap.miCountdown = 100;
   XTraceCapture trace;
   const States seen = mRun(400, GameState_FrontEnd);
   EXPECT_TRUE(trace.mContains("the level countdown has run out"));

@@ -43,14 +43,15 @@ endif()
 if(trace MATCHES "the sheet does not load|the image is not shown|the palette is not loaded|XDSPLoadSpriteSet: cannot open|sprite set refused|could not be copied into its surface|(bmp|pal)\" did not load")
   message(FATAL_ERROR "a picture of the interface did not load:\n${trace}")
 endif()
-if(NOT trace MATCHES "Map: 6 pieces, 1 scripts, 3 events, 2 start positions, fail list 1")
+if(NOT trace MATCHES "Map: 8 pieces, 5 scripts, 4 events, 2 start positions, fail list 1, required 0, optional 2")
   message(FATAL_ERROR "the level's map was not loaded:\n${trace}")
 endif()
 # Level start builds the road network: the junction and its three lanes.
 if(NOT trace MATCHES "Map: road network of 3 lanes, 1 junctions, 0 road items, [0-9]+ spawn areas, 2 entry lanes")
   message(FATAL_ERROR "the level's road network was not built:\n${trace}")
 endif()
-# The bank's script switches on its event, whose message reaches the interface.
+# The bank's script switches on its event, whose message (level string 1, the
+# job's objective) reaches the interface.
 if(NOT trace MATCHES "Event Bank opens \\(type 13\\) is on" OR NOT trace MATCHES "Interface: message 12289 \\(kind 0\\) posted")
   message(FATAL_ERROR "the bank's script did not post its message:\n${trace}")
 endif()
@@ -95,15 +96,23 @@ pixel_at(dump0003 400 100 debriefBand)
 if(NOT debriefBand STREQUAL "d0c028")
   message(FATAL_ERROR "the debriefing is not on the screen: ${debriefBand}")
 endif()
-# While the level runs the main view shows its ground tiles: at screen row 100
-# the upper stripe of a tile, at row 108 the lower one, neither black. Rows of
-# the 24-bit picture run bottom up from byte 54, 2400 bytes each.
-math(EXPR upper "54 + (599 - 100) * 2400 + 3 * 100")
-math(EXPR lower "54 + (599 - 108) * 2400 + 3 * 100")
-file(READ "${WORK}/dump0002.bmp" upperPixel OFFSET ${upper} LIMIT 3 HEX)
-file(READ "${WORK}/dump0002.bmp" lowerPixel OFFSET ${lower} LIMIT 3 HEX)
-if(upperPixel STREQUAL "000000" OR lowerPixel STREQUAL "000000" OR upperPixel STREQUAL lowerPixel)
-  message(FATAL_ERROR "the running level's tiles are not on the screen: ${upperPixel}, ${lowerPixel}")
+# While the level runs the main view shows its ground tiles: down 16 rows of
+# screen column 100 (one tile's height) both a tile's colour and its darker
+# edge line, none of them black. Rows of the 24-bit picture run bottom up from
+# byte 54, 2400 bytes each.
+set(tileColours "")
+foreach(y RANGE 96 111)
+  math(EXPR at "54 + (599 - ${y}) * 2400 + 3 * 100")
+  file(READ "${WORK}/dump0002.bmp" pixel OFFSET ${at} LIMIT 3 HEX)
+  if(pixel STREQUAL "000000")
+    message(FATAL_ERROR "the running level's tiles leave row ${y} black")
+  endif()
+  list(APPEND tileColours ${pixel})
+endforeach()
+list(REMOVE_DUPLICATES tileColours)
+list(LENGTH tileColours tileColourCount)
+if(NOT tileColourCount EQUAL 2)
+  message(FATAL_ERROR "the running level's tiles are not on the screen: ${tileColours}")
 endif()
 # The in-game interface draws the control panel along the screen's bottom:
 # frame 3 of its sheet, 104 rows high from row 496, its black rim on row 496

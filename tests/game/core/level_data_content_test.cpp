@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "game/core/level_record.h"
 #include "game/core/world_level_readers.h"
@@ -42,13 +43,21 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_EQ(item->container, car);
   EXPECT_FALSE(objects.mGetPool(ObjectTypeBuilding)->mIsFree(objects.mGetObject(ObjectTypeBuilding, 0)));
   EXPECT_FALSE(objects.mGetPool(ObjectTypeCrew)->mIsFree(objects.mGetObject(ObjectTypeCrew, 0)));
-  EXPECT_EQ(objects.locks[0].links[0], objects.mGetLock(1));
+  // The bank: its one lock with its key, its money, opening hours (subtype 1)
+  // and the events that win the level when it is robbed.
+  auto* bank = static_cast<Building*>(objects.mGetObject(ObjectTypeBuilding, 0));
+  EXPECT_EQ(bank->subtype, 1);
+  EXPECT_EQ(bank->mpoFirstLock, objects.mGetLock(0));
+  EXPECT_EQ(objects.locks[0].links[0], nullptr);
   EXPECT_EQ(objects.locks[0].key, objects.mGetKey(0));
-  EXPECT_EQ(objects.freeLock, objects.mGetLock(2));
+  EXPECT_EQ(objects.freeLock, objects.mGetLock(1));
+  EXPECT_EQ(bank->money, 50000);
+  EXPECT_EQ(objects.mGetObject(ObjectTypeBuilding, 1)->subtype, 10);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(objects.mGetObject(ObjectTypeGuard, i)->script.mHasScript()) << i;
   char joined[128];
   EXPECT_EQ(data->mConcatStringGroup(joined, sizeof joined, StringTable_Level, 1), 0);
-  EXPECT_STREQ(joined, "Welcome to the desert. The bank closes at six.");
-  EXPECT_STREQ(data->mGetStringText(0x3002), "Get out!");
+  EXPECT_STREQ(joined, "Welcome to the desert. ");
+  EXPECT_STREQ(data->mGetStringText(0x3002), "#001#01#1#Rob the bank.");
   EXPECT_TRUE(dialogs.mShown().empty());
 
   // The map: its events, lists and starts; the bank's footprint splits the
@@ -56,16 +65,19 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   Map& map = scope.map();
   EXPECT_EQ(map.events[0].mGetType(), EventType_Countdown);
   EXPECT_EQ(map.miFailCount, 1);
-  EXPECT_EQ(map.miRequiredCount, 1);
+  EXPECT_EQ(map.miRequiredCount, 0);
+  EXPECT_EQ(map.miOptionalCount, 2);
+  EXPECT_EQ(map.miGoalCount, 1);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(map.events[map.optionalList[size_t(i)]].mGetParam(), 0x1800) << i;
   EXPECT_EQ(map.miStartHour, 9);
-  EXPECT_EQ(map.mGetCrewStartPosition(1), CellPoint(31, 30));
-  Object* bank = objects.mGetObject(ObjectTypeBuilding, 0);
-  EXPECT_EQ(static_cast<Object*>(map.mGetCell(40, 40)->building), bank);
+  EXPECT_EQ(map.mGetCrewStartPosition(1), CellPoint(37, 45));
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(40, 43)->building), static_cast<Object*>(bank));  // its door
   map.mBuild();
-  EXPECT_EQ(static_cast<Object*>(map.mGetCell(39, 39)->mGetBuilding()), bank);
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(39, 39)->mGetBuilding()), static_cast<Object*>(bank));
   EXPECT_TRUE(map.mGetCell(39, 39)->flags & MapCellFlag_Blocked);
   EXPECT_TRUE(map.mGetCell(30, 30)->flags & MapCellFlag_LegalPath);
   EXPECT_TRUE(map.mGetCell(30, 30)->mIsOnSpawnArea());
+  EXPECT_TRUE(map.mGetCell(30, 48)->flags & MapCellFlag_LegalPath);
   EXPECT_TRUE(map.mGetCell(61, 30)->flags & MapCellFlag_Blocked);
   EXPECT_EQ(map.mGetCell(30, 51)->mGetPiece()->laneDirection, MapDirection_East);
   // The road network: the lane from the west and the one from the south
@@ -77,4 +89,42 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_EQ(junction->leavingMask, MapDirection_South);
   EXPECT_EQ(junction->phaseCount, 4);
   EXPECT_EQ(map.miEntryLaneCount, 2);
+}
+
+// Every text file holds its texts in English and German, numbered and grouped
+// alike: the same entries in both languages, each with a text of its own.
+TEST(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
+  TempDir dir;
+  ASSERT_TRUE(WriteLevelDataContent(dir.mPath().string()));
+  ContentRootScope root(dir.mPath().string());
+  HeadlessDialogs dialogs;
+  XServiceScope<Dialogs> dialogScope(&dialogs);
+  GameWorldScope scope;
+  auto english = std::make_unique<GlobalData>();
+  auto german = std::make_unique<GlobalData>();
+  german->mSetLanguage(StringLanguage_German);
+  ASSERT_EQ(english->mLoad(), 1);
+  ASSERT_EQ(german->mLoad(), 1);
+  EXPECT_STREQ(german->mGetMiscText(401), "LADEN");
+  EXPECT_STREQ(german->mGetMiscText(404), "EINSATZ ERFUELLT");
+  EXPECT_STREQ(german->mGetStringText(0x2001), "Die Polizei kommt!");
+  for (const char* file : {"Levels\\Desert\\1_Desert", "Levels\\Desert\\1_Desert_Briefing",
+                           "Levels\\Desert\\1_Desert_Debriefing", "charbiogs", "LevelDefault"}) {
+    english->mLoadLevelStrings(file);
+    german->mLoadLevelStrings(file);
+    int32_t texts = 0;
+    for (uint32_t n = 0; n < 16; ++n) {
+      const char* e = english->mGetStringText(0x3000 + n);
+      const char* g = german->mGetStringText(0x3000 + n);
+      ASSERT_TRUE(e && g);
+      EXPECT_EQ(std::string(e) == "Unused", std::string(g) == "Unused") << file << " " << n;
+      if (std::string(e) == "Unused") continue;
+      ++texts;
+      EXPECT_STRNE(e, g) << file << " " << n;
+      EXPECT_EQ(english->mGetStringEntry(0x3000 + n)->miGroup, german->mGetStringEntry(0x3000 + n)->miGroup)
+          << file << " " << n;
+    }
+    EXPECT_GT(texts, 0) << file;
+  }
+  EXPECT_TRUE(dialogs.mShown().empty());
 }

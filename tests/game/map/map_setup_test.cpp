@@ -165,8 +165,14 @@ TEST_F(MapSetUpTest, BuildingsAreLinkedToTheCellOfTheirPosition) {
   Building* hidden = mAddBuilding(30, 31, 2);
   hidden->flags |= ObjectFlag_NotInCells;
   map().mLinkBuildingsToCells();
-  EXPECT_EQ(map().mGetCell(20, 21)->building, bank);
-  EXPECT_EQ(map().mGetCell(30, 31)->building, nullptr);
+  // A building's position is its door, here east of its footprint.
+  FixedVector3 door, hiddenDoor;
+  bank->mGetPosition(&door);
+  hidden->mGetPosition(&hiddenDoor);
+  EXPECT_EQ(door, CellPoint(21, 21));
+  EXPECT_EQ(map().mGetCellAt(door)->building, bank);
+  EXPECT_EQ(map().mGetCell(20, 21)->building, nullptr);
+  EXPECT_EQ(map().mGetCellAt(hiddenDoor)->building, nullptr);
 }
 
 }  // namespace

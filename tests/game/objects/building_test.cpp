@@ -207,6 +207,21 @@ TEST_F(BuildingTest, EntryPointOfSmallAndLargeBuildings) {
   EXPECT_EQ(p.x.mInteger(), 0);
 }
 
+// A building is met at its door: the position the orders, the icons and the
+// map's cell link use is its entry point, never its blocked middle.
+TEST_F(BuildingTest, ItsPositionIsItsEntryPoint) {
+  Building* bank = mBuilding(1, CellPoint(40, 40), 4, 3);
+  bank->moEntrySeed = CellPoint(40, 43);
+  FixedVector3 at, entry;
+  bank->mGetEntryPoint(&entry);
+  EXPECT_EQ(bank->mGetPosition(&at), &at);
+  EXPECT_EQ(at, entry);
+  EXPECT_EQ(at.y.mInteger(), 43);
+  map().mLinkBuildingsToCells();
+  EXPECT_EQ(map().mGetCell(40, 43)->building, bank);
+  EXPECT_EQ(map().mGetCell(40, 40)->building, nullptr);
+}
+
 TEST_F(BuildingTest, RecruitsAreOfferedOnceAndHiredForTheirPrice) {
   Player& player = XPlayer();
   player.miLevelIndex = 2;

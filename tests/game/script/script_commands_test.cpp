@@ -480,10 +480,13 @@ TEST_F(ScriptCommands, SpawnMakesTheBatchAtOnceOnItsOwnScripts) {
   std::vector<Object*> guards;
   for (Object* g = scope.objects().mGetFirstOfType(ObjectTypeGuard); g; g = g->mGetNextOfType()) guards.push_back(g);
   ASSERT_EQ(guards.size(), 3u);
+  // They come out at the spawner's position, for a building its door.
+  FixedVector3 door;
+  station->mGetPosition(&door);
   for (Object* g : guards) {
-    EXPECT_EQ(g->position, o.position);
+    EXPECT_EQ(g->position, door);
     EXPECT_EQ(g->facing, 4);
-    EXPECT_EQ(g->cell, map().mGetCell(20, 20));
+    EXPECT_EQ(g->cell, map().mGetCellAt(door));
     EXPECT_EQ(g->script.frames[0].script, &map().scripts[4]);
     EXPECT_EQ(g->script.mGetInstructionIndex(), 2);
     EXPECT_EQ(g->script.mIsRunning(), 1);

@@ -1,0 +1,83 @@
+# The robbery from the title to quitting, headless on generated content and
+# driven by the input list e2e_robbery_keys.txt: into the level (new game,
+# team selection, launch), the crew member selected with a dragged rectangle
+# and walked by a click, the bank cased from the context menu (the right
+# button held over it and released over the case option), robbed from the
+# robbery panel's Zarbo button, "LEVEL COMPLETE", the debriefing with the
+# texts of group 1 and the objective marked done, its briefing, launch, the
+# outro, the title, and its quit button ending the program.
+# Checked through the exit code, the trace (each step and state change in
+# order) and screenshots compared with the stored golden images of the
+# robbery panel open, the level's last frame showing "LEVEL COMPLETE" and the
+# debriefing.
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
+set(keys "${CMAKE_CURRENT_LIST_DIR}/e2e_robbery_keys.txt")
+# Far past the last input: only the quit button ends the run in time.
+zarbo_e2e_run("${WORK}/first" "${keys}" 600000 trace)
+
+# The steps in their order, each a line of the trace.
+set(steps
+    "state LevelStart -> InGame"
+    "Interface: order 10 posted, 1 crew members"
+    "Interface: order 1 posted \\(command mode 1\\)"
+    "Interface: context menu opened on object 6/0"
+    "Interface: order 1 posted on object 6/0 \\(code 4\\)"
+    "Lockable 6/0: casing started"
+    "Interface: robbery panel opened on object 6/0"
+    "Lockable 6/0: casing finished, 0 locks unsolved"
+    "Interface: order 1 posted on object 6/0 \\(code 5\\)"
+    "Lockable 6/0: robbery started"
+    # The front door's lock takes its base time (100 ticks) and 200 / the
+    # crew member's locks skill (35) more: 105 ticks.
+    "Lockable 6/0: lock broken after 105 ticks, its work time 105"
+    "Lockable 6/0: robbed (in time|late), 50000 paid"
+    "Interface: \"LEVEL COMPLETE\" shown"
+    "state InGame -> MissionComplete"
+    "end code 12 \\(complete\\)"
+    "state MissionComplete -> FrontEnd"
+    "Debriefing: string group 1: \"A clean job: the money is ours.\""
+    "Debriefing: objective 1 \"Rob the bank.\" done"
+    "state FrontEnd -> OutroMovie"
+    "state OutroMovie -> FrontEnd"
+    "Front end: quit on screen 1"
+    "GameApp: [0-9]+ frames drawn, ending in state 2")
+set(rest "${trace}")
+foreach(step IN LISTS steps)
+  string(REGEX MATCH "${step}.*" after "${rest}")
+  if(after STREQUAL "")
+    message(FATAL_ERROR "the run did not go on with \"${step}\":\n${trace}")
+  endif()
+  string(REGEX REPLACE "^${step}" "" rest "${after}")
+endforeach()
+if(trace MATCHES "MissionFailed")
+  message(FATAL_ERROR "the level did not go as planned:\n${trace}")
+endif()
+
+# Screenshots: the robbery panel open while casing, the debriefing, the
+# briefing and the title after the outro.
+foreach(n RANGE 3)
+  if(NOT EXISTS "${WORK}/first/dump000${n}.bmp")
+    message(FATAL_ERROR "screenshot ${n} was not written:\n${trace}")
+  endif()
+endforeach()
+zarbo_golden("${WORK}/first/dump0000.bmp" e2e_robbery_panel)
+zarbo_golden("${WORK}/first/dump0001.bmp" e2e_debriefing)
+# The title's background after the outro: its second band (80, 0, 175) at row
+# 100, as the 16-bit screen keeps it, stored blue first.
+zarbo_pixel("${WORK}/first/dump0003.bmp" 400 100 titleBand)
+if(NOT titleBand STREQUAL "a80050")
+  message(FATAL_ERROR "the title is not back after the outro: ${titleBand}")
+endif()
+
+# "LEVEL COMPLETE" shows on the level's last frame: a second run of the same
+# input saves the frame on the screen just after it.
+if(NOT trace MATCHES "InGame: the level has ended with code 12; its last frame at ([0-9]+) ms")
+  message(FATAL_ERROR "the level's last frame was not traced:\n${trace}")
+endif()
+math(EXPR after "${CMAKE_MATCH_1} + 1")
+zarbo_e2e_run("${WORK}/second" "${keys}" 600000 second "${after}:frame")
+if(NOT second MATCHES "its last frame at ${CMAKE_MATCH_1} ms.*the frame on the screen saved as frame${after}\\.bmp")
+  message(FATAL_ERROR "the second run did not save the level's last frame:\n${second}")
+endif()
+zarbo_golden("${WORK}/second/frame${after}.bmp" e2e_level_complete)
