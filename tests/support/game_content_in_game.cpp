@@ -171,7 +171,8 @@ bool WriteInGameInterfaceContent(const std::string& folder) {
   bool ok = WriteFrameSheet(inGame / "Control Panel.bmp", ControlPanelFrames(), 820);
   ok &= WriteFrameSheet(inGame / "Control Panel Elements.bmp", ElementFrames(), 400);
   ok &= WriteFrameSheet(inGame / "Context Sensitive Menu.bmp", ContextMenuFrames(), 400);
-  for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp", "Font D.bmp"}) ok &= WriteFontSheet(inGame / font);
+  for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp"}) ok &= WriteFontSheet(inGame / font);
+  ok &= WriteFontSheet(inGame / "Font D.bmp", true);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselectable.pal", 60, true);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselected.pal", 100, false);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Selected.pal", 130, false);

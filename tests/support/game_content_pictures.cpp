@@ -1,6 +1,7 @@
 #include "support/game_content_pictures.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "support/bitmap_font.h"
 #include "support/game_content.h"
@@ -164,14 +165,21 @@ XTestRgb GameContentGlyphColour(int code) {
   return {static_cast<uint8_t>(255 - ((code / 16) % 8) * 8), static_cast<uint8_t>(255 - (code % 16) * 4), 232};
 }
 
-bool WriteFontSheet(const std::filesystem::path& path) {
+bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks) {
   // The font's own palette: key, marker, then glyph n's colour at 2 + n.
   std::vector<XTestRgb> table = {{255, 0, 255}, {0, 255, 255}};
   for (int code = 0; code < 128; ++code) table.push_back(GameContentGlyphColour(code));
   std::vector<ContentPicture> glyphs;
   for (int code = 0; code < 128; ++code) {
     ContentPicture glyph(BitmapFontWidth + 1, BitmapFontHeight + 1, ContentClear);
-    glyph.mText(0, 0, std::string(1, static_cast<char>(code)), static_cast<uint8_t>(2 + code));
+    if (captionMarks && (code == '?' || code == '@')) {
+      // The caption font brackets its captions with "?" and "@": small diamonds.
+      for (int y = 0; y < BitmapFontHeight; ++y)
+        for (int x = 0; x < BitmapFontWidth; ++x)
+          if (std::abs(x - 2) + std::abs(y - 3) <= 2) glyph.mSet(x, y, static_cast<uint8_t>(2 + code));
+    } else {
+      glyph.mText(0, 0, std::string(1, static_cast<char>(code)), static_cast<uint8_t>(2 + code));
+    }
     glyphs.push_back(glyph);
   }
   return WriteFrameSheet(path, glyphs, 16 * (BitmapFontWidth + 2) + 1, table);

@@ -86,8 +86,9 @@ bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<Conten
 
 // A font sheet: one 6 x 8 frame for each character code 0..127, the glyph of
 // the bitmap font in GameContentGlyphColour(code), the rest of the cell
-// drawing nothing.
-bool WriteFontSheet(const std::filesystem::path& path);
+// drawing nothing. With captionMarks "?" and "@", which bracket the in-game
+// captions, are small diamonds.
+bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks = false);
 
 // A JASC palette of the shared palette's 256 colours, each scaled by
 // percent (capped at 255) and, when grey is set, turned grey first.

@@ -7,11 +7,14 @@
 #include "support/level_data_content.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "game/data/global_data.h"
+#include "game/data/string_table.h"
 #include "support/graphics_content.h"
 #include "support/image_files.h"
 #include "support/level_builder.h"
@@ -415,6 +418,40 @@ constexpr const char* kMiscStrings =
     "[StringName] LEVEL COMPLETE\n[StringText] EINSATZ ERFUELLT\n"
     "[StringName] LEVEL FAILED\n[StringText] EINSATZ GESCHEITERT\n";
 
+// A text for every interface name a language's part leaves out, made from the
+// name: "BerettaName" -> "Beretta", "BerettaInfo" -> "Beretta: no more is
+// known.", "CarTaxi" -> "Taxi", "ObjectTypeCar" -> "Car", anything else as it
+// stands; so no label of the game shows as "Unused".
+std::string MiscFiller(const std::string& part) {
+  auto ends = [](const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  auto starts = [](const std::string& text, const std::string& start) {
+    return text.size() > start.size() && text.compare(0, start.size(), start) == 0 &&
+           std::isupper(static_cast<unsigned char>(text[start.size()]));
+  };
+  std::string filler;
+  for (const char* name : gMiscStringNames) {
+    const std::string n = name;
+    if (part.find("[StringName] " + n + "\n") != std::string::npos) continue;
+    std::string text = n;
+    if (ends(n, "Name")) text = n.substr(0, n.size() - 4);
+    else if (ends(n, "Info")) text = n.substr(0, n.size() - 4) + ": no more is known.";
+    else if (starts(n, "ObjectType")) text = n.substr(10);
+    else if (starts(n, "Car")) text = n.substr(3);
+    filler += "[StringName] " + n + "\n[StringText] " + text + "\n";
+  }
+  return filler;
+}
+
+// The interface texts of both languages, each completed by MiscFiller.
+std::string MiscStringsText() {
+  const std::string all = kMiscStrings;
+  const size_t german = all.find("[StringLang] German\n");
+  const std::string english = all.substr(0, german), rest = all.substr(german);
+  return english + MiscFiller(english) + rest + MiscFiller(rest);
+}
+
 // Messages shared by every level: global strings 0x2000 + n.
 constexpr const char* kGlobalStrings =
     "[StringLang] English\n"
@@ -484,7 +521,7 @@ bool WriteLevelDataContent(const std::string& folder) {
   FillGlobals(*data);
   data->muFlags |= 1;
   bool ok = data->mWrite((root / "Globals").string().c_str()) == 1;
-  ok &= WriteText(root / "MiscStrings.txt", kMiscStrings);
+  ok &= WriteText(root / "MiscStrings.txt", MiscStringsText().c_str());
   ok &= WriteText(root / "GlobalStrings.txt", kGlobalStrings);
   ok &= WriteText(root / "LevelDefault.txt", kLevelDefault);
   ok &= WriteText(root / "charbiogs.txt", kCrewBiographies);
