@@ -11,19 +11,12 @@ set(RUN "${WORK}/first")
 zarbo_e2e_run("${RUN}" "${keys}" 58000 trace)
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_failed_checks.cmake")
 
-if(NOT trace MATCHES "InGame: the level has ended with code 13; its last frame at ([0-9]+) ms")
-  message(FATAL_ERROR "the level's last frame was not traced:\n${trace}")
-endif()
-math(EXPR after "${CMAKE_MATCH_1} + 1")
-zarbo_e2e_run("${WORK}/second" "${keys}" 58000 second "${after}:frame")
-if(NOT second MATCHES "its last frame at ${CMAKE_MATCH_1} ms.*the frame on the screen saved as frame${after}\\.bmp")
-  message(FATAL_ERROR "the second run did not save the level's last frame:\n${second}")
-endif()
+zarbo_e2e_last_frame("${trace}" 13 "${WORK}/second" "${keys}" 58000 lastFrame)
 # The level is still on the screen there: the control panel's clock strip
 # along the bottom (the display scales each 16-bit channel to its full 8-bit
 # range: 312018).
-zarbo_pixel("${WORK}/second/frame${after}.bmp" 100 505 panelTop)
+zarbo_pixel("${lastFrame}" 100 505 panelTop)
 if(NOT panelTop STREQUAL "312018")
   message(FATAL_ERROR "the level's last frame does not show the level: ${panelTop}")
 endif()
-zarbo_golden("${WORK}/second/frame${after}.bmp" failed_level_failed)
+zarbo_golden("${lastFrame}" failed_level_failed)

@@ -42,3 +42,24 @@ function(zarbo_pixel bmp x y out)
   file(READ "${bmp}" pixel OFFSET ${offset} LIMIT 3 HEX)
   set(${out} "${pixel}" PARENT_SCOPE)
 endfunction()
+
+# The level's last frame, which shows its result caption for that one frame
+# only (a screenshot taken with S is a frame behind and never holds it):
+#
+#   zarbo_e2e_last_frame(<trace> <end code> <folder> <input list file> <ms> <frame variable>)
+#
+# finds in <trace> when the level that ended with <end code> drew its last
+# frame, runs the same input again in <folder> with a "frame" entry just after
+# it and sets <frame variable> to the saved frame's path.
+function(zarbo_e2e_last_frame trace code folder keys ms frameVar)
+  if(NOT trace MATCHES "InGame: the level has ended with code ${code}; its last frame at ([0-9]+) ms")
+    message(FATAL_ERROR "the level's last frame was not traced:\n${trace}")
+  endif()
+  set(last "${CMAKE_MATCH_1}")
+  math(EXPR after "${last} + 1")
+  zarbo_e2e_run("${folder}" "${keys}" ${ms} second "${after}:frame")
+  if(NOT second MATCHES "its last frame at ${last} ms.*the frame on the screen saved as frame${after}\\.bmp")
+    message(FATAL_ERROR "the second run did not save the level's last frame:\n${second}")
+  endif()
+  set(${frameVar} "${folder}/frame${after}.bmp" PARENT_SCOPE)
+endfunction()

@@ -72,12 +72,5 @@ endif()
 
 # "LEVEL COMPLETE" shows on the level's last frame: a second run of the same
 # input saves the frame on the screen just after it.
-if(NOT trace MATCHES "InGame: the level has ended with code 12; its last frame at ([0-9]+) ms")
-  message(FATAL_ERROR "the level's last frame was not traced:\n${trace}")
-endif()
-math(EXPR after "${CMAKE_MATCH_1} + 1")
-zarbo_e2e_run("${WORK}/second" "${keys}" 600000 second "${after}:frame")
-if(NOT second MATCHES "its last frame at ${CMAKE_MATCH_1} ms.*the frame on the screen saved as frame${after}\\.bmp")
-  message(FATAL_ERROR "the second run did not save the level's last frame:\n${second}")
-endif()
-zarbo_golden("${WORK}/second/frame${after}.bmp" e2e_level_complete)
+zarbo_e2e_last_frame("${trace}" 12 "${WORK}/second" "${keys}" 600000 lastFrame)
+zarbo_golden("${lastFrame}" e2e_level_complete)
