@@ -307,25 +307,25 @@ std::string WriteGameMovies(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(fmv, error);
   // Each movie cycles through its own four colours, 50 frames at 25 a second.
-  struct Spec {
+  struct Movie {
     const char* name;
     std::array<std::array<uint8_t, 3>, 4> colours;
     uint32_t toneHz;
   };
-  const Spec specs[] = {
+  const Movie movies[] = {
       {"intro.mpg", {{{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}}}, 440},
       {"outro.mpg", {{{40, 200, 200}, {200, 40, 200}, {120, 120, 120}, {240, 160, 40}}}, 330},
       {"intro.ger.mpg", {{{16, 16, 16}, {232, 32, 32}, {240, 200, 16}, {232, 32, 32}}}, 660},
       {"outro.ger.mpg", {{{240, 200, 16}, {16, 16, 16}, {232, 32, 32}, {16, 16, 16}}}, 550},
   };
-  for (const Spec& spec : specs) {
+  for (const Movie& kind : movies) {
     TestMovie movie;
     movie.width = 320;
     movie.height = 240;
-    movie.toneHz = spec.toneHz;
-    for (uint32_t frame = 0; frame < 50; ++frame) movie.frames.push_back(spec.colours[frame / 13 % 4]);
-    const std::string failed = WriteTestMovie((fmv / spec.name).string(), movie);
-    if (!failed.empty()) return std::string(spec.name) + ": " + failed;
+    movie.toneHz = kind.toneHz;
+    for (uint32_t frame = 0; frame < 50; ++frame) movie.frames.push_back(kind.colours[frame / 13 % 4]);
+    const std::string failed = WriteTestMovie((fmv / kind.name).string(), movie);
+    if (!failed.empty()) return std::string(kind.name) + ": " + failed;
   }
   return {};
 }

@@ -17,6 +17,8 @@
 # Expects ZARBO, CONTENT_TOOL and WORK.
 
 # The capture's bytes from `from` to `to` milliseconds of the run, as hex.
+include(${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake)
+
 function(zarbo_capture_window wav from to out)
   math(EXPR offset "44 + ${from} * 441 / 10 * 4")
   math(EXPR length "(${to} - ${from}) * 441 / 10 * 4")
@@ -44,28 +46,14 @@ function(zarbo_expect_silence wav from to what)
 endfunction()
 
 macro(zarbo_front_end_path language intro)
-  file(REMOVE_RECURSE "${WORK}")
-  file(MAKE_DIRECTORY "${WORK}")
-  execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "the content tool failed: ${result}")
-  endif()
   # The language is a setting ("GameLan", a string with its closing 0, as hex).
   string(HEX "${language}" languageHex)
-  file(WRITE "${WORK}/settings.txt"
-       "zarbo-settings 1\nkey user \"Software\\Morvelsoft\\Quorvex\\Zarbo\"\nvalue \"GameLan\" string ${languageHex}00\n")
+  set(ZARBO_E2E_SETTINGS
+      "zarbo-settings 1\nkey user \"Software\\Morvelsoft\\Quorvex\\Zarbo\"\nvalue \"GameLan\" string ${languageHex}00\n")
   set(capture "${WORK}/capture.wav")
-  set(ENV{ZARBO_BACKEND} headless)
-  set(ENV{ZARBO_CONTENT} "${WORK}")
-  set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
-  set(ENV{ZARBO_TRACE} 1)
-  set(ENV{ZARBO_HEADLESS_MS} 10500)
   set(ENV{ZARBO_HEADLESS_AUDIO} "${capture}")
-  set(ENV{ZARBO_HEADLESS_KEYS} "@${CMAKE_CURRENT_LIST_DIR}/e2e_front_end.keys")
-  execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE trace TIMEOUT 120)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "zarbo ended with ${result}:\n${trace}")
-  endif()
+  zarbo_e2e_run("${WORK}" "${CMAKE_CURRENT_LIST_DIR}/e2e_front_end.keys" 10500 trace)
+  unset(ZARBO_E2E_SETTINGS)
 
   # The intro plays whole (two seconds, 50 frames) with its sound; then the
   # title, the briefing with its voice, the team selection and the equip

@@ -10,27 +10,14 @@
 # Checks the exit code, the trace (the map and the level's graphics pages
 # load) and the screenshots, where the title with its buttons, the world and
 # the in-game interface's control panel show.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the content tool failed: ${result}")
-endif()
-set(ENV{ZARBO_BACKEND} headless)
-set(ENV{ZARBO_CONTENT} "${WORK}")
-set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
-set(ENV{ZARBO_TRACE} 1)
-set(ENV{ZARBO_HEADLESS_MS} 60000)
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
 # The intro movie plays for the first two seconds. The content's buttons are
 # 50 x 30: new game at (25, 490) on the title, team
 # selection at (20, 490) on the briefing, launch at (281, 490) on the team
 # screen, quit at (695, 490) on the debriefing.
-set(ENV{ZARBO_HEADLESS_KEYS}
-    "3000:1f,3500:move:40:500,3500:click,4500:move:30:500,4500:click,5000:1f,5500:move:296:500,5500:click,7500:1f,8500:01,15000:1f,16000:move:710:500,16000:click")
-execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE trace TIMEOUT 120)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "zarbo ended with ${result}:\n${trace}")
-endif()
+file(WRITE "${WORK}_keys.txt"
+     "3000:1f,3500:move:40:500,3500:click,4500:move:30:500,4500:click,5000:1f,5500:move:296:500,5500:click,7500:1f,8500:01,15000:1f,16000:move:710:500,16000:click")
+zarbo_e2e_run("${WORK}" "${WORK}_keys.txt" 60000 trace)
 if(NOT trace MATCHES "GameApp: [0-9]+ frames drawn, ending in state 2")
   message(FATAL_ERROR "zarbo did not end in the front end:\n${trace}")
 endif()
