@@ -67,7 +67,8 @@ bool WritePicture(const std::filesystem::path& path, int width, int height, int 
   table.push_back({255, 255, 255});
   std::vector<uint8_t> pixels;
   pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) pixels.insert(pixels.end(), static_cast<size_t>(width), uint8_t(y * bands / height));
+  for (int y = 0; y < height; ++y)
+    pixels.insert(pixels.end(), static_cast<size_t>(width), uint8_t(y * bands / height));
   for (int pass = 0; pass < 2; ++pass) {
     const int shift = pass == 0 ? scale : 0;
     for (size_t n = 0; n < caption.size(); ++n)
@@ -91,8 +92,9 @@ bool WritePicture(const std::filesystem::path& path, int width, int height, int 
 // GameContentButtonHeight: a raised grey-blue face with the button's label,
 // lit up and in yellow while hovered.
 SpritePageSpec ButtonPage() {
-  static constexpr const char* kLabels[14] = {"BACK", "YES",  "NO",   "CREDITS", "EQUIP", "OK",       "MORE",
-                                              "LAUNCH", "BRIEF", "QUIT", "TEAM",  "NEW GAME", "PAGE 2", "LOAD"};
+  static constexpr const char* kLabels[14] = {"BACK", "YES",      "NO",     "CREDITS", "EQUIP",
+                                              "OK",   "MORE",     "LAUNCH", "BRIEF",   "QUIT",
+                                              "TEAM", "NEW GAME", "PAGE 2", "LOAD"};
   SpritePageSpec page;
   PageSubPaletteSpec sub;
   const std::vector<XTestRgb> table = ContentPalette();
@@ -101,10 +103,11 @@ SpritePageSpec ButtonPage() {
   page.pageId = 86;
   for (int a = 0; a < 14; ++a)
     for (int shade = 0; shade < 3; ++shade) {
-      const ContentPicture button =
-          ContentButton(GameContentButtonWidth, GameContentButtonHeight, kLabels[a],
-                        shade == 0 ? ContentFace : ContentPanelLight, shade == 2 ? ContentYellow : ContentWhite);
-      page.frames.push_back(PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight, button.pixels));
+      const ContentPicture button = ContentButton(GameContentButtonWidth, GameContentButtonHeight, kLabels[a],
+                                                  shade == 0 ? ContentFace : ContentPanelLight,
+                                                  shade == 2 ? ContentYellow : ContentWhite);
+      page.frames.push_back(
+          PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight, button.pixels));
     }
   page.animations.resize(14);
   for (int16_t a = 0; a < 14; ++a) {
@@ -127,7 +130,8 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   // 4 the skills and their bar, 7 to 55 the items, 56 to 60 the crew types),
   // the briefing map's sprites and the equipment screen's elements (0 to 3
   // the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
-  bool ok = WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", 64, 8, 12, 12, CellStyle::Icon);
+  bool ok =
+      WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", 64, 8, 12, 12, CellStyle::Icon);
   ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", 4, 4, 8, 8, CellStyle::Icon);
   ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", 12, 4, 20, 20, CellStyle::Icon);
   // The state palettes: as drawn, lit up, greyed out, greyed and lit.
@@ -169,8 +173,8 @@ bool WritePointerSheet(const std::string& folder, int frames) {
   return WriteSheet(pictures / "Mouse Pointers.bmp", frames, 8, 16, 16, CellStyle::Pointer);
 }
 
-bool WriteGameContent(const std::string& folder) {
-  bool ok = WriteLevelDataContent(folder);
+bool WriteGameContent(const std::string& folder, LevelStartTime start) {
+  bool ok = WriteLevelDataContent(folder, start);
   const std::filesystem::path pictures = std::filesystem::path(folder) / "Graphics" / "Front End Interface";
   std::error_code error;
   std::filesystem::create_directories(pictures / "Loading Screens", error);
@@ -180,8 +184,8 @@ bool WriteGameContent(const std::string& folder) {
   ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8, -1, "LOADING...");
   ok &= WriteInGameInterfaceContent(folder);
   // The mini map's pictures: one of 110 x 72 for each of the ten levels.
-  ok &= WriteSheet(std::filesystem::path(folder) / "Graphics" / "In Game Interface" / "Maps.bmp", 10, 5, 110, 72,
-                   CellStyle::Block);
+  ok &= WriteSheet(std::filesystem::path(folder) / "Graphics" / "In Game Interface" / "Maps.bmp", 10, 5, 110,
+                   72, CellStyle::Block);
   return ok;
 }
 

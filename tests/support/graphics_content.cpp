@@ -1,14 +1,16 @@
 #include "support/graphics_content.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
 #include <filesystem>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "support/game_content_pictures.h"
 #include "support/graphics_page_writer.h"
 #include "support/image_files.h"
+#include "support/level_data_content.h"
 
 namespace zarbo {
 
@@ -75,7 +77,8 @@ SpritePageSpec LightsPage() {
       direction.delay = delay;
       for (int16_t frame : frames) {
         const auto radius = static_cast<int8_t>(4 * (frame + 1));  // centred on the position
-        direction.frames.push_back({frame, 0, static_cast<int8_t>(-radius), static_cast<int8_t>(-radius), kColourKey});
+        direction.frames.push_back(
+            {frame, 0, static_cast<int8_t>(-radius), static_cast<int8_t>(-radius), kColourKey});
       }
     }
   };
@@ -123,12 +126,47 @@ SpritePageSpec EquipmentPage() {
   return page;
 }
 
+// A light map of the given size: the palette bank of each pixel, 24 in the
+// middle falling to 0 at the edge of the ellipse and outside it.
+PageFrameSpec LightMap(int width, int height) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double dx = (2.0 * x + 1 - width) / width, dy = (2.0 * y + 1 - height) / height;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 < 1.0)
+        pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(24.0 * (1.0 - d2) + 0.5);
+    }
+  return PageFrameSpec::Raw(static_cast<int16_t>(width), static_cast<int16_t>(height), pixels);
+}
+
+// The alpha page lights the level's ground at night. Group g serves day
+// phase 3 + g; its bank b holds the tile palette lit to level b: bank 0 is
+// the tiles' own night shade (the level's colour offsets of -45, -60 and
+// -45 per cent for those phases), bank 31 a little brighter than by day and
+// warmer. Light maps: kind k is frame k, of the size the view gives kind k.
 AlphaPageSpec AlphaPage() {
+  constexpr int kNightPercent[3] = {-45, -60, -45};
+  const std::array<std::array<uint8_t, 3>, 256> tiles = FirstLevelTilePalette();
   AlphaPageSpec alpha;
   for (int g = 0; g < 3; ++g)
-    for (int s = 0; s < 32; ++s)
-      alpha.groups[static_cast<size_t>(g)][static_cast<size_t>(s)] = Warm((s * 8 / 32 + g) % 8);
-  for (int radius : {4, 8, 12, 16}) alpha.frames.push_back(Light(radius));
+    for (int b = 0; b < 32; ++b) {
+      PageSubPaletteSpec& sub = alpha.groups[static_cast<size_t>(g)][static_cast<size_t>(b)];
+      for (size_t i = 0; i < 256; ++i)
+        for (size_t c = 0; c < 3; ++c) {
+          const int v = tiles[i][c];
+          // As the view shades the tiles' palette: v + percent x (v x 0.01f), truncated.
+          const int shade = static_cast<int>(double(v) + kNightPercent[g] * (double(v) * double(0.01f)));
+          const int warm[3] = {115, 110, 90};  // per cent of the day colour at bank 31
+          const int lit = v * warm[c] / 100;
+          sub.colours[i][c] = static_cast<uint8_t>(std::min(255, shade + (lit - shade) * b / 31));
+        }
+    }
+  alpha.frames.push_back(LightMap(16, 8));  // kind 0 is no light
+  alpha.frames.push_back(LightMap(240, 113));
+  alpha.frames.push_back(LightMap(152, 73));
+  alpha.frames.push_back(LightMap(108, 52));
+  alpha.frames.push_back(LightMap(240, 113));
   return alpha;
 }
 
@@ -184,15 +222,10 @@ struct PersonLook {
 PageSubPaletteSpec PeopleShade(const PersonLook& look, int group, int shade) {
   PageSubPaletteSpec sub;
   sub.colours[0] = {255, 0, 255, 0};
-  const Rgb colours[kPeopleColours] = {{255, 0, 255},
-                                       {232, 184, 144},
-                                       look.shirts[static_cast<size_t>(group)],
-                                       look.trousers,
-                                       look.hair,
-                                       {40, 32, 24},
-                                       {16, 16, 16},
-                                       look.hat,
-                                       {250, 250, 250}};
+  const Rgb colours[kPeopleColours] = {
+      {255, 0, 255}, {232, 184, 144}, look.shirts[static_cast<size_t>(group)],
+      look.trousers, look.hair,       {40, 32, 24},
+      {16, 16, 16},  look.hat,        {250, 250, 250}};
   for (int i = 1; i < kPeopleColours; ++i)
     for (int c = 0; c < 3; ++c)
       sub.colours[static_cast<size_t>(i)][static_cast<size_t>(c)] =
@@ -326,7 +359,8 @@ SpritePageSpec PersonPage(uint8_t pageId, const PersonLook& look) {
       page.groups[static_cast<size_t>(g)][static_cast<size_t>(s)] = PeopleShade(look, g, s);
   for (int d = 0; d < 8; ++d)
     for (int step = 0; step < 3; ++step)
-      page.frames.push_back(PageFrameSpec::Raw(Figure::kWidth, Figure::kHeight, DrawFigure(d, step, look.cap)));
+      page.frames.push_back(
+          PageFrameSpec::Raw(Figure::kWidth, Figure::kHeight, DrawFigure(d, step, look.cap)));
   const auto lying = static_cast<int16_t>(page.frames.size());
   page.frames.push_back(PageFrameSpec::Raw(24, 10, DrawLyingFigure()));
   page.animations.resize(kActions);
@@ -355,7 +389,7 @@ PersonLook CrewLook(int n) {
 
 PersonLook CivilianLook(int n) {
   static constexpr Rgb kShirts[8] = {{220, 200, 60}, {230, 110, 150}, {240, 240, 230}, {170, 100, 50},
-                                     {200, 80, 40},  {160, 120, 200}, {90, 180, 200}, {230, 150, 60}};
+                                     {200, 80, 40},  {160, 120, 200}, {90, 180, 200},  {230, 150, 60}};
   PersonLook look;
   for (size_t g = 0; g < 4; ++g) look.shirts[g] = kShirts[(static_cast<size_t>(n) + g * 3) % 8];
   look.trousers = n % 2 ? Rgb{70, 80, 140} : Rgb{120, 100, 80};
@@ -422,7 +456,8 @@ SpritePageSpec CharacterStatesPage() {
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
         const int dx = 2 * x - 7, dy = 2 * y - 7;
-        if (dx * dx + dy * dy < 64) pixels[static_cast<size_t>(y * 8 + x)] = static_cast<uint8_t>(60 + 24 * a);
+        if (dx * dx + dy * dy < 64)
+          pixels[static_cast<size_t>(y * 8 + x)] = static_cast<uint8_t>(60 + 24 * a);
       }
     page.frames.push_back(PageFrameSpec::Raw(8, 8, pixels));
   }
@@ -525,7 +560,8 @@ bool WriteGraphicsContent(const std::string& folder) {
   XWriteBytesToFile((sprites / "panel_portraits.spr").string(), XBuildSpritePage(PortraitPage(21)));
   XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(PortraitPage(87)));
   const bool people = WritePeoplePages(folder);
-  return people && std::filesystem::exists(sprites / "lights.spr") && std::filesystem::exists(sprites / "Alpha01.asp");
+  return people && std::filesystem::exists(sprites / "lights.spr") &&
+         std::filesystem::exists(sprites / "Alpha01.asp");
 }
 
 void WriteFirstLevelGraphicsList(ChunkBuilder& builder) {

@@ -60,9 +60,9 @@ constexpr Rect kLaneNorth{61, 52, 1, 20};
 
 struct BuildingSpot {
   uint8_t subtype;
-  int32_t x, y;                 // position (cell corner)
-  int32_t width, height;        // footprint in cells, centred on the position
-  int32_t entryX, entryY;       // where persons go in and out
+  int32_t x, y;            // position (cell corner)
+  int32_t width, height;   // footprint in cells, centred on the position
+  int32_t entryX, entryY;  // where persons go in and out
   int32_t money;
 };
 
@@ -139,26 +139,21 @@ bool WriteLevelTiles(const fs::path& folder) {
       page.data.insert(page.data.end(), rows.begin(), rows.end());
       page.extras.push_back(int16_t(2 * tile + half));
     }
-  page.palette.assign(256, {0, 0, 0});
-  for (uint8_t tile = 1; tile < Tile_Count; ++tile) {
-    const auto& c = kTileColours[tile];
-    page.palette[2 * tile] = c;
-    page.palette[2 * tile + 1] = {uint8_t(c[0] * 3 / 5), uint8_t(c[1] * 3 / 5), uint8_t(c[2] * 3 / 5)};
-  }
-  page.palette[254] = {240, 240, 232};
+  const std::array<std::array<uint8_t, 3>, 256> palette = FirstLevelTilePalette();
+  page.palette.assign(palette.begin(), palette.end());
 
   // vis0: the record of each place (cell, half, layer), 16 bits; vis1: its
   // height in climb steps; vis2: the tile id of each record, 32 bits. Every
-  // cell has its ground on layer 0 (height 1); a building's cells have its
-  // roof on layer 1, three steps up, which is where the view picks the
-  // building under the mouse.
+  // cell has its ground on layer 0 (height 2, where lamps light it at
+  // night); a building's cells have its roof on layer 1, three steps up,
+  // which is where the view picks the building under the mouse.
   std::vector<uint8_t> vis0(262144 * 2), vis1(262144), vis2(20480 * 4);
   for (int32_t y = 0; y < 128; ++y)
     for (int32_t x = 0; x < 128; ++x)
       for (int32_t half = 0; half < 2; ++half) {
         const uint32_t place = ((uint32_t(y) * 128 + uint32_t(x)) * 2 + uint32_t(half)) * 8;
         vis0[2 * place] = uint8_t(2 * GroundTile(x, y) + half);
-        vis1[place] = 1;
+        vis1[place] = 2;
         if (const Tile roof = RoofTile(x, y)) {
           vis0[2 * (place + 1)] = uint8_t(2 * roof + half);
           vis1[place + 1] = 3;
@@ -183,12 +178,14 @@ XTestMesh CarMesh() {
     const int32_t base = int32_t(mesh.points.size());
     for (int i = 0; i < 8; ++i)
       mesh.points.push_back({(i & 1) ? x1 : x0, (i & 2) ? y1 : y0, (i & 4) ? z1 : z0});
-    const std::array<int32_t, 6> uv = glass ? std::array<int32_t, 6>{0, 4, 7, 4, 7, 7}
-                                            : std::array<int32_t, 6>{0, 0, 7, 0, 7, 3};
+    const std::array<int32_t, 6> uv =
+        glass ? std::array<int32_t, 6>{0, 4, 7, 4, 7, 7} : std::array<int32_t, 6>{0, 0, 7, 0, 7, 3};
     // Each face as two triangles, wound outwards.
-    const int32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const int32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto& f : faces)
-      for (const auto& tri : {std::array<int32_t, 3>{f[0], f[1], f[2]}, std::array<int32_t, 3>{f[0], f[2], f[3]}}) {
+      for (const auto& tri :
+           {std::array<int32_t, 3>{f[0], f[1], f[2]}, std::array<int32_t, 3>{f[0], f[2], f[3]}}) {
         XTestMeshPolygon polygon;
         polygon.points = {base + tri[0], base + tri[1], base + tri[2]};
         polygon.texture1 = uv;
@@ -198,7 +195,8 @@ XTestMesh CarMesh() {
   };
   box(-2.0f, 2.0f, -4.0f, 4.0f, 0.5f, 2.0f, false);
   box(-1.6f, 1.6f, -2.0f, 1.6f, 2.0f, 3.2f, true);
-  mesh.specials = {{"HeadlightLeft", {-1.5f, 4.0f, 1.5f}, true}, {"HeadlightRight", {1.5f, 4.0f, 1.5f}, true}};
+  mesh.specials = {{"HeadlightLeft", {-1.5f, 4.0f, 1.5f}, true},
+                   {"HeadlightRight", {1.5f, 4.0f, 1.5f}, true}};
   return mesh;
 }
 
@@ -227,7 +225,9 @@ void FillGlobals(GlobalData& data) {
     CrewDef& crew = data.maoCrewDefs[i];
     for (int skill = 0; skill < 4; ++skill)
       crew.mau8Data[skill * 2] = static_cast<uint8_t>(20 + 15 * ((i + skill) % 4));
-    crew.mau8Data[14] = static_cast<uint8_t>(i);
+    // The sprite page each is drawn with: the gang's, the hacker's, the vet's.
+    constexpr uint8_t kPages[3] = {1, 3, 4};
+    crew.mau8Data[14] = kPages[i];
     std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::FirstNameAt), 16, "%s", names[i][0]);
     std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::SurnameAt), 16, "%s", names[i][1]);
     std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::NicknameAt), 12, "%s", names[i][2]);
@@ -246,13 +246,15 @@ LevelMapEventSpec Event(const char* name, uint8_t type, int16_t message, uint32_
   event.name = name;
   event.type = type;
   event.message = message;
-  event.params = {uint8_t(parameter), uint8_t(parameter >> 8), uint8_t(parameter >> 16), uint8_t(parameter >> 24)};
+  event.params = {uint8_t(parameter), uint8_t(parameter >> 8), uint8_t(parameter >> 16),
+                  uint8_t(parameter >> 24)};
   return event;
 }
 
 void AddBuilding(LevelBuilder& level, int32_t pool, const BuildingSpot& spot, int32_t firstLock,
                  std::optional<int32_t> script) {
-  LevelObjectSpec& building = level.mObject(6, spot.subtype).mPoolIndex(pool).mPosition(spot.x << 16, spot.y << 16, 0);
+  LevelObjectSpec& building =
+      level.mObject(6, spot.subtype).mPoolIndex(pool).mPosition(spot.x << 16, spot.y << 16, 0);
   building.size = {{spot.width << 16, spot.height << 16, 2 << 16}};
   building.script = script;
   building.mKind([spot, firstLock](ChunkBuilder& b) {
@@ -263,7 +265,7 @@ void AddBuilding(LevelBuilder& level, int32_t pool, const BuildingSpot& spot, in
   });
 }
 
-LevelBuilder FirstLevel() {
+LevelBuilder FirstLevel(LevelStartTime start) {
   LevelBuilder level(106);
   // One lock on the bank's front door (Globals lock 0, active by day and by
   // night, casing value 10) that its key opens faster.
@@ -278,7 +280,6 @@ LevelBuilder FirstLevel() {
   enum { Script_Bank, Script_GuardWest, Script_GuardEast, Script_Stroll, Script_Drive };
   AddBuilding(level, 0, kBank, 0, Script_Bank);
   AddBuilding(level, 1, kHouse, -1, std::nullopt);
-  level.mObject(2, 0).mPoolIndex(0).mPosition(36 << 16, 45 << 16, 0).mHitPoints(100);
   // A parked car on the sand east of the bank, a crowbar in it; a car on the
   // road that drives off.
   level.mObject(1, 1).mPoolIndex(0).mPosition(48 << 16, 44 << 16, 0).mFacing(2);
@@ -286,6 +287,17 @@ LevelBuilder FirstLevel() {
   level.mObject(1, 1).mPoolIndex(1).mPosition(22 << 16, 50 << 16, 0).mFacing(2).script = Script_Drive;
   level.mObject(4, 1).mPoolIndex(0).mPosition(46 << 16, 46 << 16, 0).mFacing(6).script = Script_Stroll;
   level.mObject(4, 2).mPoolIndex(1).mPosition(24 << 16, 46 << 16, 0).mFacing(2).script = Script_Stroll;
+  // Two street lamps on the pavement north of the road, lit at night: light
+  // pools of the large kind 1.
+  for (int32_t lamp = 0; lamp < 2; ++lamp) {
+    level.mObject(12, 3)
+        .mPoolIndex(lamp)
+        .mPosition((33 + 8 * lamp) << 16, 48 << 16, 0)
+        .mKind([](ChunkBuilder& b) {
+          b.mBegin(2430).mS32(1).mEnd();
+          b.mEmpty(2999);
+        });
+  }
   level.mObject(9, 0).mPoolIndex(0).mPosition(37 << 16, 35 << 16, 0).mFacing(2).script = Script_GuardWest;
   level.mObject(9, 1).mPoolIndex(1).mPosition(45 << 16, 36 << 16, 0).mFacing(4).script = Script_GuardEast;
 
@@ -323,8 +335,8 @@ LevelBuilder FirstLevel() {
   map.optional = {1, 2};
   map.goalCount = 1;
   map.countdown = kFirstLevelCountdown;
-  map.startHour = 9;
-  map.startMinute = 30;
+  map.startHour = start.hour;
+  map.startMinute = start.minute;
   map.startPositions = {{{36 << 16, 45 << 16, 0}}, {{37 << 16, 45 << 16, 0}}};
   map.crewSlots[1] = 1;
   level.mAddVersion(1029, 106).mAddObjects().mAddMap().mAddChunk(1027, WriteFirstLevelGraphicsList);
@@ -435,10 +447,14 @@ std::string MiscFiller(const std::string& part) {
     const std::string n = name;
     if (part.find("[StringName] " + n + "\n") != std::string::npos) continue;
     std::string text = n;
-    if (ends(n, "Name")) text = n.substr(0, n.size() - 4);
-    else if (ends(n, "Info")) text = n.substr(0, n.size() - 4) + ": no more is known.";
-    else if (starts(n, "ObjectType")) text = n.substr(10);
-    else if (starts(n, "Car")) text = n.substr(3);
+    if (ends(n, "Name"))
+      text = n.substr(0, n.size() - 4);
+    else if (ends(n, "Info"))
+      text = n.substr(0, n.size() - 4) + ": no more is known.";
+    else if (starts(n, "ObjectType"))
+      text = n.substr(10);
+    else if (starts(n, "Car"))
+      text = n.substr(3);
     filler += "[StringName] " + n + "\n[StringText] " + text + "\n";
   }
   return filler;
@@ -453,15 +469,33 @@ std::string MiscStringsText() {
 }
 
 // Messages shared by every level: global strings 0x2000 + n.
-constexpr const char* kGlobalStrings =
+constexpr const char* kGlobalStringsEnglish =
     "[StringLang] English\n"
     "[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Ready.\n"
     "[StringText] The police are coming!\n"
-    "[StringText] The alarm is ringing!\n"
+    "[StringText] The alarm is ringing!\n";
+constexpr const char* kGlobalStringsGerman =
     "[StringLang] German\n"
     "[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Bereit.\n"
     "[StringText] Die Polizei kommt!\n"
     "[StringText] Der Alarm schrillt!\n";
+
+// The rest of the table (0x2003 on) are the people's voice lines: a short
+// answer each, without a sound file, so that what a person says shows above
+// its head as text and never as "Unused".
+std::string GlobalFiller(const char* const (&answers)[5]) {
+  std::string filler;
+  for (int n = 3; n < GlobalStringTable_Amount; ++n)
+    filler += std::string("[StringText] ") + answers[n % 5] + "\n";
+  return filler;
+}
+
+std::string GlobalStringsText() {
+  static const char* const kEnglish[5] = {"Okay.", "On my way.", "Got it.", "Right away.", "Leave it to me."};
+  static const char* const kGerman[5] = {"Okay.", "Bin unterwegs.", "Verstanden.", "Sofort.",
+                                         "Das mache ich."};
+  return kGlobalStringsEnglish + GlobalFiller(kEnglish) + kGlobalStringsGerman + GlobalFiller(kGerman);
+}
 
 // The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done.
 constexpr const char* kLevelStrings =
@@ -484,7 +518,8 @@ constexpr const char* kBriefingStrings =
     "[StringLang] German\n"
     "[StringGroup] 1\n[StringFilename] Brief01\n"
     "[StringText] Die Bank am Stadtrand oeffnet um halb neun. \n"
-    "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss und holt das Geld, bevor die Zeit um ist.\n";
+    "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss und holt das Geld, bevor die Zeit um "
+    "ist.\n";
 
 constexpr const char* kDebriefingStrings =
     "[StringLang] English\n"
@@ -511,7 +546,18 @@ constexpr const char* kLevelDefault =
 
 }  // namespace
 
-bool WriteLevelDataContent(const std::string& folder) {
+std::array<std::array<uint8_t, 3>, 256> FirstLevelTilePalette() {
+  std::array<std::array<uint8_t, 3>, 256> palette{};
+  for (uint8_t tile = 1; tile < Tile_Count; ++tile) {
+    const auto& c = kTileColours[tile];
+    palette[2 * tile] = c;
+    palette[2 * tile + 1] = {uint8_t(c[0] * 3 / 5), uint8_t(c[1] * 3 / 5), uint8_t(c[2] * 3 / 5)};
+  }
+  palette[254] = {240, 240, 232};
+  return palette;
+}
+
+bool WriteLevelDataContent(const std::string& folder, LevelStartTime start) {
   fs::path root = folder;
   std::error_code error;
   const fs::path desert = root / "Levels" / "Desert";
@@ -522,14 +568,14 @@ bool WriteLevelDataContent(const std::string& folder) {
   data->muFlags |= 1;
   bool ok = data->mWrite((root / "Globals").string().c_str()) == 1;
   ok &= WriteText(root / "MiscStrings.txt", MiscStringsText().c_str());
-  ok &= WriteText(root / "GlobalStrings.txt", kGlobalStrings);
+  ok &= WriteText(root / "GlobalStrings.txt", GlobalStringsText().c_str());
   ok &= WriteText(root / "LevelDefault.txt", kLevelDefault);
   ok &= WriteText(root / "charbiogs.txt", kCrewBiographies);
   ok &= WriteText(desert / "1_Desert.txt", kLevelStrings);
   ok &= WriteText(desert / "1_Desert_Briefing.txt", kBriefingStrings);
   ok &= WriteText(desert / "1_Desert_Debriefing.txt", kDebriefingStrings);
   ok &= WriteGraphicsContent(folder);
-  FirstLevel().mWriteFile((desert / "1_Desert.lvl").string());
+  FirstLevel(start).mWriteFile((desert / "1_Desert.lvl").string());
   ok &= fs::exists(desert / "1_Desert.lvl");
   ok &= WriteLevelTiles(desert / "1_Desert");
   ok &= XTestWriteMesh(folder, "bmw", CarMesh(), "black", CarTexture({24, 24, 32}));

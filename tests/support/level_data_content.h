@@ -5,6 +5,7 @@
 // tables, and the cars' model under "Vehicles".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,18 @@ namespace zarbo {
 // The first level's countdown in ticks: when it runs out the level is lost.
 constexpr int32_t kFirstLevelCountdown = 900;
 
+// The time of day the first level starts at: by day, unless a run wants the
+// town at dusk or at night.
+struct LevelStartTime {
+  int32_t hour = 9;
+  int32_t minute = 30;
+};
+
+// The palette of the first level's tile page: each tile's colour and its
+// darker edge line, the road's dash.
+std::array<std::array<uint8_t, 3>, 256> FirstLevelTilePalette();
+
 // True when every file was written.
-bool WriteLevelDataContent(const std::string& folder);
+bool WriteLevelDataContent(const std::string& folder, LevelStartTime start = {});
 
 }  // namespace zarbo

@@ -542,7 +542,8 @@ void MainView::mGetViewCorners(std::array<FixedVector3, 4>& corners) const {
 }
 
 int32_t MainView::mAddLight(const FixedVector3& point, uint32_t kind) {
-  if (!mpLights) return 0;
+  // Kind 0 is no light: it would leave its slot free yet be counted.
+  if (!mpLights || kind == 0) return 0;
   for (int32_t slot = MainView_LightSlots - 1; slot >= 1; --slot) {
     MainViewLight& light = mpLights[size_t(slot)];
     if (light.kind != 0) continue;

@@ -48,9 +48,9 @@ if(debriefAt EQUAL -1)
   message(FATAL_ERROR "the debriefing did not show the level's group-2 text \"${expected}\":\n${trace}")
 endif()
 
-# Screenshots: the title, the team screen, the level by day (the control panel
-# along the bottom: its clock strip at row 505; tiles above it), the debriefing (its background's first
-# band (40, 192, 215) at row 100) last.
+# Screenshots: the title, the team screen, the level (the control panel along
+# the bottom: its clock strip at row 505; tiles above it), the debriefing (its
+# background's first band (40, 192, 215) at row 100) last.
 string(REGEX MATCHALL "GameDisplay: screenshot dump[0-9]+\\.bmp" shots "${trace}")
 list(LENGTH shots shotCount)
 if(shotCount LESS 4)

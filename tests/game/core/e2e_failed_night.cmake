@@ -1,8 +1,7 @@
 # The night frame of the failed-level run (zarbo_e2e_failed's first run in
-# ${WORK}/first): the first screenshot taken after the level's clock turned
-# dark and before its countdown ran out, compared with its golden image. A
-# level whose clock stays by day until the countdown runs out has no night
-# frame: the test then says so and is skipped.
+# ${WORK}/first, which starts at dusk): the first screenshot taken after the
+# level's clock turned dark and before its countdown ran out, the street
+# lamps' light on the ground, compared with its golden image.
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
 set(RUN "${WORK}/first")
@@ -13,11 +12,11 @@ file(READ "${RUN}/trace.txt" trace)
 string(FIND "${trace}" "Map: the level countdown has run out" endAt)
 string(REGEX MATCH "World: [0-9]+:[0-9]+, day phase [0-9]+, dark" dark "${trace}")
 if(dark STREQUAL "")
-  message(FATAL_ERROR "the level stays by day until its countdown runs out: no night frame")
+  message(FATAL_ERROR "the level never turned dark: no night frame")
 endif()
 string(FIND "${trace}" "${dark}" darkAt)
 if(endAt EQUAL -1 OR darkAt GREATER endAt)
-  message(FATAL_ERROR "the level stays by day until its countdown runs out: no night frame")
+  message(FATAL_ERROR "the level turned dark only after its countdown ran out: no night frame")
 endif()
 string(SUBSTRING "${trace}" ${darkAt} -1 night)
 if(NOT night MATCHES "GameDisplay: screenshot (dump[0-9]+\\.bmp)")
@@ -32,5 +31,15 @@ endif()
 zarbo_pixel("${RUN}/${shot}" 100 505 panelTop)
 if(NOT panelTop STREQUAL "302018")
   message(FATAL_ERROR "the night screenshot ${shot} does not show the level: ${panelTop}")
+endif()
+# A lamp's pool of light on the sand north of the road (the second lamp's,
+# round (450, 280)) is far brighter than the dark sand east of it.
+zarbo_pixel("${RUN}/${shot}" 450 280 lit)
+zarbo_pixel("${RUN}/${shot}" 600 300 unlit)
+string(SUBSTRING "${lit}" 4 2 litRed)
+string(SUBSTRING "${unlit}" 4 2 unlitRed)
+math(EXPR brighter "0x${litRed} - 0x${unlitRed}")
+if(brighter LESS 64)
+  message(FATAL_ERROR "no lamp lights the sand on the night screenshot ${shot}: ${lit} against ${unlit}")
 endif()
 zarbo_golden("${RUN}/${shot}" failed_night)

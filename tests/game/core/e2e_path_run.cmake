@@ -8,11 +8,16 @@
 # (extra entries, such as "8801:frame", are added to a copy of it), and sets
 # <trace variable> to its trace, which is also kept as <folder>/trace.txt.
 # A run that does not end with exit code 0 fails the test. When the caller
-# sets ZARBO_E2E_SETTINGS, the run starts from that settings file's text.
+# sets ZARBO_E2E_SETTINGS, the run starts from that settings file's text; when
+# it sets ZARBO_E2E_START (H:MM), the level starts at that time of day.
 function(zarbo_e2e_run folder keys ms traceVar)
   file(REMOVE_RECURSE "${folder}")
   file(MAKE_DIRECTORY "${folder}")
-  execute_process(COMMAND "${CONTENT_TOOL}" "${folder}" RESULT_VARIABLE result)
+  set(start "")
+  if(DEFINED ZARBO_E2E_START)
+    set(start --start "${ZARBO_E2E_START}")
+  endif()
+  execute_process(COMMAND "${CONTENT_TOOL}" ${start} "${folder}" RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the content tool failed: ${result}")
   endif()

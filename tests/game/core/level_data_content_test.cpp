@@ -12,6 +12,7 @@
 #include "game/core/world_level_readers.h"
 #include "game/data/global_data.h"
 #include "game/objects/building.h"
+#include "game/objects/decor.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 #include "support/temp_dir.h"
@@ -42,7 +43,14 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   Object* item = objects.mGetObject(ObjectTypeEquipment, 0);
   EXPECT_EQ(item->container, car);
   EXPECT_FALSE(objects.mGetPool(ObjectTypeBuilding)->mIsFree(objects.mGetObject(ObjectTypeBuilding, 0)));
-  EXPECT_FALSE(objects.mGetPool(ObjectTypeCrew)->mIsFree(objects.mGetObject(ObjectTypeCrew, 0)));
+  // No crew stands in the level: the team comes from the team screen.
+  EXPECT_TRUE(objects.mGetPool(ObjectTypeCrew)->mIsFree(objects.mGetObject(ObjectTypeCrew, 0)));
+  // The two street lamps, light pools of kind 1.
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* lamp = static_cast<Decor*>(objects.mGetObject(ObjectTypeDecor, i));
+    EXPECT_EQ(lamp->subtype, 3) << i;
+    EXPECT_EQ(lamp->moState.miLightKind, 1) << i;
+  }
   // The bank: its one lock with its key, its money, opening hours (subtype 1)
   // and the events that win the level when it is robbed.
   auto* bank = static_cast<Building*>(objects.mGetObject(ObjectTypeBuilding, 0));
@@ -53,7 +61,8 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_EQ(objects.freeLock, objects.mGetLock(1));
   EXPECT_EQ(bank->money, 50000);
   EXPECT_EQ(objects.mGetObject(ObjectTypeBuilding, 1)->subtype, 10);
-  for (int32_t i = 0; i < 2; ++i) EXPECT_TRUE(objects.mGetObject(ObjectTypeGuard, i)->script.mHasScript()) << i;
+  for (int32_t i = 0; i < 2; ++i)
+    EXPECT_TRUE(objects.mGetObject(ObjectTypeGuard, i)->script.mHasScript()) << i;
   char joined[128];
   EXPECT_EQ(data->mConcatStringGroup(joined, sizeof joined, StringTable_Level, 1), 0);
   EXPECT_STREQ(joined, "Welcome to the desert. ");

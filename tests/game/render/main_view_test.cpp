@@ -10,8 +10,8 @@
 #include "game/render/graphics_test_scope.h"
 #include "game/render/mesh_renderer.h"
 #include "game/render/scene_item.h"
-#include "zadu/mouse.h"
 #include "support/main_view_rig.h"
+#include "zadu/mouse.h"
 #include "zadu/surface.h"
 
 namespace zarbo {
@@ -46,7 +46,6 @@ class MainViewTest : public testing::Test, protected MainViewRig {
       for (int32_t c = 0; c < view->moGrid.mColumns(); ++c) n += view->moGrid.mCellAt(c, r)->depth < 64;
     return n;
   }
-
 };
 
 TEST_F(MainViewTest, SizesFromTheScreen) {
@@ -231,6 +230,9 @@ TEST_F(MainViewTest, LightSlotsFromTheTopAndAtMostAHundredPlacedAFrame) {
   EXPECT_EQ(view->mRemoveLight(499), 1);
   EXPECT_EQ(view->mAddLight(Cells(60, 62), 1), 499);
   EXPECT_EQ(view->mRemoveLight(0), 1);
+  // Kind 0 is no light: no slot, not counted (a level's lamp may carry it).
+  EXPECT_EQ(view->mAddLight(Cells(60, 63), 0), 0);
+  EXPECT_EQ(view->miLightsUsed, 2);
   for (int i = 2; i < 499; ++i) ASSERT_EQ(view->mAddLight(Cells(40 + i % 40, 40 + i / 40), 3), 499 - i);
   EXPECT_EQ(view->mAddLight(Cells(1, 1), 1), 0);  // slot 0 is never handed out
   EXPECT_EQ(view->miLightsUsed, 499);
