@@ -58,7 +58,9 @@ void BlitGlyph(XDSPTextState& s, XDSPSpriteFrame* frame) {
   bool useParams = false;
   if (s.flags & XDSPText_Tint) {
     const uint32_t intensity = s.flags & 0x12;
-    flags |= intensity == 0x10 ? BlitOp_IntensityAlpha : intensity == 0x12 ? BlitOp_IntensityMix : BlitOp_Fill;
+    flags |= intensity == 0x10   ? BlitOp_IntensityAlpha
+             : intensity == 0x12 ? BlitOp_IntensityMix
+                                 : BlitOp_Fill;
     params.colour = uint16_t(s.colour);
     params.colour2 = uint16_t(s.colour2);
     useParams = true;
@@ -68,7 +70,8 @@ void BlitGlyph(XDSPTextState& s, XDSPSpriteFrame* frame) {
     flags |= BlitOp_Translucent;
     useParams = true;
   }
-  XDSPDrawSprite(s.surface, frame, s.boxLeft + s.penX, s.boxTop + s.penY, flags, useParams ? &params : nullptr);
+  XDSPDrawSprite(s.surface, frame, s.boxLeft + s.penX, s.boxTop + s.penY, flags,
+                 useParams ? &params : nullptr);
 }
 
 void DrawGlyph(XDSPTextState& s, uint8_t c) {
@@ -77,7 +80,9 @@ void DrawGlyph(XDSPTextState& s, uint8_t c) {
   if (glyph) BlitGlyph(s, const_cast<XDSPSpriteFrame*>(glyph));
 }
 
-int32_t SpaceWidth(XDSPTextState& s) { return XDSPGetCharWidth(s.font, ' '); }
+int32_t SpaceWidth(XDSPTextState& s) {
+  return XDSPGetCharWidth(s.font, ' ');
+}
 
 // Reads the operand after a control code; never steps past the terminator.
 bool Operand(XDSPTextState& s, uint8_t& value) {
@@ -157,7 +162,9 @@ void DrawTextRun(XDSPTextState& s) {
   }
 }
 
-bool WordEnds(uint8_t c) { return c == 0 || c == 9 || c == 10 || c == 11 || c == 13 || c == 32; }
+bool WordEnds(uint8_t c) {
+  return c == 0 || c == 9 || c == 10 || c == 11 || c == 13 || c == 32;
+}
 
 void MeasureTextLine(XDSPTextState& s) {
   s.wordCount = 0;
@@ -202,7 +209,9 @@ void MeasureTextLine(XDSPTextState& s) {
 }
 
 // Steps the cursor past the line's end, but never past the terminator.
-void PassLineEnd(XDSPTextState& s) { s.cursor = *s.lineEnd ? s.lineEnd + 1 : s.lineEnd; }
+void PassLineEnd(XDSPTextState& s) {
+  s.cursor = *s.lineEnd ? s.lineEnd + 1 : s.lineEnd;
+}
 
 void DrawLineGlyphs(XDSPTextState& s, bool justified, int32_t gap, int32_t extra) {
   bool drawn = false, pending = false;
@@ -339,16 +348,26 @@ int32_t XDSPInitText(int32_t kilobytes) {
   return 0;
 }
 
-void XDSPShutdownText() {
-  TextLibrary& t = Text();
-  if (!t.started) return;
-  while (Fonts()->first) XDSPDestroyFont(static_cast<XDSPFont*>(Fonts()->first));
+namespace {
+
+// Frees the text buffer and forgets the default font and system surface: the
+// text system is stopped.
+void StopText(TextLibrary& t) {
   XMemFree(t.buffer);
   t.buffer = nullptr;
   t.bufferSize = 0;
   t.defaultFont = nullptr;
   t.systemSurface = nullptr;
   t.started = false;
+}
+
+}  // namespace
+
+void XDSPShutdownText() {
+  TextLibrary& t = Text();
+  if (!t.started) return;
+  while (Fonts()->first) XDSPDestroyFont(static_cast<XDSPFont*>(Fonts()->first));
+  StopText(t);
 }
 
 void XDSPResetText() {
@@ -358,15 +377,12 @@ void XDSPResetText() {
   // only the fonts' own records go here.
   if (t.fontsLive)
     while (t.fonts.first) XListDeleteObject(static_cast<XDSPFont*>(t.fonts.first));
-  XMemFree(t.buffer);
-  t.buffer = nullptr;
-  t.bufferSize = 0;
-  t.defaultFont = nullptr;
-  t.systemSurface = nullptr;
-  t.started = false;
+  StopText(t);
 }
 
-bool XDSPTextStarted() { return Text().started; }
+bool XDSPTextStarted() {
+  return Text().started;
+}
 
 XDSPFont* XDSPCreateFont(XDSPSpriteSet* set) {
   XDSPFont* font = XListNewObject<XDSPFont>(Fonts());
@@ -384,9 +400,12 @@ void XDSPDestroyFont(XDSPFont* font) {
   XListDeleteObject(font);
 }
 
-XDSPFont* XDSPGetDefaultFont() { return Text().defaultFont; }
+XDSPFont* XDSPGetDefaultFont() {
+  return Text().defaultFont;
+}
 
-XDSPFont* XDSPLoadFontEx(const char* file, int32_t kind, int32_t cellWidth, int32_t cellHeight, int32_t format) {
+XDSPFont* XDSPLoadFontEx(const char* file, int32_t kind, int32_t cellWidth, int32_t cellHeight,
+                         int32_t format) {
   XDSPSpriteSource sources[2] = {{file, kind, cellWidth, cellHeight, nullptr}, {}};
   XDSPSpriteSet* set = XDSPBuildSpriteSet(sources, format);
   if (!set) return nullptr;
@@ -411,8 +430,8 @@ int32_t XDSPLoadSystemFont(std::string_view file, XDSPSurface* surface) {
   return XDSPLoadFont(name.c_str(), SpriteCut_MarkedRows, 0, 0) ? 1 : 0;
 }
 
-int32_t XDSPPrintTextEx(XDSPSurface* surface, XDSPFont* font, int32_t x, int32_t y, uint32_t flags, const char* format,
-                        ...) {
+int32_t XDSPPrintTextEx(XDSPSurface* surface, XDSPFont* font, int32_t x, int32_t y, uint32_t flags,
+                        const char* format, ...) {
   va_list args;
   va_start(args, format);
   const int32_t result = Print(surface, font, x, y, flags, false, format, args);
@@ -434,9 +453,15 @@ int32_t XDSPSetTextAlign(int32_t mode) {
   return 0;
 }
 
-void XDSPSetTextColour(uint32_t value) { Text().colour = value; }
-void XDSPSetTextBackColour(uint32_t value) { Text().colour2 = value; }
-void XDSPSetDefaultTextFlags(uint32_t flags) { Text().defaultFlags = flags; }
+void XDSPSetTextColour(uint32_t value) {
+  Text().colour = value;
+}
+void XDSPSetTextBackColour(uint32_t value) {
+  Text().colour2 = value;
+}
+void XDSPSetDefaultTextFlags(uint32_t flags) {
+  Text().defaultFlags = flags;
+}
 
 int32_t XDSPGetCharWidth(XDSPFont* font, uint8_t character) {
   if (!font) font = Text().defaultFont;
@@ -447,7 +472,8 @@ int32_t XDSPGetCharWidth(XDSPFont* font, uint8_t character) {
 
 int16_t XDSPGetTextWidth(XDSPFont* font, const char* text) {
   int32_t width = 0;
-  for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); p && *p; ++p) width += XDSPGetCharWidth(font, *p) - 1;
+  for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); p && *p; ++p)
+    width += XDSPGetCharWidth(font, *p) - 1;
   return int16_t(width);
 }
 
@@ -467,6 +493,8 @@ int32_t XDSPGetWordWidth(XDSPFont* font, const uint8_t* position, const uint8_t*
   return width - spacing;
 }
 
-XDSPTextState& XDSPTextStateOf() { return Text().state; }
+XDSPTextState& XDSPTextStateOf() {
+  return Text().state;
+}
 
 }  // namespace zarbo

@@ -377,21 +377,31 @@ TEST(SoundDevice, DriversAndCapabilitiesComeFromTheTable) {
   EXPECT_EQ(device.mGetStatus(buffer, &status), XSound_InvalidParam);  // a released buffer is unknown
 }
 
+// A 16-bit mono buffer at 22050 Hz of the given size, filled through the
+// lock: the sample at byte i has high byte high(i), low byte 0.
+XSoundBuffer* Mono22050(SoundDevice& device, XSoundObject* object, uint32_t bytes,
+                        uint8_t (*high)(uint32_t)) {
+  XSoundBufferRequest request;
+  request.format = XSoundPcmFormat(1, 22050, 16);
+  request.bytes = bytes;
+  XSoundBuffer* buffer = device.mCreateBuffer(object, request);
+  if (!buffer) return nullptr;
+  XSoundLockRegions regions;
+  EXPECT_EQ(device.mLock(buffer, 0, 0, &regions, XSoundLock_EntireBuffer), XSound_Ok);
+  for (uint32_t i = 0; i < regions.firstBytes; i += 2) regions.first[i + 1] = high(i);
+  EXPECT_EQ(device.mUnlock(buffer, regions), XSound_Ok);
+  return buffer;
+}
+
 TEST(SoundDevice, HeadlessBackendMixesAsTheVirtualClockMoves) {
   HeadlessBackend backend;
   SoundDevice& device = XSoundDevice();
   ASSERT_EQ(&device, &backend.mSound);
   XSoundObject* object = device.mCreate(nullptr);
   ASSERT_NE(object, nullptr);
-  XSoundBufferRequest request;
-  request.format = XSoundPcmFormat(1, 22050, 16);
-  request.bytes = 22050;  // half a second
-  XSoundBuffer* buffer = device.mCreateBuffer(object, request);
+  // Half a second.
+  XSoundBuffer* buffer = Mono22050(device, object, 22050, [](uint32_t) -> uint8_t { return 0x10; });
   ASSERT_NE(buffer, nullptr);
-  XSoundLockRegions regions;
-  ASSERT_EQ(device.mLock(buffer, 0, 0, &regions, XSoundLock_EntireBuffer), XSound_Ok);
-  for (uint32_t i = 0; i < regions.firstBytes; i += 2) regions.first[i + 1] = 0x10;
-  ASSERT_EQ(device.mUnlock(buffer, regions), XSound_Ok);
   backend.mClock.mSleep(100);
   EXPECT_EQ(backend.mSound.mCapturedFrames(), 4410u);
   ASSERT_EQ(device.mPlay(buffer, 0), XSound_Ok);
@@ -428,15 +438,8 @@ TEST(SoundDevice, CaptureChecksumCoversEveryMixedFrame) {
   SoundDevice& device = XSoundDevice();
   XSoundObject* object = device.mCreate(nullptr);
   ASSERT_NE(object, nullptr);
-  XSoundBufferRequest request;
-  request.format = XSoundPcmFormat(1, 22050, 16);
-  request.bytes = 2206;
-  XSoundBuffer* buffer = device.mCreateBuffer(object, request);
+  XSoundBuffer* buffer = Mono22050(device, object, 2206, [](uint32_t i) { return static_cast<uint8_t>(i); });
   ASSERT_NE(buffer, nullptr);
-  XSoundLockRegions regions;
-  ASSERT_EQ(device.mLock(buffer, 0, 0, &regions, XSoundLock_EntireBuffer), XSound_Ok);
-  for (uint32_t i = 0; i < regions.firstBytes; i += 2) regions.first[i + 1] = static_cast<uint8_t>(i);
-  ASSERT_EQ(device.mUnlock(buffer, regions), XSound_Ok);
   backend.mClock.mSleep(10);
   ASSERT_EQ(device.mPlay(buffer, 0), XSound_Ok);
   backend.mClock.mSleep(90);

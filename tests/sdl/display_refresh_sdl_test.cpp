@@ -16,7 +16,6 @@
 namespace zarbo {
 namespace {
 
-
 constexpr int kWidth = 160, kHeight = 120;
 
 // The sdl backend with its window shown and a windowed primary of the
@@ -47,13 +46,7 @@ struct RefreshRig {
     ASSERT_NE(primary, nullptr);
     ASSERT_EQ(primary->format, XDisplayFormat565());
     // The first frame opens the renderer, which keeps system blocks to the end.
-#ifdef ZARBO_LSAN
-    __lsan_disable();
-#endif
-    mDisplay().mPresentPrimary(primary);
-#ifdef ZARBO_LSAN
-    __lsan_enable();
-#endif
+    WithoutLeakChecks([&] { mDisplay().mPresentPrimary(primary); });
     ASSERT_EQ(mDisplay().mFramesShown(), 1u);
   }
 

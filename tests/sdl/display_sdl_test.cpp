@@ -17,18 +17,10 @@
 namespace zarbo {
 namespace {
 
-
 TEST(SdlDisplay, PresentedPatternReachesTheScreen) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  // The system libraries that SDL's video start brings in (session bus,
-  // input methods) keep blocks to the end; they are not ours to check.
-#ifdef ZARBO_LSAN
-  __lsan_disable();
-#endif
-  const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
-#ifdef ZARBO_LSAN
-  __lsan_enable();
-#endif
+  int started = 0;
+  WithoutLeakChecks([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO); });
   ASSERT_EQ(started, 0) << SDL_GetError();
   XScreenshot x;
   ASSERT_TRUE(x.mOpen());
@@ -52,13 +44,7 @@ TEST(SdlDisplay, PresentedPatternReachesTheScreen) {
     const int probes[4][2] = {{40, 30}, {120, 30}, {40, 90}, {120, 90}};
 
     // The first frame opens the window and its renderer, with the same kind of system blocks.
-#ifdef ZARBO_LSAN
-    __lsan_disable();
-#endif
-    display.mPresentPrimary(primary);
-#ifdef ZARBO_LSAN
-    __lsan_enable();
-#endif
+    WithoutLeakChecks([&] { display.mPresentPrimary(primary); });
     bool shown = false;
     // The X server works on its own time: give it up to five seconds.
     for (int attempt = 0; attempt < 500 && !shown; ++attempt) {
@@ -106,13 +92,7 @@ TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
   drawPattern();
   const Rgb expected[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   const int probes[4][2] = {{160, 120}, {480, 120}, {160, 360}, {480, 360}};
-#ifdef ZARBO_LSAN
-  __lsan_disable();
-#endif
-  XDSPPresent(0);  // opens the renderer
-#ifdef ZARBO_LSAN
-  __lsan_enable();
-#endif
+  WithoutLeakChecks([&] { XDSPPresent(0); });  // opens the renderer
   SDL_Window* window = backend.mWindow.mSdlWindow(XApp().mainWindow);
   ASSERT_NE(window, nullptr);
   bool shown = false;
@@ -143,8 +123,8 @@ TEST(SdlDisplay, ShellWindowShowsTheScreenSurface) {
     for (int i = 0; i < 4; ++i) {
       Rgb seen{};
       x.mPixel(wx + probes[i][0], wy + probes[i][1], &seen.r, &seen.g, &seen.b);
-      ADD_FAILURE() << "probe " << i << " at " << wx + probes[i][0] << "," << wy + probes[i][1] << " saw " << int(seen.r)
-                    << "," << int(seen.g) << "," << int(seen.b);
+      ADD_FAILURE() << "probe " << i << " at " << wx + probes[i][0] << "," << wy + probes[i][1] << " saw "
+                    << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
     }
   }
   EXPECT_TRUE(shown) << "the screen surface did not reach the X display (last present: " << lastPresent
@@ -169,13 +149,7 @@ TEST(SdlDisplay, RendererGoesBeforeItsWindow) {
     XDSPSurface* screen = XDSPSetDisplayMode(0, XDSPFindDeviceMode(0, 640, 480, 16, 0), XDSPMode_Windowed);
     ASSERT_NE(screen, nullptr);
     SdlDisplay& display = *backend.mDisplay;
-#ifdef ZARBO_LSAN
-    __lsan_disable();
-#endif
-    XDSPPresent(0);
-#ifdef ZARBO_LSAN
-    __lsan_enable();
-#endif
+    WithoutLeakChecks([&] { XDSPPresent(0); });
     ASSERT_TRUE(display.mHasRenderer());
     ASSERT_EQ(display.mWindow(), backend.mWindow.mSdlWindow(XApp().mainWindow));
     const uint64_t shown = display.mFramesShown();
@@ -188,13 +162,7 @@ TEST(SdlDisplay, RendererGoesBeforeItsWindow) {
 
     XApp().mainWindow = XAppCreateWindow(640, 480, 0, 1);
     ASSERT_NE(XApp().mainWindow, 0u);
-#ifdef ZARBO_LSAN
-    __lsan_disable();
-#endif
-    XDSPPresent(0);
-#ifdef ZARBO_LSAN
-    __lsan_enable();
-#endif
+    WithoutLeakChecks([&] { XDSPPresent(0); });
     EXPECT_TRUE(display.mHasRenderer());
     EXPECT_EQ(display.mWindow(), backend.mWindow.mSdlWindow(XApp().mainWindow));
     EXPECT_EQ(display.mFramesShown(), shown + 1);

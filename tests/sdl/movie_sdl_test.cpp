@@ -31,13 +31,7 @@ TEST(SdlMovie, FramesReachTheWindowAndTheMovieEnds) {
   ContentRootScope root(dir.mPath().string());
   ASSERT_NO_FATAL_FAILURE(OpenShellWindow());
   ASSERT_NE(XDSPSetDisplayMode(0, XDSPFindDeviceMode(0, 640, 480, 16, 0), XDSPMode_Windowed), nullptr);
-#ifdef ZARBO_LSAN
-  __lsan_disable();
-#endif
-  XDSPPresent(0);  // opens the renderer
-#ifdef ZARBO_LSAN
-  __lsan_enable();
-#endif
+  WithoutLeakChecks([&] { XDSPPresent(0); });  // opens the renderer
 
   SyntheticMovieSource source;
   XSyntheticMovie movie;

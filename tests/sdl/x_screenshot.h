@@ -11,6 +11,20 @@
 
 namespace zarbo {
 
+// Runs what with the leak checker paused: the system libraries that SDL's
+// video start and a first renderer bring in (session bus, input methods) keep
+// blocks to the end; they are not ours to check.
+template <typename F>
+void WithoutLeakChecks(F&& what) {
+#ifdef ZARBO_LSAN
+  __lsan_disable();
+#endif
+  what();
+#ifdef ZARBO_LSAN
+  __lsan_enable();
+#endif
+}
+
 // A colour read off the screen, and a match that allows for the scaling and
 // 16-bit rounding on the way there.
 struct Rgb {

@@ -54,25 +54,27 @@ ContentPicture Label(const std::string& text) {
 
 std::vector<ContentPicture> ControlPanelFrames() {
   std::vector<ContentPicture> frames;
-  frames.push_back(RobberyPanel(false));  // 0: the robbery panel, small
-  frames.push_back(RobberyPanel(true));   // 1: and full
+  frames.push_back(RobberyPanel(false));    // 0: the robbery panel, small
+  frames.push_back(RobberyPanel(true));     // 1: and full
   ContentPicture dialog = Panel(400, 260);  // 2: the dialog panel
   dialog.mBevel(8, 20, 384, 200, ContentPanelDark, true);
   frames.push_back(dialog);
-  frames.push_back(ControlPanelPicture());  // 3
+  frames.push_back(ControlPanelPicture());         // 3
   ContentPicture separator(4, 78, ContentShadow);  // 4: between crew panels
   separator.mFill(2, 0, 2, 78, ContentHighlight);
   frames.push_back(separator);
-  frames.push_back(ContentButton(24, 24, "?"));  // 5
+  frames.push_back(ContentButton(24, 24, "?"));        // 5
   ContentPicture crewPanel(70, 94, ContentPanelDark);  // 6: a crew member's panel
   crewPanel.mBevel(0, 0, 70, 94, ContentPanelDark, true);
   crewPanel.mOutline(2, 1, 36, 62, ContentShadow);
   frames.push_back(crewPanel);
   ContentPicture section(144, 96, ContentPanelDark);  // 7: the equipment section
   section.mBevel(0, 0, 144, 96, ContentPanelDark, true);
-  for (int slot = 0; slot < 16; ++slot) section.mOutline(2 + (slot % 4) * 35, 2 + (slot / 4) * 23, 34, 22, ContentShadow);
+  for (int slot = 0; slot < 16; ++slot)
+    section.mOutline(2 + (slot % 4) * 35, 2 + (slot / 4) * 23, 34, 22, ContentShadow);
   frames.push_back(section);
-  for (const char* label : {"ZARBO", "SUSPICION", "ALARM", "CASE"}) frames.push_back(Label(label));  // 8 to 11
+  for (const char* label : {"ZARBO", "SUSPICION", "ALARM", "CASE"})
+    frames.push_back(Label(label));                          // 8 to 11
   frames.push_back(ContentButton(13, 13, "X", ContentRed));  // 12: close
   frames.push_back(ContentButton(20, 20, "-"));              // 13
   frames.push_back(ContentButton(20, 20, "+"));              // 14
@@ -90,39 +92,27 @@ std::vector<ContentPicture> ControlPanelFrames() {
 // equipment button, the blank frame 70 (an empty slot: it only has a size)
 // and for every other number an icon in its own colour with the number on it.
 std::vector<ContentPicture> ElementFrames() {
+  struct Named {
+    int width, height;
+    const char* label;
+    uint8_t face, ink;
+  };
+  static constexpr Named kNamed[9] = {
+      {16, 14, "<", ContentFace, ContentWhite},       {16, 14, ">", ContentFace, ContentWhite},
+      {16, 14, "!", ContentFace, ContentWhite},       {30, 12, "WPN", ContentDarkRed, ContentYellow},
+      {30, 12, "ELC", ContentDarkRed, ContentYellow}, {30, 12, "LCK", ContentDarkRed, ContentYellow},
+      {28, 28, "EQ", ContentFace, ContentWhite},      {24, 40, "MSG", ContentFace, ContentWhite},
+      {24, 40, "OBJ", ContentFace, ContentWhite},
+  };
   std::vector<ContentPicture> frames;
   for (int n = 0; n <= 118; ++n) {
-    switch (n) {
-      case 0:
-        frames.push_back(ContentButton(16, 14, "<"));
-        break;
-      case 1:
-        frames.push_back(ContentButton(16, 14, ">"));
-        break;
-      case 2:
-        frames.push_back(ContentButton(16, 14, "!"));
-        break;
-      case 3:
-      case 4:
-      case 5: {
-        static constexpr const char* kSkills[3] = {"WPN", "ELC", "LCK"};
-        frames.push_back(ContentButton(30, 12, kSkills[n - 3], ContentDarkRed, ContentYellow));
-        break;
-      }
-      case 6:
-        frames.push_back(ContentButton(28, 28, "EQ"));
-        break;
-      case 7:
-        frames.push_back(ContentButton(24, 40, "MSG"));
-        break;
-      case 8:
-        frames.push_back(ContentButton(24, 40, "OBJ"));
-        break;
-      case 70:
-        frames.emplace_back(32, 30, ContentClear);
-        break;
-      default:
-        frames.push_back(ContentButton(30, 30, std::to_string(n), static_cast<uint8_t>(2 + (n * 37) % 200)));
+    if (n < 9) {
+      const Named& b = kNamed[n];
+      frames.push_back(ContentButton(b.width, b.height, b.label, b.face, b.ink));
+    } else if (n == 70) {
+      frames.emplace_back(32, 30, ContentClear);
+    } else {
+      frames.push_back(ContentButton(30, 30, std::to_string(n), static_cast<uint8_t>(2 + (n * 37) % 200)));
     }
   }
   return frames;

@@ -235,22 +235,13 @@ PageSubPaletteSpec PeopleShade(const PersonLook& look, int group, int shade) {
 
 // A standing or stepping figure of 12 x 24 facing one of the eight
 // directions: 0 toward the viewer, 4 away, 2 and 6 to the sides.
-struct Figure {
-  static constexpr int kWidth = 12, kHeight = 24;
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(kWidth * kHeight, 0);
-
-  void mFill(int x, int y, int w, int h, uint8_t c) {
-    for (int j = y; j < y + h; ++j)
-      for (int i = x; i < x + w; ++i)
-        if (i >= 0 && j >= 0 && i < kWidth && j < kHeight) pixels[static_cast<size_t>(j * kWidth + i)] = c;
-  }
-};
+constexpr int kFigureWidth = 12, kFigureHeight = 24;
 
 std::vector<uint8_t> DrawFigure(int direction, int step, bool cap) {
   static constexpr int kSide[8] = {0, 1, 1, 1, 0, -1, -1, -1};  // where the face looks
   const bool front = direction == 0 || direction == 1 || direction == 7;
   const bool back = direction >= 3 && direction <= 5;
-  Figure f;
+  ContentPicture f(kFigureWidth, kFigureHeight, 0);
   // Head: hair on top, the face below, the eyes on the side it faces.
   f.mFill(3, 1, 6, 6, kSkin);
   f.mFill(3, 0, 6, 2, cap ? kHat : kHair);
@@ -284,18 +275,14 @@ std::vector<uint8_t> DrawFigure(int direction, int step, bool cap) {
 
 // The figure lying on its back, 24 x 10.
 std::vector<uint8_t> DrawLyingFigure() {
-  std::vector<uint8_t> pixels(24 * 10, 0);
-  auto fill = [&pixels](int x, int y, int w, int h, uint8_t c) {
-    for (int j = y; j < y + h; ++j)
-      for (int i = x; i < x + w; ++i) pixels[static_cast<size_t>(j * 24 + i)] = c;
-  };
-  fill(0, 2, 6, 6, kSkin);
-  fill(0, 2, 2, 6, kHair);
-  fill(6, 1, 8, 8, kShirt);
-  fill(14, 2, 8, 3, kTrousers);
-  fill(14, 5, 8, 3, kTrousers);
-  fill(22, 2, 2, 6, kShoes);
-  return pixels;
+  ContentPicture f(24, 10, 0);
+  f.mFill(0, 2, 6, 6, kSkin);
+  f.mFill(0, 2, 2, 6, kHair);
+  f.mFill(6, 1, 8, 8, kShirt);
+  f.mFill(14, 2, 8, 3, kTrousers);
+  f.mFill(14, 5, 8, 3, kTrousers);
+  f.mFill(22, 2, 2, 6, kShoes);
+  return f.pixels;
 }
 
 // The file names the game's page table gives these pages.
@@ -359,8 +346,7 @@ SpritePageSpec PersonPage(uint8_t pageId, const PersonLook& look) {
       page.groups[static_cast<size_t>(g)][static_cast<size_t>(s)] = PeopleShade(look, g, s);
   for (int d = 0; d < 8; ++d)
     for (int step = 0; step < 3; ++step)
-      page.frames.push_back(
-          PageFrameSpec::Raw(Figure::kWidth, Figure::kHeight, DrawFigure(d, step, look.cap)));
+      page.frames.push_back(PageFrameSpec::Raw(kFigureWidth, kFigureHeight, DrawFigure(d, step, look.cap)));
   const auto lying = static_cast<int16_t>(page.frames.size());
   page.frames.push_back(PageFrameSpec::Raw(24, 10, DrawLyingFigure()));
   page.animations.resize(kActions);
@@ -424,17 +410,13 @@ SpritePageSpec DogPage() {
     for (int s = 0; s < 8; ++s)
       page.groups[static_cast<size_t>(g)][static_cast<size_t>(s)] = PeopleShade(look, g, s);
   for (int step = 0; step < 2; ++step) {
-    std::vector<uint8_t> pixels(14 * 9, 0);
-    auto fill = [&pixels](int x, int y, int w, int h, uint8_t c) {
-      for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) pixels[static_cast<size_t>(j * 14 + i)] = c;
-    };
-    fill(1, 2, 10, 4, kShirt);
-    fill(10, 0, 4, 4, kShirt);
-    fill(12, 1, 1, 1, kInk);
-    fill(0, 1, 1, 2, kShirt);
-    for (int leg : {2, 4, 7, 9}) fill(leg + (step && leg % 2 ? 1 : 0), 6, 1, 3, kTrousers);
-    page.frames.push_back(PageFrameSpec::Raw(14, 9, pixels));
+    ContentPicture dog(14, 9, 0);
+    dog.mFill(1, 2, 10, 4, kShirt);
+    dog.mFill(10, 0, 4, 4, kShirt);
+    dog.mFill(12, 1, 1, 1, kInk);
+    dog.mFill(0, 1, 1, 2, kShirt);
+    for (int leg : {2, 4, 7, 9}) dog.mFill(leg + (step && leg % 2 ? 1 : 0), 6, 1, 3, kTrousers);
+    page.frames.push_back(PageFrameSpec::Raw(14, 9, dog.pixels));
   }
   page.animations.resize(90);
   for (int a = 0; a < 90; ++a)
@@ -487,21 +469,18 @@ SpritePageSpec PortraitPage(uint8_t pageId) {
   page.animations.resize(kTypes);
   for (int t = 0; t < kTypes; ++t) {
     for (int k = 0; k < 2; ++k) {
-      std::vector<uint8_t> pixels(static_cast<size_t>(w * h), ContentPanelDark);
-      auto fill = [&](int x, int y, int fw, int fh, uint8_t c) {
-        for (int j = y; j < y + fh && j < h; ++j)
-          for (int i = x; i < x + fw && i < w; ++i) pixels[static_cast<size_t>(j * w + i)] = c;
-      };
+      ContentPicture face(w, h, ContentPanelDark);
       const int head = figure ? 22 : 18, left = (w - head) / 2, top = figure ? 8 : 6;
       const int shoulders = figure ? 20 : 5;
-      fill(left - 6, h - shoulders, head + 12, shoulders, t % 2 ? ContentDarkGreen : ContentGreen);
-      fill(left, top, head, head, ContentSkin);
-      fill(left, top - 3 + t % 3, head, 4 + t % 3, t % 3 == 1 ? ContentYellow : ContentHair);
+      face.mFill(left - 6, h - shoulders, head + 12, shoulders, t % 2 ? ContentDarkGreen : ContentGreen);
+      face.mFill(left, top, head, head, ContentSkin);
+      face.mFill(left, top - 3 + t % 3, head, 4 + t % 3, t % 3 == 1 ? ContentYellow : ContentHair);
       const uint8_t eyes = k ? ContentBlack : ContentWhite;
-      fill(left + head / 4, top + head / 3 + 2, 2, 2, eyes);
-      fill(left + head * 3 / 4 - 1, top + head / 3 + 2, 2, 2, eyes);
-      fill(left + head / 3, top + head * 3 / 4, head / 3, 1, ContentDarkRed);
-      page.frames.push_back(PageFrameSpec::Raw(static_cast<int16_t>(w), static_cast<int16_t>(h), pixels));
+      face.mFill(left + head / 4, top + head / 3 + 2, 2, 2, eyes);
+      face.mFill(left + head * 3 / 4 - 1, top + head / 3 + 2, 2, 2, eyes);
+      face.mFill(left + head / 3, top + head * 3 / 4, head / 3, 1, ContentDarkRed);
+      page.frames.push_back(
+          PageFrameSpec::Raw(static_cast<int16_t>(w), static_cast<int16_t>(h), face.pixels));
       PageDirectionSpec& direction = page.animations[static_cast<size_t>(t)][0];
       direction.delay = 1;
       direction.frames.push_back({static_cast<int16_t>(page.frames.size() - 1), 0, 0, 0, 0});

@@ -90,14 +90,7 @@ macro(zarbo_front_end_path language intro)
       "GameApp: state LevelStart -> InGame"
       "World: the day ambience Data\\\\SFX\\\\Enviromental\\.Desert\\.Day\\.wav plays"
       "GameApp: [0-9]+ frames drawn, ending in state 17")
-  set(rest "${trace}")
-  foreach(step IN LISTS steps)
-    string(REGEX MATCH "${step}.*" after "${rest}")
-    if(after STREQUAL "")
-      message(FATAL_ERROR "${language} front-end path: \"${step}\" is missing or out of order in the trace:\n${trace}")
-    endif()
-    set(rest "${after}")
-  endforeach()
+  zarbo_e2e_expect_steps("${trace}" "${language} front-end path" steps)
   # No voice-over, sound or movie failed to load on the way.
   if(trace MATCHES "Voice-over [^\n]* cannot be loaded|ambience [^\n]* cannot be loaded|MoviePlayer: cannot open")
     message(FATAL_ERROR "${language} front-end path: a sound or movie did not load:\n${trace}")

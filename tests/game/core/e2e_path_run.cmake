@@ -11,6 +11,16 @@
 # sets ZARBO_E2E_SETTINGS, the run starts from that settings file's text; when
 # it sets ZARBO_E2E_START (H:MM), the level starts at that time of day.
 function(zarbo_e2e_run folder keys ms traceVar)
+  zarbo_e2e_content("${folder}")
+  zarbo_e2e_play("${folder}" "${keys}" ${ms} trace ${ARGN})
+  set(${traceVar} "${trace}" PARENT_SCOPE)
+endfunction()
+
+# The two halves of zarbo_e2e_run, for a run that changes the content before
+# it plays: zarbo_e2e_content(<folder>) empties the folder and writes the
+# content (and settings) into it; zarbo_e2e_play(<folder> <input list file>
+# <ms> <trace variable> [<entry>...]) runs the program there.
+function(zarbo_e2e_content folder)
   file(REMOVE_RECURSE "${folder}")
   file(MAKE_DIRECTORY "${folder}")
   set(start "")
@@ -24,6 +34,9 @@ function(zarbo_e2e_run folder keys ms traceVar)
   if(DEFINED ZARBO_E2E_SETTINGS)
     file(WRITE "${folder}/settings.txt" "${ZARBO_E2E_SETTINGS}")
   endif()
+endfunction()
+
+function(zarbo_e2e_play folder keys ms traceVar)
   file(READ "${keys}" list)
   foreach(entry IN LISTS ARGN)
     string(APPEND list "\n${entry}\n")
@@ -42,6 +55,19 @@ function(zarbo_e2e_run folder keys ms traceVar)
     message(FATAL_ERROR "zarbo ended with ${result} (trace in ${folder}/trace.txt)")
   endif()
   set(${traceVar} "${trace}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless the trace holds each of the regular expressions in the list
+# variable <steps variable>, one after another, with <what> in the message.
+function(zarbo_e2e_expect_steps trace what stepsVar)
+  set(rest "${trace}")
+  foreach(step IN LISTS ${stepsVar})
+    string(REGEX MATCH "${step}.*" after "${rest}")
+    if(after STREQUAL "")
+      message(FATAL_ERROR "${what}: \"${step}\" is missing or out of order in the trace:\n${trace}")
+    endif()
+    string(REGEX REPLACE "^${step}" "" rest "${after}")
+  endforeach()
 endfunction()
 
 # The 24-bit pixel (x, y) of a BMP the game or the headless display saved,

@@ -42,14 +42,7 @@ set(steps
     "state OutroMovie -> FrontEnd"
     "Front end: quit on screen 1"
     "GameApp: [0-9]+ frames drawn, ending in state 2")
-set(rest "${trace}")
-foreach(step IN LISTS steps)
-  string(REGEX MATCH "${step}.*" after "${rest}")
-  if(after STREQUAL "")
-    message(FATAL_ERROR "the run did not go on with \"${step}\":\n${trace}")
-  endif()
-  string(REGEX REPLACE "^${step}" "" rest "${after}")
-endforeach()
+zarbo_e2e_expect_steps("${trace}" "the robbery run" steps)
 if(trace MATCHES "MissionFailed")
   message(FATAL_ERROR "the level did not go as planned:\n${trace}")
 endif()

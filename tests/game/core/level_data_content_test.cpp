@@ -19,13 +19,21 @@
 
 using namespace zarbo;
 
-TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
+// The content written into a folder that is the content root, with dialogs
+// recorded and a world to load into.
+class LevelDataContent : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(written); }
+
   TempDir dir;
-  ASSERT_TRUE(WriteLevelDataContent(dir.mPath().string()));
-  ContentRootScope root(dir.mPath().string());
+  bool written = WriteLevelDataContent(dir.mPath().string());
+  ContentRootScope root{dir.mPath().string()};
   HeadlessDialogs dialogs;
-  XServiceScope<Dialogs> dialogScope(&dialogs);
+  XServiceScope<Dialogs> dialogScope{&dialogs};
   GameWorldScope scope;
+};
+
+TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   auto data = std::make_unique<GlobalData>();
 
   EXPECT_EQ(data->mLoad(), 1);
@@ -102,13 +110,7 @@ TEST(LevelDataContent, LoadsAtStartUpAndLevelStart) {
 
 // Every text file holds its texts in English and German, numbered and grouped
 // alike: the same entries in both languages, each with a text of its own.
-TEST(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
-  TempDir dir;
-  ASSERT_TRUE(WriteLevelDataContent(dir.mPath().string()));
-  ContentRootScope root(dir.mPath().string());
-  HeadlessDialogs dialogs;
-  XServiceScope<Dialogs> dialogScope(&dialogs);
-  GameWorldScope scope;
+TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
   auto english = std::make_unique<GlobalData>();
   auto german = std::make_unique<GlobalData>();
   german->mSetLanguage(StringLanguage_German);
