@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
   if (!backend) {
     auto headless = std::make_unique<HeadlessBackend>();
     XScriptHeadlessEnd(*headless);
+    // The run's flips keep no copy of the screen unless its input asks for one.
+    headless->mDisplay.mSetFramesKept(0);
     // Keys and mouse for a headless run; the format is in headless_input.h.
     XScriptHeadlessInput(*headless, std::getenv("ZARBO_HEADLESS_KEYS"));
     headlessBackend = headless.get();

@@ -70,6 +70,7 @@ bool ScheduleAction(HeadlessBackend& backend, uint64_t at, const std::string& ac
     // What the screen shows: the frame presented last, whatever the game
     // draws into its buffers meanwhile.
     HeadlessDisplay* display = &backend.mDisplay;
+    if (display->mFramesKept() == 0) display->mSetFramesKept(1);
     script.mAt(at, [display, at] {
       const std::string name = "frame" + std::to_string(at) + ".bmp";
       const XPresentedFrame frame = display->mLastFrame();

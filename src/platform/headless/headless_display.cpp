@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -73,21 +74,31 @@ bool XPresentedFrame::mSave(const std::string& path) const {
   return ok;
 }
 
+// The kept frames' buffers are reused: a frame shown when the ring is full
+// takes the oldest frame's storage, so a flip is one copy of the picture and
+// no allocation; with no frames kept nothing is copied.
 void HeadlessDisplay::mShowFrame(const XDisplaySurface& primary) {
+  std::lock_guard<std::mutex> guard(mFrameLock);
+  ++mCount;
+  if (mKeep == 0) return;
   XPresentedFrame frame;
+  if (mKept.size() >= mKeep) {
+    frame = std::move(mKept.front());
+    mKept.pop_front();
+  }
   frame.width = primary.width;
   frame.height = primary.height;
   frame.format = primary.format;
   const size_t rowBytes = static_cast<size_t>(primary.width) * ((primary.format.bits + 7) / 8);
   frame.pixels.resize(rowBytes * primary.height);
-  for (uint32_t y = 0; y < primary.height; ++y)
-    std::copy_n(primary.pixels.data() + static_cast<size_t>(y) * primary.pitch, rowBytes,
-                frame.pixels.data() + y * rowBytes);
-  std::lock_guard<std::mutex> guard(mFrameLock);
-  ++mCount;
-  if (mKeep == 0) return;
+  if (static_cast<size_t>(primary.pitch) == rowBytes) {
+    if (rowBytes != 0 && primary.height != 0) std::memcpy(frame.pixels.data(), primary.pixels.data(), rowBytes * primary.height);
+  } else {
+    for (uint32_t y = 0; y < primary.height; ++y)
+      std::memcpy(frame.pixels.data() + y * rowBytes, primary.pixels.data() + static_cast<size_t>(y) * primary.pitch,
+                  rowBytes);
+  }
   mKept.push_back(std::move(frame));
-  while (mKept.size() > mKeep) mKept.pop_front();
 }
 
 uint64_t HeadlessDisplay::mFrameCount() const {
@@ -103,6 +114,11 @@ std::vector<XPresentedFrame> HeadlessDisplay::mFrames() const {
 XPresentedFrame HeadlessDisplay::mLastFrame() const {
   std::lock_guard<std::mutex> guard(mFrameLock);
   return mKept.empty() ? XPresentedFrame{} : mKept.back();
+}
+
+size_t HeadlessDisplay::mFramesKept() const {
+  std::lock_guard<std::mutex> guard(mFrameLock);
+  return mKeep;
 }
 
 void HeadlessDisplay::mSetFramesKept(size_t count) {

@@ -30,6 +30,9 @@ class HeadlessDisplay final : public Display {
   uint64_t mFrameCount() const;
   std::vector<XPresentedFrame> mFrames() const;
   XPresentedFrame mLastFrame() const;  // empty when nothing was presented
+  size_t mFramesKept() const;
+  // How many of the latest frames are kept (8 by default); with 0 a flip
+  // copies nothing.
   void mSetFramesKept(size_t count);
 
   void mSetDrivers(std::vector<XDisplayDriverInfo> drivers,

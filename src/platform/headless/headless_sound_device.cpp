@@ -96,24 +96,54 @@ void HeadlessSoundDevice::mCatchUpLocked() {
 
 void HeadlessSoundDevice::mMixLocked(uint64_t frames) {
   constexpr uint64_t kChunk = 4096;
+  mMixChunk.resize(2 * kChunk);
   while (frames > 0) {
     const size_t n = static_cast<size_t>(std::min(frames, kChunk));
-    const size_t at = mKept.size();
-    mKept.resize(at + 2 * n);
-    mMixer.mMix(mKept.data() + at, n);
-    for (size_t i = at; i < mKept.size(); ++i) {
-      const auto sample = static_cast<uint16_t>(mKept[i]);
-      mChecksum = (mChecksum ^ (sample & 0xFFu)) * 16777619u;
-      mChecksum = (mChecksum ^ (sample >> 8)) * 16777619u;
+    int16_t* chunk = mMixChunk.data();
+    mMixer.mMix(chunk, n);
+    uint32_t sum = mChecksum;
+    for (size_t i = 0; i < 2 * n; ++i) {
+      const auto sample = static_cast<uint16_t>(chunk[i]);
+      sum = (sum ^ (sample & 0xFFu)) * 16777619u;
+      sum = (sum ^ (sample >> 8)) * 16777619u;
     }
+    mChecksum = sum;
+    mKeepLocked(chunk, 2 * n);
     frames -= n;
     mTotalFrames += n;
-    if (mKept.size() > 4 * mLimit) {
-      mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
-    }
   }
-  if (mKept.size() > 2 * mLimit)
-    mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
+}
+
+void HeadlessSoundDevice::mKeepLocked(const int16_t* samples, size_t count) {
+  const size_t capacity = 2 * mLimit;
+  if (mRing.size() != capacity) {
+    std::vector<int16_t> kept = mKeptLocked();
+    mRing.assign(capacity, 0);
+    const size_t keep = std::min(kept.size(), capacity);
+    std::copy(kept.end() - static_cast<std::ptrdiff_t>(keep), kept.end(), mRing.begin());
+    mRingFilled = keep;
+    mRingAt = keep % capacity;
+  }
+  if (count > capacity) {
+    samples += count - capacity;
+    count = capacity;
+  }
+  const size_t first = std::min(count, capacity - mRingAt);
+  std::copy_n(samples, first, mRing.data() + mRingAt);
+  std::copy_n(samples + first, count - first, mRing.data());
+  mRingAt = (mRingAt + count) % capacity;
+  mRingFilled = std::min(mRingFilled + count, capacity);
+}
+
+std::vector<int16_t> HeadlessSoundDevice::mKeptLocked() const {
+  std::vector<int16_t> kept(mRingFilled);
+  if (mRingFilled == 0) return kept;
+  const size_t capacity = mRing.size();
+  const size_t start = (mRingAt + capacity - mRingFilled) % capacity;
+  const size_t first = std::min(mRingFilled, capacity - start);
+  std::copy_n(mRing.data() + start, first, kept.data());
+  std::copy_n(mRing.data(), mRingFilled - first, kept.data() + first);
+  return kept;
 }
 
 void HeadlessSoundDevice::mMixFrames(uint64_t frames) {
@@ -133,7 +163,7 @@ std::vector<int16_t> HeadlessSoundDevice::mCapture() {
   std::lock_guard<std::recursive_mutex> call(mCallMutex());
   std::lock_guard<std::mutex> output(mOutputLock);
   mCatchUpLocked();
-  return mKept;
+  return mKeptLocked();
 }
 
 uint64_t HeadlessSoundDevice::mCapturedFrames() {
@@ -154,15 +184,18 @@ void HeadlessSoundDevice::mClearCapture() {
   std::lock_guard<std::recursive_mutex> call(mCallMutex());
   std::lock_guard<std::mutex> output(mOutputLock);
   mCatchUpLocked();
-  mKept.clear();
+  mRingFilled = 0;
+  mRingAt = 0;
 }
 
 void HeadlessSoundDevice::mSetCaptureLimit(size_t frames) {
   std::lock_guard<std::recursive_mutex> call(mCallMutex());
   std::lock_guard<std::mutex> output(mOutputLock);
+  std::vector<int16_t> kept = mKeptLocked();
   mLimit = std::max<size_t>(frames, 1);
-  if (mKept.size() > 2 * mLimit)
-    mKept.erase(mKept.begin(), mKept.end() - static_cast<std::ptrdiff_t>(2 * mLimit));
+  mRing.clear();
+  mRingFilled = mRingAt = 0;
+  mKeepLocked(kept.data(), kept.size());
 }
 
 void HeadlessSoundDevice::mSetChunk(uint32_t frames) {

@@ -59,6 +59,8 @@ class HeadlessSoundDevice final : public SoundDevice {
  private:
   void mMixLocked(uint64_t frames);
   void mCatchUpLocked();
+  std::vector<int16_t> mKeptLocked() const;  // the kept samples, oldest first
+  void mKeepLocked(const int16_t* samples, size_t count);
 
   Clock* mClock;
   std::mutex mOutputLock;
@@ -66,7 +68,12 @@ class HeadlessSoundDevice final : public SoundDevice {
   bool mFollowing = false;
   uint64_t mClockStart = 0;
   uint64_t mClockFrames = 0;  // mixed for the clock since the output opened
-  std::vector<int16_t> mKept;
+  // The kept output is a ring of 2 * mLimit samples, laid out once: mixing
+  // writes into it in place and never moves or grows it.
+  std::vector<int16_t> mRing;
+  size_t mRingAt = 0;      // where the next sample goes
+  size_t mRingFilled = 0;  // samples held
+  std::vector<int16_t> mMixChunk;
   uint64_t mTotalFrames = 0;
   uint32_t mChecksum = 2166136261u;
   size_t mLimit = 60 * XSOUND_OUTPUT_RATE;
