@@ -1,6 +1,7 @@
 #include "game/map/astar.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "game/map/map.h"
 #include "platform/dialogs.h"
@@ -20,6 +21,123 @@ int32_t Heuristic(int32_t column, int32_t row, int32_t goalColumn, int32_t goalR
 
 }  // namespace
 
+int32_t AStarOpenList::mNewBlock() {
+  if (!mSpare.empty()) {
+    const int32_t b = mSpare.back();
+    mSpare.pop_back();
+    mBlocks[static_cast<size_t>(b)].start = mBlocks[static_cast<size_t>(b)].count = 0;
+    return b;
+  }
+  mBlocks.emplace_back();
+  mMax.push_back(0);
+  return static_cast<int32_t>(mBlocks.size() - 1);
+}
+
+void AStarOpenList::mFreeBlock(int32_t b) {
+  mSpare.push_back(b);
+}
+
+void AStarOpenList::mClear() {
+  for (size_t i = mFirst; i < mOrder.size(); ++i) mFreeBlock(mOrder[i]);
+  mOrder.clear();
+  mFirst = 0;
+}
+
+void AStarOpenList::mRefreshMax(const std::vector<AStarNode>& nodes, int32_t b) {
+  const Block& block = mBlocks[static_cast<size_t>(b)];
+  int32_t most = INT32_MIN;
+  for (int32_t k = 0; k < block.count; ++k)
+    most = std::max(most, nodes[static_cast<size_t>(block.nodes[block.start + k])].f);
+  mMax[static_cast<size_t>(b)] = most;
+}
+
+int32_t AStarOpenList::mPop(std::vector<AStarNode>& nodes) {
+  if (mEmpty()) return -1;
+  const int32_t b = mOrder[mFirst];
+  Block& block = mBlocks[static_cast<size_t>(b)];
+  const int32_t n = block.nodes[block.start];
+  ++block.start;
+  --block.count;
+  AStarNode& node = nodes[static_cast<size_t>(n)];
+  node.openBlock = -1;
+  if (block.count == 0) {
+    mFreeBlock(b);
+    ++mFirst;
+    if (mFirst == mOrder.size()) {
+      mOrder.clear();
+      mFirst = 0;
+    } else if (mFirst >= 256 && 2 * mFirst >= mOrder.size()) {
+      mOrder.erase(mOrder.begin(), mOrder.begin() + static_cast<std::ptrdiff_t>(mFirst));
+      mFirst = 0;
+    }
+  } else if (node.f == mMax[static_cast<size_t>(b)]) {
+    mRefreshMax(nodes, b);
+  }
+  return n;
+}
+
+void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
+  const int32_t f = nodes[static_cast<size_t>(n)].f;
+  // The first block holding a node of f at least the new one's.
+  size_t at = mFirst;
+  {
+    const int32_t* order = mOrder.data();
+    const int32_t* most = mMax.data();
+    const size_t end = mOrder.size();
+    while (at < end && most[order[at]] < f) ++at;
+  }
+  int32_t b;
+  int32_t k;  // the place in block b
+  if (at == mOrder.size()) {
+    // After every node: at the end of the last block.
+    if (mEmpty()) mOrder.push_back(mNewBlock());
+    at = mOrder.size() - 1;
+    b = mOrder[at];
+    k = mBlocks[static_cast<size_t>(b)].count;
+  } else {
+    b = mOrder[at];
+    const Block& block = mBlocks[static_cast<size_t>(b)];
+    k = 0;
+    while (nodes[static_cast<size_t>(block.nodes[block.start + k])].f < f) ++k;
+  }
+  Block* block = &mBlocks[static_cast<size_t>(b)];
+  if (block->count == kBlock) {
+    // Full: its upper half moves to a new block just after it.
+    const int32_t half = kBlock / 2;
+    const int32_t fresh = mNewBlock();
+    block = &mBlocks[static_cast<size_t>(b)];
+    Block& upper = mBlocks[static_cast<size_t>(fresh)];
+    std::copy_n(block->nodes + block->start + half, kBlock - half, upper.nodes);
+    upper.count = kBlock - half;
+    block->count = half;
+    for (int32_t i = 0; i < upper.count; ++i) nodes[static_cast<size_t>(upper.nodes[i])].openBlock = fresh;
+    mOrder.insert(mOrder.begin() + static_cast<std::ptrdiff_t>(at) + 1, fresh);
+    mRefreshMax(nodes, b);
+    mRefreshMax(nodes, fresh);
+    if (k > half) {
+      b = fresh;
+      block = &upper;
+      k -= half;
+    }
+  }
+  if (block->start + block->count == kBlock) {
+    std::copy_n(block->nodes + block->start, block->count, block->nodes);
+    block->start = 0;
+  }
+  int32_t* items = block->nodes + block->start;
+  std::copy_backward(items + k, items + block->count, items + block->count + 1);
+  items[k] = n;
+  ++block->count;
+  nodes[static_cast<size_t>(n)].openBlock = b;
+  if (block->count == 1 || f > mMax[static_cast<size_t>(b)]) mMax[static_cast<size_t>(b)] = f;
+}
+
+void AStarOpenList::mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t oldF) {
+  const int32_t b = nodes[static_cast<size_t>(n)].openBlock;
+  if (b >= 0 && oldF == mMax[static_cast<size_t>(b)]) mRefreshMax(nodes, b);
+}
+
+
 void AStarRequest::mRelease() {
   if (mpAStar) {
     mpAStar->mReleasePath(*this);
@@ -36,24 +154,31 @@ AStar::AStar(const AStarCapacity& capacity) : moCapacity(capacity) {
   for (AStarRequest& request : requests) request.mpAStar = this;
 }
 
-// The pools are laid out on first use, so that a world that never searches
-// stays small.
+// The pools' storage is reserved on first use and their nodes are made as
+// they are first needed: a node comes from the free list (the nodes given
+// back, last given first) and, when that is empty, is the next never used.
+// That hands out the same nodes in the same order as a list of every node
+// laid out in index order, without touching the whole pool up front.
 void AStar::mEnsurePools() {
   if (mbPoolsReady) return;
   mbPoolsReady = true;
-  pathNodes.resize(static_cast<std::size_t>(moCapacity.pathNodes));
-  for (int32_t i = 0; i < moCapacity.pathNodes; ++i)
-    pathNodes[static_cast<std::size_t>(i)].next = i + 1 < moCapacity.pathNodes ? i + 1 : -1;
-  miFreePathNode = moCapacity.pathNodes > 0 ? 0 : -1;
-  nodes.resize(static_cast<std::size_t>(moCapacity.searchNodes));
-  for (int32_t i = 0; i < moCapacity.searchNodes; ++i) {
-    AStarNode& node = nodes[static_cast<std::size_t>(i)];
-    node.poolNext = i + 1 < moCapacity.searchNodes ? i + 1 : -1;
-    node.poolPrevious = i > 0 ? i - 1 : -1;
-  }
-  miFreeNode = moCapacity.searchNodes > 0 ? 0 : -1;
+  pathNodes.reserve(static_cast<std::size_t>(moCapacity.pathNodes));
+  miFreePathNode = -1;
+  nodes.reserve(static_cast<std::size_t>(moCapacity.searchNodes));
+  miFreeNode = -1;
   miUsedNode = -1;
   miUsedNodes = 0;
+}
+
+int32_t AStar::mTakePathNode() {
+  if (miFreePathNode >= 0) {
+    const int32_t p = miFreePathNode;
+    miFreePathNode = pathNodes[static_cast<std::size_t>(p)].next;
+    return p;
+  }
+  if (static_cast<int32_t>(pathNodes.size()) >= moCapacity.pathNodes) return -1;
+  pathNodes.emplace_back();
+  return static_cast<int32_t>(pathNodes.size() - 1);
 }
 
 AStarRequest* AStar::mStartRequest(Object* mover, int32_t startColumn, int32_t startRow, int32_t goalColumn,
@@ -106,8 +231,7 @@ int32_t AStar::mPathLength(const AStarRequest& request) const {
 }
 
 int32_t AStar::mFreePathNodeCount() const {
-  if (pathNodes.empty()) return moCapacity.pathNodes;
-  int32_t n = 0;
+  int32_t n = moCapacity.pathNodes - static_cast<int32_t>(pathNodes.size());
   for (int32_t p = miFreePathNode; p >= 0 && n < moCapacity.pathNodes;
        p = pathNodes[static_cast<std::size_t>(p)].next)
     ++n;
@@ -115,11 +239,16 @@ int32_t AStar::mFreePathNodeCount() const {
 }
 
 int32_t AStar::mTakeNode() {
-  if (miFreeNode < 0) return -1;
-  const int32_t n = miFreeNode;
+  int32_t n = miFreeNode;
+  if (n >= 0) {
+    miFreeNode = nodes[static_cast<std::size_t>(n)].poolNext;
+    if (miFreeNode >= 0) nodes[static_cast<std::size_t>(miFreeNode)].poolPrevious = -1;
+  } else {
+    if (static_cast<int32_t>(nodes.size()) >= moCapacity.searchNodes) return -1;
+    nodes.emplace_back();
+    n = static_cast<int32_t>(nodes.size() - 1);
+  }
   AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  miFreeNode = node.poolNext;
-  if (miFreeNode >= 0) nodes[static_cast<std::size_t>(miFreeNode)].poolPrevious = -1;
   node.poolPrevious = -1;
   node.poolNext = miUsedNode;
   if (miUsedNode >= 0) nodes[static_cast<std::size_t>(miUsedNode)].poolPrevious = n;
@@ -148,14 +277,16 @@ void AStar::mReturnNode(int32_t n) {
 // Every node of the open and closed lists goes back to the pool; its cell
 // table entry is cleared with it, so the table is clean for the next search.
 void AStar::mReturnSearchNodes(AStarRequest& request) {
-  for (int32_t* head : {&request.openHead, &request.closedHead}) {
-    while (*head >= 0) {
-      const int32_t n = *head;
-      const AStarNode& node = nodes[static_cast<std::size_t>(n)];
-      *head = node.listNext;
-      if (!request.cellTable.empty()) request.cellTable[node.cellIndex] = 0;
-      mReturnNode(n);
-    }
+  request.open.mDrain([&](int32_t n) {
+    if (!request.cellTable.empty()) request.cellTable[nodes[static_cast<std::size_t>(n)].cellIndex] = 0;
+    mReturnNode(n);
+  });
+  while (request.closedHead >= 0) {
+    const int32_t n = request.closedHead;
+    const AStarNode& node = nodes[static_cast<std::size_t>(n)];
+    request.closedHead = node.listNext;
+    if (!request.cellTable.empty()) request.cellTable[node.cellIndex] = 0;
+    mReturnNode(n);
   }
   request.goalNode = -1;
 }
@@ -194,9 +325,11 @@ void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t column, int
   if (entry != 0) {
     AStarNode& known = nodes[static_cast<std::size_t>(entry - 1)];
     if (g < known.g) {
+      const int32_t oldF = known.f;
       known.g = g;
       known.f = known.h + g;
       known.parent = parent;
+      request.open.mLowered(nodes, entry - 1, oldF);
     }
     return;
   }
@@ -212,12 +345,7 @@ void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t column, int
   node.parent = parent;
   node.state = 2;
   entry = n + 1;
-  // Sorted by f; a new node goes ahead of the nodes of equal f.
-  int32_t* link = &request.openHead;
-  while (*link >= 0 && nodes[static_cast<std::size_t>(*link)].f < node.f)
-    link = &nodes[static_cast<std::size_t>(*link)].listNext;
-  node.listNext = *link;
-  *link = n;
+  request.open.mInsert(nodes, n);
 }
 
 void AStar::mExpand(AStarRequest& request, int32_t n) {
@@ -243,15 +371,14 @@ void AStar::mFinish(AStarRequest& request) {
   request.state = AStarState_Done;
   if (request.goalNode >= 0) {
     for (int32_t n = request.goalNode; n >= 0; n = nodes[static_cast<std::size_t>(n)].parent) {
-      if (miFreePathNode < 0) {
+      const int32_t p = mTakePathNode();
+      if (p < 0) {
         XTrace("Ran out of PathNodes.. Increate MAX_ASTAR_PATHCOORDS");
         mReleasePath(request);
         request.result = AStarResult_NoPath;
         break;
       }
-      const int32_t p = miFreePathNode;
       PathNode& path = pathNodes[static_cast<std::size_t>(p)];
-      miFreePathNode = path.next;
       path.column = static_cast<int16_t>(nodes[static_cast<std::size_t>(n)].column);
       path.row = static_cast<int16_t>(nodes[static_cast<std::size_t>(n)].row);
       path.previous = -1;
@@ -296,21 +423,20 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
       node.state = 2;
       node.listNext = -1;
       request->cellTable[node.cellIndex] = n + 1;
-      request->openHead = n;
+      request->open.mInsert(nodes, n);
     }
   }
 
   request->expansions = 0;
   bool finished = false;
   while (request->expansions < budget) {
-    const int32_t n = request->openHead;
+    const int32_t n = request->open.mPop(nodes);
     if (n < 0) {
       request->result = AStarResult_NoPath;
       finished = true;
       break;
     }
     AStarNode& node = nodes[static_cast<std::size_t>(n)];
-    request->openHead = node.listNext;
     node.listNext = request->closedHead;
     request->closedHead = n;
     if (node.cellIndex == request->goalCell) {

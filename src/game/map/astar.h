@@ -1,9 +1,11 @@
 // The grid path finder: an A* search over the map's cells, run in slices so
 // that many searches share a frame. A fixed set of search slots and fixed
 // pools of nodes; nothing is allocated while a search runs (the pools and a
-// slot's cell table are allocated on their first use and then kept).
+// slot's cell table and open list are allocated on their first use and then
+// kept).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,8 +51,51 @@ struct AStarNode {
   int32_t f = 0, h = 0, g = 0;
   uint16_t column = 0, row = 0, cellIndex = 0;
   int32_t parent = -1;
-  int32_t listNext = -1;  // the next node in the open or closed list
-  uint8_t state = 0;      // 2 = taking part in a search
+  int32_t listNext = -1;   // the next node in the closed list
+  int32_t openBlock = -1;  // the open list's block holding it; -1 when not open
+  uint8_t state = 0;       // 2 = taking part in a search
+};
+
+// A search's open list: nodes in the order they leave it, a new node going
+// ahead of the first node whose f is at least its own (f as it stands now:
+// a node whose g improves keeps its place). The order is cut into blocks
+// of up to kBlock nodes, each knowing its largest f, so that finding a new
+// node's place skips whole blocks. Its storage is kept between searches.
+class AStarOpenList {
+ public:
+  static constexpr int32_t kBlock = 32;
+
+  bool mEmpty() const { return mFirst == mOrder.size(); }
+  // Takes the first node out of the list.
+  int32_t mPop(std::vector<AStarNode>& nodes);
+  void mInsert(std::vector<AStarNode>& nodes, int32_t n);
+  // Node n's f went down from oldF.
+  void mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t oldF);
+  // Every node in order, then the list emptied.
+  template <class Visit>
+  void mDrain(Visit visit) {
+    for (size_t i = mFirst; i < mOrder.size(); ++i) {
+      Block& block = mBlocks[static_cast<size_t>(mOrder[i])];
+      for (int32_t k = 0; k < block.count; ++k) visit(block.nodes[block.start + k]);
+    }
+    mClear();
+  }
+
+ private:
+  struct Block {
+    int32_t start = 0, count = 0;
+    int32_t nodes[kBlock];
+  };
+  void mClear();
+  int32_t mNewBlock();
+  void mFreeBlock(int32_t b);
+  void mRefreshMax(const std::vector<AStarNode>& nodes, int32_t b);
+
+  std::vector<Block> mBlocks;
+  std::vector<int32_t> mMax;       // per block, the largest f it holds
+  std::vector<int32_t> mOrder;     // block indexes in list order, live from mFirst
+  size_t mFirst = 0;
+  std::vector<int32_t> mSpare;     // blocks not in use
 };
 
 struct AStarRequest {
@@ -62,7 +107,8 @@ struct AStarRequest {
   int32_t mode = AStarMode_Unblocked;
   int32_t result = AStarResult_Found;
   // the search
-  int32_t goalNode = -1, openHead = -1, closedHead = -1;
+  int32_t goalNode = -1, closedHead = -1;
+  AStarOpenList open;
   int32_t expansions = 0;  // in the current call
   int32_t goalCell = 0;
   // the route's scratch
@@ -108,6 +154,7 @@ class AStar {
   friend struct AStarRequest;
   void mEnsurePools();
   int32_t mTakeNode();
+  int32_t mTakePathNode();
   void mReturnNode(int32_t n);
   void mReturnSearchNodes(AStarRequest& request);
   void mReleasePath(AStarRequest& request);
