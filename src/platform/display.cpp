@@ -406,8 +406,13 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
     // The first row is filled, the others copied from it.
     uint8_t* first = to + static_cast<size_t>(d.top) * toPitch + static_cast<size_t>(d.left) * db;
     const size_t rowBytes = static_cast<size_t>(dw) * db;
-    FillRow(first, db, static_cast<size_t>(dw), fill);
-    for (int32_t y = 1; y < dh; ++y) std::memcpy(first + static_cast<size_t>(y) * toPitch, first, rowBytes);
+    if (rowBytes == toPitch) {
+      // Whole rows lie end to end: one run.
+      FillRow(first, db, static_cast<size_t>(dw) * static_cast<size_t>(dh), fill);
+    } else {
+      FillRow(first, db, static_cast<size_t>(dw), fill);
+      for (int32_t y = 1; y < dh; ++y) std::memcpy(first + static_cast<size_t>(y) * toPitch, first, rowBytes);
+    }
     mNoteChange(destination);
     return XDisplay_Ok;
   }
@@ -433,6 +438,13 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
     const uint8_t* from = source->pixels.data();
     const size_t fromPitch = static_cast<size_t>(source->pitch);
     const bool upwards = source == destination && d.top > s.top;
+    if (rowBytes == toPitch && rowBytes == fromPitch) {
+      // Whole rows end to end in both: one move.
+      std::memmove(to + static_cast<size_t>(d.top) * toPitch, from + static_cast<size_t>(s.top) * fromPitch,
+                   rowBytes * static_cast<size_t>(dh));
+      mNoteChange(destination);
+      return XDisplay_Ok;
+    }
     for (int32_t i = 0; i < dh; ++i) {
       const int32_t y = upwards ? dh - 1 - i : i;
       std::memmove(to + static_cast<size_t>(d.top + y) * toPitch + static_cast<size_t>(d.left) * db,

@@ -43,6 +43,50 @@ struct Tint {
   }
 };
 
+// n pixels of colour c: memset when both bytes agree, otherwise eight-byte
+// stores of four pixels.
+void Fill16(uint8_t* p, size_t n, uint16_t c) {
+  if ((c & 0xFF) == (c >> 8)) {
+    std::memset(p, c & 0xFF, n * 2);
+    return;
+  }
+  const uint64_t four = uint64_t{c} * 0x0001000100010001ull;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(p + 2 * i, &four, 8);
+  for (; i < n; ++i) std::memcpy(p + 2 * i, &c, 2);
+}
+
+// Rows of pixels, or one run when they lie end to end.
+template <class Row>
+void ForRows(uint8_t* first, int32_t pitch, int32_t width, int32_t height, Row row) {
+  if (pitch == width * 2) {
+    row(first, static_cast<size_t>(width) * static_cast<size_t>(height));
+    return;
+  }
+  for (int32_t y = 0; y < height; ++y) row(first + static_cast<ptrdiff_t>(y) * pitch, static_cast<size_t>(width));
+}
+
+// Every pixel halved (each channel shifted down, its top bit cleared by the
+// mask), plus `add`, four pixels an eight-byte word: a halved channel plus a
+// halved colour cannot carry into the next pixel.
+void HalfPlus(uint8_t* p, size_t n, uint16_t mask, uint16_t add) {
+  const uint64_t mask4 = uint64_t{mask} * 0x0001000100010001ull;
+  const uint64_t add4 = uint64_t{add} * 0x0001000100010001ull;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t w;
+    std::memcpy(&w, p + 2 * i, 8);
+    w = ((w >> 1) & mask4) + add4;
+    std::memcpy(p + 2 * i, &w, 8);
+  }
+  for (; i < n; ++i) {
+    uint16_t v;
+    std::memcpy(&v, p + 2 * i, 2);
+    v = static_cast<uint16_t>(((v >> 1) & mask) + add);
+    std::memcpy(p + 2 * i, &v, 2);
+  }
+}
+
 // The fill's per-pixel operation for a mode word.
 template <class Op>
 void FillRows(uint8_t* first, int32_t pitch, int32_t width, int32_t height, Op op) {
@@ -57,7 +101,7 @@ void ApplyFillMode(uint8_t* first, int32_t pitch, int32_t width, int32_t height,
   const uint16_t c = static_cast<uint16_t>(colour);
   if (mode & XDSPDraw_Half) {
     const uint16_t hc = t.half(c);
-    FillRows(first, pitch, width, height, [&](uint16_t p) { return static_cast<uint16_t>(hc + t.half(p)); });
+    ForRows(first, pitch, width, height, [&](uint8_t* p, size_t n) { HalfPlus(p, n, t.mask, hc); });
   } else if (mode & XDSPDraw_ThreeQuarter) {
     uint16_t k = t.half(c);
     k = static_cast<uint16_t>(k + t.half(static_cast<uint16_t>(c - k)));
@@ -72,11 +116,11 @@ void ApplyFillMode(uint8_t* first, int32_t pitch, int32_t width, int32_t height,
       return static_cast<uint16_t>(q3 + q4 + q5 + k);
     });
   } else if (mode & XDSPDraw_Darken) {
-    FillRows(first, pitch, width, height, [&](uint16_t p) { return t.half(p); });
+    ForRows(first, pitch, width, height, [&](uint8_t* p, size_t n) { HalfPlus(p, n, t.mask, 0); });
   } else if (mode & XDSPDraw_Brighten) {
     FillRows(first, pitch, width, height, [&](uint16_t p) { return t.brighten(p); });
   } else {
-    FillRows(first, pitch, width, height, [&](uint16_t) { return c; });
+    ForRows(first, pitch, width, height, [&](uint8_t* p, size_t n) { Fill16(p, n, c); });
   }
 }
 
@@ -213,10 +257,7 @@ int32_t XDSPFillRect(XDSPSurface* surface, XDSPRect* rect, uint32_t colour, uint
     if (XDSPLockSurface(root) != 0) return 1;
     uint8_t* first = root->pixels + static_cast<ptrdiff_t>(top) * root->pitch + left * 2;
     const uint16_t c = static_cast<uint16_t>(colour);
-    for (int32_t row = 0; row < bottom - top; ++row) {
-      auto* p = reinterpret_cast<uint16_t*>(first + static_cast<ptrdiff_t>(row) * root->pitch);
-      std::fill(p, p + (right - left), c);
-    }
+    ForRows(first, root->pitch, right - left, bottom - top, [c](uint8_t* p, size_t n) { Fill16(p, n, c); });
     XDSPUnlockSurface(root);
     return 0;
   }

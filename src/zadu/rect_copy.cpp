@@ -208,6 +208,15 @@ void XDSPCopyRectSameFormat(XDSPSurface* destination, const XDisplayRect* destin
   CopyLocks locks{destination, source};
   if (!locks.take()) return;
   const bool keyed = flags & XDSPBlit_KeySource;
+  const size_t rowBytes = static_cast<size_t>(w) * bytes;
+  if (!keyed && source != destination && destination->pitch == source->pitch &&
+      rowBytes == static_cast<size_t>(destination->pitch)) {
+    // Whole rows end to end in both surfaces: one copy.
+    std::memcpy(At(destination, destinationRect->left, destinationRect->top),
+                At(source, sourceRect->left, sourceRect->top), rowBytes * static_cast<size_t>(h));
+    locks.release();
+    return;
+  }
   for (int32_t row = 0; row < h; ++row) {
     uint8_t* to = At(destination, destinationRect->left, destinationRect->top + row);
     const uint8_t* from = At(source, sourceRect->left, sourceRect->top + row);
