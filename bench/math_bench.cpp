@@ -80,12 +80,6 @@ void BM_StdAtan2(benchmark::State& state) {
     return std::atan2(static_cast<float>(v.second), static_cast<float>(v.first));
   });
 }
-void BM_XMathInvSqrt(benchmark::State& state) {
-  run(state, positives(), [](float x) { return XMathInvSqrt(x); });
-}
-void BM_StdInvSqrt(benchmark::State& state) {
-  run(state, positives(), [](float x) { return 1.0f / std::sqrt(x); });
-}
 void BM_XMathISqrt(benchmark::State& state) {
   run(state, naturals(), [](int32_t n) { return XMathISqrt(n); });
 }
@@ -108,8 +102,6 @@ BENCHMARK(BM_XMathSin);
 BENCHMARK(BM_StdSin);
 BENCHMARK(BM_XMathAtan2);
 BENCHMARK(BM_StdAtan2);
-BENCHMARK(BM_XMathInvSqrt);
-BENCHMARK(BM_StdInvSqrt);
 BENCHMARK(BM_XMathISqrt);
 BENCHMARK(BM_StdISqrt);
 BENCHMARK(BM_XMathRand);
@@ -117,6 +109,5 @@ BENCHMARK(BM_StdMinstdRand);
 
 ZARBO_COMPARE("XMathSin / std::sin", "BM_XMathSin", "BM_StdSin", "");
 ZARBO_COMPARE("XMathAtan2 / std::atan2", "BM_XMathAtan2", "BM_StdAtan2", "");
-ZARBO_COMPARE("XMathInvSqrt / 1/std::sqrt", "BM_XMathInvSqrt", "BM_StdInvSqrt", "");
 ZARBO_COMPARE("XMathISqrt / std::sqrt", "BM_XMathISqrt", "BM_StdISqrt", "");
 ZARBO_COMPARE("XMathRand / std::minstd_rand", "BM_XMathRand", "BM_StdMinstdRand", "");

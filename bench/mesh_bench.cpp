@@ -12,6 +12,7 @@
 
 #include "game/render/mesh_renderer.h"
 #include "support/mesh_file.h"
+#include "support/ratios.h"
 #include "support/screen_scope.h"
 #include "zadu/palette.h"
 #include "zadu/surface.h"
@@ -66,7 +67,7 @@ void BM_MeshFrame(benchmark::State& state) {
   int32_t frame = 0;
   scene.mFrame(frame++);
   // The first frame renders every moving car and stays inside the buffers.
-  if (scene.renderer->miRenders < kMoving || !scene.renderer->mGuardsIntact()) state.SkipWithError("nothing rendered");
+  if (scene.renderer->miRenders < kMoving || !scene.renderer->mGuardsIntact()) return bench::Refuse(state, "nothing rendered");
   const int64_t spans = scene.renderer->miSpans;
   const int64_t renders = scene.renderer->miRenders;
   for (auto _ : state) {
@@ -85,7 +86,7 @@ void BM_MemsetRenderBuffers(benchmark::State& state) {
     std::memset(buffers.data(), MESH_TRANSPARENT, buffers.size());
     benchmark::ClobberMemory();
   }
-  if (buffers.front() != MESH_TRANSPARENT || buffers.back() != MESH_TRANSPARENT) state.SkipWithError("memset");
+  if (buffers.front() != MESH_TRANSPARENT || buffers.back() != MESH_TRANSPARENT) bench::Refuse(state, "memset");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
@@ -93,3 +94,7 @@ void BM_MemsetRenderBuffers(benchmark::State& state) {
 
 BENCHMARK(BM_MeshFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemsetRenderBuffers)->Unit(benchmark::kMicrosecond);
+
+// No library draws this model the same way: the limit only (the bytes the
+// frame's renders clear). The goal, under 2.5 ms a frame, is its time above.
+ZARBO_COMPARE("50 cars of 200 polygons, one frame", "BM_MeshFrame", "", "BM_MemsetRenderBuffers");

@@ -1,12 +1,13 @@
 // Path finding: one grid search on a 128 x 128 map with walls (short, long
 // and without a path), each against a plain textbook A* with a binary heap
-// on the same grid (same step costs and corner rule, an admissible octile
-// heuristic); the path scheduler's tick with 100 person searches pending, as
+// on the same grid (same step costs, corner rule and heuristic; the same
+// path checked once); the path scheduler's tick with 100 person searches pending, as
 // a share of the 50 ms frame ("frame_percent": 100 = the whole frame), and
 // the number of ticks those searches take; a tick spending its 480
 // expansions on one long search; a car route over a grid of 7 x 7 junctions.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <queue>
@@ -53,39 +54,62 @@ constexpr Search kShort{2, 2, 7, 12};
 constexpr Search kLong{1, 1, 126, 126};
 constexpr Search kNoPath{1, 1, 100, 100};
 
-// The peer: textbook A* with a binary heap, closed flags and best-g table.
+// The peer: textbook A* with a binary heap of (f, order of entry) on the
+// same grid, with the same heuristic (the squared straight-line distance),
+// step costs and corner rule, a newer entry going ahead of an older one of
+// equal f. A cell found again at a lower cost gets a new entry (the old one
+// is passed over when it comes up). Its tables are stamped with the search's
+// number, so nothing is refilled between searches.
 struct TextbookAStar {
+  struct Entry {
+    int32_t f;
+    uint32_t order;
+    int32_t cell;
+  };
   std::vector<int32_t> g = std::vector<int32_t>(MAP_SIZE * MAP_SIZE);
-  std::vector<uint8_t> closed = std::vector<uint8_t>(MAP_SIZE * MAP_SIZE);
+  std::vector<int32_t> parent = std::vector<int32_t>(MAP_SIZE * MAP_SIZE);
+  std::vector<uint32_t> seen = std::vector<uint32_t>(MAP_SIZE * MAP_SIZE);    // stamp: g and parent hold
+  std::vector<uint32_t> closed = std::vector<uint32_t>(MAP_SIZE * MAP_SIZE);  // stamp: expanded
+  std::vector<Entry> heap;
+  uint32_t stamp = 0;
   int32_t expansions = 0;
 
   static int32_t H(int32_t x, int32_t y, int32_t gx, int32_t gy) {
-    const int32_t dx = std::abs(gx - x), dy = std::abs(gy - y);
-    return 2 * std::max(dx, dy) + std::min(dx, dy);
+    const int32_t dx = gx - x, dy = gy - y;
+    return dx * dx + dy * dy;
   }
-  // The path's cost, or -1 without a path.
+  // a comes out after b
+  static bool Later(const Entry& a, const Entry& b) { return a.f != b.f ? a.f > b.f : a.order < b.order; }
+  // The goal cell, or -1 without a path; the path runs back through parent.
   int32_t mRun(const Map& map, const Search& s) {
-    std::fill(g.begin(), g.end(), INT32_MAX);
-    std::fill(closed.begin(), closed.end(), 0);
+    ++stamp;
+    heap.clear();
     expansions = 0;
+    uint32_t order = 0;
     auto free = [&map, &s](int32_t x, int32_t y) {
       if (x < 0 || y < 0 || x >= MAP_SIZE || y >= MAP_SIZE) return false;
       if (x == s.sx && y == s.sy) return true;
       return (map.cells[x + y * MAP_SIZE].flags & MapCellFlag_Blocked) == 0;
     };
-    using Entry = std::pair<int32_t, int32_t>;  // f, cell
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    auto push = [&](int32_t f, int32_t cell) {
+      heap.push_back(Entry{f, order++, cell});
+      std::push_heap(heap.begin(), heap.end(), Later);
+    };
     const int32_t start = s.sx + s.sy * MAP_SIZE, goal = s.gx + s.gy * MAP_SIZE;
     g[start] = 0;
-    open.emplace(H(s.sx, s.sy, s.gx, s.gy), start);
+    parent[start] = -1;
+    seen[start] = stamp;
+    push(H(s.sx, s.sy, s.gx, s.gy), start);
     static constexpr int32_t dx[8] = {0, 1, 0, -1, -1, 1, 1, -1};
     static constexpr int32_t dy[8] = {-1, 0, 1, 0, -1, -1, 1, 1};
-    while (!open.empty()) {
-      const int32_t cell = open.top().second;
-      open.pop();
-      if (closed[cell]) continue;
-      closed[cell] = 1;
-      if (cell == goal) return g[cell];
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), Later);
+      const Entry top = heap.back();
+      heap.pop_back();
+      const int32_t cell = top.cell;
+      if (closed[cell] == stamp || top.f != g[cell] + H(cell % MAP_SIZE, cell / MAP_SIZE, s.gx, s.gy)) continue;
+      closed[cell] = stamp;
+      if (cell == goal) return cell;
       ++expansions;
       const int32_t x = cell % MAP_SIZE, y = cell / MAP_SIZE;
       bool straight[4];
@@ -100,22 +124,34 @@ struct TextbookAStar {
         if (!(i < 4 ? straight[i] : free(nx, ny))) continue;
         const int32_t n = nx + ny * MAP_SIZE;
         const int32_t cost = g[cell] + (i < 4 ? 2 : 3);
-        if (closed[n] || cost >= g[n]) continue;
+        if (closed[n] == stamp || (seen[n] == stamp && cost >= g[n])) continue;
         g[n] = cost;
-        open.emplace(cost + H(nx, ny, s.gx, s.gy), n);
+        parent[n] = cell;
+        seen[n] = stamp;
+        push(cost + H(nx, ny, s.gx, s.gy), n);
       }
     }
     return -1;
   }
+  // The path found last, start to goal, as cells.
+  std::vector<int32_t> mPath(int32_t goal) const {
+    std::vector<int32_t> cells;
+    for (int32_t c = goal; c >= 0; c = parent[static_cast<std::size_t>(c)]) cells.insert(cells.begin(), c);
+    return cells;
+  }
 };
 
-// Ours: one request run to its end without a budget, then released.
-int32_t RunOurs(AStar& finder, const Search& s, int32_t* expansions) {
+// Ours: one request run to its end without a budget, then released; the
+// path's cells, start to goal, to `cells` when asked.
+int32_t RunOurs(AStar& finder, const Search& s, int32_t* expansions, std::vector<int32_t>* cells = nullptr) {
   AStarRequest* request = finder.mStartRequest(nullptr, s.sx, s.sy, s.gx, s.gy, AStarMode_Unblocked);
   finder.mResetFrameCounters();
   finder.mRunRequest(request, 0, 1);
   *expansions = finder.miExpansionsThisFrame;
   const int32_t found = request->result == AStarResult_Found ? finder.mPathLength(*request) : -1;
+  if (cells && found >= 0)
+    for (int32_t p = request->pathHead; p >= 0; p = finder.mGetPathNode(p).next)
+      cells->push_back(finder.mGetPathNode(p).column + finder.mGetPathNode(p).row * MAP_SIZE);
   request->mRelease();
   return found;
 }
@@ -127,8 +163,11 @@ void OursCase(benchmark::State& state, const Search& s) {
   finder.mSetMap(&scope.map());
   TextbookAStar peer;
   int32_t expansions = 0;
-  if ((RunOurs(finder, s, &expansions) < 0) != (peer.mRun(scope.map(), s) < 0)) {
-    bench::Refuse(state, "ours and the peer disagree on whether there is a path");
+  std::vector<int32_t> ours;
+  RunOurs(finder, s, &expansions, &ours);
+  const int32_t goal = peer.mRun(scope.map(), s);
+  if (ours != (goal >= 0 ? peer.mPath(goal) : std::vector<int32_t>{})) {
+    bench::Refuse(state, "ours and the peer found different paths");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(RunOurs(finder, s, &expansions));

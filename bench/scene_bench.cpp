@@ -6,9 +6,11 @@
 // and the steady state (items move, the camera stays). Screens of 800 x 600
 // (view 800 x 496) and 1600 x 1200 (view 1600 x 1096).
 //
-// Peers: the same tiles and sprite layers drawn with SDL_BlitSurface (8-bit
-// keyed images converted to 5-6-5 with SDL's RLE; no lights, no models), and a
-// memcpy of the screen's bytes. Goal: a full 800 x 600 frame well under 10 %
+// No library draws this scene: the table sets each case against its limit
+// only, a memcpy of the screen's bytes. BM_SdlIndication* are an indication
+// and no peer: SDL_BlitSurface drawing a smaller scene of rectangular tiles
+// and person layers (8-bit keyed images converted to 5-6-5 with SDL's RLE;
+// no lights, models, sorting or screen copy), its pixels not compared. Goal: a full 800 x 600 frame well under 10 %
 // of a 50 ms frame, 1600 x 1200 under 25 %.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -315,8 +317,8 @@ void BM_Scene1600DayJump(benchmark::State& s) { Ours(s, 1600, 1200, false, true)
 void BM_Scene1600DaySteady(benchmark::State& s) { Ours(s, 1600, 1200, false, false); }
 void BM_Scene1600NightJump(benchmark::State& s) { Ours(s, 1600, 1200, true, true); }
 void BM_Scene1600NightSteady(benchmark::State& s) { Ours(s, 1600, 1200, true, false); }
-void BM_Sdl800(benchmark::State& s) { Sdl(s, 800, 600); }
-void BM_Sdl1600(benchmark::State& s) { Sdl(s, 1600, 1200); }
+void BM_SdlIndication800(benchmark::State& s) { Sdl(s, 800, 600); }
+void BM_SdlIndication1600(benchmark::State& s) { Sdl(s, 1600, 1200); }
 void BM_Copy800(benchmark::State& s) { Copy(s, 800, 600); }
 void BM_Copy1600(benchmark::State& s) { Copy(s, 1600, 1200); }
 
@@ -328,19 +330,19 @@ BENCHMARK(BM_Scene1600DayJump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene1600DaySteady)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene1600NightJump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Scene1600NightSteady)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sdl800)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sdl1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlIndication800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlIndication1600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Copy1600)->Unit(benchmark::kMillisecond);
 
-ZARBO_COMPARE("800x600 day, camera jump", "BM_Scene800DayJump", "BM_Sdl800", "BM_Copy800");
-ZARBO_COMPARE("800x600 day, steady", "BM_Scene800DaySteady", "BM_Sdl800", "BM_Copy800");
-ZARBO_COMPARE("800x600 night, camera jump", "BM_Scene800NightJump", "BM_Sdl800", "BM_Copy800");
-ZARBO_COMPARE("800x600 night, steady", "BM_Scene800NightSteady", "BM_Sdl800", "BM_Copy800");
-ZARBO_COMPARE("1600x1200 day, camera jump", "BM_Scene1600DayJump", "BM_Sdl1600", "BM_Copy1600");
-ZARBO_COMPARE("1600x1200 day, steady", "BM_Scene1600DaySteady", "BM_Sdl1600", "BM_Copy1600");
-ZARBO_COMPARE("1600x1200 night, camera jump", "BM_Scene1600NightJump", "BM_Sdl1600", "BM_Copy1600");
-ZARBO_COMPARE("1600x1200 night, steady", "BM_Scene1600NightSteady", "BM_Sdl1600", "BM_Copy1600");
+ZARBO_COMPARE("800x600 day, camera jump", "BM_Scene800DayJump", "", "BM_Copy800");
+ZARBO_COMPARE("800x600 day, steady", "BM_Scene800DaySteady", "", "BM_Copy800");
+ZARBO_COMPARE("800x600 night, camera jump", "BM_Scene800NightJump", "", "BM_Copy800");
+ZARBO_COMPARE("800x600 night, steady", "BM_Scene800NightSteady", "", "BM_Copy800");
+ZARBO_COMPARE("1600x1200 day, camera jump", "BM_Scene1600DayJump", "", "BM_Copy1600");
+ZARBO_COMPARE("1600x1200 day, steady", "BM_Scene1600DaySteady", "", "BM_Copy1600");
+ZARBO_COMPARE("1600x1200 night, camera jump", "BM_Scene1600NightJump", "", "BM_Copy1600");
+ZARBO_COMPARE("1600x1200 night, steady", "BM_Scene1600NightSteady", "", "BM_Copy1600");
 
 }  // namespace
 }  // namespace zarbo

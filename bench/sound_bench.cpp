@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sound_mixer.h"
+#include "support/ratios.h"
 
 using namespace zarbo;
 
@@ -99,7 +100,7 @@ void BM_Mix16Stereo44100(benchmark::State& state) {
     MixSecond(check.mixer, ours);
     SdlMixSecond(check.data, theirs);
     if (ours != theirs) {
-      state.SkipWithError("SDL_MixAudioFormat mixed other samples");
+      bench::Refuse(state, "SDL_MixAudioFormat mixed other samples");
       return;
     }
   }
@@ -135,3 +136,9 @@ BENCHMARK(BM_Mix16Resampled22050Mono)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix16Stereo44100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlMixAudioFormat16Stereo44100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyOutputSecond)->Unit(benchmark::kMillisecond);
+
+ZARBO_COMPARE("16 voices, 1 s, 44100 Hz stereo", "BM_Mix16Stereo44100", "BM_SdlMixAudioFormat16Stereo44100",
+              "BM_MemcpyOutputSecond");
+// Resampled, with volume and pan: SDL has no peer for that; the limit only.
+ZARBO_COMPARE("16 voices, 1 s, 22050 Hz mono resampled", "BM_Mix16Resampled22050Mono", "",
+              "BM_MemcpyOutputSecond");
