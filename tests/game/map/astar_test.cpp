@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,6 +234,46 @@ TEST_F(AStarTest, LongDetourKeepsItsCosts) {
   mRunToEnd(finder, request, 0);
   EXPECT_EQ(request->result, AStarResult_Found);
   EXPECT_EQ(finder.mPathLength(*request), 64 * 128 + 63);
+}
+
+// The open list against the plain list it stands for: a node goes ahead of
+// the first node whose f (as it stands now) is at least its own, and a node
+// whose f goes down keeps its place. Random inserts, lowerings and takes,
+// over few and many distinct f values, give the same nodes in the same order.
+TEST(AStarOpenListTest, SameOrderAsTheSortedList) {
+  std::mt19937 random(5);
+  for (int32_t trial = 0; trial < 200; ++trial) {
+    std::vector<AStarNode> nodes(3000);
+    AStarOpenList open;
+    std::vector<int32_t> plain;
+    int32_t made = 0;
+    const int32_t spread = trial % 2 ? 20 : 500;
+    for (int32_t step = 0; step < 2000; ++step) {
+      const uint32_t what = random() % 10;
+      if (what < 5 && made < int32_t(nodes.size())) {
+        const int32_t n = made++;
+        nodes[size_t(n)].f = int32_t(random() % uint32_t(spread));
+        open.mInsert(nodes, n);
+        size_t at = 0;
+        while (at < plain.size() && nodes[size_t(plain[at])].f < nodes[size_t(n)].f) ++at;
+        plain.insert(plain.begin() + std::ptrdiff_t(at), n);
+      } else if (what < 7 && !plain.empty()) {
+        const int32_t n = plain[random() % plain.size()];
+        const int32_t old = nodes[size_t(n)].f;
+        if (old == 0) continue;
+        nodes[size_t(n)].f = old - 1 - int32_t(random() % uint32_t(old));
+        open.mLowered(nodes, n, old);
+      } else if (!plain.empty()) {
+        ASSERT_EQ(open.mPop(nodes), plain.front()) << "trial " << trial << ", step " << step;
+        plain.erase(plain.begin());
+      }
+    }
+    std::vector<int32_t> rest;
+    open.mDrain([&](int32_t n) { rest.push_back(n); });
+    EXPECT_EQ(rest, plain) << "trial " << trial;
+    EXPECT_TRUE(open.mEmpty());
+    EXPECT_EQ(open.mPop(nodes), -1);
+  }
 }
 
 }  // namespace
