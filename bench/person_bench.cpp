@@ -1,6 +1,6 @@
 // Persons per tick: 1000 civilians walking the network of walkways and 100
-// criminals on routes, against the same persons standing (their processor with nothing
-// to do) and against the object manager's update of every pool full.
+// criminals on routes, against the same persons standing (told to stand: their
+// processor with nothing to do, checked to move none of them) and against the object manager's update of every pool full.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -80,7 +80,13 @@ std::vector<Person*> Populate(GameWorldScope& scope, bool moving) {
     const int32_t row = (i % 64) * 2, column = 1 + (i * 7) % 126;
     Person* p = NewPerson(scope, ObjectTypeCivilian, CellPoint(column, row, 0x8000, 0x8000), (i & 1) ? 6 : 2);
     if (!p) return {};
-    if (moving) p->mSetCommandAnim(PersonCommand_ToNode, p->walkSpeed, 42);
+    if (moving) {
+      p->mSetCommandAnim(PersonCommand_ToNode, p->walkSpeed, 42);
+    } else {
+      // A civilian starts on the walkways by itself: this one is told to stand.
+      p->mSetCommand(PersonCommand_Null);
+      p->speed = 0;
+    }
     persons.push_back(p);
   }
   for (int32_t i = 0; i < kRouted; ++i) {
@@ -91,6 +97,9 @@ std::vector<Person*> Populate(GameWorldScope& scope, bool moving) {
       p->speed = p->walkSpeed;
       p->mSetCommand(PersonCommand_WaitTillFinishedPath);
       p->miOrderCode = PersonCommand_WaitTillFinishedPath;
+    } else {
+      p->mSetCommand(PersonCommand_Null);
+      p->speed = 0;
     }
     persons.push_back(p);
   }
@@ -114,11 +123,13 @@ void RunPersons(benchmark::State& state, bool moving) {
   std::vector<Person*> persons = Populate(scope, moving);
   if (persons.size() != kWalkers + kRouted) return bench::Refuse(state, "the pools ran short");
   std::vector<Person*> routed(persons.end() - kRouted, persons.end());
-  std::vector<FixedVector3> starts;
-  for (Person* p : persons) starts.push_back(p->position);
   // A few ticks first: the routed persons reach their first waypoint,
   // underfoot, and turn (one step a tick) before they move.
   for (int32_t tick = 0; tick < 4; ++tick) scope.objects().mUpdateAll();
+  // Then one tick moves every person of the moving case and none of the other.
+  std::vector<FixedVector3> starts;
+  for (Person* p : persons) starts.push_back(p->position);
+  scope.objects().mUpdateAll();
   CheckOutcome(state, scope, persons, starts, moving);
   for (auto _ : state) {
     scope.objects().mUpdateAll();
