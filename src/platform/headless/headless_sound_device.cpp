@@ -116,11 +116,14 @@ void HeadlessSoundDevice::mMixLocked(uint64_t frames) {
 
 void HeadlessSoundDevice::mKeepLocked(const int16_t* samples, size_t count) {
   const size_t capacity = 2 * mLimit;
-  if (mRing.size() != capacity) {
+  if (mRingCapacity != capacity) {
+    // Reserved, not filled: the memory is touched as samples arrive.
     std::vector<int16_t> kept = mKeptLocked();
-    mRing.assign(capacity, 0);
+    mRing = std::vector<int16_t>();
+    mRing.reserve(capacity);
+    mRingCapacity = capacity;
     const size_t keep = std::min(kept.size(), capacity);
-    std::copy(kept.end() - static_cast<std::ptrdiff_t>(keep), kept.end(), mRing.begin());
+    mRing.insert(mRing.end(), kept.end() - static_cast<std::ptrdiff_t>(keep), kept.end());
     mRingFilled = keep;
     mRingAt = keep % capacity;
   }
@@ -128,18 +131,29 @@ void HeadlessSoundDevice::mKeepLocked(const int16_t* samples, size_t count) {
     samples += count - capacity;
     count = capacity;
   }
+  if (mRing.size() < capacity) {
+    // Still filling: appended, up to the ring's size.
+    const size_t take = std::min(count, capacity - mRing.size());
+    mRing.insert(mRing.end(), samples, samples + take);
+    samples += take;
+    count -= take;
+    mRingFilled = mRing.size();
+    mRingAt = mRing.size() % capacity;
+  }
+  if (count == 0) return;
   const size_t first = std::min(count, capacity - mRingAt);
   std::copy_n(samples, first, mRing.data() + mRingAt);
   std::copy_n(samples + first, count - first, mRing.data());
   mRingAt = (mRingAt + count) % capacity;
-  mRingFilled = std::min(mRingFilled + count, capacity);
+  mRingFilled = capacity;
 }
 
 std::vector<int16_t> HeadlessSoundDevice::mKeptLocked() const {
   std::vector<int16_t> kept(mRingFilled);
   if (mRingFilled == 0) return kept;
+  // Not yet full, the ring holds its samples in order from its start.
   const size_t capacity = mRing.size();
-  const size_t start = (mRingAt + capacity - mRingFilled) % capacity;
+  const size_t start = mRingFilled < capacity ? 0 : mRingAt;
   const size_t first = std::min(mRingFilled, capacity - start);
   std::copy_n(mRing.data() + start, first, kept.data());
   std::copy_n(mRing.data(), mRingFilled - first, kept.data() + first);
@@ -184,6 +198,7 @@ void HeadlessSoundDevice::mClearCapture() {
   std::lock_guard<std::recursive_mutex> call(mCallMutex());
   std::lock_guard<std::mutex> output(mOutputLock);
   mCatchUpLocked();
+  mRing.clear();
   mRingFilled = 0;
   mRingAt = 0;
 }
@@ -193,8 +208,8 @@ void HeadlessSoundDevice::mSetCaptureLimit(size_t frames) {
   std::lock_guard<std::mutex> output(mOutputLock);
   std::vector<int16_t> kept = mKeptLocked();
   mLimit = std::max<size_t>(frames, 1);
-  mRing.clear();
-  mRingFilled = mRingAt = 0;
+  mRing = std::vector<int16_t>();
+  mRingCapacity = mRingFilled = mRingAt = 0;
   mKeepLocked(kept.data(), kept.size());
 }
 

@@ -68,10 +68,11 @@ class HeadlessSoundDevice final : public SoundDevice {
   bool mFollowing = false;
   uint64_t mClockStart = 0;
   uint64_t mClockFrames = 0;  // mixed for the clock since the output opened
-  // The kept output is a ring of 2 * mLimit samples, laid out once: mixing
-  // writes into it in place and never moves or grows it.
+  // The kept output is a ring of 2 * mLimit samples, reserved once: it fills
+  // up in place, then the newest samples overwrite the oldest; it never moves.
   std::vector<int16_t> mRing;
-  size_t mRingAt = 0;      // where the next sample goes
+  size_t mRingCapacity = 0;
+  size_t mRingAt = 0;      // where the next sample goes, once full
   size_t mRingFilled = 0;  // samples held
   std::vector<int16_t> mMixChunk;
   uint64_t mTotalFrames = 0;
