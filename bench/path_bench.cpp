@@ -57,9 +57,10 @@ constexpr Search kNoPath{1, 1, 100, 100};
 // The peer: textbook A* with a binary heap of (f, order of entry) on the
 // same grid, with the same heuristic (the squared straight-line distance),
 // step costs and corner rule, a newer entry going ahead of an older one of
-// equal f. A cell found again at a lower cost gets a new entry (the old one
-// is passed over when it comes up). Its tables are stamped with the search's
-// number, so nothing is refilled between searches.
+// equal f. A cell found again at a lower cost takes that cost and the new
+// parent and keeps its entry (expanded or not), as ours does, so that both
+// find the same path. Its tables are stamped with the search's number, so
+// nothing is refilled between searches.
 struct TextbookAStar {
   struct Entry {
     int32_t f;
@@ -68,8 +69,7 @@ struct TextbookAStar {
   };
   std::vector<int32_t> g = std::vector<int32_t>(MAP_SIZE * MAP_SIZE);
   std::vector<int32_t> parent = std::vector<int32_t>(MAP_SIZE * MAP_SIZE);
-  std::vector<uint32_t> seen = std::vector<uint32_t>(MAP_SIZE * MAP_SIZE);    // stamp: g and parent hold
-  std::vector<uint32_t> closed = std::vector<uint32_t>(MAP_SIZE * MAP_SIZE);  // stamp: expanded
+  std::vector<uint32_t> seen = std::vector<uint32_t>(MAP_SIZE * MAP_SIZE);  // stamp: g and parent hold
   std::vector<Entry> heap;
   uint32_t stamp = 0;
   int32_t expansions = 0;
@@ -107,8 +107,6 @@ struct TextbookAStar {
       const Entry top = heap.back();
       heap.pop_back();
       const int32_t cell = top.cell;
-      if (closed[cell] == stamp || top.f != g[cell] + H(cell % MAP_SIZE, cell / MAP_SIZE, s.gx, s.gy)) continue;
-      closed[cell] = stamp;
       if (cell == goal) return cell;
       ++expansions;
       const int32_t x = cell % MAP_SIZE, y = cell / MAP_SIZE;
@@ -124,7 +122,13 @@ struct TextbookAStar {
         if (!(i < 4 ? straight[i] : free(nx, ny))) continue;
         const int32_t n = nx + ny * MAP_SIZE;
         const int32_t cost = g[cell] + (i < 4 ? 2 : 3);
-        if (closed[n] == stamp || (seen[n] == stamp && cost >= g[n])) continue;
+        if (seen[n] == stamp) {
+          if (cost < g[n]) {
+            g[n] = cost;
+            parent[n] = cell;
+          }
+          continue;
+        }
         g[n] = cost;
         parent[n] = cell;
         seen[n] = stamp;

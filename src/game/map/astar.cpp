@@ -43,11 +43,10 @@ void AStarOpenList::mClear() {
   mFirst = 0;
 }
 
-void AStarOpenList::mRefreshMax(const std::vector<AStarNode>& nodes, int32_t b) {
+void AStarOpenList::mRefreshMax(int32_t b) {
   const Block& block = mBlocks[static_cast<size_t>(b)];
   int32_t most = INT32_MIN;
-  for (int32_t k = 0; k < block.count; ++k)
-    most = std::max(most, nodes[static_cast<size_t>(block.nodes[block.start + k])].f);
+  for (int32_t k = 0; k < block.count; ++k) most = std::max(most, block.f[block.start + k]);
   mMax[static_cast<size_t>(b)] = most;
 }
 
@@ -56,6 +55,7 @@ int32_t AStarOpenList::mPop(std::vector<AStarNode>& nodes) {
   const int32_t b = mOrder[mFirst];
   Block& block = mBlocks[static_cast<size_t>(b)];
   const int32_t n = block.nodes[block.start];
+  const int32_t f = block.f[block.start];
   ++block.start;
   --block.count;
   AStarNode& node = nodes[static_cast<size_t>(n)];
@@ -70,8 +70,8 @@ int32_t AStarOpenList::mPop(std::vector<AStarNode>& nodes) {
       mOrder.erase(mOrder.begin(), mOrder.begin() + static_cast<std::ptrdiff_t>(mFirst));
       mFirst = 0;
     }
-  } else if (node.f == mMax[static_cast<size_t>(b)]) {
-    mRefreshMax(nodes, b);
+  } else if (f == mMax[static_cast<size_t>(b)]) {
+    mRefreshMax(b);
   }
   return n;
 }
@@ -97,8 +97,9 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
   } else {
     b = mOrder[at];
     const Block& block = mBlocks[static_cast<size_t>(b)];
+    const int32_t* fs = block.f + block.start;
     k = 0;
-    while (nodes[static_cast<size_t>(block.nodes[block.start + k])].f < f) ++k;
+    while (fs[k] < f) ++k;
   }
   Block* block = &mBlocks[static_cast<size_t>(b)];
   if (block->count == kBlock) {
@@ -108,12 +109,13 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
     block = &mBlocks[static_cast<size_t>(b)];
     Block& upper = mBlocks[static_cast<size_t>(fresh)];
     std::copy_n(block->nodes + block->start + half, kBlock - half, upper.nodes);
+    std::copy_n(block->f + block->start + half, kBlock - half, upper.f);
     upper.count = kBlock - half;
     block->count = half;
     for (int32_t i = 0; i < upper.count; ++i) nodes[static_cast<size_t>(upper.nodes[i])].openBlock = fresh;
     mOrder.insert(mOrder.begin() + static_cast<std::ptrdiff_t>(at) + 1, fresh);
-    mRefreshMax(nodes, b);
-    mRefreshMax(nodes, fresh);
+    mRefreshMax(b);
+    mRefreshMax(fresh);
     if (k > half) {
       b = fresh;
       block = &upper;
@@ -122,11 +124,15 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
   }
   if (block->start + block->count == kBlock) {
     std::copy_n(block->nodes + block->start, block->count, block->nodes);
+    std::copy_n(block->f + block->start, block->count, block->f);
     block->start = 0;
   }
   int32_t* items = block->nodes + block->start;
+  int32_t* fs = block->f + block->start;
   std::copy_backward(items + k, items + block->count, items + block->count + 1);
+  std::copy_backward(fs + k, fs + block->count, fs + block->count + 1);
   items[k] = n;
+  fs[k] = f;
   ++block->count;
   nodes[static_cast<size_t>(n)].openBlock = b;
   if (block->count == 1 || f > mMax[static_cast<size_t>(b)]) mMax[static_cast<size_t>(b)] = f;
@@ -134,7 +140,12 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
 
 void AStarOpenList::mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t oldF) {
   const int32_t b = nodes[static_cast<size_t>(n)].openBlock;
-  if (b >= 0 && oldF == mMax[static_cast<size_t>(b)]) mRefreshMax(nodes, b);
+  if (b < 0) return;
+  Block& block = mBlocks[static_cast<size_t>(b)];
+  int32_t k = block.start;
+  while (block.nodes[k] != n) ++k;
+  block.f[k] = nodes[static_cast<size_t>(n)].f;
+  if (oldF == mMax[static_cast<size_t>(b)]) mRefreshMax(b);
 }
 
 
@@ -166,7 +177,6 @@ void AStar::mEnsurePools() {
   miFreePathNode = -1;
   nodes.reserve(static_cast<std::size_t>(moCapacity.searchNodes));
   miFreeNode = -1;
-  miUsedNode = -1;
   miUsedNodes = 0;
 }
 
@@ -238,35 +248,26 @@ int32_t AStar::mFreePathNodeCount() const {
   return n;
 }
 
+// A node in use is counted and on no list; a free one is on the free list.
 int32_t AStar::mTakeNode() {
   int32_t n = miFreeNode;
   if (n >= 0) {
     miFreeNode = nodes[static_cast<std::size_t>(n)].poolNext;
-    if (miFreeNode >= 0) nodes[static_cast<std::size_t>(miFreeNode)].poolPrevious = -1;
   } else {
     if (static_cast<int32_t>(nodes.size()) >= moCapacity.searchNodes) return -1;
     nodes.emplace_back();
     n = static_cast<int32_t>(nodes.size() - 1);
   }
-  AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  node.poolPrevious = -1;
-  node.poolNext = miUsedNode;
-  if (miUsedNode >= 0) nodes[static_cast<std::size_t>(miUsedNode)].poolPrevious = n;
-  miUsedNode = n;
+  nodes[static_cast<std::size_t>(n)].poolNext = -1;
   ++miUsedNodes;
   return n;
 }
 
 void AStar::mReturnNode(int32_t n) {
   AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  if (node.poolPrevious >= 0)
-    nodes[static_cast<std::size_t>(node.poolPrevious)].poolNext = node.poolNext;
-  else
-    miUsedNode = node.poolNext;
-  if (node.poolNext >= 0) nodes[static_cast<std::size_t>(node.poolNext)].poolPrevious = node.poolPrevious;
-  node = AStarNode{};
+  node.state = 0;
+  node.openBlock = -1;
   node.poolNext = miFreeNode;
-  if (miFreeNode >= 0) nodes[static_cast<std::size_t>(miFreeNode)].poolPrevious = n;
   miFreeNode = n;
   if (miUsedNodes <= 0)
     XTrace("Free'ed to many AStarNodes");

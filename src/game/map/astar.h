@@ -47,7 +47,7 @@ struct PathNode {
 // A node of a running search. g and f are kept in 32 bits so that long
 // detours cannot wrap them.
 struct AStarNode {
-  int32_t poolNext = -1, poolPrevious = -1;
+  int32_t poolNext = -1;  // the next free node
   int32_t f = 0, h = 0, g = 0;
   uint16_t column = 0, row = 0, cellIndex = 0;
   int32_t parent = -1;
@@ -85,11 +85,12 @@ class AStarOpenList {
   struct Block {
     int32_t start = 0, count = 0;
     int32_t nodes[kBlock];
+    int32_t f[kBlock];  // each node's f, kept with it
   };
   void mClear();
   int32_t mNewBlock();
   void mFreeBlock(int32_t b);
-  void mRefreshMax(const std::vector<AStarNode>& nodes, int32_t b);
+  void mRefreshMax(int32_t b);
 
   std::vector<Block> mBlocks;
   std::vector<int32_t> mMax;       // per block, the largest f it holds
@@ -168,7 +169,7 @@ class AStar {
   std::vector<PathNode> pathNodes;
   int32_t miFreePathNode = -1;
   std::vector<AStarNode> nodes;
-  int32_t miFreeNode = -1, miUsedNode = -1, miUsedNodes = 0;
+  int32_t miFreeNode = -1, miUsedNodes = 0;
   Map* mpMap = nullptr;
   bool mbPoolsReady = false;
 };
