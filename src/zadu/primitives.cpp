@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zadu/display_device.h"
 
@@ -43,17 +46,29 @@ struct Tint {
   }
 };
 
-// n pixels of colour c: memset when both bytes agree, otherwise eight-byte
-// stores of four pixels.
+// n pixels of colour c: memset when both bytes agree; otherwise the first
+// pixels (up to 4 KB) are written and doubled in place, and the rest copied
+// from them, a cache-warm 4 KB at a time.
 void Fill16(uint8_t* p, size_t n, uint16_t c) {
+  if (n == 0) return;
   if ((c & 0xFF) == (c >> 8)) {
     std::memset(p, c & 0xFF, n * 2);
     return;
   }
-  const uint64_t four = uint64_t{c} * 0x0001000100010001ull;
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) std::memcpy(p + 2 * i, &four, 8);
-  for (; i < n; ++i) std::memcpy(p + 2 * i, &c, 2);
+  const size_t total = n * 2;
+  const size_t head = std::min<size_t>(total, 4096);
+  std::memcpy(p, &c, 2);
+  size_t done = 2;
+  while (done < head) {
+    const size_t step = std::min(done, head - done);
+    std::memcpy(p + done, p, step);
+    done += step;
+  }
+  while (done < total) {
+    const size_t step = std::min(head, total - done);
+    std::memcpy(p + done, p, step);
+    done += step;
+  }
 }
 
 // Rows of pixels, or one run when they lie end to end.
@@ -67,12 +82,22 @@ void ForRows(uint8_t* first, int32_t pitch, int32_t width, int32_t height, Row r
 }
 
 // Every pixel halved (each channel shifted down, its top bit cleared by the
-// mask), plus `add`, four pixels an eight-byte word: a halved channel plus a
-// halved colour cannot carry into the next pixel.
+// mask), plus `add`: eight pixels in SSE2 lanes, or four in an eight-byte
+// word; a halved channel plus a halved colour cannot carry into the next
+// pixel.
 void HalfPlus(uint8_t* p, size_t n, uint16_t mask, uint16_t add) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i m8 = _mm_set1_epi16(static_cast<short>(mask));
+  const __m128i a8 = _mm_set1_epi16(static_cast<short>(add));
+  for (; i + 8 <= n; i += 8) {
+    __m128i* at = reinterpret_cast<__m128i*>(p + 2 * i);
+    const __m128i v = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(v, 1), m8), a8));
+  }
+#endif
   const uint64_t mask4 = uint64_t{mask} * 0x0001000100010001ull;
   const uint64_t add4 = uint64_t{add} * 0x0001000100010001ull;
-  size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     uint64_t w;
     std::memcpy(&w, p + 2 * i, 8);
