@@ -137,8 +137,7 @@ BENCHMARK(BM_Mix16Stereo44100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlMixAudioFormat16Stereo44100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyOutputSecond)->Unit(benchmark::kMillisecond);
 
-ZARBO_COMPARE("16 voices, 1 s, 44100 Hz stereo", "BM_Mix16Stereo44100", "BM_SdlMixAudioFormat16Stereo44100",
-              "BM_MemcpyOutputSecond");
-// Resampled, with volume and pan: SDL has no peer for that; the limit only.
-ZARBO_COMPARE("16 voices, 1 s, 22050 Hz mono resampled", "BM_Mix16Resampled22050Mono", "",
-              "BM_MemcpyOutputSecond");
+// The resampled case has no peer (SDL does not resample with volume and
+// pan per voice) and memcpy of the output is no limit for mixing 16 voices:
+// the table holds the case SDL can do.
+ZARBO_COMPARE("16 voices, 1 s, 44100 Hz stereo", "BM_Mix16Stereo44100", "BM_SdlMixAudioFormat16Stereo44100", "");
