@@ -237,7 +237,7 @@ void WriteMapFlat(ChunkBuilder& b, const LevelMapSpec& m) {
   b.mS32(m.freeHead).mS32(m.usedHead);
   b.mS32(static_cast<int32_t>(m.scripts.size()));
   for (const LevelMapScriptSpec& script : m.scripts) {
-    b.mBytes(Text(script.name, 16)).mBytes(Padded(script.commands, 64)).mBytes(Padded(script.operands, 384));
+    b.mBytes(Padded(std::vector<uint8_t>(script.name.begin(), script.name.end()), 16)).mBytes(Padded(script.commands, 64)).mBytes(Padded(script.operands, 384));
     b.mBytes({script.count.value_or(static_cast<uint8_t>(script.commands.size()))})
         .mBytes(std::vector<uint8_t>(24));
   }

@@ -4,6 +4,8 @@
 
 #include "game/core/game_app.h"
 #include "game/core/game_state.h"
+#include "game/core/world.h"
+#include "game/data/global_data.h"
 #include "game/render/graphics_manager.h"
 #include "game/render/level_block_graphics.h"
 #include "game/sound/sound_effect.h"
@@ -205,7 +207,13 @@ void GameDisplay::mSetSound(int32_t on) {
   const int32_t running = (muFlags & GameDisplayFlag_Sound) ? 1 : 0;
   if (running == (on ? 1 : 0)) return;
   if (running) {
-    SoundEffectFreeAll();  // the effects hold sounds of the engine
+    // Everything that holds a sound of the engine lets it go before the
+    // engine frees them all: the effects, the world's ambience (restarted by
+    // the next tick once sound is back) and end sound, and the voice-overs.
+    SoundEffectFreeAll();
+    XWorld().mReleaseAmbience();
+    XWorld().mReleaseEndSound();
+    if (GlobalData* data = XGameApp().mFindGlobalData()) data->mReleaseVoices();
     SoundEngineShutdown();
     muFlags &= ~GameDisplayFlag_Sound;
   } else if (SoundEngineInit(XApp().mainWindow, 1)) {

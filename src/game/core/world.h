@@ -95,9 +95,12 @@ class World {
   SoundEngineSound* mpEndSound = nullptr;
   uint32_t muEndVoice = 0;
 
- private:
+  // Stop and free the ambience and the end sound (the sound engine is
+  // stopping); the next tick starts the ambience again.
   void mReleaseAmbience();
   void mReleaseEndSound();
+
+ private:
   void mUpdateAmbience();
 };
 

@@ -204,6 +204,17 @@ bool GlobalData::mIsEntryVoicePlaying(const StringEntry* entry) const {
          SoundEngineIsVoicePlaying(entry->muVoiceId);
 }
 
+void GlobalData::mReleaseVoices() {
+  auto release = [](StringEntry& entry) {
+    if (entry.muVoiceId) SoundEngineStopVoice(entry.muVoiceId);
+    entry.muVoiceId = 0;
+    if (entry.mpoVoiceSound) SoundEngineFreeSound(entry.mpoVoiceSound);
+    entry.mpoVoiceSound = nullptr;
+  };
+  for (StringEntry& entry : maoGlobalEntries) release(entry);
+  for (StringEntry& entry : maoLevelEntries) release(entry);
+}
+
 int32_t GlobalData::mStopEntryVoice(StringEntry* entry) {
   if (!mbSoundOn || !entry) return 1;
   if (entry->muVoiceId != 0) {

@@ -114,6 +114,8 @@ class GlobalData {
   int32_t mPlayEntryVoice(StringEntry* entry);
   bool mIsEntryVoicePlaying(const StringEntry* entry) const;
   int32_t mStopEntryVoice(StringEntry* entry);
+  // Stops and frees every entry's voice sound (the sound engine is stopping).
+  void mReleaseVoices();
 
   // Global data the other parts read.
   const char* mGetGlobalString(int32_t n) const;

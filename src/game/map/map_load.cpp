@@ -558,8 +558,10 @@ void Map::mLoadFlat(FILE* stream, uint32_t version, const XChunk& block) {
       script = Script{};
       break;
     }
+    // All 16 bytes are the name: the record's own name field holds 32.
+    static_assert(sizeof(script.name) > sizeof(name));
     std::memcpy(script.name, name, sizeof(name));
-    script.name[sizeof(name) - 1] = 0;
+    script.name[sizeof(name)] = 0;
     mFixScript(script, version);
   }
   if (scriptCount > MAP_SCRIPTS) TraceSkipped("scripts", MAP_SCRIPTS);

@@ -279,6 +279,15 @@ void Object::mEnter(Object* target) {
   }
 }
 
+void Object::mForgetObject(Object* freed) {
+  if (linkedObject == freed) linkedObject = nullptr;
+  if (baseObject == freed) baseObject = nullptr;
+  if (route) {
+    if (route->goalObject == freed) route->goalObject = nullptr;
+    if (route->gateException == freed) route->gateException = nullptr;
+  }
+}
+
 void Object::mLeaveContainer() {
   if (!container) return;
   container->children.mRemoveFromList(&siblingLink);
@@ -361,10 +370,10 @@ int32_t Object::mFindObjectsInRadius(const XFixed* radius, Object** out, int32_t
   const int32_t cx = (position.x.raw >> 16) & 0x7f;
   const int32_t cy = (position.y.raw >> 16) & 0x7f;
   int32_t count = 0;
-  for (int32_t i = cx - rc; i <= cx + rc; ++i) {
-    for (int32_t j = cy - rc; j <= cy + rc; ++j) {
-      const int32_t ci = i & 0x7f;
-      const int32_t cj = j & 0x7f;
+  // Only the map's own cells: a range past an edge does not wrap round to the
+  // other side, nor visit a cell twice.
+  for (int32_t ci = std::max(cx - rc, 0); ci <= std::min(cx + rc, MAP_SIZE - 1); ++ci) {
+    for (int32_t cj = std::max(cy - rc, 0); cj <= std::min(cy + rc, MAP_SIZE - 1); ++cj) {
       // Measured to the cell's corner, in 1/32 cell.
       const int64_t dx = (static_cast<int64_t>(position.x.raw) - (int64_t{ci} << 16)) >> 11;
       const int64_t dy = (static_cast<int64_t>(position.y.raw) - (int64_t{cj} << 16)) >> 11;

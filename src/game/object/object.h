@@ -43,6 +43,9 @@ class Object {
   virtual void mSubmitDraw() {}
   virtual int32_t mCanBeHitBy(Object* other) { return hitPoints != 0 && other != this ? 1 : 0; }
   virtual void mOnFree() {}
+  // Called on every object in play when `freed` goes back to its pool: the
+  // object lets go of every pointer it keeps to it.
+  virtual void mForgetObject(Object* freed);
   virtual int32_t mCanBeCased(int32_t /*isNight*/) { return 0; }
   virtual int32_t mCanBeRobbed(int32_t /*isNight*/) { return 0; }
   virtual int32_t mIsWorkable() { return 0; }

@@ -63,8 +63,11 @@ int32_t Key::mLoad(FILE* file, const XChunk& table, ObjectManager& manager) {
         sub.mReadS16(&value);
         break;
       default:
-        TraceUnknown(id);
-        break;
+        // The record is broken: it ends here, and the table goes on after
+        // the stray chunk rather than reading the next record into this one.
+        XTrace("Invalid chunkid found in keys! %d", id);
+        sub.mEndRead();
+        return 0;
     }
     sub.mEndRead();
   }
@@ -105,8 +108,10 @@ int32_t Lock::mLoad(FILE* file, const XChunk& table, ObjectManager& manager) {
         if (sub.mReadU16(&u16) == 2) definition = static_cast<int16_t>(u16);
         break;
       default:
+        // As for a key: a stray chunk ends the record.
         TraceUnknown(id);
-        break;
+        sub.mEndRead();
+        return 0;
     }
     sub.mEndRead();
   }
@@ -116,11 +121,10 @@ void ObjectManager::mLoadKeys(XFile& file, const XChunk* block) {
   freeKey = nullptr;  // a file without the free-key chunk has none
   XChunk table;
   BeginExpected(table, file.mpFile, block, ObjectChunk_Keys, "Key chunk not encountered where expected!");
+  // Every record is read in index order, a broken one included: the next
+  // goes on from where it stopped. Past the table's end each reads nothing.
   keysLoaded = 0;
-  for (Key& key : keys) {
-    if (!key.mLoad(file.mpFile, table, *this)) break;
-    ++keysLoaded;
-  }
+  for (Key& key : keys) keysLoaded += key.mLoad(file.mpFile, table, *this);
   table.mEndRead();
   if (file.mu32Version >= ObjectLoad_FreeKeyVersion) {
     XChunk chunk;
@@ -137,10 +141,7 @@ void ObjectManager::mLoadLocks(XFile& file, const XChunk* block) {
   XChunk table;
   BeginExpected(table, file.mpFile, block, ObjectChunk_Locks, "Lock chunk not encountered where expected!");
   locksLoaded = 0;
-  for (Lock& lock : locks) {
-    if (!lock.mLoad(file.mpFile, table, *this)) break;
-    ++locksLoaded;
-  }
+  for (Lock& lock : locks) locksLoaded += lock.mLoad(file.mpFile, table, *this);
   table.mEndRead();
   XChunk chunk;
   BeginExpected(chunk, file.mpFile, block, ObjectChunk_FreeLock, "Free lock chunk not found where expected!");

@@ -4,7 +4,9 @@
 #include "game/core/world.h"
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"
+#include "game/player/player.h"
 #include "game/render/main_view.h"
+#include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {
@@ -225,23 +227,40 @@ void ObjectManager::mFreeObject(Object* object) {
     heat->mForget(object);
   object->heatSource = nullptr;
   if (object->heatLink.list) object->heatLink.list->mRemoveFromList(&object->heatLink);
-  // Objects still inside or attached to it would name a free object.
+  // Objects still inside it get out where its passengers would (a car's
+  // passengers at its exit point); attached ones come off.
   if (object->children.count || object->attached.count) {
-    XTrace("ERROR : Freed object %s %d still holds %d children and %d attached objects\n",
-           ObjectTypeName(object->type), object->poolIndex, object->children.count, object->attached.count);
-    while (Object* child = object->children.mGetFirst()) child->mSetContainer(nullptr);
+    XTrace("Freed object %s %d lets out %d children and %d attached objects\n", ObjectTypeName(object->type),
+           object->poolIndex, object->children.count, object->attached.count);
+    while (Object* child = object->children.mGetFirst()) {
+      child->mLeaveContainer();
+      if (child->container == object) child->mSetContainer(nullptr);
+    }
     while (Object* other = object->attached.mGetFirst()) object->mDetach(other);
   }
+  if (pool) object->mOnFree();
+  mForgetEverywhere(object);
+  if (pool) pool->mRelease(object);
+}
+
+void ObjectManager::mForgetEverywhere(Object* object) {
   if (selected == object) selected = nullptr;
-  if (pool) {
-    object->mOnFree();
-    pool->mRelease(object);
-  }
+  // Every object in play, its container among them, lets go of it; when all
+  // go at once nobody is left to hold it.
+  if (!mbFreeingAll)
+    for (Object* other = active.mGetFirst(); other; other = other->mGetNextActive()) other->mForgetObject(object);
+  // And every holder outside the objects: the player's records, the
+  // interface's panels and the view's picks.
+  XWorld().moPlayer.mForgetObject(object);
+  XInGameInterface().mForgetObject(object);
+  XMainView().mForgetObject(object);
 }
 
 void ObjectManager::mFreeAllObjects() {
   if (!built) return;
+  mbFreeingAll = true;
   while (Object* object = active.mGetFirst()) mFreeObject(object);
+  mbFreeingAll = false;
   shared.fill(nullptr);
   selected = nullptr;
 }

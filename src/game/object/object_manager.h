@@ -77,6 +77,10 @@ class ObjectManager {
   Object* selected = nullptr;
 
  private:
+  // Everything that may keep a pointer to the object lets go of it.
+  void mForgetEverywhere(Object* object);
+  bool mbFreeingAll = false;
+
   struct TypeSlot {
     std::shared_ptr<void> storage;  // the array of the type's class
     Object* first = nullptr;

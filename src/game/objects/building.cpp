@@ -129,6 +129,21 @@ void Building::mInit() {
   PolygonalObject::mInit();
 }
 
+void Building::mForgetObject(Object* freed) {
+  PolygonalObject::mForgetObject(freed);
+  // The recruits after it move up; the current one stays in the count.
+  for (int32_t i = 0; i < miRecruitCount && i < static_cast<int32_t>(recruits.size());) {
+    if (recruits[static_cast<std::size_t>(i)] != freed) {
+      ++i;
+      continue;
+    }
+    for (int32_t k = i; k + 1 < miRecruitCount; ++k)
+      recruits[static_cast<std::size_t>(k)] = recruits[static_cast<std::size_t>(k + 1)];
+    recruits[static_cast<std::size_t>(--miRecruitCount)] = nullptr;
+    if (miCurrentRecruit > i + 1 || miCurrentRecruit > miRecruitCount) --miCurrentRecruit;
+  }
+}
+
 void Building::mOnFree() {
   moWaitingItems.mClear();
   recruits = {};

@@ -72,6 +72,8 @@ class Building : public PolygonalObject {
   void mSubmitDraw() override;
   // The waiting items and recruits are forgotten.
   void mOnFree() override;
+  // A freed recruit leaves the building's list.
+  void mForgetObject(Object* freed) override;
   int32_t mCanBeHitBy(Object*) override { return 1; }
   int32_t mCanBeCased(int32_t /*isNight*/) override { return mCanCaseNow(); }
   int32_t mCanBeRobbed(int32_t /*isNight*/) override { return mCanRobNow(); }

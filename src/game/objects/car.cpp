@@ -200,6 +200,12 @@ void Car::mActivate() {
   miCooldown = Car_Cooldown;
 }
 
+void Car::mForgetObject(Object* freed) {
+  PolygonalObject::mForgetObject(freed);
+  if (static_cast<Object*>(mpNextCar) == freed) mpNextCar = nullptr;
+  if (static_cast<Object*>(mpPreviousCar) == freed) mpPreviousCar = nullptr;
+}
+
 void Car::mOnFree() {
   mLeaveTraffic();
   moCells.mClear(this);
@@ -622,8 +628,8 @@ int32_t Car::mIsOccupied() {
 }
 
 int32_t Car::mIsMissionVehicle() {
-  const LevelRecord* record = GetCurrentLevelRecord();
-  return IsMissionVehicleType(subtype, record ? record->number : 0);
+  // Levels count from 1 here: the first level is the player's level index 0.
+  return IsMissionVehicleType(subtype, XWorld().moPlayer.miLevelIndex + 1);
 }
 
 int32_t Car::mCanBeCased(int32_t /*isNight*/) {

@@ -53,6 +53,7 @@ int32_t CarBrakingDistance(int32_t speed, int32_t acceleration);
 
 class Car : public PolygonalObject {
  public:
+  void mForgetObject(Object* freed) override;
   // ---- Root slots ------------------------------------------------------------
   void mActivate() override;
   void mInit() override;

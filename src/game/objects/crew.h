@@ -85,6 +85,7 @@ struct CrewInventorySlot {
 
 class Crew : public Person {
  public:
+  void mForgetObject(Object* freed) override;
   // Crew flags: bit 0 in play, bit 1 weapon ready, bit 2 selected, bit 3
   // arrested, bit 4 joined, bit 5 the crew flag of mGetCrewFlag.
   int32_t mIsInPlay() override { return muCrewFlags & 1u; }

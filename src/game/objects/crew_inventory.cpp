@@ -373,4 +373,11 @@ void Crew::mSetSelected(int32_t on) {
     muCrewFlags = static_cast<uint8_t>(muCrewFlags & ~CrewFlagBit_Selected);
 }
 
+void Crew::mForgetObject(Object* freed) {
+  Person::mForgetObject(freed);
+  if (mpoUsedObject == freed) mpoUsedObject = nullptr;
+  for (CrewInventorySlot& slot : inventory)
+    if (slot.item == freed) slot.mSet(nullptr);
+}
+
 }  // namespace zarbo

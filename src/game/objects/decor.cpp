@@ -120,6 +120,15 @@ void Decor::mPlace(int32_t newFacing, int32_t link) {
   }
 }
 
+void Decor::mForgetObject(Object* freed) {
+  SpriteObject::mForgetObject(freed);
+  if (moState.mpoIconOwner != freed) return;
+  // The icon goes with its owner, as when its update finds it gone.
+  moState.mpoIconOwner = nullptr;
+  mStopSound();
+  mMarkForFree();
+}
+
 void Decor::mActivate() {
   Object::mActivate();
   const DecorDef& def = GetDecorDef(subtype);

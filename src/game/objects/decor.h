@@ -64,6 +64,7 @@ struct DecorState {
 
 class Decor : public SpriteObject {
  public:
+  void mForgetObject(Object* freed) override;
   void mActivate() override;
   void mInit() override;
   void mUpdate() override;

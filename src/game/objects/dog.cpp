@@ -17,6 +17,12 @@ constexpr int64_t kReplanMoved = 1024;  // a cell, squared, in 1/32 cell
 
 }  // namespace
 
+void Dog::mForgetObject(Object* freed) {
+  Person::mForgetObject(freed);
+  if (mpoHandler == freed) mpoHandler = nullptr;
+  if (mpoChaseTarget == freed) mpoChaseTarget = nullptr;
+}
+
 void Dog::mInit() {
   Person::mInit();
   mu8BuddyGroup = Guard_BuddyGroup;

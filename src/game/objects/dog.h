@@ -16,6 +16,7 @@ constexpr int32_t Dog_Page = 64;
 
 class Dog : public Person {
  public:
+  void mForgetObject(Object* freed) override;
   void mInit() override;
   void mPlace(int32_t newFacing, int32_t link) override;
   void mActivate() override;

@@ -42,9 +42,16 @@ void Guard::mPlace(int32_t newFacing, int32_t link) {
   runSpeed = kGuardRunSpeed;
   size = FixedVector3(XFixed(0xC000), XFixed(0xC000), XFixed(0));
   flags |= (1u << 1) | (1u << 3);
-  mi16KindValue = 20;
+  mi16KindValue = mHeatStrengthOf(type);
   mu8BuddyGroup = Guard_BuddyGroup;
   command = container ? PersonCommand_Null : PersonCommand_ToNode;
+}
+
+void Guard::mActivate() {
+  Law::mActivate();
+  int32_t pageId = 7, group = 0;
+  mChooseLooks(&pageId, &group);
+  mApplyLooks(pageId, group);
 }
 
 void Guard::mChooseLooks(int32_t* page, int32_t* group) {

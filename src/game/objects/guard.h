@@ -12,7 +12,9 @@ class Guard : public Law {
   void mInit() override;
   void mPlace(int32_t newFacing, int32_t link) override;
   void mRandomiseStats() override;
-  void mChooseLooks(int32_t* page, int32_t* group) override;
+  // The police activation, then the guard's own page: one draw more.
+  void mActivate() override;
+  void mChooseLooks(int32_t* page, int32_t* group);
 
   // An officer (guard or police) may become a dog handler: with a non-zero
   // roll one time in four. A handler gets a Dog (subtype 1) one cell south of

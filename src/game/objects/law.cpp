@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "game/core/game_app.h"
 #include "game/core/world.h"
+#include "game/data/global_data.h"
 #include "game/core/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
@@ -163,12 +165,13 @@ void Law::mChooseLooks(int32_t* page, int32_t* group) {
   }
 }
 
-void Law::mActivate() {
-  miAttackState = 0;
-  miAttackFinished = 0;
-  Person::mActivate();
-  int32_t pageId = kPageDefault, group = 0;
-  mChooseLooks(&pageId, &group);
+int16_t Law::mHeatStrengthOf(int32_t type) {
+  // The per-type table of "Globals"; without the file the police's own 20.
+  const GlobalData* data = XGameApp().mFindGlobalData();
+  return data && data->mIsLoaded() ? data->mGetGlobalShort(type) : static_cast<int16_t>(kHeatStrength);
+}
+
+void Law::mApplyLooks(int32_t pageId, int32_t group) {
   GraphicsManager& graphics = XGraphicsManager();
   SpritePage* page = graphics.mGetSpritePage(pageId, 1);
   if (!page) {
@@ -176,16 +179,36 @@ void Law::mActivate() {
     group = 0;
   }
   if (page && (group < 0 || group >= page->mu8Groups)) group = 0;
-  const bool scripted = script.mIsRunning() != 0;
-  if (page) mSetAnimSet(page, group, scripted ? 0 : PersonAction_Walk);
+  if (page) mSetAnimSet(page, group, script.mIsRunning() ? 0 : PersonAction_Walk);
+}
+
+void Law::mActivate() {
+  miAttackState = 0;
+  miAttackFinished = 0;
+  Person::mActivate();
+  // The police's own looks, for guards too: a guard chooses its page after.
+  int32_t pageId = kPageDefault, group = 0;
+  Law::mChooseLooks(&pageId, &group);
+  mApplyLooks(pageId, group);
   mi16Incapacitated = 0;
-  mi16KindValue = kHeatStrength;
+  mi16KindValue = mHeatStrengthOf(type);
   miSharedWeapon = Law_SharedShotgun;
   mRandomiseStats();
-  command = scripted || container ? PersonCommand_Null : PersonCommand_ToNode;
+  command = script.mIsRunning() || container ? PersonCommand_Null : PersonCommand_ToNode;
 }
 
 // ---- responding ---------------------------------------------------------------------------------
+
+void Law::mForgetObject(Object* freed) {
+  Person::mForgetObject(freed);
+  if (mpoChaseTarget == freed || mpoAlarmTarget == freed) Guard::mRelease(this);
+  if (static_cast<Object*>(mpoDog) == freed) mpoDog = nullptr;
+}
+
+void Law::mOnFree() {
+  Guard::mRelease(this);
+  Person::mOnFree();
+}
 
 Object* Law::mLiveChaseTarget() {
   if (mpoChaseTarget && !IsActiveObject(mpoChaseTarget)) Guard::mRelease(this);

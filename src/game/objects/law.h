@@ -41,6 +41,9 @@ class Law : public Person {
     chaserLink.owner = this;
   }
   void mBindListNodes(Object* owner) override;
+  void mForgetObject(Object* freed) override;
+  // A freed officer leaves the chasers and responders lists it is on.
+  void mOnFree() override;
   void mInit() override;
   void mPlace(int32_t newFacing, int32_t link) override;
   void mActivate() override;
@@ -86,8 +89,12 @@ class Law : public Person {
   void mResume();
   // Speeds and hit points drawn from the kind's table.
   virtual void mRandomiseStats();
-  // The kind's body page and palette group; false for none of its own.
-  virtual void mChooseLooks(int32_t* page, int32_t* group);
+  // The police's body page and palette group by subtype.
+  void mChooseLooks(int32_t* page, int32_t* group);
+  // Puts the page (or the default page) on layer 0 with its palette group.
+  void mApplyLooks(int32_t pageId, int32_t group);
+  // The heat strength of an object type from "Globals".
+  static int16_t mHeatStrengthOf(int32_t type);
 
   // The officer's pursuit targets while still in play; a freed one is dropped.
   Object* mLiveChaseTarget();

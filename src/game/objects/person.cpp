@@ -240,7 +240,15 @@ int32_t Person::mPathRoute(Object* goal, const FixedVector3& point, const FixedV
 
 int32_t Person::mGoTo(Object* target, const FixedVector3& point, const FixedVector3& offset, int32_t legal) {
   moGoal = point;
-  if (route && route->request) route->mReleaseRequest();
+  if (route && route->request) {
+    route->mReleaseRequest();
+    // A search without its request never finishes: the route ends here, and a
+    // go-to handed to the container below leaves nothing under way.
+    if (route->status == PathStatus_Searching) {
+      route->status = PathStatus_Failed;
+      route->reason = PathReason_LostSearch;
+    }
+  }
   if (container) {
     if (container->mIsBuilding()) mLeaveContainer();
     if (container) {
@@ -276,6 +284,12 @@ void Person::mGoToWithRandomOffset(const FixedVector3& point) {
   const int32_t y = RandRange(0x10000);
   const FixedVector3 offset(XFixed(x), XFixed(y), XFixed(0));
   mUseTarget(nullptr, &point, &offset, 0);
+}
+
+void Person::mForgetObject(Object* freed) {
+  SpriteObject::mForgetObject(freed);
+  if (mpoWeaponItem == freed) mpoWeaponItem = nullptr;
+  if (mpoSelectedItem == freed) mpoSelectedItem = nullptr;
 }
 
 void Person::mLeaveContainer() {

@@ -58,6 +58,7 @@ class Person : public SpriteObject {
  public:
   // ---- root and sprite slots --------------------------------------------------
   int32_t mIsPerson() override { return 1; }
+  void mForgetObject(Object* freed) override;
   int32_t mIsPersonKind() override { return 1; }
   void mInit() override;
   void mUpdate() override;

@@ -44,9 +44,9 @@ int32_t PolygonalObject::mComputeAlarmRadius() {
 }
 
 void PolygonalObject::mRaiseAlarm() {
-  // While the alarm sounds a raise changes nothing: the icon tells, and
-  // without one (no free Decor) the running timer does.
-  if (mGetAlarmIcon() || miAlarmTimer > 0) return;
+  // While the icon shows a raise changes nothing. An alarm that sounds
+  // without one (no Decor was free) is raised again in full.
+  if (mGetAlarmIcon()) return;
   World& world = XWorld();
   miAlarmTimer = Polygonal_AlarmTicks;
   miAlarmRadius = mComputeAlarmRadius();

@@ -88,6 +88,14 @@ void SetModeBits(Lock* lock, uint32_t dayBit, int32_t modeBits, int32_t on) {
 
 PolygonalObject::PolygonalObject() = default;
 
+void PolygonalObject::mForgetObject(Object* freed) {
+  Object::mForgetObject(freed);
+  if (static_cast<Object*>(mpoAlarmIcon) == freed) mpoAlarmIcon = nullptr;
+  if (static_cast<Object*>(mpoCaseIcon) == freed) mpoCaseIcon = nullptr;
+  // A freed crew member works here no longer.
+  if (freed->type == ObjectTypeCrew && mFindWorker(freed->poolIndex)) mRemoveWorker(freed);
+}
+
 // ---- Life cycle -------------------------------------------------------------
 
 void PolygonalObject::mInit() {

@@ -58,6 +58,7 @@ class PolygonalObject : public Object {
   PolygonalObject();
 
   // ---- Root slots ------------------------------------------------------------
+  void mForgetObject(Object* freed) override;
   int32_t mIsPolygonal() override { return 1; }
   int32_t mHasLocks() override { return 1; }
   int32_t mCanBeCased(int32_t /*isNight*/) override { return 1; }

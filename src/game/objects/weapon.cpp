@@ -23,6 +23,11 @@ int32_t IsMoving(const Object* o) {
 
 }  // namespace
 
+void Weapon::mForgetObject(Object* freed) {
+  SpriteObject::mForgetObject(freed);
+  if (mpoHomingTarget == freed) mpoHomingTarget = nullptr;
+}
+
 void Weapon::mInit() {
   miLanded = 0;
   miHoming = 0;

@@ -16,6 +16,7 @@ constexpr int32_t WeaponNoFuse = -99;
 
 class Weapon : public SpriteObject {
  public:
+  void mForgetObject(Object* freed) override;
   void mInit() override;
   void mUpdate() override;
   void mPlace(int32_t newFacing, int32_t link) override;

@@ -86,8 +86,26 @@ void Player::mApplyOrders() {
   }
 }
 
+void Player::mForgetObject(Object* freed) {
+  for (RecruitSlot& slot : maoRecruits)
+    if (static_cast<Object*>(slot.crew) == freed) slot.crew = nullptr;
+  for (PlayerOrder& order : maoOrders) {
+    if (order.object == freed) order.object = nullptr;
+    if (static_cast<Object*>(order.crewMember) == freed) order.crewMember = nullptr;
+  }
+  for (PlayerMessageList* list : {&moMessagesKind0, &moMessagesKind2})
+    for (PlayerMessageBase* message = list->head; message; message = message->mpoNext) message->mForgetObject(freed);
+}
+
 void Player::mGroupOrder(const PlayerOrder& order) {
   World& world = XWorld();
+  // An order on an object that its target fields cannot name (an index past
+  // its type's pool) is dropped: the crew would be sent after nothing. Moves
+  // and attacks on a point need no target.
+  const bool needsTarget = order.code != ObjectCommand_Goto && order.code != ObjectCommand_Attack &&
+                           order.code != ObjectCommand_AttackPoint && order.code != ObjectCommand_Drop;
+  const int32_t capacity = world.moObjectManager.mGetPoolCapacity(order.targetType);
+  if (needsTarget && capacity > 0 && order.targetIndex >= capacity) return;
   const int32_t n = mCountSelectedCrew();
   int32_t m = 0;
   for (Object* o = FirstCrew(); o; o = o->mGetNextOfType())

@@ -76,6 +76,8 @@ class PlayerMessageBase {
   virtual void mStopVoice();
   virtual void mAppendText(const char* text);
   virtual int32_t mGetPrice() { return 0; }
+  // The object is freed: a message that names it lets go of it.
+  virtual void mForgetObject(Object* /*freed*/) {}
 
   // The owned text as stored (header included); may be null.
   const char* mRawText() const { return mpcText; }
@@ -169,6 +171,9 @@ class Player {
   PlayerOrder* mNewOrder();
   // The pending orders, newest first; the queue is empty afterwards.
   void mApplyOrders();
+  // The object is freed: the recruit slots, pending orders and messages that
+  // name it let go of it.
+  void mForgetObject(Object* freed);
   void mApplyOrder(PlayerOrder& order);
 
   // ---- crew roster ----

@@ -202,6 +202,8 @@ class MainView {
   // Scene list.
   std::array<SceneItem*, MainView_SceneItems> mapSceneItems{};
   int32_t miSceneItems = 0;
+  // The object is freed: the picks and the hover that name it are dropped.
+  void mForgetObject(const Object* freed);
   SceneItem* mpHoveredItem = nullptr;  // compared, never read after its frame
   Object* mpPickedObject = nullptr;
   Object* mpHoveredObject = nullptr;  // the hovered item's object

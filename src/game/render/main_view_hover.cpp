@@ -200,4 +200,12 @@ void MainView::mComputeCommandMode() {
   miCommandMode = mode;
 }
 
+void MainView::mForgetObject(const Object* freed) {
+  if (mpPickedObject == freed) mpPickedObject = nullptr;
+  if (mpHoveredObject == freed) {
+    mpHoveredObject = nullptr;
+    mpHoveredItem = nullptr;
+  }
+}
+
 }  // namespace zarbo

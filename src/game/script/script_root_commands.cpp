@@ -296,13 +296,11 @@ void WanderCrewInRangeProcess(Object& o) {
 
 void WanderForStart(Object& o) {
   const World& world = XWorld();
-  int32_t minute = world.miMinutes + Op(o, 1);
-  int32_t carry = 0;
-  if (minute > 59) {
-    minute -= 60;
-    carry = 1;
-  }
-  const int32_t hour = (world.miHours + Op(o, 0) + carry) % 24;
+  // Minutes of any size carry whole hours; the end is a time the clock shows.
+  const int32_t total = world.miMinutes + Op(o, 1);
+  const int32_t minute = ((total % 60) + 60) % 60;
+  const int32_t carry = (total - minute) / 60;
+  const int32_t hour = (((world.miHours + Op(o, 0) + carry) % 24) + 24) % 24;
   o.scriptTimer = hour * 256 + minute;
 }
 

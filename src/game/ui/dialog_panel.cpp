@@ -247,6 +247,16 @@ void DialogPanel::mClose() {
   if (mode == DialogPanelMode_Purchase || mode == DialogPanelMode_Recruit) XGameApp().miPause = 0;
 }
 
+void DialogPanel::mForgetObject(Object* freed) {
+  if (mIsOpen() && (mpSubject == freed || mpProvider == freed)) mClose();
+  if (mpSubject == freed) mpSubject = nullptr;
+  if (mpProvider == freed) mpProvider = nullptr;
+  if (mpCurrentRecruit == freed) mpCurrentRecruit = nullptr;
+  if (mpCurrentItem == freed) mpCurrentItem = nullptr;
+  for (PlayerMessageBase* message = moQueue.head; message; message = message->mpoNext) message->mForgetObject(freed);
+  if (mpCurrent) mpCurrent->mForgetObject(freed);
+}
+
 int32_t DialogPanel::mReset() {
   mClose();
   mFreeMessages();

@@ -117,6 +117,8 @@ class DialogPanel : public InGameInterfaceLCDElementBase {
   // Hides the panel and stops the voice-over; the queued messages stay
   // queued. Buying and recruiting un-pause the game.
   void mClose();
+  // The object is freed: whatever here names it lets go of it.
+  void mForgetObject(Object* freed);
   // Appends the message (the panel owns it from now on) and opens the panel
   // on messages; the oldest queued message becomes current when none is.
   void mQueueMessage(PlayerMessageBase* message);

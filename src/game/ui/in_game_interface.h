@@ -109,6 +109,9 @@ class InGameInterface : public InterfaceScreen {
   // Only for an object that has a robbery panel.
   void mOpenContextMenu(int32_t x, int32_t y, Object* object);
   void mCloseContextMenu();
+  // The object is freed: the panels, the menu and the markers that name it
+  // let go of it (a panel open on it closes).
+  void mForgetObject(Object* freed);
   void mOpenEquipmentSection(int32_t panel);
   void mCloseEquipmentSection();
 

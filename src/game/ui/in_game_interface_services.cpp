@@ -16,6 +16,7 @@
 #include "game/ui/in_game_interface.h"
 #include "game/ui/player_messages.h"
 #include "game/ui/robbery_panel.h"
+#include "game/ui/world_view.h"
 #include "platform/dialogs.h"
 #include "zadu/sprite_set.h"
 
@@ -121,6 +122,21 @@ void InGameInterface::mOpenContextMenu(int32_t x, int32_t y, Object* object) {
 
 void InGameInterface::mCloseContextMenu() {
   mpContextMenu->mClose();
+}
+
+void InGameInterface::mForgetObject(Object* freed) {
+  if (!freed) return;
+  if (mpDialogPanel) mpDialogPanel->mForgetObject(freed);
+  if (mpZarboPanel) mpZarboPanel->mForgetObject(freed);
+  if (mpContextMenu && mpContextMenu->mpTarget == freed) {
+    mpContextMenu->mClose();
+    mpContextMenu->mpTarget = nullptr;
+  }
+  if (mpWorldView && static_cast<Object*>(mpWorldView->mpDroppedCrew) == freed) mpWorldView->mpDroppedCrew = nullptr;
+  if (mpControlPanel) {
+    if (freed->type == ObjectTypeCrew) mpControlPanel->moCrewList.mRemoveCrewMember(static_cast<Crew*>(freed));
+    mpControlPanel->moMiniMap.mRemoveMarker(freed);
+  }
 }
 
 void InGameInterface::mOpenEquipmentSection(int32_t panel) {

@@ -26,6 +26,9 @@ class PlayerQuestionMessage : public PlayerMessageBase {
   void mDecline() override;
   // 3 while unanswered, then 0.
   int32_t mGetReplyKind() override { return miAnswered ? 0 : 3; }
+  void mForgetObject(Object* freed) override {
+    if (mpAsking == freed) mpAsking = nullptr;
+  }
 
   Object* mpAsking = nullptr;
   int32_t miAnswered = 0;

@@ -706,6 +706,18 @@ void ZarboPanel::mClose() {
   muState &= ~ZarboPanel_Open;
 }
 
+void ZarboPanel::mForgetObject(Object* freed) {
+  if (mpTarget == freed || static_cast<Object*>(mpLockable) == freed) {
+    if (mIsOpen()) mClose();
+    mpTarget = nullptr;
+    mpLockable = nullptr;
+  }
+  for (ZarboPanelLockRow& row : moDetails.maoLocks)
+    if (row.mpItem == freed) row.mpItem = nullptr;
+  for (ZarboPanelCrewPortrait& portrait : moCrewBar.maoPortraits)
+    if (static_cast<Object*>(portrait.mpPerson) == freed) portrait.mpPerson = nullptr;
+}
+
 void ZarboPanel::mMoveTo(int32_t x, int32_t y) {
   miX = x;
   miY = y;

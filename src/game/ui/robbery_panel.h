@@ -268,6 +268,8 @@ class ZarboPanel : public InGameInterfaceLCDElementBase {
   void mOpen(Object* target);
   void mShowParts();
   void mClose();
+  // The object is freed: whatever here names it lets go of it.
+  void mForgetObject(Object* freed);
   void mMoveTo(int32_t x, int32_t y);
 
   int32_t mIsOpen() const { return (muState & ZarboPanel_Open) ? 1 : 0; }

@@ -228,11 +228,36 @@ TEST_F(ObjectLoadingTest, BadContainersAreTreatedAsNone) {
   EXPECT_TRUE(trace.mContains("inside out of range object"));
 }
 
-TEST_F(ObjectLoadingTest, RecordsSkipUnknownSubChunksAndStopAtTheirParent) {
+TEST_F(ObjectLoadingTest, AStrayChunkEndsItsKeyOrLockRecord) {
+  // Records 0 have a stray chunk where their end should be: each stops there,
+  // and records 1 are read from their own chunks, not into records 0.
   LevelBuilder level(106);
+  level.mKey(0).value = 7;
   level.mKey(0).extra = [](ChunkBuilder& b) { b.mBegin(2400).mU16(2999).mU32(6).mEnd(); };
+  level.mKey(0).noEnd = true;
   level.mKey(1).value = 42;
+  level.mLock(0).workAmount = 3;
   level.mLock(0).extra = [](ChunkBuilder& b) { b.mBegin(2301).mU32(0).mEnd(); };
+  level.mLock(0).noEnd = true;
+  level.mLock(1).workAmount = 4;
+  level.mLock(1).definition = 5;
+  level.freeLock = 2;
+  EXPECT_EQ(Load(level), 1);
+  EXPECT_EQ(objects().keys[0].value, 7);
+  EXPECT_EQ(objects().keys[1].value, 42);
+  EXPECT_EQ(objects().locks[0].workAmount, 3);
+  EXPECT_EQ(objects().locks[0].definition, 0);
+  EXPECT_EQ(objects().locks[1].workAmount, 4);
+  EXPECT_EQ(objects().locks[1].definition, 5);
+  EXPECT_EQ(objects().freeLock, objects().mGetLock(2));
+  EXPECT_TRUE(trace.mContains("Invalid chunkid found in keys! 2400"));
+  EXPECT_EQ(objects().keysLoaded, OBJECT_MANAGER_KEYS - 1);
+  EXPECT_EQ(objects().locksLoaded, OBJECT_MANAGER_LOCKS - 1);
+}
+
+TEST_F(ObjectLoadingTest, RecordsStopAtTheirParent) {
+  LevelBuilder level(106);
+  level.mKey(1).value = 42;
   level.mLock(0).workAmount = 3;
   level.mLock(1).workAmount = 4;
   level.mObject(ObjectTypeCrew, 0).mPoolIndex(1).mHitPoints(5).noEnd =

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "game/core/game_display.h"
 #include "game/core/level_record.h"
+#include "game/data/global_data.h"
 #include "game/objects/crew.h"
 #include "support/game_scope.h"
 #include "support/game_world.h"
@@ -225,6 +227,38 @@ TEST_F(WorldTest, AmbienceFollowsDayAndNight) {
   ASSERT_EQ(voices.size(), 1u);
   EXPECT_EQ(voices[0].priority, 1);
   EXPECT_TRUE(voices[0].flags & SoundVoice_Loop);
+  EXPECT_EQ(SoundEngineSounds().size(), 1u);
+}
+
+TEST_F(WorldTest, SwitchingSoundOffAndOnLetsGoOfEverySoundAndRestartsTheAmbience) {
+  std::snprintf(game.app->macSoundDir, sizeof game.app->macSoundDir, "%s", "Snd");
+  mStartAt(12, 0);
+  const LevelRecord* record = GetCurrentLevelRecord();
+  ASSERT_NE(record, nullptr);
+  mSoundOn({record->dayAmbience, "voice"}, "Snd");
+  GameDisplay& display = game.app->mDisplay();
+  display.muFlags |= GameDisplayFlag_Sound;  // the engine runs for the display
+  world().mUpdate();
+  ASSERT_NE(world().mpAmbience, nullptr);
+  world().mpEndSound = SoundEngineLoadSound("Snd\\voice.wav", 1, 1);
+  StringEntry& entry = game.app->mGlobalData().maoGlobalEntries[0];
+  entry.mpoVoiceSound = SoundEngineLoadSound("Snd\\voice.wav", 1, 1);
+  entry.muVoiceId = SoundEnginePlaySound(entry.mpoVoiceSound, 1, 0, 255, 0, 0);
+  ASSERT_NE(world().mpEndSound, nullptr);
+  ASSERT_NE(entry.mpoVoiceSound, nullptr);
+
+  display.mSetSound(0);
+  EXPECT_EQ(world().mpAmbience, nullptr);
+  EXPECT_EQ(world().muAmbienceVoice, 0u);
+  EXPECT_EQ(world().mpEndSound, nullptr);
+  EXPECT_EQ(entry.mpoVoiceSound, nullptr);
+  EXPECT_EQ(entry.muVoiceId, 0u);
+
+  display.mSetSound(1);
+  ASSERT_TRUE(display.muFlags & GameDisplayFlag_Sound);
+  world().mUpdate();  // the ambience starts again
+  ASSERT_NE(world().mpAmbience, nullptr);
+  EXPECT_TRUE(SoundEngineIsVoicePlaying(world().muAmbienceVoice));
   EXPECT_EQ(SoundEngineSounds().size(), 1u);
 }
 

@@ -83,6 +83,17 @@ TEST_F(MapLoadTest, BothLayoutsReadTheSameMap) {
   }
 }
 
+TEST_F(MapLoadTest, AFlatScriptNameKeepsAllSixteenCharacters) {
+  for (bool chunked : {true, false}) {
+    SCOPED_TRACE(chunked ? "chunked" : "flat");
+    map().mResetPools();
+    LevelMapSpec plan = SmallMap();
+    plan.scripts[0].name = "fix_message_firs";
+    ASSERT_EQ(mLoad(mLevel(106, plan, chunked)), 1);
+    EXPECT_STREQ(map().scripts[0].name, "fix_message_firs");
+  }
+}
+
 TEST_F(MapLoadTest, CellRecordsEndAt2080FromVersion103) {
   for (int32_t version : {102, 103}) {
     map().mResetPools();

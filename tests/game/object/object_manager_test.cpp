@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <vector>
 
+#include "game/map/map.h"
+#include "game/map/path.h"
 #include "game/objects/building.h"
+#include "game/player/player.h"
 #include "game/objects/equip_def.h"
 #include "game/objects/object_kinds.h"
 #include "game/objects/weapon_def.h"
@@ -217,16 +222,130 @@ TEST(ObjectManager, FreeingLeavesNoLinkToTheFreedObject) {
   EXPECT_EQ(item->container, nullptr);
   EXPECT_EQ(tag->attachedTo, nullptr);
 
-  // A container freed with something still inside lets it go, and says so.
+  // A container freed with something still inside lets it out where it
+  // stands, in its cell, and says so.
   passenger->mSetContainer(car);
   XTraceCapture trace;
   manager.mFreeObject(car);
   EXPECT_EQ(passenger->container, nullptr);
   EXPECT_EQ(passenger->siblingLink.list, nullptr);
-  EXPECT_EQ(scope.map().mGetCellAt(CellPoint(5, 5))->objects.count, 0);
-  EXPECT_TRUE(trace.mContains("still holds 1 children"));
+  EXPECT_EQ(passenger->cell, scope.map().mGetCellAt(passenger->position));
+  EXPECT_NE(passenger->cell, nullptr);
+  EXPECT_FALSE(trace.mContains("ERROR"));
+  EXPECT_TRUE(trace.mContains("lets out 1 children"));
   manager.mFreeObject(car);  // a second free changes nothing
   EXPECT_EQ(manager.mGetPool(ObjectTypeCar)->free.count, 500);
+}
+
+// Every holder of a pointer to an object lets go of it when the object is
+// freed: objects in play, the player's records and the manager itself.
+TEST(ObjectManager, FreeingAnObjectClearsEveryPointerHeldToIt) {
+  struct Case {
+    const char* name;
+    // Makes the holder point at a new object and returns that object.
+    std::function<Object*(GameWorldScope&)> hold;
+    // Whether the holder still points at it.
+    std::function<bool(GameWorldScope&, Object*)> holds;
+  };
+  static Object* gHolder = nullptr;
+  auto create = [](GameWorldScope& s, int32_t type, int32_t subtype = 1) {
+    Object* o = s.objects().mCreateObject(type, subtype, CellPoint(20, 20, 0x8000, 0x8000));
+    o->mPlace(0, 1);
+    return o;
+  };
+  const std::vector<Case> cases = {
+      {"the object of \"Dialog Start\"",
+       [&](GameWorldScope& s) { return s.objects().selected = create(s, ObjectTypeCivilian); },
+       [](GameWorldScope& s, Object* o) { return s.objects().selected == o; }},
+      {"an officer's chased crew member, and its node on the chasers list",
+       [&](GameWorldScope& s) {
+         gHolder = create(s, ObjectTypeLaw);
+         Object* crew = create(s, ObjectTypeCrew);
+         gHolder->hitPoints = crew->hitPoints = 50;
+         EXPECT_EQ(Guard::mRespond(gHolder, crew), 1);
+         return crew;
+       },
+       [](GameWorldScope&, Object* o) {
+         auto* law = static_cast<Law*>(gHolder);
+         return law->mpoChaseTarget == o || law->chaserLink.list != nullptr;
+       }},
+      {"an officer freed while chasing leaves the chasers list",
+       [&](GameWorldScope& s) {
+         Object* officer = create(s, ObjectTypeGuard);
+         gHolder = create(s, ObjectTypeCrew);
+         officer->hitPoints = gHolder->hitPoints = 50;
+         EXPECT_EQ(Guard::mRespond(officer, gHolder), 1);
+         return officer;
+       },
+       [](GameWorldScope&, Object*) { return static_cast<Crew*>(gHolder)->moChasers.count != 0; }},
+      {"an officer freed while answering an alarm leaves the responders list",
+       [&](GameWorldScope& s) {
+         Object* officer = create(s, ObjectTypeLaw);
+         gHolder = create(s, ObjectTypeBuilding);
+         officer->hitPoints = 50;
+         EXPECT_EQ(Guard::mRespond(officer, gHolder), 1);
+         return officer;
+       },
+       [](GameWorldScope&, Object*) { return static_cast<PolygonalObject*>(gHolder)->moResponders.count != 0; }},
+      {"a building's listed recruit",
+       [&](GameWorldScope& s) {
+         auto* building = static_cast<Building*>(create(s, ObjectTypeBuilding));
+         gHolder = building;
+         Object* recruit = create(s, ObjectTypeCrew);
+         building->recruits[0] = recruit;
+         building->miRecruitCount = 1;
+         building->miCurrentRecruit = 1;
+         return recruit;
+       },
+       [](GameWorldScope&, Object* o) {
+         auto* building = static_cast<Building*>(gHolder);
+         return building->miRecruitCount != 0 || building->mGetCurrentRecruit() == o;
+       }},
+      {"the player's recruit slot",
+       [&](GameWorldScope& s) {
+         Object* crew = create(s, ObjectTypeCrew);
+         s.world->moPlayer.maoRecruits[2].crew = static_cast<Crew*>(crew);
+         return crew;
+       },
+       [](GameWorldScope& s, Object* o) { return s.world->moPlayer.maoRecruits[2].crew == o; }},
+      {"a crew member's inventory slot",
+       [&](GameWorldScope& s) {
+         gHolder = create(s, ObjectTypeCrew);
+         Object* item = create(s, ObjectTypeEquipment, 2);
+         EXPECT_EQ(static_cast<Crew*>(gHolder)->mPutInSlot(3, item), 1);
+         return item;
+       },
+       [](GameWorldScope&, Object* o) { return static_cast<Crew*>(gHolder)->mGetSlotItem(3) == o; }},
+      {"a dog's handler",
+       [&](GameWorldScope& s) {
+         auto* dog = static_cast<Dog*>(create(s, ObjectTypeDog));
+         gHolder = dog;
+         Object* handler = create(s, ObjectTypeGuard);
+         dog->mFollow(handler);
+         return handler;
+       },
+       [](GameWorldScope&, Object* o) { return static_cast<Dog*>(gHolder)->mpoHandler == o; }},
+      {"a route's goal",
+       [&](GameWorldScope& s) {
+         gHolder = create(s, ObjectTypeCivilian);
+         Object* goal = create(s, ObjectTypeBuilding);
+         gHolder->route = s.map().mAllocPath();
+         gHolder->route->owner = gHolder;
+         gHolder->route->goalObject = goal;
+         return goal;
+       },
+       [](GameWorldScope&, Object* o) { return gHolder->route->goalObject == o; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameWorldScope scope;
+    Object* target = c.hold(scope);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(c.holds(scope, target));
+    scope.objects().mFreeObject(target);
+    EXPECT_FALSE(c.holds(scope, target));
+    gHolder = nullptr;
+  }
 }
 
 TEST(ObjectManager, ActivateAllCountsSharedWeaponsAndSpawnsDogsOutsideTheWalk) {

@@ -274,6 +274,26 @@ TEST(Object, FindObjectsInRadiusMeasuresToCellCornersAndRespectsTheCapacity) {
   EXPECT_EQ(me->mFindObjectsInRadius(nullptr, out, 8, 0, 0), 0);
 }
 
+TEST(Object, FindObjectsInRadiusStaysOnTheMapNearItsEdges) {
+  GameWorldScope scope;
+  ObjectManager& m = scope.objects();
+  Object* me = m.mCreateObject(ObjectTypeCivilian, 1, CellPoint(1, 1));
+  Object* far = m.mCreateObject(ObjectTypeCivilian, 2, CellPoint(50, 1));
+  Object* opposite = m.mCreateObject(ObjectTypeCivilian, 3, CellPoint(126, 126));
+  for (Object* o : {me, far, opposite}) o->mPlace(0, 1);
+  // A range wider than half the map reaches each cell once.
+  const XFixed wide(100 << 16);
+  EXPECT_EQ(me->mFindObjectsInRadius(&wide, nullptr, 0, 2, 0), 1);
+  // A small range at the edge finds nothing on the other side.
+  Object* edge = m.mCreateObject(ObjectTypeCivilian, 4, CellPoint(0, 0));
+  Object* wrapped = m.mCreateObject(ObjectTypeCivilian, 5, CellPoint(127, 127, 0xff00, 0xff00));
+  edge->mPlace(0, 1);
+  wrapped->mPlace(0, 1);
+  const XFixed small(3 << 16);
+  EXPECT_EQ(edge->mFindObjectsInRadius(&small, nullptr, 0, 5, 0), 0);
+  EXPECT_EQ(me->mFindObjectsInRadius(&wide, nullptr, 0, 3, 0), 0);  // 176 cells off
+}
+
 TEST(Object, AttachingTwiceIsReported) {
   GameWorldScope scope;
   Object* a = scope.objects().mCreateObject(ObjectTypeCar, 1, FixedVector3());

@@ -425,10 +425,15 @@ TEST_F(CarTest, MissionVehiclesByLevelNumber) {
        {Case{39, 0, 1}, Case{39, 306, 1}, Case{7, 1, 1}, Case{26, 1, 1}, Case{31, 1, 1}, Case{40, 1, 1},
         Case{1, 1, 0}, Case{7, 2, 1}, Case{26, 2, 0}, Case{40, 6, 1}, Case{7, 6, 0}, Case{7, 0, 0}})
     EXPECT_EQ(IsMissionVehicleType(c.type, c.level), c.mission) << c.type << " on " << c.level;
-  // The desert level is number 306.
+  // The level counts from the player's level index, whatever number the level
+  // record carries: the first level (index 0) is level 1.
   world.world->moPlayer.miLevelIndex = 0;
   EXPECT_EQ(mActiveCar(Car_Bus, Centre(10, 10))->mIsWorkable(), 1);
-  EXPECT_EQ(mActiveCar(7, Centre(12, 10))->mIsWorkable(), 0);
+  EXPECT_EQ(mActiveCar(7, Centre(12, 10))->mIsWorkable(), 1);
+  EXPECT_EQ(mActiveCar(26, Centre(14, 10))->mIsWorkable(), 1);
+  world.world->moPlayer.miLevelIndex = 1;
+  EXPECT_EQ(mActiveCar(26, Centre(16, 10))->mIsWorkable(), 0);
+  EXPECT_EQ(mActiveCar(7, Centre(18, 10))->mIsWorkable(), 1);
 }
 
 TEST_F(CarTest, CaseAndRobQueries) {

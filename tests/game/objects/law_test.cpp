@@ -2,7 +2,9 @@
 // states, heat, attack, death, and the dog's follow, chase and bite.
 #include <gtest/gtest.h>
 
+#include "game/core/game_app.h"
 #include "game/core/world.h"
+#include "game/data/global_data.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/object/object_manager.h"
@@ -44,6 +46,43 @@ class LawTest : public ::testing::Test {
 
   ObjectWorld world;
 };
+
+TEST_F(LawTest, AGuardRunsThePoliceActivationThenChoosesItsOwnPage) {
+  // Subtype 3: the police draw its palette group (page 9), the guard's stats
+  // follow, then the guard's own page 94 draws its group: five draws.
+  auto* guard = static_cast<Law*>(objects().mCreateObject(ObjectTypeGuard, 3, CellPoint(20, 20)));
+  guard->mPlace(0, 1);
+  World reference;
+  reference.muRandomSeed = XWorld().muRandomSeed;
+  reference.mRandom(2);
+  const int32_t walk = 1011 + static_cast<int32_t>(reference.mRandom(404));
+  const int32_t run = 3640 + static_cast<int32_t>(reference.mRandom(1618));
+  const int32_t hitPoints = 75 + static_cast<int32_t>(reference.mRandom(10));
+  reference.mRandom(2);
+  guard->mActivate();
+  EXPECT_EQ(guard->walkSpeed, walk);
+  EXPECT_EQ(guard->runSpeed, run);
+  EXPECT_EQ(guard->hitPoints, hitPoints);
+  EXPECT_EQ(XWorld().muRandomSeed, reference.muRandomSeed);
+}
+
+TEST_F(LawTest, HeatStrengthComesFromTheGlobalsTableByType) {
+  GlobalData& data = XGameApp().mGlobalData();
+  data.mai16Values[ObjectTypeLaw] = 33;
+  data.mai16Values[ObjectTypeGuard] = 44;
+  data.muFlags |= 1;
+  auto* guard = static_cast<Law*>(objects().mCreateObject(ObjectTypeGuard, 1, CellPoint(20, 20)));
+  guard->mPlace(0, 1);
+  EXPECT_EQ(guard->mi16KindValue, 44);
+  auto* police = static_cast<Law*>(objects().mCreateObject(ObjectTypeLaw, 3, CellPoint(22, 20)));
+  police->mPlace(0, 1);
+  EXPECT_EQ(police->mi16KindValue, 20);  // the police's placement keeps its own 20
+  police->mActivate();
+  EXPECT_EQ(police->mi16KindValue, 33);
+  guard->mActivate();
+  EXPECT_EQ(guard->mi16KindValue, 44);
+  data.muFlags &= ~1u;
+}
 
 TEST_F(LawTest, RespondTakesCrewOverAnAlarmAndRefusesWhenDeadOrBusy) {
   Crew* crew = mMember(10, 10);

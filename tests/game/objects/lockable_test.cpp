@@ -668,7 +668,7 @@ TEST_F(LockableTest, AManHoleCallsOfficersWithinOneCellUntilTenCure) {
   EXPECT_EQ(static_cast<Law*>(near)->mpoAlarmTarget, nullptr);
 }
 
-TEST_F(LockableTest, WithoutAFreeDecorTheAlarmRisesOnce) {
+TEST_F(LockableTest, WithoutAFreeDecorEveryRaiseRunsInFull) {
   PolygonalObject* bank = mBuilding(1);
   while (objects().mCreateObject(ObjectTypeDecor, 1, CellPoint(1, 1))) {
   }
@@ -678,10 +678,12 @@ TEST_F(LockableTest, WithoutAFreeDecorTheAlarmRisesOnce) {
   EXPECT_EQ(bank->mGetAlarmIcon(), nullptr);
   EXPECT_EQ(bank->miAlarmTimer, 1800);
   bank->miScanColumn = 7;
+  bank->miAlarmTimer = 900;
   const uint32_t seed = world.world->muRandomSeed;
-  bank->mRaiseAlarm();  // an overdue robbery raises every tick
-  EXPECT_EQ(bank->miScanColumn, 7);
-  EXPECT_EQ(world.world->muRandomSeed, seed);  // no second scream
+  bank->mRaiseAlarm();  // no icon exists: the raise runs again
+  EXPECT_EQ(bank->miScanColumn, -1);
+  EXPECT_EQ(bank->miAlarmTimer, 1800);
+  EXPECT_NE(world.world->muRandomSeed, seed);  // a second scream
 }
 
 TEST_F(LockableTest, SoundAlarmRaisesTheNamedObjectsAlarm) {

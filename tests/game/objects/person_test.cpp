@@ -153,6 +153,22 @@ TEST_F(PersonTest, NoFreeRouteLeavesThePersonStanding) {
   EXPECT_EQ(p->miPendingPose, 0);
 }
 
+TEST_F(PersonTest, GoToHandedToACarEndsTheSearchUnderWay) {
+  Person* p = mPerson(Centre(20, 20));
+  ASSERT_EQ(p->mPathRoute(nullptr, Centre(40, 40), FixedVector3(), 0, kRun, PersonPose_Run, 1), 1);
+  ASSERT_NE(p->route, nullptr);
+  ASSERT_FALSE(p->route->mIsSearchFinished());
+  Object* car = world.objects().mCreateObject(ObjectTypeCar, 1, Centre(21, 20));
+  car->mPlace(0, 1);
+  p->mUnlinkFromMapCell();
+  p->mSetContainer(car);
+  EXPECT_EQ(p->mGoTo(nullptr, Centre(30, 30), FixedVector3(), 1), 0);  // the car drives
+  ASSERT_NE(p->route, nullptr);
+  EXPECT_TRUE(p->route->mIsSearchFinished());
+  EXPECT_EQ(p->mFollowPath(), 0);
+  p->mSetContainer(nullptr);
+}
+
 TEST_F(PersonTest, FreeSpotBesideAWallAndAtTheEdge) {
   for (int32_t x = 21; x <= 26; ++x) map().mGetCell(x, 20)->flags = MapCellFlag_Blocked;
   map().mGetCell(27, 20)->flags = MapCellFlag_Blocked;

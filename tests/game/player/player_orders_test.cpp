@@ -164,6 +164,21 @@ TEST(PlayerOrders, QueueAndOrderTypes) {
          f.player().mApplyOrders();
          for (Crew* c : f.crew) ExpectRoute(c, p, p, 1);
        }},
+      {"an order on an index past its type's pool does nothing", 2, 2,
+       [](OrdersFixture& f, const FixedVector3& p) {
+         const uint32_t seed = f.scope.world->muRandomSeed;
+         PlayerOrder* o = f.order(1);
+         o->point = p;
+         o->code = ObjectCommand_Case;
+         o->targetType = ObjectTypeBuilding;
+         o->targetIndex = static_cast<uint16_t>(ObjectPoolCapacityOf(ObjectTypeBuilding));
+         f.player().mApplyOrders();
+         for (Crew* c : f.crew) {
+           EXPECT_EQ(c->route, nullptr);
+           EXPECT_EQ(c->miOrderCode, 0);
+         }
+         EXPECT_EQ(f.scope.world->muRandomSeed, seed);
+       }},
       {"type 10 selects all sixteen listed, the length clamped", 16, 0,
        [](OrdersFixture& f, const FixedVector3&) {
          PlayerOrder* o = f.order(10);

@@ -195,6 +195,17 @@ TEST_F(ScriptCommands, WanderForEndsAtTheClockTimeAcrossMidnight) {
   EXPECT_EQ(Index(), 1);
 }
 
+TEST_F(ScriptCommands, WanderForCarriesEveryWholeHourOfItsMinutes) {
+  world().miHours = 10;
+  world().miMinutes = 30;
+  Run({{72, {1, 150}}}, 1);  // 1 h 150 min from 10:30 is 14:00
+  EXPECT_EQ(o.scriptTimer, 14 * 256);
+  world().miHours = 14;
+  world().miMinutes = 0;
+  o.mTicks(1);
+  EXPECT_EQ(Index(), 1);
+}
+
 TEST_F(ScriptCommands, GotoObjectOfAFreedObjectCompletesInItsStart) {
   Object* target = Create(ObjectTypeCivilian, 1);
   const std::vector<uint8_t> handle = HandleOf(target);

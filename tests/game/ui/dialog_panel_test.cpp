@@ -285,6 +285,22 @@ TEST_F(DialogPanelTest, BuyingPausesChargesAndEndsOutOfStock) {
   EXPECT_FALSE(mPausedDrawn());
 }
 
+TEST_F(DialogPanelTest, FreeingTheProviderOrTheItemShownLetsThePanelGoOfIt) {
+  Crew* buyer = mCrew();
+  Equipment* pistol = mForSale(&shop, 1);
+  ui.mOpenDialogPanelFrom(DialogPanelMode_Purchase, &shop, buyer);
+  ASSERT_EQ(dialog().mpCurrentItem, pistol);
+  inside.erase(std::remove(inside.begin(), inside.end(), pistol), inside.end());
+  scope.objects().mFreeObject(pistol);
+  EXPECT_EQ(dialog().mpCurrentItem, nullptr);
+  EXPECT_TRUE(dialog().mIsOpen());
+  // The buyer goes: the panel closes and the game runs on.
+  scope.objects().mFreeObject(buyer);
+  EXPECT_FALSE(dialog().mIsOpen());
+  EXPECT_EQ(dialog().mpProvider, nullptr);
+  EXPECT_EQ(XGameApp().miPause, 0);
+}
+
 TEST_F(DialogPanelTest, WhatCannotBePaidFor) {
   Crew* buyer = mCrew();
   for (int32_t slot = 0; slot < 16; ++slot) mGive(buyer, slot, 1);

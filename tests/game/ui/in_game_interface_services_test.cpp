@@ -106,7 +106,7 @@ TEST_F(InGameInterfaceServices, OffersAndQuestionsReportTheirReplyKindsAndPassTh
   EXPECT_FALSE(ui.mIsDialogPanelOpen());
 }
 
-TEST_F(InGameInterfaceServices, ABadTargetIndexIsTracedAndPostedAndFindsNoTarget) {
+TEST_F(InGameInterfaceServices, ABadTargetIndexIsTracedAndPostedAndDoesNothing) {
   XTraceCapture trace;
   Crew* crew = mCrew(0);
   crew->muCrewFlags |= 4u;  // selected
@@ -119,9 +119,8 @@ TEST_F(InGameInterfaceServices, ABadTargetIndexIsTracedAndPostedAndFindsNoTarget
   EXPECT_EQ(player().maoOrders[0].code, CrewOrder_Case);
   player().mApplyOrders();
   EXPECT_EQ(player().mu8PendingOrders, 0);
-  EXPECT_EQ(crew->miOrderCode, CrewOrder_Case);
-  ASSERT_NE(crew->route, nullptr);
-  EXPECT_EQ(crew->route->goalObject, nullptr);
+  EXPECT_EQ(crew->miOrderCode, 0);  // nobody is sent after nothing
+  EXPECT_EQ(crew->route, nullptr);
 }
 
 TEST_F(InGameInterfaceServices, OrdersOnTargetsAndAFullQueue) {
