@@ -101,14 +101,16 @@ class FrontEndGolden : public ::testing::Test {
   // The level's map at its corner with the bank under the marker's ring
   // ((13, 16) from the corner, the ring 51 right and 38 down in the marker
   // frame, 9 to 12 pixels round), and the level's name in black over the
-  // text box.
+  // text box: its eleven glyphs, 6 pixels apart.
   void mExpectMapAndName(int32_t x, int32_t y, uint32_t ring) {
     EXPECT_EQ(mPixel(x + 5, y + 5), mColour(214, 184, 120));  // sand
     EXPECT_EQ(mPixel(x + 13 + 51, y + 16 + 38), mColour(176, 48, 40));  // the bank
     EXPECT_EQ(mPixel(x + 13 + 51 + 10, y + 16 + 38), ring);
+    // The glyphs' coverage shades the black: nearly black, 5-6-5.
+    auto dark = [](uint32_t v) { return (v >> 11 & 31) < 4 && (v >> 5 & 63) < 8 && (v & 31) < 4; };
     int32_t black = 0;
     for (int32_t row = 100; row < 108; ++row)
-      for (int32_t column = 236; column < 236 + 11 * 6; ++column) black += mPixel(column, row) == mColour(0, 0, 0);
+      for (int32_t column = 236; column < 236 + 11 * 6; ++column) black += dark(mPixel(column, row));
     EXPECT_GT(black, 20);
   }
   std::vector<uint8_t> mShow(int32_t screen) {
