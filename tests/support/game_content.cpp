@@ -126,8 +126,8 @@ SpritePageSpec ButtonPage() {
 bool WriteBriefingMapSheet(const std::filesystem::path& path) {
   enum : uint8_t { Desert = 221, Sand, Pavement, Road, Wall, Bank, House };
   std::vector<XTestRgb> palette = ContentPalette();
-  const XTestRgb colours[] = {{150, 122, 78},  {214, 184, 120}, {168, 168, 160}, {72, 72, 80},
-                              {120, 84, 48},   {176, 48, 40},   {64, 104, 160}};
+  const XTestRgb colours[] = {{150, 122, 78}, {214, 184, 120}, {168, 168, 160}, {72, 72, 80},
+                              {120, 84, 48},  {176, 48, 40},   {64, 104, 160}};
   for (size_t i = 0; i < std::size(colours); ++i) palette[Desert + i] = colours[i];
   struct Area {
     int x, y, width, height;
@@ -142,8 +142,10 @@ bool WriteBriefingMapSheet(const std::filesystem::path& path) {
   ContentPicture plan(184, 200, Desert);
   for (const Area& a : kTown)
     plan.mFill((a.x - kLeft) * kScale, (a.y - kTop) * kScale, a.width * kScale, a.height * kScale, a.colour);
-  for (int x = 20; x < 60; x += 2) plan.mFill((x - kLeft) * kScale, (51 - kTop) * kScale - 1, kScale, 2, ContentWhite);
-  for (int y = 52; y < 72; y += 2) plan.mFill((61 - kLeft) * kScale - 1, (y - kTop) * kScale, 2, kScale, ContentWhite);
+  for (int x = 20; x < 60; x += 2)
+    plan.mFill((x - kLeft) * kScale, (51 - kTop) * kScale - 1, kScale, 2, ContentWhite);
+  for (int y = 52; y < 72; y += 2)
+    plan.mFill((61 - kLeft) * kScale - 1, (y - kTop) * kScale, 2, kScale, ContentWhite);
   plan.mText(52, 38, "BANK", ContentWhite);
   plan.mText(2, 64, "HOUSE", ContentWhite);
   plan.mOutline(0, 0, plan.width, plan.height, ContentBlack);

@@ -13,7 +13,7 @@ struct LevelValuePair {
 
 struct LevelRecord {
   const char* levelFile;
-  int32_t number;  // the MiscStrings entry of the level's name
+  int32_t number;               // the MiscStrings entry of the level's name
   const char* briefingTexts;    // level-string file of the briefing (".txt" appended)
   const char* debriefingTexts;  // likewise for the debriefing
   int32_t maxCrew;              // most recruits that may be selected for the job

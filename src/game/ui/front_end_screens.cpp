@@ -42,13 +42,15 @@ void DrawObjectives(FrontEndInterface* frontEnd, DrawLine drawLine) {
 // The level's map and its marker (frames of the map sprite set, which of
 // them the record says) at the map's corner, then the level's name over the
 // text box. Frames the set does not hold are left out.
-void DrawMapAndName(FrontEndInterface* frontEnd, const LevelRecord* record, bool debriefing, int32_t x, int32_t y) {
+void DrawMapAndName(FrontEndInterface* frontEnd, const LevelRecord* record, bool debriefing, int32_t x,
+                    int32_t y) {
   if (!record) return;
   XDSPSurface* view = frontEnd->mpView;
   const int32_t first = debriefing ? 2 : 0;
   if (XDSPSpriteFrame* map = frontEnd->mSpriteFrame(FrontEndSprites_BriefingMap, record->firstValues[first]))
     XDSPDrawSprite(view, map, x, y, 0, nullptr);
-  if (XDSPSpriteFrame* marker = frontEnd->mSpriteFrame(FrontEndSprites_BriefingMap, record->firstValues[first + 1]))
+  if (XDSPSpriteFrame* marker =
+          frontEnd->mSpriteFrame(FrontEndSprites_BriefingMap, record->firstValues[first + 1]))
     XDSPDrawSprite(view, marker, x + record->secondValues[0], y + record->secondValues[1], 0, nullptr);
   XDSPFont* fontB = frontEnd->mFont(FrontEndFont_B);
   const GlobalData* data = XGameApp().mFindGlobalData();

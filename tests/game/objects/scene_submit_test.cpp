@@ -108,7 +108,8 @@ TEST_F(SceneSubmitTest, CarsWithinTwentyPixelsOfTheView) {
 // A crew member's item carries the suspicion of its worker records in the
 // buildings within two cells, which shows the suspicion icon over it.
 TEST_F(SceneSubmitTest, CrewItemsCarryTheSuspicionNearby) {
-  auto* bank = static_cast<Building*>(world.objects().mCreateObject(ObjectTypeBuilding, 1, CellPoint(10, 10)));
+  auto* bank =
+      static_cast<Building*>(world.objects().mCreateObject(ObjectTypeBuilding, 1, CellPoint(10, 10)));
   auto* crew = static_cast<Crew*>(world.objects().mCreateObject(ObjectTypeCrew, 0, CellPoint(11, 10)));
   ASSERT_NE(bank, nullptr);
   ASSERT_NE(crew, nullptr);

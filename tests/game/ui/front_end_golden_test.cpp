@@ -62,7 +62,8 @@ class FrontEndGolden : public ::testing::Test {
     const int32_t* objectives = GetLevelRecord(0)->objectives;
     std::string misc =
         "[StringName] Briefing\n[StringText] BRIEFING\n[StringName] Debriefing\n[StringText] DEBRIEFING\n"
-        "[StringName] Objectives\n[StringText] OBJECTIVES\n[StringName] Level01Name\n[StringText] DESERT HEAT\n";
+        "[StringName] Objectives\n[StringText] OBJECTIVES\n"
+        "[StringName] Level01Name\n[StringText] DESERT HEAT\n";
     const char* texts[4] = {"#001#01#0#Steal the jewels", ".unused", "#002#01#0#Nobody hurt",
                             "#003#01#0#Get away"};
     for (int32_t i = 0; i < 4; ++i)
@@ -103,7 +104,7 @@ class FrontEndGolden : public ::testing::Test {
   // frame, 9 to 12 pixels round), and the level's name in black over the
   // text box: its eleven glyphs, 6 pixels apart.
   void mExpectMapAndName(int32_t x, int32_t y, uint32_t ring) {
-    EXPECT_EQ(mPixel(x + 5, y + 5), mColour(214, 184, 120));  // sand
+    EXPECT_EQ(mPixel(x + 5, y + 5), mColour(214, 184, 120));            // sand
     EXPECT_EQ(mPixel(x + 13 + 51, y + 16 + 38), mColour(176, 48, 40));  // the bank
     EXPECT_EQ(mPixel(x + 13 + 51 + 10, y + 16 + 38), ring);
     // The glyphs' coverage shades the black: nearly black, 5-6-5.
