@@ -118,6 +118,60 @@ SpritePageSpec ButtonPage() {
   return page;
 }
 
+// The briefing map set: frame 1 a plan of the desert town for the briefing,
+// 3 the same for the debriefing, 7 and 0 their markers (a ring, drawn at
+// (13, 16) from the map's corner, round the bank), the rest small cells. The
+// plan shows the level's cells 24 to 69 and 26 to 75, four pixels a cell; the
+// markers have room round their ring and draw nothing there.
+bool WriteBriefingMapSheet(const std::filesystem::path& path) {
+  enum : uint8_t { Desert = 221, Sand, Pavement, Road, Wall, Bank, House };
+  std::vector<XTestRgb> palette = ContentPalette();
+  const XTestRgb colours[] = {{150, 122, 78}, {214, 184, 120}, {168, 168, 160}, {72, 72, 80},
+                              {120, 84, 48},  {176, 48, 40},   {64, 104, 160}};
+  for (size_t i = 0; i < std::size(colours); ++i) palette[Desert + i] = colours[i];
+  struct Area {
+    int x, y, width, height;
+    uint8_t colour;
+  };
+  // The town's ground and roofs in cells, later ones over earlier ones.
+  static constexpr Area kTown[] = {
+      {20, 20, 40, 28, Sand}, {20, 48, 40, 2, Pavement}, {20, 50, 42, 2, Road}, {20, 52, 40, 2, Pavement},
+      {60, 20, 2, 30, Wall},  {60, 52, 2, 20, Road},     {38, 38, 4, 3, Bank},  {26, 38, 3, 3, House},
+  };
+  constexpr int kLeft = 24, kTop = 26, kScale = 4;
+  ContentPicture plan(184, 200, Desert);
+  for (const Area& a : kTown)
+    plan.mFill((a.x - kLeft) * kScale, (a.y - kTop) * kScale, a.width * kScale, a.height * kScale, a.colour);
+  for (int x = 20; x < 60; x += 2)
+    plan.mFill((x - kLeft) * kScale, (51 - kTop) * kScale - 1, kScale, 2, ContentWhite);
+  for (int y = 52; y < 72; y += 2)
+    plan.mFill((61 - kLeft) * kScale - 1, (y - kTop) * kScale, 2, kScale, ContentWhite);
+  plan.mText(52, 38, "BANK", ContentWhite);
+  plan.mText(2, 64, "HOUSE", ContentWhite);
+  plan.mOutline(0, 0, plan.width, plan.height, ContentBlack);
+  // The ring's centre lies on the bank's: (64, 54) on the plan.
+  auto marker = [](uint8_t colour) {
+    ContentPicture ring(64, 52, ContentClear);
+    for (int y = 0; y < ring.height; ++y)
+      for (int x = 0; x < ring.width; ++x) {
+        const int dx = x - 51, dy = y - 38, d = dx * dx + dy * dy;
+        if (d >= 9 * 9 && d <= 12 * 12) ring.mSet(x, y, colour);
+      }
+    return ring;
+  };
+  std::vector<ContentPicture> frames;
+  for (int n = 0; n < 8; ++n) {
+    if (n == 1 || n == 3) {
+      frames.push_back(plan);
+    } else if (n == 7 || n == 0) {
+      frames.push_back(marker(n == 7 ? ContentYellow : ContentGreen));
+    } else {
+      frames.emplace_back(8, 8, static_cast<uint8_t>(2 + n));
+    }
+  }
+  return WriteFrameSheet(path, frames, 4 * 185 + 1, palette);
+}
+
 // The front end: its four fonts, sprite sets and palettes, its screens'
 // backgrounds and the buttons.
 bool WriteFrontEndContent(const std::filesystem::path& folder) {
@@ -132,7 +186,7 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   // the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
   bool ok =
       WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", 64, 8, 12, 12, CellStyle::Icon);
-  ok &= WriteSheet(pictures / "Level Briefing" / "Map Sprite.bmp", 4, 4, 8, 8, CellStyle::Icon);
+  ok &= WriteBriefingMapSheet(pictures / "Level Briefing" / "Map Sprite.bmp");
   ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", 12, 4, 20, 20, CellStyle::Icon);
   // The state palettes: as drawn, lit up, greyed out, greyed and lit.
   ok &= WriteContentJascPalette(pictures / "Generic" / "Portrait unselected.pal", 100, false);

@@ -13,10 +13,14 @@ struct LevelValuePair {
 
 struct LevelRecord {
   const char* levelFile;
-  int32_t number;
+  int32_t number;               // the MiscStrings entry of the level's name
   const char* briefingTexts;    // level-string file of the briefing (".txt" appended)
   const char* debriefingTexts;  // likewise for the debriefing
   int32_t maxCrew;              // most recruits that may be selected for the job
+  // The briefing map: firstValues are the frames of the front end's map
+  // sprite set (briefing map, briefing marker, debriefing map, debriefing
+  // marker); secondValues the marker's offset from the map's top left (x, y)
+  // and two values carried unused.
   int32_t firstValues[4];
   int32_t secondValues[4];
   int32_t redTint[8];  // colour offset per day phase for the block palettes

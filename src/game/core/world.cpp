@@ -119,6 +119,7 @@ void World::mStartLevel(int32_t dayLength) {
   miTicksPerMinute = ticksPerDay / 1440;
   miEndCode = 0;
 
+  moPlayer.miPoliceScannerTime = 0;
   moPlayer.mRefreshLevelStartCopy();
   msEndMovie.clear();
 
@@ -172,6 +173,8 @@ void World::mTick() {
     miSeconds = t % 60;
     miHours = miHours + miMinutes / 60;
     miMinutes = miMinutes % 60;
+    // The police scanner runs on game time.
+    if (moPlayer.miPoliceScannerTime > 0) --moPlayer.miPoliceScannerTime;
   }
   if (miHours >= 24) {
     ++miDayCounter;

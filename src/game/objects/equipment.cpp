@@ -95,6 +95,10 @@ void Equipment::mUseItem(Object* user) {
       mMarkForFree();
       mPlayUseSound(nullptr);
     }
+  } else if (subtype == Equipment_PoliceScanner) {
+    World& world = XWorld();
+    world.moPlayer.miPoliceScannerTime = std::max(world.miTicksPerMinute, 1);
+    XTrace("Police scanner on for %d ticks", world.moPlayer.miPoliceScannerTime);
   } else if (subtype == Equipment_Donut && holder) {
     holder->mTakeDamage(1, this);
     TakeItemOutOfHolder(this);

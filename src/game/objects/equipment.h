@@ -15,6 +15,7 @@ constexpr uint16_t EquipmentChunk_ForSale = 2450;
 constexpr int32_t EquipmentSpritePage = 20;
 
 enum EquipmentSubtype : int32_t {
+  Equipment_PoliceScanner = 6,
   Equipment_FirstAid = 9,
   Equipment_BodyVest = 10,
   Equipment_ProximityMine = 19,
@@ -47,7 +48,9 @@ class Equipment : public SpriteObject {
   int32_t mNeedsTarget() const { return mpoDef && mpoDef->mNeedsTarget() ? 1 : 0; }
   int32_t mIsUsableAtOnce() const { return mpoDef && mpoDef->mIsUsedAtOnce() ? 1 : 0; }
   int32_t mHasPrice() const { return mpoDef && mpoDef->miPrice > 0 ? 1 : 0; }
-  // The item was used by its holder (its container, else the user).
+  // The item was used by its holder (its container, else the user). A
+  // police scanner shows the police and guards on the mini map for a game
+  // minute and stays with its holder.
   void mUseItem(Object* user);
   // Sound 2 first against the gates it works on, then sound 1.
   void mPlayUseSound(Object* target);

@@ -219,7 +219,9 @@ void SpriteObject::mSubmitDraw() {
   SceneItemSprite* item = XMainViewDrawList().mAdd<SceneItemSprite>(this, x, y);
   if (!item) return;
   if (type == ObjectTypeCrew) {
-    if (static_cast<Crew*>(this)->mIsSelected()) item->muFlags |= SceneItemFlag_Selected;
+    auto* crew = static_cast<Crew*>(this);
+    if (crew->mIsSelected()) item->muFlags |= SceneItemFlag_Selected;
+    item->miSuspicion = crew->mSumSuspicionNearby();
   }
   SceneItemLayers layers;
   layers.miX = x;

@@ -17,8 +17,6 @@ namespace zarbo {
 
 namespace {
 
-constexpr int32_t Equipment_PoliceScanner = 6;
-
 // The live object of a type and pool index, or null when the index names a
 // free record or lies outside the pool.
 Object* LiveObject(int32_t type, int32_t index) {

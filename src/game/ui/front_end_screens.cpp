@@ -39,6 +39,27 @@ void DrawObjectives(FrontEndInterface* frontEnd, DrawLine drawLine) {
   }
 }
 
+// The level's map and its marker (frames of the map sprite set, which of
+// them the record says) at the map's corner, then the level's name over the
+// text box. Frames the set does not hold are left out.
+void DrawMapAndName(FrontEndInterface* frontEnd, const LevelRecord* record, bool debriefing, int32_t x,
+                    int32_t y) {
+  if (!record) return;
+  XDSPSurface* view = frontEnd->mpView;
+  const int32_t first = debriefing ? 2 : 0;
+  if (XDSPSpriteFrame* map = frontEnd->mSpriteFrame(FrontEndSprites_BriefingMap, record->firstValues[first]))
+    XDSPDrawSprite(view, map, x, y, 0, nullptr);
+  if (XDSPSpriteFrame* marker =
+          frontEnd->mSpriteFrame(FrontEndSprites_BriefingMap, record->firstValues[first + 1]))
+    XDSPDrawSprite(view, marker, x + record->secondValues[0], y + record->secondValues[1], 0, nullptr);
+  XDSPFont* fontB = frontEnd->mFont(FrontEndFont_B);
+  const GlobalData* data = XGameApp().mFindGlobalData();
+  const char* name = data ? data->mGetMiscText(record->number) : nullptr;
+  if (!fontB || !name) return;
+  XDSPSetTextColour(XDSPMakeColour(view, 0, 0, 0));
+  XDSPPrintTextEx(view, fontB, 236, 100, XDSPText_Tint | XDSPText_Intensity, "%s", name);
+}
+
 }  // namespace
 
 template <>
@@ -131,8 +152,9 @@ void LevelBriefingScreen::mOnScreenChanged(int32_t old, int32_t now) {
 }
 
 void LevelBriefingScreen::mDraw() {
-  mDrawText(macText);
   FrontEndInterface* frontEnd = mFrontEnd();
+  DrawMapAndName(frontEnd, mpRecord, false, 15, 168);
+  mDrawText(macText);
   DrawObjectives(frontEnd, [&](const Objective* o, int32_t y) {
     if (o->text) XDSPPrintText(frontEnd->mpView, frontEnd->mFont(FrontEndFont_C), 235, y, "%s", o->text);
   });
@@ -173,8 +195,9 @@ void DebriefScreen::mOnScreenChanged(int32_t old, int32_t now) {
 }
 
 void DebriefScreen::mDraw() {
-  mDrawText(macText);
   FrontEndInterface* frontEnd = mFrontEnd();
+  DrawMapAndName(frontEnd, mpRecord, true, 16, 169);
+  mDrawText(macText);
   XDSPSpriteSet* icons = frontEnd->mSpriteSet(FrontEndSprites_EquipmentIcons);
   DrawObjectives(frontEnd, [&](const Objective* o, int32_t y) {
     const int32_t mark = o->value == 1 ? 5 : 6;

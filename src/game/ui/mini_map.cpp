@@ -64,7 +64,7 @@ int32_t MiniMapScannerButton::mActivate() {
   XDSPSpriteSet* set = mInterface()->mapSpriteSets[InterfaceSprites_ControlPanelElements];
   mpFrame = set && set->frameCount > MiniMap_ScannerFrame ? &set->frames[MiniMap_ScannerFrame] : nullptr;
   mpHitSprite = mpFrame;
-  mHide();
+  mShow();  // with the mini map
   return 1;
 }
 

@@ -26,9 +26,9 @@ struct MiniMapMarker {
   int32_t kind = 0;
 };
 
-// The scanner button under the mini map: the first crew member in play that
-// carries a police scanner uses it. It hides itself when activated and stays
-// hidden.
+// The scanner button under the mini map, (2, 129) from its top left, shown
+// with it: the first crew member in play that carries a police scanner uses
+// it. It is lit while the scanner works.
 class MiniMapScannerButton : public InGameInterfaceLCDElementBase {
  public:
   using InGameInterfaceLCDElementBase::InGameInterfaceLCDElementBase;

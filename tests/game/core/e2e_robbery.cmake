@@ -2,14 +2,16 @@
 # driven by the input list e2e_robbery_keys.txt: into the level (new game,
 # team selection, launch), the crew member selected with a dragged rectangle
 # and walked by a click, the bank cased from the context menu (the right
-# button held over it and released over the case option), robbed from the
-# robbery panel's Zarbo button, "LEVEL COMPLETE", the debriefing with the
-# texts of group 1 and the objective marked done, its briefing, launch, the
-# outro, the title, and its quit button ending the program.
+# button held over it and released over the case option), left through the
+# robbery panel's leave button (the suspicion the crew member raised shows
+# over it), robbed from the context menu's rob option, "LEVEL COMPLETE", the
+# debriefing with the level's map, name, the texts of group 1 and the
+# objective marked done, its briefing, launch, the outro, the title, and its
+# quit button ending the program.
 # Checked through the exit code, the trace (each step and state change in
 # order) and screenshots compared with the stored golden images of the
-# robbery panel open, the level's last frame showing "LEVEL COMPLETE" and the
-# debriefing.
+# robbery panel open, the crew member outside with its suspicion icon, the
+# level's last frame showing "LEVEL COMPLETE" and the debriefing.
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
 set(keys "${CMAKE_CURRENT_LIST_DIR}/e2e_robbery_keys.txt")
@@ -26,6 +28,7 @@ set(steps
     "Lockable 6/0: casing started"
     "Interface: robbery panel opened on object 6/0"
     "Lockable 6/0: casing finished, 0 locks unsolved"
+    "Interface: context menu opened on object 6/0"
     "Interface: order 1 posted on object 6/0 \\(code 5\\)"
     "Lockable 6/0: robbery started"
     # The front door's lock takes its base time (100 ticks) and 200 / the
@@ -47,18 +50,19 @@ if(trace MATCHES "MissionFailed")
   message(FATAL_ERROR "the level did not go as planned:\n${trace}")
 endif()
 
-# Screenshots: the robbery panel open while casing, the debriefing, the
-# briefing and the title after the outro.
-foreach(n RANGE 3)
+# Screenshots: the robbery panel open while casing, the crew member outside
+# after casing, the debriefing, the briefing and the title after the outro.
+foreach(n RANGE 4)
   if(NOT EXISTS "${WORK}/first/dump000${n}.bmp")
     message(FATAL_ERROR "screenshot ${n} was not written:\n${trace}")
   endif()
 endforeach()
 zarbo_golden("${WORK}/first/dump0000.bmp" e2e_robbery_panel)
-zarbo_golden("${WORK}/first/dump0001.bmp" e2e_debriefing)
+zarbo_golden("${WORK}/first/dump0001.bmp" e2e_suspicion)
+zarbo_golden("${WORK}/first/dump0002.bmp" e2e_debriefing)
 # The title's background after the outro: its second band (80, 0, 175) at row
 # 100, as the 16-bit screen keeps it, stored blue first.
-zarbo_pixel("${WORK}/first/dump0003.bmp" 400 100 titleBand)
+zarbo_pixel("${WORK}/first/dump0004.bmp" 400 100 titleBand)
 if(NOT titleBand STREQUAL "a80050")
   message(FATAL_ERROR "the title is not back after the outro: ${titleBand}")
 endif()

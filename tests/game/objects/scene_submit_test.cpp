@@ -4,6 +4,7 @@
 
 #include "game/objects/building.h"
 #include "game/objects/car.h"
+#include "game/objects/crew.h"
 #include "game/objects/sprite_object.h"
 #include "game/render/draw_list.h"
 #include "game/render/main_view.h"
@@ -101,6 +102,31 @@ TEST_F(SceneSubmitTest, CarsWithinTwentyPixelsOfTheView) {
     if (c.submitted) {
       EXPECT_NE(dynamic_cast<SceneItemCar*>(items[0]), nullptr);
     }
+  }
+}
+
+// A crew member's item carries the suspicion of its worker records in the
+// buildings within two cells, which shows the suspicion icon over it.
+TEST_F(SceneSubmitTest, CrewItemsCarryTheSuspicionNearby) {
+  auto* bank =
+      static_cast<Building*>(world.objects().mCreateObject(ObjectTypeBuilding, 1, CellPoint(10, 10)));
+  auto* crew = static_cast<Crew*>(world.objects().mCreateObject(ObjectTypeCrew, 0, CellPoint(11, 10)));
+  ASSERT_NE(bank, nullptr);
+  ASSERT_NE(crew, nullptr);
+  world.map().mGetCell(10, 10)->building = bank;
+  crew->mLinkToMapCell();
+  bank->maoWorkers[0] = {static_cast<uint8_t>(crew->poolIndex), 0, 40};  // left after casing
+  bank->muWorkers = 1;
+  struct Case {
+    int32_t column, suspicion;
+  };
+  for (const Case c : {Case{11, 40}, Case{12, 40}, Case{14, 0}}) {
+    crew->position = CellPoint(c.column, 10);
+    const auto items = mSubmit(*crew, 100, 100);
+    ASSERT_EQ(items.size(), 1u) << c.column;
+    auto* item = dynamic_cast<SceneItemSprite*>(items[0]);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->miSuspicion, c.suspicion) << c.column;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "game/data/string_table.h"
 #include "game/objects/building.h"
 #include "game/objects/equip_def.h"
+#include "game/ui/mini_map.h"
 #include "game/ui/player_messages.h"
 
 namespace zarbo {
@@ -299,6 +300,52 @@ TEST_F(DialogPanelTest, FreeingTheProviderOrTheItemShownLetsThePanelGoOfIt) {
   EXPECT_FALSE(dialog().mIsOpen());
   EXPECT_EQ(dialog().mpProvider, nullptr);
   EXPECT_EQ(XGameApp().miPause, 0);
+}
+
+// A police scanner bought in a shop and used from the button under the mini
+// map: the police and the guards show on the map for a game minute (30 ticks
+// of a 24-minute day), then go again.
+TEST_F(DialogPanelTest, ABoughtScannerShowsThePoliceAndGuardsForAGameMinute) {
+  Crew* buyer = mCrew();
+  Equipment* item = mForSale(&shop, Equipment_PoliceScanner);
+  player().miCash = GetEquipDef(Equipment_PoliceScanner)->miPrice;
+  ui.mOpenDialogPanelFrom(DialogPanelMode_Purchase, &shop, buyer);
+  press(DialogPanelButton_Pay);
+  mClose();
+  EXPECT_EQ(player().miCash, 0);
+  MiniMap& map = panel().moMiniMap;
+  MiniMapScannerButton& scanner = map.moScannerButton;
+  EXPECT_EQ(scanner.miVisible, 1);  // shown with the map, under it
+  EXPECT_EQ(scanner.miX, map.miX + 2);
+  EXPECT_EQ(scanner.miY, map.miY + 129);
+  EXPECT_EQ(scanner.mIsEnabled(), 1);
+  EXPECT_EQ(scanner.mIsSelected(), 0);
+
+  std::vector<XDSPPoint> dots;
+  for (int32_t type : {ObjectTypeLaw, ObjectTypeGuard}) {
+    Object* officer = scope.objects().mCreateObject(type, 1, CellPoint(type == ObjectTypeLaw ? 80 : 90, 40));
+    officer->mPlace(0, 1);
+    dots.push_back(map.mProject(officer->position));
+  }
+  auto shown = [&] {
+    mDrawFrame();
+    int32_t n = 0;
+    for (const XDSPPoint& at : dots) n += mPixel(at.x, at.y) == mColour(0, 0, 255) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(shown(), 0);
+  scope.world->miTicksPerMinute = 30;
+  mClick(scanner);
+  EXPECT_EQ(player().miPoliceScannerTime, 30);
+  EXPECT_EQ(scanner.mIsSelected(), 1);
+  EXPECT_TRUE(buyer->mHoldsInSlot(item));  // a scanner is not used up
+  EXPECT_EQ(shown(), 2);
+  for (int32_t tick = 0; tick < 29; ++tick) scope.world->mTick();
+  EXPECT_EQ(shown(), 2);
+  scope.world->mTick();
+  EXPECT_EQ(player().miPoliceScannerTime, 0);
+  EXPECT_EQ(shown(), 0);
+  EXPECT_EQ(scanner.mIsSelected(), 0);
 }
 
 TEST_F(DialogPanelTest, WhatCannotBePaidFor) {

@@ -62,7 +62,8 @@ class FrontEndGolden : public ::testing::Test {
     const int32_t* objectives = GetLevelRecord(0)->objectives;
     std::string misc =
         "[StringName] Briefing\n[StringText] BRIEFING\n[StringName] Debriefing\n[StringText] DEBRIEFING\n"
-        "[StringName] Objectives\n[StringText] OBJECTIVES\n";
+        "[StringName] Objectives\n[StringText] OBJECTIVES\n"
+        "[StringName] Level01Name\n[StringText] DESERT HEAT\n";
     const char* texts[4] = {"#001#01#0#Steal the jewels", ".unused", "#002#01#0#Nobody hurt",
                             "#003#01#0#Get away"};
     for (int32_t i = 0; i < 4; ++i)
@@ -90,6 +91,29 @@ class FrontEndGolden : public ::testing::Test {
     std::ofstream(game.dir.mPath() / path) << text;
   }
   XDSPSurface* mScreen() { return game.app->mDisplay().mScreen(); }
+  uint32_t mPixel(int32_t x, int32_t y) {
+    uint32_t value = 0;
+    XDSPLockSurface(mScreen());
+    XDSPGetPixel(mScreen(), x, y, &value);
+    XDSPUnlockSurface(mScreen());
+    return value;
+  }
+  uint32_t mColour(uint8_t r, uint8_t g, uint8_t b) { return XDSPMakeColour(mScreen(), r, g, b); }
+  // The level's map at its corner with the bank under the marker's ring
+  // ((13, 16) from the corner, the ring 51 right and 38 down in the marker
+  // frame, 9 to 12 pixels round), and the level's name in black over the
+  // text box: its eleven glyphs, 6 pixels apart.
+  void mExpectMapAndName(int32_t x, int32_t y, uint32_t ring) {
+    EXPECT_EQ(mPixel(x + 5, y + 5), mColour(214, 184, 120));            // sand
+    EXPECT_EQ(mPixel(x + 13 + 51, y + 16 + 38), mColour(176, 48, 40));  // the bank
+    EXPECT_EQ(mPixel(x + 13 + 51 + 10, y + 16 + 38), ring);
+    // The glyphs' coverage shades the black: nearly black, 5-6-5.
+    auto dark = [](uint32_t v) { return (v >> 11 & 31) < 4 && (v >> 5 & 63) < 8 && (v & 31) < 4; };
+    int32_t black = 0;
+    for (int32_t row = 100; row < 108; ++row)
+      for (int32_t column = 236; column < 236 + 11 * 6; ++column) black += dark(mPixel(column, row));
+    EXPECT_GT(black, 20);
+  }
   std::vector<uint8_t> mShow(int32_t screen) {
     game.frontEnd.mSetScreen(screen);
     EXPECT_EQ(game.frontEnd.mUpdate(), 1);
@@ -107,6 +131,7 @@ TEST_F(FrontEndGolden, Title) {
 
 TEST_F(FrontEndGolden, BriefingWithItsTextAndObjectives) {
   ExpectGolden("front_end_briefing.runs", mShow(FrontEndScreen_Briefing));
+  mExpectMapAndName(15, 168, mColour(255, 210, 0));
 }
 
 // A failed level: group 2's text; one objective met (mark frame 5), one not (6).
@@ -115,20 +140,14 @@ TEST_F(FrontEndGolden, DebriefingWithTheObjectivesMarks) {
   XPlayer().mAddObjectiveFromText("#001#01#1#Steal the jewels");
   XPlayer().mAddObjectiveFromText("#002#01#0#Nobody hurt");
   ExpectGolden("front_end_debriefing.runs", mShow(FrontEndScreen_Debriefing));
+  mExpectMapAndName(16, 169, mColour(48, 176, 64));
   // The marks are the content's icon cells 5 and 6, one objective line apart.
-  auto pixel = [this](int32_t x, int32_t y) {
-    uint32_t value = 0;
-    XDSPLockSurface(mScreen());
-    XDSPGetPixel(mScreen(), x, y, &value);
-    XDSPUnlockSurface(mScreen());
-    return value;
-  };
   auto cell = [this](int n) {
     const XTestRgb c = GameContentCellColour(n);
     return XDSPMakeColour(mScreen(), c[0], c[1], c[2]);
   };
-  EXPECT_EQ(pixel(240, 398), cell(5));
-  EXPECT_EQ(pixel(240, 410), cell(6));
+  EXPECT_EQ(mPixel(240, 398), cell(5));
+  EXPECT_EQ(mPixel(240, 410), cell(6));
 }
 
 // A recruit with a name of its own, and skills (value and limit) of its type,
