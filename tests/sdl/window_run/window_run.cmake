@@ -11,7 +11,7 @@
 # screenshots of the window at the title, the team screen, the level and the
 # debriefing match the golden images in golden/ (stored at half size; the
 # comparison forgives the scaling's rounding). ZARBO_UPDATE_GOLDEN=1 stores
-# them afresh from the run without a window manager.
+# them afresh.
 set(steps "${CMAKE_CURRENT_LIST_DIR}/window_steps.txt")
 set(golden_dir "${CMAKE_CURRENT_LIST_DIR}/golden")
 file(REMOVE_RECURSE "${WORK}")
@@ -68,10 +68,18 @@ if(NOT trace MATCHES "display: ${renderer} renderer")
   message(FATAL_ERROR "the trace names no renderer, or not the one asked for:\n${trace}")
 endif()
 
-foreach(name title team level debriefing)
-  set(shot "${WORK}/${name}.bmp")
+# Each run has its own images: the software renderer and OpenGL sample the
+# scaled picture a little differently.
+if(WM STREQUAL "none")
+  set(tag plain)
+else()
+  get_filename_component(tag "${WM}" NAME)
+endif()
+foreach(shot_name title team level debriefing)
+  set(name "${tag}_${shot_name}")
+  set(shot "${WORK}/${shot_name}.bmp")
   set(golden "${golden_dir}/window_${name}.bmp")
-  if("$ENV{ZARBO_UPDATE_GOLDEN}" STREQUAL "1" AND WM STREQUAL "none")
+  if("$ENV{ZARBO_UPDATE_GOLDEN}" STREQUAL "1")
     file(MAKE_DIRECTORY "${golden_dir}")
     execute_process(COMMAND "${DRIVER}" shrink "${shot}" "${golden}" RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
