@@ -29,6 +29,20 @@ set(ENV{ZARBO_CONTENT} "${WORK}")
 set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
 set(ENV{ZARBO_TRACE} 1)
 set(ENV{SDL_AUDIODRIVER} dummy)
+# Each run has its own images: the software renderer and OpenGL sample the
+# scaled picture a little differently. A screenshot waits until the window
+# matches its golden image (a slow machine may still be drawing what comes
+# before); storing them afresh, it is taken when the step comes.
+if(WM STREQUAL "none")
+  set(tag plain)
+else()
+  get_filename_component(tag "${WM}" NAME)
+endif()
+if("$ENV{ZARBO_UPDATE_GOLDEN}" STREQUAL "1")
+  unset(ENV{ZARBO_WINDOW_GOLDEN})
+else()
+  set(ENV{ZARBO_WINDOW_GOLDEN} "${golden_dir}/window_${tag}_")
+endif()
 # The system libraries SDL's video loads and unloads keep blocks to the end
 # that the leak checker cannot name; the program's own leaks are checked by
 # the headless runs.
@@ -68,13 +82,6 @@ if(NOT trace MATCHES "display: ${renderer} renderer")
   message(FATAL_ERROR "the trace names no renderer, or not the one asked for:\n${trace}")
 endif()
 
-# Each run has its own images: the software renderer and OpenGL sample the
-# scaled picture a little differently.
-if(WM STREQUAL "none")
-  set(tag plain)
-else()
-  get_filename_component(tag "${WM}" NAME)
-endif()
 foreach(shot_name title team level debriefing)
   set(name "${tag}_${shot_name}")
   set(shot "${WORK}/${shot_name}.bmp")

@@ -21,10 +21,19 @@
 //                      relative moves at a hand's pace
 //   click [button]     press and let go (1 left, 3 right) as quickly as a
 //                      person does; press [button] and release [button] too
+//   click-until <text> click the left button, and again every five seconds
+//                      (as a person does on a screen still coming up) until
+//                      a trace line holds the text
 //   pause <ms>         wait so long (a person's pause between actions)
-//   shot <name>        save the program's window as <folder>/<name>.bmp
-//   shown <name>       the same, and fail unless the picture's middle shows
-//                      something other than black
+//   shot <name>        save the program's window as <folder>/<name>.bmp; with
+//                      ZARBO_WINDOW_GOLDEN=<prefix> set and <prefix><name>.bmp
+//                      there, first wait (up to a minute) until the window
+//                      matches that golden image, as a slow machine may
+//                      still be drawing the picture before it
+//   shown <name> <text>  wait until the middle of the window shows something
+//                      other than black, save it as <name>.bmp, and fail if
+//                      the trace already holds the text by then (the picture
+//                      came too late: after what it belongs to ended)
 // Every wait ends the run with a message when its condition does not come
 // within a minute.
 //
@@ -132,6 +141,33 @@ Image Shrink(const Image& in) {
   return out;
 }
 
+struct Difference {
+  bool sameSize = false;
+  double mean = 0;
+  double farShare = 0;
+  // A channel may be off by a little anywhere (scaling, rounding); one
+  // pixel in a hundred may be off by more (edges of the pointer, text).
+  bool mSmall() const { return sameSize && mean <= 3.0 && farShare <= 0.01; }
+};
+
+// The screenshot shrunk to half size against a golden image of that size.
+Difference Differ(const Image& shot, const Image& golden) {
+  Difference d;
+  const Image small = Shrink(shot);
+  if (small.width != golden.width || small.height != golden.height) return d;
+  d.sameSize = true;
+  size_t far = 0;
+  double total = 0;
+  for (size_t i = 0; i < small.rgb.size(); ++i) {
+    const int v = std::abs(static_cast<int>(small.rgb[i]) - golden.rgb[i]);
+    total += v;
+    if (v > 40) ++far;
+  }
+  d.mean = total / static_cast<double>(small.rgb.size());
+  d.farShare = static_cast<double>(far) / static_cast<double>(small.rgb.size());
+  return d;
+}
+
 [[noreturn]] void Fail(const std::string& why) {
   std::fprintf(stderr, "x_driver: %s\n", why.c_str());
   std::exit(1);
@@ -203,16 +239,30 @@ class Player {
       if (what == "click") mSync(40);
       if (what != "press") XTestFakeButtonEvent(mDisplay, static_cast<unsigned>(button), False, CurrentTime);
       mSync(40);
+    } else if (what == "click-until") {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      for (int attempt = 0;; ++attempt) {
+        if (attempt == 12) Fail("clicks brought no trace line \"" + text + "\"");
+        XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+        mSync(40);
+        XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+        mSync(40);
+        if (mTraceHas(text, 250)) break;
+      }
     } else if (what == "pause") {
       int ms = 0;
       words >> ms;
       Sleep(ms);
-    } else if (what == "shot" || what == "shown") {
+    } else if (what == "shot") {
       std::string name;
       words >> name;
-      const Image image = mShot();
-      if (what == "shown" && !mMiddleShows(image)) Fail("the window shows black where " + name + " should be");
-      if (!WriteBmp(mFolder + "/" + name + ".bmp", image)) Fail("cannot write " + name);
+      mShotWhenLikeGolden(name);
+    } else if (what == "shown") {
+      std::string name, until;
+      words >> name;
+      std::getline(words >> std::ws, until);
+      mWaitForPicture(name, until);
     } else if (!what.empty()) {
       Fail("unknown step: " + line);
     }
@@ -272,7 +322,13 @@ class Player {
   }
 
   void mWaitForTrace(const std::string& text) {
-    for (int i = 0; i < 3000; ++i) {
+    if (!mTraceHas(text, 3000)) Fail("no trace line \"" + text + "\" came");
+  }
+
+  // Waits up to so many times 20 ms for a trace line after the last one
+  // waited for that holds the text.
+  bool mTraceHas(const std::string& text, int tries) {
+    for (int i = 0; i < tries; ++i) {
       std::ifstream in(mTracePath);
       in.seekg(static_cast<std::streamoff>(mTraceRead));
       std::string line;
@@ -282,12 +338,12 @@ class Player {
         at += static_cast<std::streamoff>(line.size() + 1);
         if (line.find(text) != std::string::npos) {
           mTraceRead = static_cast<size_t>(at);
-          return;
+          return true;
         }
       }
       Sleep(20);
     }
-    Fail("no trace line \"" + text + "\" came");
+    return false;
   }
 
   // The picture's scale in the window (shape kept, bars at the sides or
@@ -358,15 +414,57 @@ class Player {
     return image;
   }
 
-  // Whether the middle half of the picture holds a tenth of pixels that are
-  // not black.
-  static bool mMiddleShows(const Image& image) {
-    int lit = 0, all = 0;
-    for (int y = image.height / 4; y < image.height * 3 / 4; ++y)
-      for (int x = image.width / 4; x < image.width * 3 / 4; ++x, ++all) {
-        const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
-        if (p[0] + p[1] + p[2] > 48) ++lit;
+  void mShotWhenLikeGolden(const std::string& name) {
+    Image image = mShot();
+    const char* prefix = std::getenv("ZARBO_WINDOW_GOLDEN");
+    Image golden;
+    if (prefix && *prefix && ReadBmp(prefix + name + ".bmp", golden)) {
+      for (int i = 0; i < 600 && !Differ(image, golden).mSmall(); ++i) {
+        Sleep(100);
+        image = mShot();
       }
+    }
+    if (!WriteBmp(mFolder + "/" + name + ".bmp", image)) Fail("cannot write " + name);
+  }
+
+  void mWaitForPicture(const std::string& name, const std::string& until) {
+    for (int i = 0; i < 3000; ++i) {
+      // The trace is read first: a picture seen after that, while the text
+      // was not there yet, came before it.
+      std::ifstream in(mTracePath);
+      const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!until.empty() && trace.find(until) != std::string::npos)
+        Fail("the window showed no picture before \"" + until + "\": " + name + " stayed black");
+      if (mMiddleLit()) {
+        if (!WriteBmp(mFolder + "/" + name + ".bmp", mShot())) Fail("cannot write " + name);
+        return;
+      }
+      Sleep(20);
+    }
+    Fail("the window stays black where " + name + " should be");
+  }
+
+  // Whether a tenth of the pixels in the middle half of the window (every
+  // fourth in each direction) are not black; quick, so that a short picture
+  // is not missed.
+  bool mMiddleLit() {
+    if (!mWindowUp()) Fail("the program's window is gone");
+    int left = 0, top = 0;
+    Window child = 0;
+    XTranslateCoordinates(mDisplay, mWindow, DefaultRootWindow(mDisplay), mScreenW / 4, mScreenH / 4, &left, &top,
+                          &child);
+    gXFailed = false;
+    XImage* x = XGetImage(mDisplay, DefaultRootWindow(mDisplay), left, top, static_cast<unsigned>(mScreenW / 2),
+                          static_cast<unsigned>(mScreenH / 2), AllPlanes, ZPixmap);
+    if (!x || gXFailed) {
+      if (x) XDestroyImage(x);
+      return false;
+    }
+    int lit = 0, all = 0;
+    for (int y = 0; y < mScreenH / 2; y += 4)
+      for (int xx = 0; xx < mScreenW / 2; xx += 4, ++all)
+        if ((XGetPixel(x, xx, y) & (x->red_mask | x->green_mask | x->blue_mask)) != 0) ++lit;
+    XDestroyImage(x);
     return all > 0 && lit * 10 >= all;
   }
 
@@ -386,26 +484,15 @@ int Compare(const std::string& shotPath, const std::string& goldenPath) {
   Image shot, golden;
   if (!ReadBmp(shotPath, shot)) Fail("cannot read " + shotPath);
   if (!ReadBmp(goldenPath, golden)) Fail("cannot read " + goldenPath);
-  const Image small = Shrink(shot);
-  if (small.width != golden.width || small.height != golden.height) {
-    std::fprintf(stderr, "x_driver: %s is %d x %d at half size, the golden image %d x %d\n", shotPath.c_str(),
-                 small.width, small.height, golden.width, golden.height);
+  const Difference d = Differ(shot, golden);
+  if (!d.sameSize) {
+    std::fprintf(stderr, "x_driver: %s is %d x %d, the golden image %d x %d at twice its size\n", shotPath.c_str(),
+                 shot.width, shot.height, golden.width, golden.height);
     return 1;
   }
-  // A channel may be off by a little anywhere (scaling, rounding); one
-  // pixel in a hundred may be off by more (edges of the pointer, text).
-  size_t far = 0;
-  double total = 0;
-  for (size_t i = 0; i < small.rgb.size(); ++i) {
-    const int d = std::abs(static_cast<int>(small.rgb[i]) - golden.rgb[i]);
-    total += d;
-    if (d > 40) ++far;
-  }
-  const double mean = total / static_cast<double>(small.rgb.size());
-  const double farShare = static_cast<double>(far) / static_cast<double>(small.rgb.size());
   std::printf("x_driver: %s against %s: mean difference %.2f, %.3f%% far off\n", shotPath.c_str(),
-              goldenPath.c_str(), mean, farShare * 100);
-  return mean <= 3.0 && farShare <= 0.01 ? 0 : 1;
+              goldenPath.c_str(), d.mean, d.farShare * 100);
+  return d.mSmall() ? 0 : 1;
 }
 
 }  // namespace
