@@ -10,6 +10,7 @@
 #include "support/shell_fixture.h"
 #include "support/shell_game_stand_in.h"
 #include "support/temp_dir.h"
+#include "x_input.h"
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"
 #include "zadu/window_kit.h"
@@ -172,6 +173,72 @@ TEST_P(SdlShell, OpensAWindowReadsInputAndClosesOnTheCloseButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseEvents, SdlShell, ::testing::Values(false, true));
+
+// Real X input: a click and a key tap sent back to back, each press and its
+// release reaching the program between two of its reads, are both seen: the
+// click as a single click where it was made, the tap as one key word.
+TEST(SdlXInput, AClickAndAKeyTapBackToBackAreBothSeen) {
+  SdlBackend backend;
+  ASSERT_TRUE(backend.mStarted()) << backend.mWhyNot() << " (SDL: " << SDL_GetError() << ")";
+  XInputSender x;
+  ASSERT_TRUE(x.mOpen()) << "no X display with the XTest extension";
+  XResetFramework();
+  XGameStandInReset();
+  struct Run {
+    SdlBackend* backend;
+    XInputSender* x;
+    int32_t sentAt = -1;
+    bool mapped = false;
+  } run{&backend, &x};
+  static Run* gXRun = nullptr;
+  gXRun = &run;
+  XGameStandIn().onFrame = [](int32_t frame) {
+    Run& r = *gXRun;
+    SDL_Window* window = r.backend->mWindow.mSdlWindow(XApp().mainWindow);
+    if (frame == 400 || !window) {  // nothing came: end the run
+      r.backend->mWindow.mPostQuit(99);
+      return;
+    }
+    if (r.sentAt < 0) {
+      // Once the window is up, the pointer goes over it, the focus to it,
+      // and then the press-release pairs go in one go: this thread, the one
+      // that takes SDL's events, is busy here until the server has them all.
+      if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) || frame < 5) return;
+      int wx = 0, wy = 0;
+      SDL_GetWindowPosition(window, &wx, &wy);
+      if (!r.mapped) {
+        r.x->mMoveTo(wx + 30, wy + 40);
+        r.x->mFocus(XWindowOf(window));
+        r.x->mSync();
+        r.mapped = true;
+        return;
+      }
+      XInputSetMouseHoldTime(60000);  // however slow the machine, a click
+      r.x->mButton(1, true);
+      r.x->mButton(1, false);
+      r.x->mKey(0x61 /* a */, true);
+      r.x->mKey(0x61, false);
+      r.x->mSync();
+      r.sentAt = frame;
+      return;
+    }
+    const GameStandIn& game = XGameStandIn();
+    if (game.clicks.empty() || game.keyWords.empty()) return;
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+  };
+  XAppSetGameEntryPoints(XGameStandInEntries());
+  EXPECT_EQ(WinMain(1, 0, "", 1), 0);
+  const GameStandIn& game = XGameStandIn();
+  EXPECT_GE(run.sentAt, 0) << "the window never showed";
+  EXPECT_EQ(game.clicks, (std::vector<std::pair<int32_t, uint32_t>>{{0, MouseEvent_SingleClick}}));
+  EXPECT_EQ(game.keyWords, (std::vector<int32_t>{0x1E}));
+  gXRun = nullptr;
+  XResetFramework();
+  XGameStandInReset();
+  XWindowFrame::mTheFrame().mReset();
+}
 
 // While the framework holds the mouse, SDL keeps it in relative mode (no
 // system cursor, plain moves); giving it up or stopping it hands the mouse

@@ -2,10 +2,48 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace zarbo {
+
+namespace {
+
+// The index of SDL's render driver of that name, -1 when there is none.
+int RenderDriverIndex(const char* name) {
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+// A renderer for the window as it was made: OpenGL for a window made for it
+// (or the driver SDL_RENDER_DRIVER names), else, and where that fails, the
+// software renderer, which draws into any window. None of them makes the
+// window anew.
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = nullptr;
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (asked && *asked && std::strcmp(asked, "software") != 0) {
+    renderer = SDL_CreateRenderer(window, -1, 0);
+  } else if (!asked && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+    const int opengl = RenderDriverIndex("opengl");
+    if (opengl >= 0) renderer = SDL_CreateRenderer(window, opengl, 0);
+  }
+  if (!renderer) {
+    const int software = RenderDriverIndex("software");
+    renderer = SDL_CreateRenderer(window, software, SDL_RENDERER_SOFTWARE);
+  }
+  SDL_RendererInfo info;
+  if (renderer && SDL_GetRendererInfo(renderer, &info) == 0) XTrace("display: %s renderer", info.name);
+  return renderer;
+}
+
+}  // namespace
 
 SdlDisplay::SdlDisplay() {
   SDL_DisplayMode desktop;
@@ -69,10 +107,18 @@ bool SdlDisplay::mPrepare(const XDisplaySurface& primary) {
     mFullScreen = fullScreen;
   }
   if (!mpRenderer) {
-    mpRenderer = SDL_CreateRenderer(window, -1, 0);
+    mpRenderer = MakeRenderer(window);
     if (!mpRenderer) {
       XTrace("display: no renderer (%s)", SDL_GetError());
       return false;
+    }
+    // SDL's software renderer puts a full-screen window back where it was
+    // first made; where no window manager holds it, it goes back to the
+    // screen's corner.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window, &width, &height);
+      if (width > 0 && height > 0) XSdlPlaceX11Window(window, width, height);
     }
   }
   uint32_t format = 0;
@@ -93,6 +139,10 @@ bool SdlDisplay::mPrepare(const XDisplaySurface& primary) {
     mTextureFormat = format;
     mTextureWidth = primary.width;
     mTextureHeight = primary.height;
+    // The picture fills the window with its shape kept, bars at the sides
+    // or above and below; SDL maps the window's mouse positions back through
+    // the same scaling.
+    SDL_RenderSetLogicalSize(mpRenderer, static_cast<int>(primary.width), static_cast<int>(primary.height));
   }
   return true;
 }

@@ -1,7 +1,8 @@
 // The sdl display: surfaces in memory as everywhere; a presented primary is
 // uploaded to a streaming texture in its own 16-bit format and shown scaled
-// to the window, windowed, or covering the screen when the program holds the
-// full-screen level with a display mode set. Main thread only: the thread
+// to the window with its shape kept (black bars fill the rest), windowed, or
+// covering the screen when the program holds the full-screen level with a
+// display mode set. Main thread only: the thread
 // that made it.
 #pragma once
 

@@ -167,6 +167,8 @@ void SdlKeyboard::mClose() {
 
 bool SdlKeyboard::mAcquire() {
   if (!mOpened) return false;
+  // Presses made while the keyboard was given up are not the program's.
+  if (!mAcquired) mPressed.fill(0);
   mAcquired = true;
   return true;
 }
@@ -177,13 +179,16 @@ void SdlKeyboard::mUnacquire() {
 
 void SdlKeyboard::mOnKey(int sdlScancode, bool down) {
   uint8_t code = XSdlScancodeToSet1(sdlScancode);
-  if (code) mKeys[code] = down ? 0x80 : 0;
+  if (!code) return;
+  mKeys[code] = down ? 0x80 : 0;
+  if (down) mPressed[code] = 0x80;
 }
 
 bool SdlKeyboard::mRead(uint8_t* state) {
   if (mpPump) mpPump->mPump();
   if (!mOpened || !mAcquired || !state) return false;
-  std::memcpy(state, mKeys.data(), mKeys.size());
+  for (size_t i = 0; i < mKeys.size(); ++i) state[i] = mKeys[i] | mPressed[i];
+  mPressed.fill(0);
   return true;
 }
 

@@ -23,12 +23,19 @@ class SdlKeyboard final : public Keyboard {
   bool mRead(uint8_t* state) override;
 
   void mSetPump(SdlEventPump* pump) { mpPump = pump; }
+  // A key pressed since the last read reads as down once, then as it is: a
+  // tap that goes down and up between two reads is never lost.
   void mOnKey(int sdlScancode, bool down);
-  void mReleaseAll() { mKeys.fill(0); }
+  // Lets every key go and drops the latched presses (focus lost).
+  void mReleaseAll() {
+    mKeys.fill(0);
+    mPressed.fill(0);
+  }
 
  private:
   SdlEventPump* mpPump = nullptr;
-  std::array<uint8_t, XKeyStateSize> mKeys{};
+  std::array<uint8_t, XKeyStateSize> mKeys{};     // bit 7: down now
+  std::array<uint8_t, XKeyStateSize> mPressed{};  // bit 7: pressed since the last read
   bool mOpened = false;
   bool mAcquired = false;
 };

@@ -36,6 +36,10 @@ bool SdlMouse::mRead(XMouseReading& out) {
   std::lock_guard<std::mutex> guard(mLock);
   if (!mOpened || !mAcquired) return false;
   out = mPending;
+  for (int i = 0; i < 4; ++i) {
+    if (mPressed[i]) out.buttons[i] = 0x80;
+    mPressed[i] = false;
+  }
   mPending.dx = mPending.dy = mPending.wheel = 0;
   return true;
 }
@@ -73,11 +77,13 @@ void SdlMouse::mOnButton(int sdlButton, bool down) {
   if (index < 0) return;
   std::lock_guard<std::mutex> guard(mLock);
   mPending.buttons[index] = down ? 0x80 : 0;
+  if (down && mAcquired) mPressed[index] = true;
 }
 
 void SdlMouse::mReleaseButtons() {
   std::lock_guard<std::mutex> guard(mLock);
   for (uint8_t& button : mPending.buttons) button = 0;
+  for (bool& pressed : mPressed) pressed = false;
 }
 
 }  // namespace zarbo

@@ -23,7 +23,11 @@ class SdlMouse final : public Mouse {
   // Fed by the event pump (main thread).
   void mOnMotion(int32_t dx, int32_t dy);
   void mOnWheel(int32_t amount);
+  // A press is latched until the next read: a button pressed and let go
+  // between two reads reads as down once, then up, so that a quick click
+  // is never lost.
   void mOnButton(int sdlButton, bool down);
+  // Lets every button go and drops the latched presses (focus lost).
   void mReleaseButtons();
   // Brings SDL's relative mode in line with whether the mouse is held.
   // Called by the event pump (main thread), since taking and giving up the
@@ -32,7 +36,8 @@ class SdlMouse final : public Mouse {
 
  private:
   std::mutex mLock;
-  XMouseReading mPending{};
+  XMouseReading mPending{};  // moves and wheel since the last read; buttons down now
+  bool mPressed[4] = {};      // pressed since the last read
   bool mOpened = false;
   bool mAcquired = false;
   bool mRelative = false;  // what mApplyHold last set (main thread)

@@ -2,10 +2,26 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/dialogs.h"
 #include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace zarbo {
+
+bool XSdlWindowAsked(const char* text, int32_t* width, int32_t* height) {
+  if (!text) return false;
+  int w = 0, h = 0;
+  char end = 0;
+  if (std::sscanf(text, "%dx%d%c", &w, &h, &end) != 2 || w < 64 || h < 48 || w > 16384 || h > 16384)
+    return false;
+  *width = w;
+  *height = h;
+  return true;
+}
 
 SdlWindow::~SdlWindow() {
   mShutdown();
@@ -31,8 +47,17 @@ XWindowHandle SdlWindow::mCreate(const std::string& className, const std::string
                                  int32_t height) {
   if (mpWindow || mAtoms.find(className) == mAtoms.end()) return 0;
   if (width <= 0 || height <= 0) return 0;
-  mpWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                              SDL_WINDOW_HIDDEN);
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = driver && std::strcmp(driver, "software") == 0;
+  if (!software) {
+    mpWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                flags | SDL_WINDOW_OPENGL);
+    if (!mpWindow) XTrace("SdlWindow: no OpenGL window (%s); the picture is drawn in software", SDL_GetError());
+  }
+  if (!mpWindow)
+    mpWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                flags);
   if (!mpWindow) {
     XTrace("SdlWindow: cannot create the window: %s", SDL_GetError());
     return 0;
@@ -41,6 +66,8 @@ XWindowHandle SdlWindow::mCreate(const std::string& className, const std::string
   SDL_DisableScreenSaver();
   mHandle = mNextHandle++;
   mModeValue = XWindowMode_Hidden;
+  mWindowedWidth = width;
+  mWindowedHeight = height;
   return mHandle;
 }
 
@@ -73,14 +100,40 @@ void SdlWindow::mSetMode(XWindowHandle window, XWindowMode mode) {
     case XWindowMode_Windowed:
       SDL_SetWindowFullscreen(w, 0);
       SDL_SetWindowBordered(w, SDL_TRUE);
+      // Without a window manager nobody gives the window its old size back.
+      if (mWindowedWidth > 0 && mWindowedHeight > 0) SDL_SetWindowSize(w, mWindowedWidth, mWindowedHeight);
       SDL_ShowWindow(w);
       break;
-    case XWindowMode_FullScreen:
+    case XWindowMode_FullScreen: {
+      // A player who asked for a window (ZARBO_WINDOW) gets one of that
+      // size in place of full screen.
+      int32_t askedWidth = 0, askedHeight = 0;
+      const char* asked = std::getenv("ZARBO_WINDOW");
+      if (asked && *asked && !XSdlWindowAsked(asked, &askedWidth, &askedHeight))
+        XTrace("SdlWindow: ZARBO_WINDOW=\"%s\" is not <width>x<height>; full screen", asked);
+      if (askedWidth > 0) {
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowSize(w, askedWidth, askedHeight);
+        SDL_ShowWindow(w);
+        break;
+      }
+      // Asking a window manager for full screen does nothing where there is
+      // none: the window itself goes to the screen's corner at its size.
+      const XWindowSize screen = mScreenSize();
       SDL_SetWindowBordered(w, SDL_FALSE);
+      if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) && screen.width > 0 && screen.height > 0) {
+        SDL_SetWindowPosition(w, 0, 0);
+        SDL_SetWindowSize(w, screen.width, screen.height);
+      }
       SDL_ShowWindow(w);
       if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         XTrace("SdlWindow: full screen refused: %s", SDL_GetError());
+      // SDL now takes the window for the screen's size at its corner; where
+      // no window manager made it so, X is told to.
+      if (screen.width > 0 && screen.height > 0) XSdlPlaceX11Window(w, screen.width, screen.height);
       break;
+    }
     default:
       return;
   }
@@ -94,8 +147,14 @@ XWindowMode SdlWindow::mMode(XWindowHandle window) {
 void SdlWindow::mSetPlacement(XWindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height) {
   SDL_Window* w = mSdlWindow(window);
   if (!w) return;
+  // Full screen keeps the whole screen.
+  if (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) return;
   SDL_SetWindowPosition(w, x, y);
-  if (width > 0 && height > 0) SDL_SetWindowSize(w, width, height);
+  if (width > 0 && height > 0) {
+    SDL_SetWindowSize(w, width, height);
+    mWindowedWidth = width;
+    mWindowedHeight = height;
+  }
 }
 
 XWindowSize SdlWindow::mClientSize(XWindowHandle window) {

@@ -1,4 +1,14 @@
 // The SDL window: a real window whose events become the program's messages.
+//
+// It is made for OpenGL where the system has it, so that an OpenGL renderer
+// draws into it as it is (a renderer that needs a window made otherwise
+// would make it anew and lose its size and place), and without it where
+// OpenGL is missing or the software renderer is asked for (SDL_RENDER_DRIVER
+// =software); the display then renders in software. Full screen covers the
+// whole screen with or without a window manager: the window is placed and
+// sized to the screen itself, and a window manager is asked for its full
+// screen state too. ZARBO_WINDOW=<width>x<height> shows a window of that
+// size where full screen is asked.
 #pragma once
 
 #include <deque>
@@ -14,6 +24,10 @@ union SDL_Event;
 namespace zarbo {
 
 class SdlEventPump;
+
+// The window size ZARBO_WINDOW asks for ("<width>x<height>", such as
+// "800x600"), in place of full screen -> false when the text is no size.
+bool XSdlWindowAsked(const char* text, int32_t* width, int32_t* height);
 
 class SdlWindow final : public WindowSystem {
  public:
@@ -59,6 +73,9 @@ class SdlWindow final : public WindowSystem {
   XWindowHandle mHandle = 0;
   XWindowHandle mNextHandle = 1;
   XWindowMode mModeValue = XWindowMode_Hidden;
+  // The client size asked for the window when it is not full screen.
+  int32_t mWindowedWidth = 0;
+  int32_t mWindowedHeight = 0;
   int32_t mCursorCount = 0;
   std::map<std::string, uint16_t> mAtoms;
   std::deque<XMessage> mMessages;
