@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "support/game_content.h"
-#include "support/game_content_audio.h"
+#include "content/game_content.h"
+#include "content/game_content_audio.h"
 
 using namespace zarbo;
 

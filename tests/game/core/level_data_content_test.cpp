@@ -1,7 +1,7 @@
 // The generated start-up and level data loads as the game loads it: the
 // global data with its string tables at start-up, the first campaign level
 // with its objects, keys, locks and strings at level start.
-#include "support/level_data_content.h"
+#include "content/level_data_content.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/graphics_content.h"
+#include "content/graphics_content.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/game_content_pictures.h"
-#include "support/graphics_page_writer.h"
-#include "support/image_files.h"
-#include "support/level_data_content.h"
+#include "content/game_content_pictures.h"
+#include "content/graphics_page_writer.h"
+#include "content/image_files.h"
+#include "content/level_data_content.h"
 
 namespace zarbo {
 

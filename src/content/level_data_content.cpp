@@ -4,7 +4,7 @@
 // and the default level texts, each in English and German), the first
 // campaign level with its objects, keys, lock, map, scripts and events, its
 // tiles and vis tables, and the car model the level's cars are drawn with.
-#include "support/level_data_content.h"
+#include "content/level_data_content.h"
 
 #include <array>
 #include <cctype>
@@ -15,12 +15,12 @@
 
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
-#include "support/graphics_content.h"
-#include "support/image_files.h"
-#include "support/level_builder.h"
-#include "support/mesh_file.h"
-#include "support/sprite_encoder.h"
-#include "support/sprite_set_file.h"
+#include "content/graphics_content.h"
+#include "content/image_files.h"
+#include "content/level_builder.h"
+#include "content/mesh_file.h"
+#include "content/sprite_encoder.h"
+#include "content/sprite_set_file.h"
 
 namespace zarbo {
 

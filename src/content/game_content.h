@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "support/image_files.h"
-#include "support/level_data_content.h"
+#include "content/image_files.h"
+#include "content/level_data_content.h"
 
 namespace zarbo {
 

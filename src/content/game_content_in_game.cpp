@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/game_content_pictures.h"
-#include "support/image_files.h"
-#include "support/sprite_set_file.h"
+#include "content/game_content_pictures.h"
+#include "content/image_files.h"
+#include "content/sprite_set_file.h"
 
 namespace zarbo {
 

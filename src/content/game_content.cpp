@@ -1,15 +1,15 @@
-#include "support/game_content.h"
+#include "content/game_content.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/bitmap_font.h"
-#include "support/game_content_pictures.h"
-#include "support/graphics_page_writer.h"
-#include "support/image_files.h"
-#include "support/level_data_content.h"
+#include "content/bitmap_font.h"
+#include "content/game_content_pictures.h"
+#include "content/graphics_page_writer.h"
+#include "content/image_files.h"
+#include "content/level_data_content.h"
 
 namespace zarbo {
 
