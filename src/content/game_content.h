@@ -14,8 +14,9 @@
 namespace zarbo {
 
 // true when every file was written under the folder; the level starts at the
-// given time of day.
-bool WriteGameContent(const std::string& folder, LevelStartTime start = {});
+// given time of day and is lost when its countdown (in ticks) runs out.
+bool WriteGameContent(const std::string& folder, LevelStartTime start = {},
+                      int32_t countdown = kFirstLevelCountdown);
 // The colour of cell n of the generated sheets (pointer frame n, icon n).
 XTestRgb GameContentCellColour(int n);
 // The colour of the glyph of a character code in the generated fonts: near
