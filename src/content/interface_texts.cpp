@@ -184,6 +184,7 @@ constexpr Text kTexts[] = {
     {"No Data Available", "No Data Available", "Keine Daten"},
     {"LEVEL COMPLETE", "LEVEL COMPLETE", "EINSATZ ERFUELLT"},
     {"LEVEL FAILED", "LEVEL FAILED", "EINSATZ GESCHEITERT"},
+    {"OUT OF STOCK", "OUT OF STOCK", "AUSVERKAUFT"},
 };
 
 // The equipment: the stem of its "<stem>Name" and "<stem>Info" entries, its
