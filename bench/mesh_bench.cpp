@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/render/mesh_renderer.h"
-#include "support/mesh_file.h"
+#include "content/mesh_file.h"
 #include "support/ratios.h"
 #include "support/screen_scope.h"
 #include "zadu/palette.h"

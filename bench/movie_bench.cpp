@@ -16,7 +16,7 @@ extern "C" {
 
 #include "platform/headless/headless_backend.h"
 #include "platform/movie/ffmpeg_movie.h"
-#include "support/movie_writer.h"
+#include "content/movie_writer.h"
 #include "support/ratios.h"
 #include "support/temp_dir.h"
 

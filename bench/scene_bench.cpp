@@ -26,14 +26,14 @@
 #include "game/render/main_view.h"
 #include "game/render/mesh_renderer.h"
 #include "game/render/scene_item.h"
-#include "support/mesh_file.h"
+#include "content/mesh_file.h"
 #include "support/ratios.h"
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "support/main_view_rig.h"
-#include "support/sprite_set_file.h"
+#include "content/sprite_set_file.h"
 #include "zadu/surface.h"
 
 namespace zarbo {

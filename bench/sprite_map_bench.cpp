@@ -12,7 +12,7 @@
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
 #include "support/ratios.h"
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 
 namespace zarbo {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/render/level_block_view.h"
 #include "graphics_fuzz.h"
 #include "sprite/draw_sprite.h"
-#include "support/chunk_builder.h"
+#include "content/chunk_builder.h"
 #include "zadu/sprite_set.h"
 #include "zadu/surface.h"
 

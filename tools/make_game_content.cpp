@@ -3,22 +3,24 @@
 // lines, and the intro and outro movies with their German forms. The same
 // bytes on every run.
 //
-//   make_game_content [--start H:MM] <content folder>
+//   make_game_content [--start H:MM] [--countdown TICKS] <content folder>
 //
 // The level starts at half past nine in the morning, or at the given time of
-// day (a run that wants the town at dusk or at night).
+// day (a run that wants the town at dusk or at night), and is lost when its
+// countdown runs out: five minutes, or the given number of ticks (20 a
+// second; a run that wants the level lost soon).
 #include <cstdio>
 #include <cstring>
 
-#include "support/game_content.h"
-#include "support/game_content_audio.h"
+#include "content/game_content.h"
+#include "content/game_content_audio.h"
 
 using namespace zarbo;
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: make_game_content [--start H:MM] <content folder>\n");
+  std::fprintf(stderr, "usage: make_game_content [--start H:MM] [--countdown TICKS] <content folder>\n");
   return 2;
 }
 
@@ -32,22 +34,41 @@ bool ParseStart(const char* text, LevelStartTime& start) {
   return true;
 }
 
+// A countdown of 1 to 1000000 ticks.
+bool ParseCountdown(const char* text, int32_t& countdown) {
+  int value = 0, used = 0;
+  if (std::sscanf(text, "%7d%n", &value, &used) != 1 || text[used] != '\0') return false;
+  if (value < 1 || value > 1000000) return false;
+  countdown = value;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   LevelStartTime start;
+  int32_t countdown = kFirstLevelCountdown;
   int next = 1;
-  if (argc == 4 && std::strcmp(argv[1], "--start") == 0) {
-    if (!ParseStart(argv[2], start)) {
-      std::fprintf(stderr, "make_game_content: \"%s\" is not a time of day (H:MM)\n", argv[2]);
-      return 2;
+  while (next + 2 < argc && argv[next][0] == '-') {
+    if (std::strcmp(argv[next], "--start") == 0) {
+      if (!ParseStart(argv[next + 1], start)) {
+        std::fprintf(stderr, "make_game_content: \"%s\" is not a time of day (H:MM)\n", argv[next + 1]);
+        return 2;
+      }
+    } else if (std::strcmp(argv[next], "--countdown") == 0) {
+      if (!ParseCountdown(argv[next + 1], countdown)) {
+        std::fprintf(stderr, "make_game_content: \"%s\" is not a countdown (1 to 1000000 ticks)\n",
+                     argv[next + 1]);
+        return 2;
+      }
+    } else {
+      return Usage();
     }
-    next = 3;
-  } else if (argc != 2) {
-    return Usage();
+    next += 2;
   }
+  if (next != argc - 1) return Usage();
   // The sounds come last: the voice lines follow the string files written before.
-  bool ok = WriteGameContent(argv[next], start);
+  bool ok = WriteGameContent(argv[next], start, countdown);
   ok &= WriteGameAudioContent(argv[next]);
   if (!ok) std::fprintf(stderr, "make_game_content: could not write everything into %s\n", argv[next]);
   return ok ? 0 : 1;

@@ -5,7 +5,7 @@
 //   make_level_data <content folder>
 #include <cstdio>
 
-#include "support/level_data_content.h"
+#include "content/level_data_content.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

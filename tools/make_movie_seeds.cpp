@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/movie_writer.h"
+#include "content/movie_writer.h"
 
 using namespace zarbo;
 

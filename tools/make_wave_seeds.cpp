@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/audio_reference.h"
-#include "support/wave_writer.h"
+#include "content/audio_reference.h"
+#include "content/wave_writer.h"
 
 using namespace zarbo;
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "platform/dialogs.h"
-#include "support/chunk_builder.h"
-#include "support/compound_writer.h"
+#include "content/chunk_builder.h"
+#include "content/compound_writer.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;

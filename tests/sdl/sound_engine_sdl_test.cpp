@@ -10,9 +10,9 @@
 #include "platform/headless/headless_volume_controls.h"
 #include "platform/sdl/sdl_sound_device.h"
 #include "platform/service.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "support/temp_dir.h"
-#include "support/wave_writer.h"
+#include "content/wave_writer.h"
 
 using namespace zarbo;
 

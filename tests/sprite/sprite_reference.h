@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sprite/frame.h"
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 
 namespace zarbo::test {
 

@@ -21,7 +21,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/service.h"
 #include "sprite/draw_sprite.h"
-#include "support/game_content.h"
+#include "content/game_content.h"
 #include "support/shell_fixture.h"
 #include "support/temp_dir.h"
 #include "zadu/display.h"

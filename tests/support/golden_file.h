@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/image_files.h"
+#include "content/image_files.h"
 
 namespace zarbo {
 

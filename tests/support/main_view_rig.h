@@ -12,9 +12,9 @@
 #include "game/render/level_block_graphics.h"
 #include "game/render/main_view.h"
 #include "game/render/mesh_renderer.h"
-#include "support/image_files.h"
-#include "support/sprite_encoder.h"
-#include "support/sprite_set_file.h"
+#include "content/image_files.h"
+#include "content/sprite_encoder.h"
+#include "content/sprite_set_file.h"
 #include "zadu/surface.h"
 
 namespace zarbo {

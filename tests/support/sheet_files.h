@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/image_files.h"
+#include "content/image_files.h"
 
 namespace zarbo {
 

@@ -16,8 +16,8 @@
 #include "platform/headless/headless_sound_device.h"
 #include "platform/headless/headless_volume_controls.h"
 #include "platform/service.h"
-#include "support/image_files.h"
-#include "support/wave_writer.h"
+#include "content/image_files.h"
+#include "content/wave_writer.h"
 
 namespace zarbo {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/dialogs.h"
-#include "support/chunk_builder.h"
+#include "content/chunk_builder.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/dialogs.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "zadu/image_bmp.h"
 #include "zadu/image_tga.h"
 #include "zadu/jasc_palette.h"

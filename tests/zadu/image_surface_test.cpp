@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "support/screen_scope.h"
 #include "support/temp_dir.h"
 #include "zadu/display_device.h"

@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "support/screen_scope.h"
 #include "support/temp_dir.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "zadu/palette.h"
 
 namespace zarbo {

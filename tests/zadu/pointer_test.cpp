@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/window.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "support/pointer_fixture.h"
 #include "zadu/image_surface.h"
 #include "zadu/mouse.h"

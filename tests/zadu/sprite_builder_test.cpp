@@ -4,7 +4,7 @@
 #include "platform/dialogs.h"
 #include "support/screen_scope.h"
 #include "support/sheet_files.h"
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 #include "support/temp_dir.h"
 #include "zadu/sprite_builder.h"
 

@@ -3,11 +3,11 @@
 
 #include <functional>
 #include "platform/dialogs.h"
-#include "support/chunk_builder.h"
-#include "support/image_files.h"
+#include "content/chunk_builder.h"
+#include "content/image_files.h"
 #include "support/screen_scope.h"
-#include "support/sprite_encoder.h"
-#include "support/sprite_set_file.h"
+#include "content/sprite_encoder.h"
+#include "content/sprite_set_file.h"
 #include "support/temp_dir.h"
 #include "zadu/sprite_set.h"
 

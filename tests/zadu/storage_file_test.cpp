@@ -5,8 +5,8 @@
 
 #include "platform/dialogs.h"
 #include "platform/headless/headless_backend.h"
-#include "support/chunk_builder.h"
-#include "support/compound_writer.h"
+#include "content/chunk_builder.h"
+#include "content/compound_writer.h"
 #include "support/temp_dir.h"
 #include "zadu/chunk.h"
 

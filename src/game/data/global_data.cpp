@@ -62,12 +62,39 @@ void GlobalData::mResetEntries(StringEntry* entries, int32_t count) {
   }
 }
 
+namespace {
+
+// True when a misc text would show the player its name rather than words: it
+// was never given ("Unused"), or it is a name run together from several words
+// or with a number ("RecommendedTeam", "Level02Name") standing as its own text.
+bool ReadsAsName(const char* name, const char* text) {
+  if (std::strcmp(text, "Unused") == 0) return true;
+  if (std::strcmp(name, text) != 0) return false;
+  for (const char* c = name; c[0] && c[1]; ++c) {
+    const bool lower = c[0] >= 'a' && c[0] <= 'z';
+    const bool letter = lower || (c[0] >= 'A' && c[0] <= 'Z');
+    if ((lower && c[1] >= 'A' && c[1] <= 'Z') || (letter && c[1] >= '0' && c[1] <= '9')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void GlobalData::mLoadMiscStrings(const char* path) {
   StringTableTarget target;
   target.misc = maoMiscEntries;
   target.miscCount = MiscString_Amount;
   target.errorCaption = "ToolTip Error";
-  mReadStringFile(path, target);
+  if (!mReadStringFile(path, target)) return;
+  // The table's gaps, traced so that a content set can be checked for them.
+  int32_t named = 0;
+  const char* first = nullptr;
+  for (int32_t i = 0; i < MiscString_Amount; ++i)
+    if (ReadsAsName(gMiscStringNames[i], maoMiscEntries[i].macText)) {
+      if (!first) first = gMiscStringNames[i];
+      ++named;
+    }
+  if (named > 0) XTrace("%s: %d texts read as their names, the first \"%s\"", path, named, first);
 }
 
 void GlobalData::mLoadGlobalStrings(const char* path) {

@@ -1,6 +1,7 @@
 # A run into the level that idles until the level's countdown runs out:
 # "LEVEL FAILED", the debriefing with the level's group-2 text, quit
-# (e2e_failed_keys.txt; checks in e2e_failed_checks.cmake). The level starts
+# (e2e_failed_keys.txt; checks in e2e_failed_checks.cmake), on a short
+# countdown. The level starts
 # at dusk, eight minutes before it turns dark, so that the town's lamps come
 # on before the countdown runs out (the night frame). A second run of
 # the same input saves the frame on the screen just after the level's last
@@ -10,6 +11,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
 set(keys "${CMAKE_CURRENT_LIST_DIR}/e2e_failed_keys.txt")
 set(ZARBO_E2E_START "19:52")
+# A countdown of 45 seconds (the level's own gives a person five minutes).
+set(ZARBO_E2E_COUNTDOWN 900)
 set(RUN "${WORK}/first")
 zarbo_e2e_run("${RUN}" "${keys}" 58000 trace)
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_failed_checks.cmake")

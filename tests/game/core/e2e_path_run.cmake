@@ -7,9 +7,12 @@
 # headless backend for <ms> milliseconds of virtual time with the input list
 # (extra entries, such as "8801:frame", are added to a copy of it), and sets
 # <trace variable> to its trace, which is also kept as <folder>/trace.txt.
-# A run that does not end with exit code 0 fails the test. When the caller
+# A run that does not end with exit code 0 fails the test, and so does one
+# whose trace names a file that cannot be opened or was refused, or an
+# interface text that reads as its name. When the caller
 # sets ZARBO_E2E_SETTINGS, the run starts from that settings file's text; when
-# it sets ZARBO_E2E_START (H:MM), the level starts at that time of day.
+# it sets ZARBO_E2E_START (H:MM), the level starts at that time of day; when
+# it sets ZARBO_E2E_COUNTDOWN (ticks), the level's countdown is that long.
 function(zarbo_e2e_run folder keys ms traceVar)
   zarbo_e2e_content("${folder}")
   zarbo_e2e_play("${folder}" "${keys}" ${ms} trace ${ARGN})
@@ -26,6 +29,9 @@ function(zarbo_e2e_content folder)
   set(start "")
   if(DEFINED ZARBO_E2E_START)
     set(start --start "${ZARBO_E2E_START}")
+  endif()
+  if(DEFINED ZARBO_E2E_COUNTDOWN)
+    list(APPEND start --countdown "${ZARBO_E2E_COUNTDOWN}")
   endif()
   execute_process(COMMAND "${CONTENT_TOOL}" ${start} "${folder}" RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -53,6 +59,15 @@ function(zarbo_e2e_play folder keys ms traceVar)
   file(WRITE "${folder}/trace.txt" "${trace}")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "zarbo ended with ${result} (trace in ${folder}/trace.txt)")
+  endif()
+  # The generated content holds every file the game asks for, each one sound,
+  # and a text of its own for every interface name.
+  set(gaps "cannot be opened|cannot open|Could not open|Cannot Find|refused|cannot be loaded|cannot be read"
+           "is damaged|does not load|is not shown|is not loaded|did not load|read as their names")
+  list(JOIN gaps "|" gaps)
+  string(REGEX MATCH "[^\n]*(${gaps})[^\n]*" gap "${trace}")
+  if(NOT gap STREQUAL "")
+    message(FATAL_ERROR "the run met a gap in the content: \"${gap}\" (trace in ${folder}/trace.txt)")
   endif()
   set(${traceVar} "${trace}" PARENT_SCOPE)
 endfunction()

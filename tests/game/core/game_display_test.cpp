@@ -6,9 +6,9 @@
 
 #include "sprite/draw_sprite.h"
 #include "sprite/sprite_reference.h"
-#include "support/bitmap_font.h"
+#include "content/bitmap_font.h"
 #include "support/display_scope.h"
-#include "support/game_content.h"
+#include "content/game_content.h"
 #include "support/game_scope.h"
 #include "zadu/font.h"
 #include "zadu/keyboard.h"

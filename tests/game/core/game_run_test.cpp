@@ -83,9 +83,9 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   const XPresentedFrame last = game.backend.mDisplay.mLastFrame();
   ASSERT_EQ(last.width, 800u);
   ASSERT_EQ(last.height, 600u);
-  EXPECT_EQ(last.mPixel(799, 5), Packed(last, 40, 192, 215));
-  EXPECT_EQ(last.mPixel(799, 300), Packed(last, 140, 192, 115));
-  EXPECT_EQ(last.mPixel(400, 599), Packed(last, 240, 192, 15));
+  EXPECT_EQ(last.mPixel(799, 5), Packed(last, 40, 24, 215));
+  EXPECT_EQ(last.mPixel(799, 300), Packed(last, 140, 24, 115));
+  EXPECT_EQ(last.mPixel(400, 599), Packed(last, 240, 24, 15));
   EXPECT_NE(last.mPixel(30, 500), last.mPixel(10, 500));  // button 0 at (23, 490)
   // Everything was stopped again.
   EXPECT_EQ(XDSPLibrary().initialised, 0);

@@ -16,7 +16,7 @@
 #include "platform/dialogs.h"
 #include "sprite/sprite_reference.h"
 #include "support/game_scope.h"
-#include "support/movie_writer.h"
+#include "content/movie_writer.h"
 #include "zadu/font.h"
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"

@@ -37,9 +37,9 @@ endif()
 if(NOT trace MATCHES "Map: road network of 3 lanes, 1 junctions, 0 road items, [0-9]+ spawn areas, 2 entry lanes")
   message(FATAL_ERROR "the level's road network was not built:\n${trace}")
 endif()
-# The bank's script switches on its event, whose message (level string 1, the
-# job's objective) reaches the interface.
-if(NOT trace MATCHES "Event Bank opens \\(type 13\\) is on" OR NOT trace MATCHES "Interface: message 12289 \\(kind 0\\) posted")
+# The bank's script switches on its event, whose message (level string 4, the
+# bank is open) reaches the interface.
+if(NOT trace MATCHES "Event Bank opens \\(type 13\\) is on" OR NOT trace MATCHES "Interface: message 12292 \\(kind 0\\) posted")
   message(FATAL_ERROR "the bank's script did not post its message:\n${trace}")
 endif()
 # The team screen sent the crew off; Escape ended the level as failed.
@@ -78,9 +78,9 @@ pixel_at(dump0001 30 98 chosenFrame)
 if(NOT teamBand STREQUAL "d04028" OR NOT chosenFrame STREQUAL "f8fcf8")
   message(FATAL_ERROR "the team screen with the first recruit chosen is not on the screen: ${teamBand}, ${chosenFrame}")
 endif()
-# The debriefing: its background's first band (40, 192, 215) at row 100.
+# The debriefing: its background's first band (40, 24, 215) at row 100.
 pixel_at(dump0003 400 100 debriefBand)
-if(NOT debriefBand STREQUAL "d0c028")
+if(NOT debriefBand STREQUAL "d01828")
   message(FATAL_ERROR "the debriefing is not on the screen: ${debriefBand}")
 endif()
 # While the level runs the main view shows its ground tiles: down 16 rows of

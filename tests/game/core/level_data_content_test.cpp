@@ -1,7 +1,7 @@
 // The generated start-up and level data loads as the game loads it: the
 // global data with its string tables at start-up, the first campaign level
 // with its objects, keys, locks and strings at level start.
-#include "support/level_data_content.h"
+#include "content/level_data_content.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +138,34 @@ TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
     EXPECT_GT(texts, 0) << file;
   }
   EXPECT_TRUE(dialogs.mShown().empty());
+}
+
+// Every interface name has words of its own in both languages, short enough
+// for the panels that draw them: none is left "Unused" or reads as its name.
+TEST_F(LevelDataContent, EveryInterfaceTextIsWordsThatFit) {
+  struct Case {
+    int32_t language;
+    const char* team;         // RecommendedTeam
+    const char* unavailable;  // NotAvailableAbbreviation
+  } cases[] = {{StringLanguage_English, "Best team: 2", "n/a"},
+               {StringLanguage_German, "Bestes Team: 2", "k.A."}};
+  for (const Case& c : cases) {
+    auto data = std::make_unique<GlobalData>();
+    data->mSetLanguage(c.language);
+    XTraceCapture trace;
+    ASSERT_EQ(data->mLoad(), 1);
+    EXPECT_FALSE(trace.mContains("read as their names")) << c.language;
+    for (int32_t i = 0; i < MiscString_Amount; ++i) {
+      const std::string text = data->mGetMiscText(i);
+      EXPECT_NE(text, "Unused") << gMiscStringNames[i];
+      EXPECT_LE(text.size(), 48u) << gMiscStringNames[i] << ": " << text;
+    }
+    EXPECT_STREQ(data->mGetMiscText(MiscStringIndex("RecommendedTeam")), c.team);
+    EXPECT_STREQ(data->mGetMiscText(MiscStringIndex("NotAvailableAbbreviation")), c.unavailable);
+  }
+  auto german = std::make_unique<GlobalData>();
+  german->mSetLanguage(StringLanguage_German);
+  ASSERT_EQ(german->mLoad(), 1);
+  EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("BerettaInfo")), "Beretta: Eine Waffe fuer den Job.");
+  EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("Police Station")), "Polizeiwache");
 }

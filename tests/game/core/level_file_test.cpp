@@ -7,7 +7,7 @@
 
 #include "game/core/level_record.h"
 #include "platform/dialogs.h"
-#include "support/level_builder.h"
+#include "content/level_builder.h"
 #include "support/temp_dir.h"
 #include "zadu/chunk.h"
 #include "zadu/storage_file.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/level_builder.h"
+#include "content/level_builder.h"
 #include "zadu/chunk.h"
 
 using namespace zarbo;

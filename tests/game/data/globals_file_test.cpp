@@ -8,7 +8,7 @@
 
 #include "game/data/global_data.h"
 #include "platform/dialogs.h"
-#include "support/chunk_builder.h"
+#include "content/chunk_builder.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;

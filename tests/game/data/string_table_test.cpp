@@ -166,6 +166,44 @@ TEST_F(StringTableTest, MiscStringsByName) {
   EXPECT_EQ(shown[0].caption, "ToolTip Error");
 }
 
+// Names the table leaves without a text, or gives themselves as their text
+// when they are run-together words or carry a number, are traced in one line
+// with the first of them; words that are their own name are not.
+TEST_F(StringTableTest, MiscTextsThatReadAsTheirNamesAreTraced) {
+  std::string all;
+  for (int i = 0; i < MiscString_Amount; ++i)
+    all += std::string("[StringName] ") + gMiscStringNames[i] + "\n[StringText] " + gMiscStringNames[i] +
+           " text\n";
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* traced;  // null: nothing traced
+  } cases[] = {
+      {"RecommendedTeam", "RecommendedTeam",
+       "MiscStrings.txt: 1 texts read as their names, the first \"RecommendedTeam\""},
+      {"Level02Name", "Level02Name", "the first \"Level02Name\""},
+      {"Skills", "Skills", nullptr},
+      {"LEVEL COMPLETE", "LEVEL COMPLETE", nullptr},
+      {"RecommendedTeam", "Best team: 2", nullptr},
+  };
+  for (const Case& c : cases) {
+    WriteText(dir.mFile("MiscStrings.txt"),
+              all + "[StringName] " + c.name + "\n[StringText] " + c.text + "\n");
+    XTraceCapture trace;
+    data->mLoadMiscStrings("MiscStrings.txt");
+    EXPECT_EQ(trace.mContains("read as their names"), c.traced != nullptr) << c.name;
+    if (c.traced) {
+      EXPECT_TRUE(trace.mContains(c.traced)) << c.name;
+    }
+  }
+  // Entries the file does not give keep "Unused".
+  data->mReset();
+  WriteText(dir.mFile("MiscStrings.txt"), "[StringName] Skills\n[StringText] Skills\n");
+  XTraceCapture trace;
+  data->mLoadMiscStrings("MiscStrings.txt");
+  EXPECT_TRUE(trace.mContains("406 texts read as their names, the first \"NotAvailableAbbreviation\""));
+}
+
 TEST_F(StringTableTest, LevelStringsFileNameAndFallback) {
   struct Case {
     const char* level;

@@ -9,7 +9,7 @@
 #include "game/core/world_level_readers.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
-#include "support/level_builder.h"
+#include "content/level_builder.h"
 #include "support/temp_dir.h"
 
 namespace zarbo {

@@ -10,7 +10,7 @@
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
 #include "platform/dialogs.h"
-#include "support/graphics_content.h"
+#include "content/graphics_content.h"
 #include "support/object_world.h"
 #include "support/screen_scope.h"
 

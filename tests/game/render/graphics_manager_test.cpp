@@ -9,7 +9,7 @@
 #include "game/render/sprite_page_table.h"
 #include "graphics_test_scope.h"
 #include "sprite/sprite_fixture.h"
-#include "support/graphics_content.h"
+#include "content/graphics_content.h"
 #include "zadu/primitives.h"
 
 namespace zarbo {

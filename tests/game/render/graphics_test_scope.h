@@ -11,8 +11,8 @@
 #include "game/core/world.h"
 #include "game/render/graphics_manager.h"
 #include "platform/dialogs.h"
-#include "support/chunk_builder.h"
-#include "support/graphics_page_writer.h"
+#include "content/chunk_builder.h"
+#include "content/graphics_page_writer.h"
 #include "support/screen_scope.h"
 #include "support/temp_dir.h"
 

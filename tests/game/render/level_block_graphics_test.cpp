@@ -8,9 +8,9 @@
 
 #include "game/core/level_record.h"
 #include "game/render/graphics_test_scope.h"
-#include "support/image_files.h"
-#include "support/sprite_encoder.h"
-#include "support/sprite_set_file.h"
+#include "content/image_files.h"
+#include "content/sprite_encoder.h"
+#include "content/sprite_set_file.h"
 #include "zadu/palette.h"
 #include "zadu/sprite_set.h"
 

@@ -11,9 +11,9 @@
 #include "game/render/graphics_test_scope.h"
 #include "game/render/level_block_graphics.h"
 #include "sprite/frame.h"
-#include "support/image_files.h"
-#include "support/sprite_encoder.h"
-#include "support/sprite_set_file.h"
+#include "content/image_files.h"
+#include "content/sprite_encoder.h"
+#include "content/sprite_set_file.h"
 #include "zadu/palette.h"
 #include "zadu/surface.h"
 

@@ -13,10 +13,10 @@
 #include "game/render/scene_item.h"
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "support/main_view_rig.h"
-#include "support/sprite_encoder.h"
-#include "support/sprite_set_file.h"
+#include "content/sprite_encoder.h"
+#include "content/sprite_set_file.h"
 #include "zadu/palette.h"
 #include "zadu/surface.h"
 

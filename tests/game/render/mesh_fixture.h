@@ -9,7 +9,7 @@
 
 #include "game/render/mesh_renderer.h"
 #include "platform/service.h"
-#include "support/mesh_file.h"
+#include "content/mesh_file.h"
 #include "support/screen_scope.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 
 #include "mesh_fixture.h"
 #include "support/golden_file.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "zadu/primitives.h"
 #include "zadu/surface.h"
 

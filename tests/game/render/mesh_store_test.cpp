@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "mesh_fixture.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "zadu/display_state.h"
 #include "zadu/palette.h"
 

@@ -9,7 +9,7 @@ extern "C" {
 }
 
 #include "sound_reader_fixture.h"
-#include "support/audio_reference.h"
+#include "content/audio_reference.h"
 
 namespace zarbo {
 namespace {

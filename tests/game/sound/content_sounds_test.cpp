@@ -8,8 +8,8 @@
 #include <set>
 
 #include "sound_reader_fixture.h"
-#include "support/game_content_audio.h"
-#include "support/image_files.h"
+#include "content/game_content_audio.h"
+#include "content/image_files.h"
 
 namespace zarbo {
 namespace {

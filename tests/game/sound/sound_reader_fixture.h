@@ -11,9 +11,9 @@
 
 #include "game/sound/engine/sound_core_log.h"
 #include "game/sound/engine/sound_reader.h"
-#include "support/image_files.h"
+#include "content/image_files.h"
 #include "support/temp_dir.h"
-#include "support/wave_writer.h"
+#include "content/wave_writer.h"
 
 namespace zarbo {
 

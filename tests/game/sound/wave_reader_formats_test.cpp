@@ -3,7 +3,7 @@
 
 #include "platform/dialogs.h"
 #include "sound_reader_fixture.h"
-#include "support/audio_reference.h"
+#include "content/audio_reference.h"
 
 namespace zarbo {
 namespace {

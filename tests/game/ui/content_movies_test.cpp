@@ -9,7 +9,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/movie/ffmpeg_movie.h"
-#include "support/game_content_audio.h"
+#include "content/game_content_audio.h"
 #include "support/temp_dir.h"
 
 namespace zarbo {

@@ -10,7 +10,7 @@
 #include "game/ui/robbery_panel.h"
 #include "map_clicks_rig.h"
 #include "sprite/frame.h"
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"
 

@@ -22,7 +22,7 @@
 #include "support/game_world.h"
 #include "support/screen_scope.h"
 #include "support/shell_fixture.h"
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 #include "zadu/keyboard.h"
 #include "zadu/mouse.h"
 #include "zadu/primitives.h"

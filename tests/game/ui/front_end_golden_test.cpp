@@ -19,7 +19,7 @@
 #include "game/objects/recruit_slot.h"
 #include "game/player/player.h"
 #include "game/ui/front_end.h"
-#include "support/game_content.h"
+#include "content/game_content.h"
 #include "support/game_scope.h"
 #include "support/golden_file.h"
 #include "zadu/mouse.h"

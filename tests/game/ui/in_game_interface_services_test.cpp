@@ -18,7 +18,7 @@
 #include "sprite/frame.h"
 #include "support/game_world.h"
 #include "support/sound_engine_scope.h"
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 #include "support/temp_dir.h"
 
 namespace zarbo {

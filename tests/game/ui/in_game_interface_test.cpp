@@ -23,7 +23,7 @@
 #include "sprite/frame.h"
 #include "support/game_world.h"
 #include "support/shell_fixture.h"
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 #include "zadu/mouse.h"
 
 namespace zarbo {

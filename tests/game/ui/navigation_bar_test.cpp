@@ -9,9 +9,9 @@
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/player/player.h"
-#include "support/chunk_builder.h"
+#include "content/chunk_builder.h"
 #include "support/game_scope.h"
-#include "support/graphics_page_writer.h"
+#include "content/graphics_page_writer.h"
 #include "zadu/mouse.h"
 
 namespace zarbo {

@@ -12,7 +12,7 @@
 #include "platform/movie/ffmpeg_movie.h"
 #include "platform/movie/movie_clock.h"
 #include "platform/movie/synthetic_movie.h"
-#include "support/movie_writer.h"
+#include "content/movie_writer.h"
 #include "support/temp_dir.h"
 
 namespace zarbo {

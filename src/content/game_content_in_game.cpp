@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "support/game_content_pictures.h"
-#include "support/image_files.h"
-#include "support/sprite_set_file.h"
+#include "content/game_content_pictures.h"
+#include "content/image_files.h"
+#include "content/interface_icons.h"
+#include "content/sprite_set_file.h"
 
 namespace zarbo {
 
@@ -29,6 +30,13 @@ ContentPicture RobberyPanel(bool full) {
   if (full) {
     for (int row = 0; row < 6; ++row) panel.mFill(10, 172 + row * 14, 199, 12, ContentPanelDark);
     panel.mBevel(6, 258, 207, 50, ContentPanelDark, true);
+    // The stage's and the countermeasures' headers: a raised strip that the
+    // filler frames (15 and 16) carry on under a longer text.
+    for (int y : {211, 263}) {
+      panel.mFill(26, y, 44, 13, ContentPanelLight);
+      panel.mFill(26, y, 44, 1, ContentHighlight);
+      panel.mFill(26, y + 12, 44, 1, ContentShadow);
+    }
   }
   return panel;
 }
@@ -90,7 +98,7 @@ std::vector<ContentPicture> ControlPanelFrames() {
 
 // Frames 0 to 118: the message arrows and list buttons, the skill icons, the
 // equipment button, the blank frame 70 (an empty slot: it only has a size)
-// and for every other number an icon in its own colour with the number on it.
+// and the icons (interface_icons.h).
 std::vector<ContentPicture> ElementFrames() {
   struct Named {
     int width, height;
@@ -112,7 +120,7 @@ std::vector<ContentPicture> ElementFrames() {
     } else if (n == 70) {
       frames.emplace_back(32, 30, ContentClear);
     } else {
-      frames.push_back(ContentButton(30, 30, std::to_string(n), static_cast<uint8_t>(2 + (n * 37) % 200)));
+      frames.push_back(InterfaceIcon(n));
     }
   }
   return frames;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/chunk_builder.h"
+#include "content/chunk_builder.h"
 
 namespace zarbo {
 

@@ -1,4 +1,4 @@
-#include "support/sprite_encoder.h"
+#include "content/sprite_encoder.h"
 
 namespace zarbo {
 

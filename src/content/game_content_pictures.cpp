@@ -1,10 +1,10 @@
-#include "support/game_content_pictures.h"
+#include "content/game_content_pictures.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "support/bitmap_font.h"
-#include "support/game_content.h"
+#include "content/bitmap_font.h"
+#include "content/game_content.h"
 
 namespace zarbo {
 

@@ -1,6 +1,6 @@
-#include "support/sprite_set_file.h"
+#include "content/sprite_set_file.h"
 
-#include "support/chunk_builder.h"
+#include "content/chunk_builder.h"
 #include "zadu/palette.h"
 
 namespace zarbo {

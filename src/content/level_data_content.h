@@ -11,8 +11,10 @@
 
 namespace zarbo {
 
-// The first level's countdown in ticks: when it runs out the level is lost.
-constexpr int32_t kFirstLevelCountdown = 900;
+// The first level's countdown in ticks (20 a second): when it runs out the
+// level is lost. Five minutes give a person time to walk, case and rob; a run
+// that wants the level lost soon takes a shorter one.
+constexpr int32_t kFirstLevelCountdown = 6000;
 
 // The time of day the first level starts at: by day, unless a run wants the
 // town at dusk or at night.
@@ -26,6 +28,7 @@ struct LevelStartTime {
 std::array<std::array<uint8_t, 3>, 256> FirstLevelTilePalette();
 
 // True when every file was written.
-bool WriteLevelDataContent(const std::string& folder, LevelStartTime start = {});
+bool WriteLevelDataContent(const std::string& folder, LevelStartTime start = {},
+                           int32_t countdown = kFirstLevelCountdown);
 
 }  // namespace zarbo

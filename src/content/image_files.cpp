@@ -1,4 +1,4 @@
-#include "support/image_files.h"
+#include "content/image_files.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "support/movie_writer.h"
+#include "content/movie_writer.h"
 
 #include <cmath>
 #include <memory>

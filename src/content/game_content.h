@@ -8,14 +8,15 @@
 
 #include <string>
 
-#include "support/image_files.h"
-#include "support/level_data_content.h"
+#include "content/image_files.h"
+#include "content/level_data_content.h"
 
 namespace zarbo {
 
 // true when every file was written under the folder; the level starts at the
-// given time of day.
-bool WriteGameContent(const std::string& folder, LevelStartTime start = {});
+// given time of day and is lost when its countdown (in ticks) runs out.
+bool WriteGameContent(const std::string& folder, LevelStartTime start = {},
+                      int32_t countdown = kFirstLevelCountdown);
 // The colour of cell n of the generated sheets (pointer frame n, icon n).
 XTestRgb GameContentCellColour(int n);
 // The colour of the glyph of a character code in the generated fonts: near

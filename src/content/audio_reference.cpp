@@ -1,4 +1,4 @@
-#include "support/audio_reference.h"
+#include "content/audio_reference.h"
 
 #include <algorithm>
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "support/chunk_builder.h"
+#include "content/chunk_builder.h"
 
 namespace zarbo {
 

@@ -1,4 +1,4 @@
-#include "support/bitmap_font.h"
+#include "content/bitmap_font.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "support/level_builder.h"
+#include "content/level_builder.h"
 
 namespace zarbo {
 

@@ -1,15 +1,16 @@
-#include "support/game_content.h"
+#include "content/game_content.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/bitmap_font.h"
-#include "support/game_content_pictures.h"
-#include "support/graphics_page_writer.h"
-#include "support/image_files.h"
-#include "support/level_data_content.h"
+#include "content/bitmap_font.h"
+#include "content/game_content_pictures.h"
+#include "content/graphics_page_writer.h"
+#include "content/image_files.h"
+#include "content/interface_icons.h"
+#include "content/level_data_content.h"
 
 namespace zarbo {
 
@@ -48,6 +49,32 @@ bool WriteSheet(const std::filesystem::path& path, int count, int perBand, int c
     cells.push_back(cell);
   }
   return WriteFrameSheet(path, cells, perBand * (cellWidth + 1) + 1);
+}
+
+// The front end's equipment icons: the in-game icon of each item (whose
+// number is two above the front end's) shrunk to 12 x 12 by taking every
+// 2.5th pixel; the skills, objective marks and crew types as WriteSheet
+// draws them. The top left pixel of every cell stays in the cell's colour.
+bool WriteEquipmentIcons(const std::filesystem::path& path) {
+  constexpr int kCell = 12, kCount = 64;
+  std::vector<ContentPicture> cells;
+  for (int n = 0; n < kCount; ++n) {
+    const auto colour = static_cast<uint8_t>(2 + n % 200);
+    ContentPicture cell(kCell, kCell, colour);
+    if (n >= 7 && n <= 55) {
+      const ContentPicture icon = InterfaceIcon(n + 2);
+      for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x)
+          cell.mSet(x, y, icon.mAt(x * icon.width / kCell, y * icon.height / kCell));
+      cell.mSet(0, 0, colour);
+    } else {
+      cell.mFill(kCell - 1, 1, 1, kCell - 1, ContentShadow);
+      cell.mFill(1, kCell - 1, kCell - 1, 1, ContentShadow);
+      cell.mFill(kCell - 4, kCell - 4, 2, 2, ContentWhite);
+    }
+    cells.push_back(cell);
+  }
+  return WriteFrameSheet(path, cells, 8 * (kCell + 1) + 1);
 }
 
 // A picture of horizontal bands, one colour per band; `green` sets the green
@@ -184,8 +211,7 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   // 4 the skills and their bar, 7 to 55 the items, 56 to 60 the crew types),
   // the briefing map's sprites and the equipment screen's elements (0 to 3
   // the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
-  bool ok =
-      WriteSheet(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp", 64, 8, 12, 12, CellStyle::Icon);
+  bool ok = WriteEquipmentIcons(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp");
   ok &= WriteBriefingMapSheet(pictures / "Level Briefing" / "Map Sprite.bmp");
   ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", 12, 4, 20, 20, CellStyle::Icon);
   // The state palettes: as drawn, lit up, greyed out, greyed and lit.
@@ -202,7 +228,8 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
     ok &= WriteFontSheet(pictures / font);
   ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0, "ZARBO", 10);
   ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96, "BRIEFING");
-  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 192, "DEBRIEFING");
+  // Dark bands, so that the debriefing's white texts stand out.
+  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 24, "DEBRIEFING");
   ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64, "THE TEAM");
   ok &= WritePicture(pictures / "Equip Screen" / "Background.bmp", 800, 600, 2, 160, "EQUIPMENT");
   // The crews' biographies: group t + 1 tells of crew type t.
@@ -227,8 +254,8 @@ bool WritePointerSheet(const std::string& folder, int frames) {
   return WriteSheet(pictures / "Mouse Pointers.bmp", frames, 8, 16, 16, CellStyle::Pointer);
 }
 
-bool WriteGameContent(const std::string& folder, LevelStartTime start) {
-  bool ok = WriteLevelDataContent(folder, start);
+bool WriteGameContent(const std::string& folder, LevelStartTime start, int32_t countdown) {
+  bool ok = WriteLevelDataContent(folder, start, countdown);
   const std::filesystem::path pictures = std::filesystem::path(folder) / "Graphics" / "Front End Interface";
   std::error_code error;
   std::filesystem::create_directories(pictures / "Loading Screens", error);

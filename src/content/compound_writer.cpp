@@ -1,4 +1,4 @@
-#include "support/compound_writer.h"
+#include "content/compound_writer.h"
 
 #include <algorithm>
 

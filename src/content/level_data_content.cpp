@@ -4,7 +4,7 @@
 // and the default level texts, each in English and German), the first
 // campaign level with its objects, keys, lock, map, scripts and events, its
 // tiles and vis tables, and the car model the level's cars are drawn with.
-#include "support/level_data_content.h"
+#include "content/level_data_content.h"
 
 #include <array>
 #include <cctype>
@@ -15,12 +15,13 @@
 
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
-#include "support/graphics_content.h"
-#include "support/image_files.h"
-#include "support/level_builder.h"
-#include "support/mesh_file.h"
-#include "support/sprite_encoder.h"
-#include "support/sprite_set_file.h"
+#include "content/graphics_content.h"
+#include "content/interface_texts.h"
+#include "content/image_files.h"
+#include "content/level_builder.h"
+#include "content/mesh_file.h"
+#include "content/sprite_encoder.h"
+#include "content/sprite_set_file.h"
 
 namespace zarbo {
 
@@ -265,7 +266,7 @@ void AddBuilding(LevelBuilder& level, int32_t pool, const BuildingSpot& spot, in
   });
 }
 
-LevelBuilder FirstLevel(LevelStartTime start) {
+LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   LevelBuilder level(106);
   // One lock on the bank's front door (Globals lock 0, active by day and by
   // night, casing value 10) that its key opens faster.
@@ -319,11 +320,11 @@ LevelBuilder FirstLevel(LevelStartTime start) {
 
   // Events: 0 the countdown runs out (the fail list); 1 and 2 the bank is
   // robbed in time or late (the optional list, one of them wins the level);
-  // 3 the bank's script posts the job.
+  // 3 the bank's script posts the job into the message log.
   map.events.push_back(Event("Time is up", 14, 0x3003));
   map.events.push_back(Event("Bank robbed", 15, 0x3002, kBankHandle));
   map.events.push_back(Event("Bank robbed late", 3, 0x3002, kBankHandle));
-  LevelMapEventSpec opens = Event("Bank opens", 13, 0x3001, 0xffff);
+  LevelMapEventSpec opens = Event("Bank opens", 13, 0x3004, 0xffff);
   opens.trace = true;
   map.events.push_back(opens);
   map.scripts.push_back(Script("Bank", {2, 16}, {1, 3}));
@@ -334,7 +335,7 @@ LevelBuilder FirstLevel(LevelStartTime start) {
   map.fail = {0};
   map.optional = {1, 2};
   map.goalCount = 1;
-  map.countdown = kFirstLevelCountdown;
+  map.countdown = countdown;
   map.startHour = start.hour;
   map.startMinute = start.minute;
   map.startPositions = {{{36 << 16, 45 << 16, 0}}, {{37 << 16, 45 << 16, 0}}};
@@ -344,129 +345,6 @@ LevelBuilder FirstLevel(LevelStartTime start) {
 }
 
 // ---- strings ------------------------------------------------------------------------------
-
-constexpr const char* kMiscStrings =
-    "# Interface labels, item and place names\n"
-    "[StringLang] English\n"
-    "[StringName] Skills\n[StringText] Skills\n"
-    "[StringName] Weapons\n[StringText] Weapons\n"
-    "[StringName] Electronics\n[StringText] Electronics\n"
-    "[StringName] Locks\n[StringText] Locks\n"
-    "[StringName] Stealth\n[StringText] Stealth\n"
-    "[StringName] Briefing\n[StringText] Briefing\n"
-    "[StringName] Team Selection\n[StringText] Team Selection\n"
-    "[StringName] Crew Equip\n[StringText] Crew Equip\n"
-    "[StringName] Inside\n[StringText] Inside\n"
-    "[StringName] Outside\n[StringText] Outside\n"
-    "[StringName] Countermeasures\n[StringText] Countermeasures\n"
-    "[StringName] Case %\n[StringText] Case %\n"
-    "[StringName] Zarbo\n[StringText] Zarbo\n"
-    "[StringName] Alarm\n[StringText] Alarm\n"
-    "[StringName] Bank\n[StringText] Bank\n"
-    "[StringName] House\n[StringText] House\n"
-    "[StringName] Objectives\n[StringText] Objectives\n"
-    "[StringName] Debriefing\n[StringText] Debriefing\n"
-    "[StringName] Start New Game\n[StringText] Start New Game\n"
-    "[StringName] Launch Level\n[StringText] Launch Level\n"
-    "[StringName] Quit Game\n[StringText] Quit Game\n"
-    "[StringName] CrowbarName\n[StringText] Crowbar\n"
-    "[StringName] MoneyName\n[StringText] Money\n"
-    "[StringName] Level01Objective1\n[StringText] #001#01#0#Rob the bank.\n"
-    "[StringName] Level01Objective2\n[StringText] .\n"
-    "[StringName] Level01Objective3\n[StringText] .\n"
-    "[StringName] Level01Objective4\n[StringText] .\n"
-    "[StringName] Level01Name\n[StringText] Desert Heat\n"
-    "[StringName] StageNamePersonnel\n[StringText] Personnel\n"
-    "[StringName] StageNameSecurity\n[StringText] Security\n"
-    "[StringName] StageNameLocks\n[StringText] Locks\n"
-    "[StringName] StageNameVault\n[StringText] Vault\n"
-    "[StringName] StageNameLoading\n[StringText] Loading\n"
-    "[StringName] CarBMW\n[StringText] Saloon\n"
-    "[StringName] PAUSED\n[StringText] PAUSED\n"
-    "[StringName] LOADING\n[StringText] LOADING\n"
-    "[StringName] Select Crew\n[StringText] Select Crew\n"
-    "[StringName] No Data Available\n[StringText] No Data Available\n"
-    "[StringName] LEVEL COMPLETE\n[StringText] LEVEL COMPLETE\n"
-    "[StringName] LEVEL FAILED\n[StringText] LEVEL FAILED\n"
-    "[StringLang] German\n"
-    "[StringName] Skills\n[StringText] Faehigkeiten\n"
-    "[StringName] Weapons\n[StringText] Waffen\n"
-    "[StringName] Electronics\n[StringText] Elektronik\n"
-    "[StringName] Locks\n[StringText] Schloesser\n"
-    "[StringName] Stealth\n[StringText] Tarnung\n"
-    "[StringName] Briefing\n[StringText] Einsatzbesprechung\n"
-    "[StringName] Team Selection\n[StringText] Teamauswahl\n"
-    "[StringName] Crew Equip\n[StringText] Ausruestung\n"
-    "[StringName] Inside\n[StringText] Drinnen\n"
-    "[StringName] Outside\n[StringText] Draussen\n"
-    "[StringName] Countermeasures\n[StringText] Sicherungen\n"
-    "[StringName] Case %\n[StringText] Erkundet %\n"
-    "[StringName] Zarbo\n[StringText] Zarbo\n"
-    "[StringName] Alarm\n[StringText] Alarm\n"
-    "[StringName] Bank\n[StringText] Bank\n"
-    "[StringName] House\n[StringText] Haus\n"
-    "[StringName] Objectives\n[StringText] Ziele\n"
-    "[StringName] Debriefing\n[StringText] Nachbesprechung\n"
-    "[StringName] Start New Game\n[StringText] Neues Spiel\n"
-    "[StringName] Launch Level\n[StringText] Einsatz starten\n"
-    "[StringName] Quit Game\n[StringText] Spiel beenden\n"
-    "[StringName] CrowbarName\n[StringText] Brecheisen\n"
-    "[StringName] MoneyName\n[StringText] Geld\n"
-    "[StringName] Level01Objective1\n[StringText] #001#01#0#Die Bank ausrauben.\n"
-    "[StringName] Level01Objective2\n[StringText] .\n"
-    "[StringName] Level01Objective3\n[StringText] .\n"
-    "[StringName] Level01Objective4\n[StringText] .\n"
-    "[StringName] Level01Name\n[StringText] Heisse Wueste\n"
-    "[StringName] StageNamePersonnel\n[StringText] Personal\n"
-    "[StringName] StageNameSecurity\n[StringText] Sicherheit\n"
-    "[StringName] StageNameLocks\n[StringText] Schloesser\n"
-    "[StringName] StageNameVault\n[StringText] Tresor\n"
-    "[StringName] StageNameLoading\n[StringText] Beladen\n"
-    "[StringName] CarBMW\n[StringText] Limousine\n"
-    "[StringName] PAUSED\n[StringText] PAUSE\n"
-    "[StringName] LOADING\n[StringText] LADEN\n"
-    "[StringName] Select Crew\n[StringText] Crew waehlen\n"
-    "[StringName] No Data Available\n[StringText] Keine Daten\n"
-    "[StringName] LEVEL COMPLETE\n[StringText] EINSATZ ERFUELLT\n"
-    "[StringName] LEVEL FAILED\n[StringText] EINSATZ GESCHEITERT\n";
-
-// A text for every interface name a language's part leaves out, made from the
-// name: "BerettaName" -> "Beretta", "BerettaInfo" -> "Beretta: no more is
-// known.", "CarTaxi" -> "Taxi", "ObjectTypeCar" -> "Car", anything else as it
-// stands; so no label of the game shows as "Unused".
-std::string MiscFiller(const std::string& part) {
-  auto ends = [](const std::string& text, const std::string& end) {
-    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-  };
-  auto starts = [](const std::string& text, const std::string& start) {
-    return text.size() > start.size() && text.compare(0, start.size(), start) == 0 &&
-           std::isupper(static_cast<unsigned char>(text[start.size()]));
-  };
-  std::string filler;
-  for (const char* name : gMiscStringNames) {
-    const std::string n = name;
-    if (part.find("[StringName] " + n + "\n") != std::string::npos) continue;
-    std::string text = n;
-    if (ends(n, "Name"))
-      text = n.substr(0, n.size() - 4);
-    else if (ends(n, "Info"))
-      text = n.substr(0, n.size() - 4) + ": no more is known.";
-    else if (starts(n, "ObjectType"))
-      text = n.substr(10);
-    else if (starts(n, "Car"))
-      text = n.substr(3);
-    filler += "[StringName] " + n + "\n[StringText] " + text + "\n";
-  }
-  return filler;
-}
-
-// The interface texts of both languages, each completed by MiscFiller.
-std::string MiscStringsText() {
-  const std::string all = kMiscStrings;
-  const size_t german = all.find("[StringLang] German\n");
-  const std::string english = all.substr(0, german), rest = all.substr(german);
-  return english + MiscFiller(english) + rest + MiscFiller(rest);
-}
 
 // Messages shared by every level: global strings 0x2000 + n.
 constexpr const char* kGlobalStringsEnglish =
@@ -497,18 +375,22 @@ std::string GlobalStringsText() {
   return kGlobalStringsEnglish + GlobalFiller(kEnglish) + kGlobalStringsGerman + GlobalFiller(kGerman);
 }
 
-// The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done.
+// The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done
+// (the briefing has made the objective already, so neither shows in the
+// message log), 3 ends the level, 4 the message the bank's opening posts.
 constexpr const char* kLevelStrings =
     "[StringLang] English\n"
     "[StringGroup] 1\n[StringText] Welcome to the desert. \n"
     "[StringText] #001#01#0#Rob the bank.\n"
     "[StringText] #001#01#1#Rob the bank.\n"
     "[StringText] Time is up!\n"
+    "[StringText] The bank is open: case it, then rob it.\n"
     "[StringLang] German\n"
     "[StringGroup] 1\n[StringText] Willkommen in der Wueste. \n"
     "[StringText] #001#01#0#Die Bank ausrauben.\n"
     "[StringText] #001#01#1#Die Bank ausrauben.\n"
-    "[StringText] Die Zeit ist um!\n";
+    "[StringText] Die Zeit ist um!\n"
+    "[StringText] Die Bank ist offen: erkundet sie, dann raubt sie aus.\n";
 
 constexpr const char* kBriefingStrings =
     "[StringLang] English\n"
@@ -557,7 +439,7 @@ std::array<std::array<uint8_t, 3>, 256> FirstLevelTilePalette() {
   return palette;
 }
 
-bool WriteLevelDataContent(const std::string& folder, LevelStartTime start) {
+bool WriteLevelDataContent(const std::string& folder, LevelStartTime start, int32_t countdown) {
   fs::path root = folder;
   std::error_code error;
   const fs::path desert = root / "Levels" / "Desert";
@@ -575,7 +457,7 @@ bool WriteLevelDataContent(const std::string& folder, LevelStartTime start) {
   ok &= WriteText(desert / "1_Desert_Briefing.txt", kBriefingStrings);
   ok &= WriteText(desert / "1_Desert_Debriefing.txt", kDebriefingStrings);
   ok &= WriteGraphicsContent(folder);
-  FirstLevel(start).mWriteFile((desert / "1_Desert.lvl").string());
+  FirstLevel(start, countdown).mWriteFile((desert / "1_Desert.lvl").string());
   ok &= fs::exists(desert / "1_Desert.lvl");
   ok &= WriteLevelTiles(desert / "1_Desert");
   ok &= XTestWriteMesh(folder, "bmw", CarMesh(), "black", CarTexture({24, 24, 32}));

@@ -1,4 +1,4 @@
-#include "support/graphics_content.h"
+#include "content/graphics_content.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/game_content_pictures.h"
-#include "support/graphics_page_writer.h"
-#include "support/image_files.h"
-#include "support/level_data_content.h"
+#include "content/game_content_pictures.h"
+#include "content/graphics_page_writer.h"
+#include "content/image_files.h"
+#include "content/level_data_content.h"
 
 namespace zarbo {
 
@@ -452,6 +452,63 @@ SpritePageSpec CharacterStatesPage() {
   return page;
 }
 
+// A weapon held at the ready (the overlay pages 14 to 18: pistol, rifle,
+// submachine gun, bazooka, shotgun): a dark barrel of the weapon's length with
+// a lighter grip, drawn over the holder in every action, pointing the way the
+// holder faces.
+SpritePageSpec WeaponOverlayPage(uint8_t pageId, int length) {
+  SpritePageSpec page;
+  page.pageId = pageId;
+  page.groups[0] = PageGroup(PageGreys());
+  // Directions 0 to 7 turn clockwise from facing the viewer; the barrel lies
+  // across the body and reaches out on the side the holder faces.
+  constexpr int kReach[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+  for (int d = 0; d < 8; ++d) {
+    const int width = kReach[d] ? length : 3, height = kReach[d] ? 3 : length / 2 + 2;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height), 36);
+    for (int x = 0; x < std::min(width, 3); ++x) pixels[static_cast<size_t>((height - 1) * width + x)] = 110;
+    page.frames.push_back(
+        PageFrameSpec::Raw(static_cast<int16_t>(width), static_cast<int16_t>(height), pixels));
+  }
+  page.animations.resize(90);
+  for (auto& action : page.animations)
+    for (int d = 0; d < 8; ++d) {
+      const int width = kReach[d] ? length : 3;
+      const int x = kReach[d] < 0 ? -width - 1 : (kReach[d] > 0 ? 1 : -1);
+      action[static_cast<size_t>(d)].frames.push_back(
+          {static_cast<int16_t>(d), 0, static_cast<int8_t>(x), -12, kColourKey});
+    }
+  return page;
+}
+
+// The casing mark over a building being cased (page 29): a white disc with a
+// black "i" and a dark rim, the same in every direction.
+SpritePageSpec InfoIconPage() {
+  SpritePageSpec page;
+  page.pageId = 29;
+  page.groups[0] = PageGroup(PageGreys());
+  constexpr int kSize = 15;
+  std::vector<uint8_t> pixels(kSize * kSize, 0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const int dx = 2 * x - (kSize - 1), dy = 2 * y - (kSize - 1);
+      const int d2 = dx * dx + dy * dy;
+      if (d2 < kSize * kSize)
+        pixels[static_cast<size_t>(y * kSize + x)] = d2 < (kSize - 3) * (kSize - 3) ? 250 : 30;
+    }
+  for (int y : {3, 6, 7, 8, 9, 10, 11}) pixels[static_cast<size_t>(y * kSize + 7)] = 16;
+  for (int y : {6, 7, 8, 9, 10, 11}) pixels[static_cast<size_t>(y * kSize + 6)] = y == 6 ? 16 : 250;
+  for (int x : {5, 6, 8, 9}) pixels[static_cast<size_t>(11 * kSize + x)] = 16;
+  page.frames.push_back(PageFrameSpec::Raw(kSize, kSize, pixels));
+  page.animations.resize(2);
+  for (auto& action : page.animations)
+    for (auto& direction : action) {
+      direction.delay = 1;
+      direction.frames.push_back({0, 0, -kSize / 2, -kSize / 2, kColourKey});
+    }
+  return page;
+}
+
 // Faces for the crew types: action t is crew type t, frames 0 and 1 in
 // direction 0. The in-game page (21) holds heads of 32 x 30, the front end's
 // (87) figures of 48 x 64 from the waist up. The interface draws them through
@@ -538,6 +595,13 @@ bool WriteGraphicsContent(const std::string& folder) {
   XWriteBytesToFile((sprites / "equipment.spr").string(), XBuildSpritePage(EquipmentPage()));
   XWriteBytesToFile((sprites / "panel_portraits.spr").string(), XBuildSpritePage(PortraitPage(21)));
   XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(PortraitPage(87)));
+  XWriteBytesToFile((sprites / "Infoicon.spr").string(), XBuildSpritePage(InfoIconPage()));
+  // The weapons' overlays, each its own length.
+  static constexpr std::pair<const char*, int> kOverlays[5] = {
+      {"pistol.spr", 6}, {"rifle.spr", 13}, {"smg.spr", 9}, {"bazooka.spr", 15}, {"shotgun.spr", 11}};
+  for (uint8_t n = 0; n < 5; ++n)
+    XWriteBytesToFile((sprites / kOverlays[n].first).string(),
+                      XBuildSpritePage(WeaponOverlayPage(static_cast<uint8_t>(14 + n), kOverlays[n].second)));
   const bool people = WritePeoplePages(folder);
   return people && std::filesystem::exists(sprites / "lights.spr") &&
          std::filesystem::exists(sprites / "Alpha01.asp");

@@ -1,11 +1,11 @@
-#include "support/mesh_file.h"
+#include "content/mesh_file.h"
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
-#include "support/image_files.h"
+#include "content/image_files.h"
 
 namespace zarbo {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "support/chunk_builder.h"
-#include "support/graphics_page_writer.h"
+#include "content/chunk_builder.h"
+#include "content/graphics_page_writer.h"
 
 namespace zarbo {
 

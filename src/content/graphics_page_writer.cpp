@@ -1,4 +1,4 @@
-#include "support/graphics_page_writer.h"
+#include "content/graphics_page_writer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "support/wave_writer.h"
+#include "content/wave_writer.h"
 
 namespace zarbo {
 

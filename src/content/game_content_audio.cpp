@@ -1,4 +1,4 @@
-#include "support/game_content_audio.h"
+#include "content/game_content_audio.h"
 
 #include <algorithm>
 #include <array>
@@ -10,10 +10,10 @@
 #include <set>
 #include <sstream>
 
-#include "support/audio_reference.h"
-#include "support/image_files.h"
-#include "support/movie_writer.h"
-#include "support/wave_writer.h"
+#include "content/audio_reference.h"
+#include "content/image_files.h"
+#include "content/movie_writer.h"
+#include "content/wave_writer.h"
 
 namespace zarbo {
 
