@@ -16,6 +16,7 @@
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 if(FILE STREQUAL "folder")
+  file(MAKE_DIRECTORY "${WORK}")
   set(folder "${WORK}/content")
   if(DAMAGE STREQUAL "empty")
     file(MAKE_DIRECTORY "${folder}")
@@ -48,7 +49,7 @@ unset(ENV{ZARBO_TRACE})
 set(ENV{ZARBO_HEADLESS_MS} 8000)
 set(ENV{ZARBO_HEADLESS_KEYS}
     "100:01,1000:move:40:500,1000:click,2000:move:30:500,2000:click,3000:move:296:500,3000:click")
-execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}/.." RESULT_VARIABLE result ERROR_VARIABLE errors
+execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE result ERROR_VARIABLE errors
                 TIMEOUT 300)
 file(WRITE "${WORK}.stderr.txt" "${errors}")
 if(NOT result EQUAL 0)

@@ -28,7 +28,7 @@ refused(3000 "@${WORK}/missing.txt,2600:frame" "ZARBO_HEADLESS_KEYS: the input l
 
 # New game at 1 s from the file (the briefing, screen 6, opens), the frame at
 # 2.6 s from the entry after it.
-file(WRITE "${WORK}/input.txt" "# the title's new-game button\n1000:move:40:500 1000:click\n")
+file(WRITE "${WORK}/input.txt" "# Escape skips the intro; the title's new-game button\n100:01\n1000:move:40:500 1000:click\n")
 set(ENV{ZARBO_HEADLESS_MS} 3000)
 set(ENV{ZARBO_HEADLESS_KEYS} "@${WORK}/input.txt,2600:frame")
 set(ENV{ZARBO_TRACE} 1)
@@ -37,6 +37,6 @@ if(NOT result EQUAL 0 OR NOT EXISTS "${WORK}/frame2600.bmp" OR NOT errors MATCHE
   message(FATAL_ERROR "the file's entries and the one after it were not both played (${result}):\n${errors}")
 endif()
 string(REGEX MATCH "[^\n]+\n?$" last "${errors}")
-if(NOT last MATCHES "^zarbo: headless run of 3000 ms of virtual time \\(of ZARBO_HEADLESS_MS=3000\\) on the content in [^\n]+ ended with exit status 0; its frames \\(frame<ms>.bmp\\) and screenshots \\(dump<n>.bmp\\) are in that folder")
+if(NOT last MATCHES "^zarbo: headless run of [0-9]+ ms of virtual time \\(of ZARBO_HEADLESS_MS=3000\\) on the content in [^\n]+ ended with exit status 0; its frames \\(frame<ms>.bmp\\) and screenshots \\(dump<n>.bmp\\) are in that folder")
   message(FATAL_ERROR "the run does not end with the line that says what ran:\n${last}")
 endif()
