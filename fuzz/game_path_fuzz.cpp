@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,27 @@
 
 namespace {
 
+constexpr const char* kFolders[] = {"/Levels", "/Levels/Desert", "/Data", "/Data/Fmv"};
+constexpr const char* kFiles[] = {"/Globals", "/Levels/Desert/1_Desert.lvl", "/Data/Fmv/Intro.avi"};
+std::string gRoot;
+
+// The tree goes when the process ends.
+void RemoveRoot() {
+  for (const char* file : kFiles) ::unlink((gRoot + file).c_str());
+  for (auto folder = std::rbegin(kFolders); folder != std::rend(kFolders); ++folder)
+    ::rmdir((gRoot + *folder).c_str());
+  ::rmdir(gRoot.c_str());
+}
+
 std::string MakeRoot() {
-  std::string root = "/tmp/zarbo-game-path-fuzz-XXXXXX";
-  if (!::mkdtemp(root.data())) std::abort();
-  for (const char* folder : {"/Levels", "/Levels/Desert", "/Data", "/Data/Fmv"}) ::mkdir((root + folder).c_str(), 0700);
-  for (const char* file : {"/Globals", "/Levels/Desert/1_Desert.lvl", "/Data/Fmv/Intro.avi"})
-    if (FILE* f = std::fopen((root + file).c_str(), "wb")) std::fclose(f);
-  zarbo::XSetContentRoot(root);
-  return root;
+  gRoot = "/tmp/zarbo-game-path-fuzz-XXXXXX";
+  if (!::mkdtemp(gRoot.data())) std::abort();
+  std::atexit(RemoveRoot);
+  for (const char* folder : kFolders) ::mkdir((gRoot + folder).c_str(), 0700);
+  for (const char* file : kFiles)
+    if (FILE* f = std::fopen((gRoot + file).c_str(), "wb")) std::fclose(f);
+  zarbo::XSetContentRoot(gRoot);
+  return gRoot;
 }
 
 // The folders of `path` below `root` after "." and ".." are taken as
