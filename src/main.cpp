@@ -1,4 +1,7 @@
 // The zarbo program: picks the platform backend and runs the shell.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,16 +25,39 @@ using namespace zarbo;
 namespace {
 
 // A headless run has no one to close the window: it is closed after
-// ZARBO_HEADLESS_MS milliseconds of its virtual time (10 seconds by default).
-void XScriptHeadlessEnd(HeadlessBackend& backend) {
-  uint64_t milliseconds = 10000;
-  if (const char* text = std::getenv("ZARBO_HEADLESS_MS")) {
-    char* end = nullptr;
-    unsigned long long value = std::strtoull(text, &end, 10);
-    if (end && *end == '\0' && value > 0) milliseconds = value;
-  }
+// `milliseconds` of its virtual time (ZARBO_HEADLESS_MS, 10 seconds by default).
+void XScriptHeadlessEnd(HeadlessBackend& backend, uint64_t milliseconds) {
   HeadlessWindow* window = &backend.mWindow;
   backend.mScript.mAt(milliseconds, [window] { window->mPost(XMsg_Close); });
+}
+
+// A content folder that is missing or empty is said first, in one line: the
+// lines about single files that follow all come from it.
+void XReportContentFolder() {
+  const std::string root = XContentRoot();
+  struct stat st {};
+  const char* fault = nullptr;
+  if (::stat(root.c_str(), &st) != 0) {
+    fault = "the content folder does not exist";
+  } else if (!S_ISDIR(st.st_mode)) {
+    fault = "the content folder is not a folder";
+  } else if (DIR* dir = ::opendir(root.c_str())) {
+    bool empty = true;
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") {
+        empty = false;
+        break;
+      }
+    }
+    ::closedir(dir);
+    if (empty) fault = "the content folder is empty";
+  } else {
+    fault = "the content folder cannot be read";
+  }
+  if (fault)
+    XWarn(root, "%s (%s); the game runs without content", fault,
+          std::getenv("ZARBO_CONTENT") && *std::getenv("ZARBO_CONTENT") ? "ZARBO_CONTENT" : "the working directory");
 }
 
 // At the end of a headless run the trace gets one line on the sound mixed
@@ -53,6 +79,7 @@ int main(int argc, char** argv) {
 #else
   const bool sdlAvailable = false;
 #endif
+  XReportContentFolder();
   std::unique_ptr<Backend> backend;
   XBackendChoice choice = XChooseBackend(sdlAvailable);
   if (!choice.error.empty()) {
@@ -76,13 +103,24 @@ int main(int argc, char** argv) {
 #endif
   if (kind == XBackendKind::Headless && !choice.note.empty()) std::fprintf(stderr, "zarbo: %s\n", choice.note.c_str());
   HeadlessBackend* headlessBackend = nullptr;
+  uint64_t headlessMs = 0;
   if (!backend) {
+    // What a headless run is told is checked before it starts: a length or an
+    // input list it cannot take ends the run with exit status 2.
+    std::string error;
+    if (!XParseHeadlessMs(std::getenv("ZARBO_HEADLESS_MS"), headlessMs, error)) {
+      std::fprintf(stderr, "zarbo: %s; the run does not start\n", error.c_str());
+      return 2;
+    }
     auto headless = std::make_unique<HeadlessBackend>();
-    XScriptHeadlessEnd(*headless);
+    XScriptHeadlessEnd(*headless, headlessMs);
     // The run's flips keep no copy of the screen unless its input asks for one.
     headless->mDisplay.mSetFramesKept(0);
     // Keys and mouse for a headless run; the format is in headless_input.h.
-    XScriptHeadlessInput(*headless, std::getenv("ZARBO_HEADLESS_KEYS"));
+    if (XScriptHeadlessInput(*headless, std::getenv("ZARBO_HEADLESS_KEYS"), &error) < 0) {
+      std::fprintf(stderr, "zarbo: ZARBO_HEADLESS_KEYS: %s; the run does not start\n", error.c_str());
+      return 2;
+    }
     headlessBackend = headless.get();
     backend = std::move(headless);
   }
@@ -106,6 +144,21 @@ int main(int argc, char** argv) {
   const XInstance instance = 1;
   int32_t exitCode = WinMain(instance, 0, commandLine.c_str(), 1);
   XAppReset();
-  if (headlessBackend) XReportHeadlessAudio(headlessBackend->mSound);
+  if (headlessBackend) {
+    XReportHeadlessAudio(headlessBackend->mSound);
+    // Nobody watched: the run's last line says what ran and where its
+    // pictures went.
+    const std::string root = XContentRoot();
+    char* absolute = ::realpath(root.c_str(), nullptr);
+    const std::string folder = absolute ? absolute : root;
+    std::free(absolute);
+    const uint64_t ranMs = headlessBackend->mClock.mCounter() * 1000 / headlessBackend->mClock.mRate();
+    std::fprintf(stderr,
+                 "zarbo: headless run of %llu ms of virtual time (of ZARBO_HEADLESS_MS=%llu) on the content in %s "
+                 "ended with exit status %d; its frames (frame<ms>.bmp) and screenshots (dump<n>.bmp) are in "
+                 "that folder\n",
+                 static_cast<unsigned long long>(ranMs), static_cast<unsigned long long>(headlessMs),
+                 folder.c_str(), int(exitCode));
+  }
   return exitCode;
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/files.h"
+
 namespace zarbo {
 
 int HeadlessDialogs::mShow(const XBoxRequest& request) {
@@ -82,6 +84,15 @@ std::set<std::string>& WarnedFiles() {
   return files;
 }
 
+// A file is reported once however its name is spelt: the key is the path it
+// resolves to, in lower case (the game matches names without regard to case).
+std::string WarnKey(const std::string& file) {
+  std::string key = XResolvePath(file);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return key;
+}
+
 }  // namespace
 
 void XWarn(const std::string& file, const char* format, ...) {
@@ -95,7 +106,7 @@ void XWarn(const std::string& file, const char* format, ...) {
   bool first;
   {
     std::lock_guard<std::mutex> guard(gWarnLock);
-    first = WarnedFiles().insert(file).second;
+    first = WarnedFiles().insert(WarnKey(file)).second;
   }
   // With the trace on, the trace line below is the one that reaches stderr.
   if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
@@ -105,6 +116,58 @@ void XWarn(const std::string& file, const char* format, ...) {
 void XWarnReset() {
   std::lock_guard<std::mutex> guard(gWarnLock);
   WarnedFiles().clear();
+}
+
+namespace {
+thread_local XContentFile* tInnermost = nullptr;
+}  // namespace
+
+XContentFile::XContentFile(std::string file, std::string instead)
+    : mFile(std::move(file)), mInstead(std::move(instead)), mpOuter(tInnermost) {
+  tInnermost = this;
+}
+
+XContentFile::~XContentFile() {
+  tInnermost = mpOuter;
+  if (mCount == 0) return;
+  std::string line = mSummary.empty() ? mFirst : mSummary;
+  if (mSummary.empty() && mCount > 1) line += " (and " + std::to_string(mCount - 1) + " more)";
+  for (const std::string& loss : mLosses) line += "; " + loss;
+  if (!mInstead.empty()) line += "; " + mInstead;
+  XWarn(mFile, "%s", line.c_str());
+}
+
+void XContentFile::mNote(const std::string& problem) {
+  if (mCount++ == 0) mFirst = problem;
+}
+
+void XContentFile::mSetSummary(std::string summary) {
+  mSummary = std::move(summary);
+  if (mCount == 0) mCount = 1;
+}
+
+void XContentFile::mAddLoss(std::string loss) {
+  mLosses.push_back(std::move(loss));
+}
+
+void XContentFile::mSetInstead(std::string instead) {
+  mInstead = std::move(instead);
+}
+
+XContentFile* XContentFile::mCurrent() {
+  return tInnermost;
+}
+
+void XContentProblem(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  std::string line(buffer);
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  XTrace("%s", line.c_str());
+  if (tInnermost) tInnermost->mNote(line);
 }
 
 XTraceCapture::XTraceCapture() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -60,6 +61,42 @@ void XTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void XWarn(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Forgets which files were reported (tests).
 void XWarnReset();
+
+// The account of one content file while its reader reads it. Problems noted
+// with XContentProblem while it is open (a refused chunk, a frame cut short)
+// count against the innermost open account on this thread; when it closes, a
+// file with problems gets its one XWarn line:
+//   "<file>: <first problem> (and N more); <what was lost>; <instead>"
+// where <instead> says what the game does instead. A reader that warns about
+// the file itself (XWarn) is not repeated: the file is reported once.
+class XContentFile {
+ public:
+  XContentFile(std::string file, std::string instead);
+  ~XContentFile();
+  XContentFile(const XContentFile&) = delete;
+  XContentFile& operator=(const XContentFile&) = delete;
+  void mNote(const std::string& problem);
+  // Replaces the list of problems by one summary (a level's refused chunks).
+  void mSetSummary(std::string summary);
+  void mAddLoss(std::string loss);  // what was lost, after the problems
+  void mSetInstead(std::string instead);
+  int32_t mProblems() const { return mCount; }
+  // The innermost open account on this thread; null when none.
+  static XContentFile* mCurrent();
+
+ private:
+  std::string mFile;
+  std::string mInstead;
+  std::string mFirst;
+  std::string mSummary;
+  std::vector<std::string> mLosses;
+  int32_t mCount = 0;
+  XContentFile* mpOuter = nullptr;
+};
+
+// A problem found in content being read: traced, and counted against the
+// innermost open XContentFile (which reports it when it closes).
+void XContentProblem(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Collects the trace lines written while it lives (tests).
 class XTraceCapture {

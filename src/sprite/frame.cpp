@@ -129,11 +129,11 @@ int32_t XDSPValidateSpriteSet(XDSPSpriteSet* set) {
   } else if (set->bytesPerPixel >= 1 && set->bytesPerPixel <= 4) {
     sizes = 1u << set->bytesPerPixel;
   } else {
-    XTrace("Sprite set refused: %d bytes per pixel\n", set->bytesPerPixel);
+    XContentProblem("Sprite set refused: %d bytes per pixel\n", set->bytesPerPixel);
     return 7;
   }
   if (set->frameCount < 0 || (set->frameCount > 0 && set->frames == nullptr) || set->pixelDataBytes < 0) {
-    XTrace("Sprite set refused: bad frame table\n");
+    XContentProblem("Sprite set refused: bad frame table\n");
     return 7;
   }
   // A set whose pixel size is settled at its first draw keeps each size its
@@ -149,7 +149,7 @@ int32_t XDSPValidateSpriteSet(XDSPSpriteSet* set) {
     }
   }
   if (sizes == 0) {
-    XTrace("Sprite set refused: its frames hold no pixel size\n");
+    XContentProblem("Sprite set refused: its frames hold no pixel size\n");
     return 7;
   }
   set->validSourceSizes = sizes;

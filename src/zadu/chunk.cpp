@@ -60,7 +60,7 @@ uint16_t XChunk::mBeginRead(FILE* file, const XChunk* parent) {
   if (!file) return 0;
   int64_t start = positionOf(file);
   if (start < 0) {
-    XTrace("Chunk: stream position unknown or beyond 4 GiB; chunk refused");
+    XContentProblem("Chunk: stream position unknown or beyond 4 GiB; chunk refused");
     return 0;
   }
   if (parent) {
@@ -68,12 +68,12 @@ uint16_t XChunk::mBeginRead(FILE* file, const XChunk* parent) {
     if (!parent->mOpen || parent->mpFile != file) return 0;
     if (static_cast<uint64_t>(start) >= parent->mu32End) {
       if (static_cast<uint64_t>(start) > parent->mu32End)
-        XTrace("Chunk: begin at %lld past the parent chunk's end %u", static_cast<long long>(start),
+        XContentProblem("Chunk: begin at %lld past the parent chunk's end %u", static_cast<long long>(start),
                parent->mu32End);
       return 0;
     }
     if (static_cast<uint64_t>(start) + ChunkHeaderSize > parent->mu32End) {
-      XTrace("Chunk at %lld: header runs past the parent chunk's end %u; chunk refused",
+      XContentProblem("Chunk at %lld: header runs past the parent chunk's end %u; chunk refused",
              static_cast<long long>(start), parent->mu32End);
       return 0;
     }
@@ -91,13 +91,13 @@ uint16_t XChunk::mBeginRead(FILE* file, const XChunk* parent) {
   if (std::fread(header + 2, 1, 4, file) != 4) {
     // A header cut off by the end of the file: the id stands, the length stays
     // 0 and end = start, so nothing can be read and end-read does not move.
-    XTrace("Chunk %u at %lld: header cut off by the end of the file", id, static_cast<long long>(start));
+    XContentProblem("Chunk %u at %lld: header cut off by the end of the file", id, static_cast<long long>(start));
     mu32End = mu32Start;
     return id;
   }
   uint32_t length = XReadLE32(header + 2);
   if (const char* fault = headerFault(file, static_cast<uint64_t>(start), length, parent)) {
-    XTrace("Chunk %u at %lld: length %u %s; chunk refused", id, static_cast<long long>(start), length, fault);
+    XContentProblem("Chunk %u at %lld: length %u %s; chunk refused", id, static_cast<long long>(start), length, fault);
     std::fseek(file, static_cast<long>(start), SEEK_SET);
     mClear();
     return 0;
@@ -276,7 +276,7 @@ uint16_t XChunkReaderBegin(XChunkReader* reader, FILE* file) {
     }
     reader->mu16Id = XReadLE16(header);
     if (std::fread(header + 2, 1, 4, file) != 4) {
-      XTrace("Chunk %u at %lld: header cut off by the end of the file", reader->mu16Id,
+      XContentProblem("Chunk %u at %lld: header cut off by the end of the file", reader->mu16Id,
              static_cast<long long>(start));
       reader->mu32End = reader->mu32Start;
       return reader->mu16Id;
@@ -287,7 +287,7 @@ uint16_t XChunkReaderBegin(XChunkReader* reader, FILE* file) {
   if (fault) {
     // The sprite-set loader runs until the end-of-file indicator is set: a
     // refused chunk ends the walk there.
-    XTrace("Chunk %u at %lld: length %u %s; rest of the file skipped", reader->mu16Id,
+    XContentProblem("Chunk %u at %lld: length %u %s; rest of the file skipped", reader->mu16Id,
            static_cast<long long>(start), length, fault);
     XChunkReaderClear(reader);
     std::fseek(file, 0, SEEK_END);

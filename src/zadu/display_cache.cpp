@@ -264,6 +264,9 @@ int32_t XDSPLoadDisplayCaps() {
     std::fclose(file);
     if (matched && !read)
       XWarn(XResolvePath(kCacheFile), "is damaged; the display's modes are measured again and the file rewritten");
+    else if (!matched)
+      XWarn(XResolvePath(kCacheFile), "does not match this display's drivers (written for another display, or "
+            "its header is damaged); the display's modes are measured again and the file rewritten");
     if (read) {
       dev.capsReady = 1;
       return 0;

@@ -128,6 +128,8 @@ XDSPSpriteSet* XDSPLoadSpriteSet(std::string_view path, XDSPPalette* palette) {
     return nullptr;
   }
   set->palette = palette;
+  // A chunk refused while the file is read leaves out what follows it.
+  XContentFile account(std::string(path), "the sprites after the damage are not shown");
 
   // Every chunk is read first; a chunk that comes again replaces the earlier
   // one, except the palette: once the set has one, further palettes are skipped.

@@ -8,6 +8,15 @@
 
 namespace zarbo {
 
+namespace {
+
+// Counts against the file being read (its reader says it in one line).
+void NoteProblem(const char* problem) {
+  if (XContentFile* account = XContentFile::mCurrent()) account->mNote(problem);
+}
+
+}  // namespace
+
 int32_t XFile::mOpen(const char* path, int32_t mode, uint32_t defaultVersion) {
   if (mpFile || mpStorage || mpStream) mClose();
   mMode = mode;
@@ -38,6 +47,7 @@ int32_t XFile::mOpen(const char* path, int32_t mode, uint32_t defaultVersion) {
     if (!mpStorage->mOpen(path)) {
       mpStorage.reset();
       XTrace("Storage file %s: neither a storage file nor a compound file", path);
+      NoteProblem("is neither a storage file nor a compound file");
       return 0;
     }
     mu8Flags |= XFileFlag_Storage;
@@ -45,10 +55,12 @@ int32_t XFile::mOpen(const char* path, int32_t mode, uint32_t defaultVersion) {
     if (!mpStorage->mOpenStream(u"stream", *mpStream)) {
       mpStream.reset();
       XTrace("Storage file %s: compound file without a readable stream \"stream\"", path);
+      NoteProblem("is a compound file without a readable stream \"stream\"");
       return 0;
     }
     if (mpStream->mRead(header, sizeof header) != sizeof header) {
       XTrace("Storage file %s: stream shorter than a header", path);
+      NoteProblem("its stream is shorter than a header");
       return 0;
     }
     if (XReadLE32(header) == XFileMagic) {

@@ -25,3 +25,39 @@ TEST(Trace, CapturesFormattedLinesWithoutNewline) {
   EXPECT_EQ(capture.mLines()[0], "Invalid chunk id : 77");
   EXPECT_TRUE(capture.mContains("chunk id"));
 }
+
+// Problems noted while an account is open are said in one line when it
+// closes, against the innermost account; a file is said once however its
+// name is spelt, and a reader's own line is not repeated.
+TEST(ContentFile, ProblemsAreSaidOnceAgainstTheInnermostFile) {
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    XContentFile outer("Levels\\One.lvl", "the level goes on");
+    XContentProblem("Chunk 7 at 10: length 99 runs past the end of the file; chunk refused");
+    {
+      XContentFile inner("Graphics\\Page.spr", "its sprites are not shown");
+      XContentProblem("frame 3 refused");
+      XContentProblem("frame 4 refused");
+    }
+    outer.mAddLoss("12 keys not loaded");
+  }
+  { XContentFile clean("Clean.txt", "nothing"); }
+  {
+    XContentFile again("levels/one.lvl", "the level goes on");
+    XContentProblem("another problem");
+  }
+  {
+    XContentFile own("Own.bin", "it is ignored");
+    XWarn("Own.bin", "is damaged; it is ignored");
+    XContentProblem("a problem the reader said itself");
+  }
+  XContentProblem("a problem outside any file");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "zarbo: Graphics\\Page.spr: frame 3 refused (and 1 more); its sprites are not shown\n"
+            "zarbo: Levels\\One.lvl: Chunk 7 at 10: length 99 runs past the end of the file; chunk refused; "
+            "12 keys not loaded; the level goes on\n"
+            "zarbo: Own.bin: is damaged; it is ignored\n");
+  XWarnReset();
+}

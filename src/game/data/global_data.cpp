@@ -48,7 +48,10 @@ bool GlobalData::mReadStringFile(const char* path, const StringTableTarget& targ
     return false;
   }
   StringTableReader reader(target, miLanguage);
-  reader.mReadFile(file);
+  {
+    XContentFile account(path, "the lines in question are skipped");
+    reader.mReadFile(file);
+  }
   std::fclose(file);
   if (reader.mTextsTaken() == 0)
     XWarn(path, "holds no texts in the current language; they show as \"Unused\"");

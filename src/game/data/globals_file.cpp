@@ -42,6 +42,7 @@ constexpr uint32_t GlobalsWriteVersion = 100;
 constexpr int FlatLanguageText = 32;
 
 void Warn(const char* text) {
+  XContentProblem("%s", text);
   XMessageBox(text, "Warning");
 }
 
@@ -350,7 +351,9 @@ namespace zarbo {
 namespace {
 
 bool ReadFileBlock(void* context, void* buffer, uint32_t size) {
-  return static_cast<XFile*>(context)->mRead(buffer, size) == 1;
+  if (static_cast<XFile*>(context)->mRead(buffer, size) == 1) return true;
+  XContentProblem("the file ends inside its records");
+  return false;
 }
 
 }  // namespace
@@ -366,13 +369,18 @@ int32_t GlobalData::mLoad(const char* path) {
   else if (size <= int64_t(XFileHeaderSize))
     XWarn(path, "is too short (%lld bytes) to hold any records; the game goes on without its keys, locks, crew "
           "and brushes", (long long)size);
-  if (size > int64_t(XFileHeaderSize) && XFileOpenForRead(file, path, 0)) {
-    if (file.mChunked) {
-      mReadGlobalsChunks(file.mpFile, file.mu32Version);
+  if (size > int64_t(XFileHeaderSize)) {
+    XContentFile account(path, "the game goes on with the records read before the damage");
+    if (XFileOpenForRead(file, path, 0)) {
+      if (file.mChunked) {
+        mReadGlobalsChunks(file.mpFile, file.mu32Version);
+      } else {
+        mReadGlobalsFlat(ReadFileBlock, &file);
+      }
+      file.mClose();
     } else {
-      mReadGlobalsFlat(ReadFileBlock, &file);
+      account.mSetInstead("the game goes on without its keys, locks, crew and brushes");
     }
-    file.mClose();
   }
   muFlags |= 1;
   mLoadMiscStrings("MiscStrings.txt");

@@ -517,6 +517,7 @@ void StringTableReader::mHandleLine(char* line) {
   if (char* value = TagValue(line, "[StringLang]")) {
     int language = StringLanguageIndex(value);
     if (language < 0) {
+      XContentProblem("unknown language \"%s\"", value);
       XMessageBox("Unknown Language Option", mTarget.errorCaption);
       return;
     }
@@ -525,6 +526,7 @@ void StringTableReader::mHandleLine(char* line) {
     if (numbered) return;
     int index = MiscStringIndex(value);
     if (index < 0 || index >= mTarget.miscCount) {
+      XContentProblem("unknown string name \"%s\"", value);
       XMessageBox("Unknown StringName", mTarget.errorCaption);
       return;
     }

@@ -230,7 +230,7 @@ void Map::mCheckPieceLists(int32_t loadedPieces, bool listsRead) {
     }
   }
   if (!sound) {
-    if (listsRead) XTrace("Map: the piece lists of the level file are damaged; rebuilt in file order");
+    if (listsRead) XContentProblem("Map: the piece lists of the level file are damaged; rebuilt in file order");
     seen.fill(0);
     usedPieces.head = nullptr;
     freePieces.head = nullptr;

@@ -25,7 +25,7 @@ void TraceUnknown(uint16_t id) {
 uint16_t BeginExpected(XChunk& chunk, FILE* file, const XChunk* parent, uint16_t expected,
                        const char* message) {
   uint16_t id = chunk.mBeginRead(file, parent);
-  if (id != expected) XTrace("%s", message);
+  if (id != expected) XContentProblem("%s", message);
   return id;
 }
 

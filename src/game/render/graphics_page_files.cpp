@@ -152,7 +152,7 @@ int32_t GraphicsFrame::mRead(GraphicsPageReader& reader) {
   int16_t width = 0, height = 0, type = 0;
   if (!reader.mS16(width) || !reader.mS16(height) || !reader.mS16(type)) return 0;
   if (width < 0 || height < 0) {
-    XTrace("Graphics page: frame of %d x %d refused", width, height);
+    XContentProblem("a frame of %d x %d refused", width, height);
     return 0;
   }
   moFrame.width = width;
@@ -180,7 +180,7 @@ int32_t GraphicsFrame::mRead(GraphicsPageReader& reader) {
   }
   moFrame.data = mpData.get();
   if (!XDSPValidateFrame(moFrame, mpData.get(), mu32DataBytes, 1)) {
-    XTrace("Graphics page: a frame's rows do not hold together");
+    XContentProblem("a frame's rows do not hold together");
     mClear();
     return 0;
   }
@@ -190,10 +190,11 @@ int32_t GraphicsFrame::mRead(GraphicsPageReader& reader) {
 int32_t GraphicsManager::mReadFrameList(uint16_t& head, GraphicsPageReader& reader, uint32_t count,
                                         XDSPSpriteSet* owner, std::vector<uint16_t>& indices,
                                         const char* path) {
+  (void)path;  // the problems below are said against the file being read
   indices.clear();
   // Every frame record holds at least its three words.
   if (uint64_t(count) * 6 > reader.mLeft()) {
-    XTrace("Graphics page %s: %u frames, the file is shorter", path, count);
+    XContentProblem("%u frames do not fit what is left of the file", count);
     return -1;
   }
   indices.reserve(count);
@@ -216,7 +217,7 @@ int32_t GraphicsManager::mReadFrameList(uint16_t& head, GraphicsPageReader& read
     last = index;
     indices.push_back(index);
     if (!frame.mRead(reader)) {
-      XTrace("Graphics page %s: frame %u refused", path, n);
+      XContentProblem("frame %u refused", n);
       return -1;
     }
     frame.moFrame.set = owner;
@@ -233,12 +234,16 @@ int32_t GraphicsManager::mLoadSpritePage(int32_t slot, const uint16_t* palettes,
   if (!page || !path) return 0;
   if (page->mInUse()) mFreeItem(static_cast<uint16_t>(slot), GraphicsType_SpritePage);
   XFile file;
-  if (!file.mOpen(path, XFileMode_Read, 0)) return 0;
+  XContentFile account(path, "its sprites are not shown");
+  if (!file.mOpen(path, XFileMode_Read, 0)) {
+    if (account.mProblems() == 0) XWarn(path, "cannot be opened; its sprites are not shown");
+    return 0;
+  }
   GraphicsPageReader reader(file);
   const int32_t result = mReadSpritePage(*page, reader, palettes, path, prepare);
   if (result < 0) {
     // Unsound content: nothing of it may stay where it could be drawn.
-    XTrace("Graphics page %s refused", path);
+    XContentProblem("its frames or animations are cut short or do not hold together");
     mFreeItem(static_cast<uint16_t>(slot), GraphicsType_SpritePage);
     return 0;
   }
@@ -253,7 +258,10 @@ int32_t GraphicsManager::mReadSpritePage(SpritePage& page, GraphicsPageReader& r
   for (int32_t g = 0; g < SpritePage_Groups; ++g) {
     *work = GraphicsPalette{};
     for (int32_t s = 0; s < GraphicsPalette_PageSubPalettes; ++s)
-      if (!reader.mSubPalette(work->maoSub[static_cast<size_t>(s)])) return g == 0 ? 0 : -1;
+      if (!reader.mSubPalette(work->maoSub[static_cast<size_t>(s)])) {
+        if (g == 0) XContentProblem("it ends inside its first palette group");
+        return g == 0 ? 0 : -1;
+      }
     uint16_t index = 0;
     if (!work->mIsEmpty()) {
       const uint16_t given = palettes ? palettes[g] : 0;
@@ -284,7 +292,7 @@ int32_t GraphicsManager::mReadSpritePage(SpritePage& page, GraphicsPageReader& r
   int32_t animations = 0;
   if (!reader.mS32(animations)) return -1;
   if (animations < 0 || animations > SpritePage_Animations) {
-    XTrace("Graphics page: %d animations (at most %d)", animations, SpritePage_Animations);
+    XContentProblem("%d animations (at most %d)", animations, SpritePage_Animations);
     return -1;
   }
   for (int32_t a = 0; a < animations; ++a) {
@@ -294,7 +302,7 @@ int32_t GraphicsManager::mReadSpritePage(SpritePage& page, GraphicsPageReader& r
       uint32_t delay = 0;
       if (!reader.mS32(count) || !reader.mU32(delay)) return -1;
       if (count < 0 || uint64_t(count) * 10 > reader.mLeft()) {
-        XTrace("Graphics page: animation %d has %d frames", a, count);
+        XContentProblem("animation %d has %d frames", a, count);
         return -1;
       }
       direction.mu16Delay = static_cast<uint16_t>(delay & 0xff);
@@ -364,7 +372,11 @@ int32_t GraphicsManager::mLoadAlphaPage(int32_t slot, const char* path, int32_t 
   if (slot != 0 || !path) return 0;
   AlphaPage& alpha = *mpAlphaPage;
   XFile file;
-  if (!file.mOpen(path, XFileMode_Read, 0)) return 0;
+  XContentFile account(path, "the frames after the damage are not shown");
+  if (!file.mOpen(path, XFileMode_Read, 0)) {
+    if (account.mProblems() == 0) XWarn(path, "cannot be opened; its light maps and frames are not shown");
+    return 0;
+  }
   char name[GraphicsPath_Size];
   if (!CopyName(name, path)) return 0;
   mFreeItem(0, GraphicsType_AlphaPage);
@@ -373,14 +385,18 @@ int32_t GraphicsManager::mLoadAlphaPage(int32_t slot, const char* path, int32_t 
   for (auto& group : alpha.maoGroups)
     for (auto& sub : group)
       if (!reader.mSubPalette(sub)) {
-        XTrace("Alpha page %s: its palettes are cut short", path);
+        XContentProblem("its palettes are cut short");
         return 1;
       }
   uint16_t count = 0;
-  if (!reader.mU16(count)) return 1;
+  if (!reader.mU16(count)) {
+    XContentProblem("it ends before its frame count");
+    return 1;
+  }
   std::vector<uint16_t> frames;
   if (mReadFrameList(alpha.mu16Frames, reader, count, &alpha.moHeader, frames, path) < 0) {
-    XTrace("Alpha page %s refused", path);
+    XContentProblem("its frames are cut short or do not hold together");
+    account.mSetInstead("none of its frames are shown");
     mFreeItem(0, GraphicsType_AlphaPage);
     CopyName(alpha.macName, name);
   }
@@ -405,11 +421,15 @@ int32_t GraphicsManager::mLoadBlockPage(int32_t slot, uint16_t palette, const ch
   name += ".bpj";
   if (name.size() >= GraphicsPath_Size) return 0;
   XFile file;
-  if (!file.mOpen(name.c_str(), XFileMode_Read, 0)) return 0;
+  XContentFile account(name, "its tiles are not shown");
+  if (!file.mOpen(name.c_str(), XFileMode_Read, 0)) {
+    if (account.mProblems() == 0) XWarn(name, "cannot be opened; its tiles are not shown");
+    return 0;
+  }
   GraphicsPageReader reader(file);
   const int32_t result = mReadBlockPage(*page, reader, palette, prepare);
   if (result < 0) {
-    XTrace("Block page %s refused", name.c_str());
+    XContentProblem("its frames or blocks are cut short or do not hold together");
     mFreeItem(static_cast<uint16_t>(slot), GraphicsType_BlockPage);
     return 0;
   }

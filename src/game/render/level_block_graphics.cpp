@@ -45,7 +45,10 @@ LevelBlockStore& Store() {
 bool ReadRawTable(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
   out.assign(limit, 0);
   FILE* file = XOpenFile(path, "rb");
-  if (!file) return false;
+  if (!file) {
+    XWarn(path, "cannot be opened; the level's tiles are drawn without it");
+    return false;
+  }
   size_t got = 0;
   while (got < limit) {
     const size_t n = std::fread(out.data() + got, 1, limit - got, file);
@@ -53,6 +56,7 @@ bool ReadRawTable(const std::string& path, std::vector<uint8_t>& out, size_t lim
     got += n;
   }
   std::fclose(file);
+  if (got < limit) XWarn(path, "holds %zu of its %zu bytes; the rest is taken as zeros", got, limit);
   return true;
 }
 
@@ -134,7 +138,7 @@ int32_t LevelBlockGraphics::mLoad(const char* levelPath) {
     store.pages[n] = set;
     store.pageCount = n + 1;
     if (!set) {
-      XTrace("Level tiles: %s refused", path.c_str());
+      XWarn(path, "cannot be read; its tiles are not shown");
       continue;
     }
     bool traced = false;

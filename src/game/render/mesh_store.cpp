@@ -128,18 +128,18 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
   if (ReadAt(file, 0, word, 4)) {
     points = IntAt(word);
   } else {
-    XTrace("Error reading number of points in mesh \"%s\"\n", name);
+    XContentProblem("Error reading number of points in mesh \"%s\"\n", name);
   }
   if (ReadAt(file, 4, word, 4)) {
     polygons = IntAt(word);
   } else {
-    XTrace("Error reading number of polygons in mesh \"%s\"\n", name);
+    XContentProblem("Error reading number of polygons in mesh \"%s\"\n", name);
   }
   // Both counts must fit the file; otherwise every later offset is meaningless.
   if (points < 0 || polygons < 0 || 8 + points * MESH_POINT_BYTES > size ||
       8 + points * MESH_POINT_BYTES + polygons * MESH_POLYGON_BYTES > size) {
     if (points != 0 || polygons != 0)
-      XTrace("Mesh \"%s\": %lld points and %lld polygons do not fit its %lld bytes\n", name,
+      XContentProblem("Mesh \"%s\": %lld points and %lld polygons do not fit its %lld bytes\n", name,
              static_cast<long long>(points), static_cast<long long>(polygons), static_cast<long long>(size));
     return;
   }
@@ -157,14 +157,14 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
   // Every special point takes at least its name.
   const int64_t specialRoom = std::max<int64_t>(0, size - (specialsAt + 4)) / MESH_SPECIAL_NAME_BYTES;
   if (specials < 0 || specials > specialRoom) {
-    XTrace("Mesh \"%s\": %lld special points do not fit the file\n", name, static_cast<long long>(specials));
+    XContentProblem("Mesh \"%s\": %lld special points do not fit the file\n", name, static_cast<long long>(specials));
     specials = std::clamp<int64_t>(specials, 0, specialRoom);
   }
 
   model.moPoints.resize(size_t(points));
   std::vector<uint8_t> bytes(size_t(points) * MESH_POINT_BYTES);
   if (points > 0 && !ReadAt(file, 8, bytes.data(), bytes.size())) {
-    XTrace("Error loading points from mesh file \"%s\"\n", name);
+    XContentProblem("Error loading points from mesh file \"%s\"\n", name);
   } else {
     for (int64_t i = 0; i < points; ++i) {
       const uint8_t* p = bytes.data() + i * MESH_POINT_BYTES;
@@ -178,7 +178,7 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
   if (polygons > 0 && std::fseek(file, long(8 + points * MESH_POINT_BYTES), SEEK_SET) != 0) polygons = 0;
   for (int64_t i = 0; i < polygons; ++i) {
     if (std::fread(record, 1, sizeof record, file) != sizeof record) {
-      XTrace("Error loading faces from mesh file \"%s\"\n", name);
+      XContentProblem("Error loading faces from mesh file \"%s\"\n", name);
       break;
     }
     MeshPolygon polygon;
@@ -187,7 +187,7 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
       XTrace("Texture coordinate is negative! File \"%s\"\n", name);
     if (std::any_of(polygon.maiPoint.begin(), polygon.maiPoint.end(),
                     [points](int32_t v) { return v < 0 || v >= points; })) {
-      XTrace("Mesh \"%s\": polygon %lld names a point outside 0..%lld; dropped\n", name,
+      XContentProblem("Mesh \"%s\": polygon %lld names a point outside 0..%lld; dropped\n", name,
              static_cast<long long>(i), static_cast<long long>(points - 1));
       continue;
     }
@@ -278,8 +278,14 @@ MeshModel* MeshStore::mReadModel(std::string_view name, int32_t centre) {
   model.msName = std::string(name);
   const std::string path = "Vehicles\\" + model.msName + ".zqv";
   FILE* file = XOpenFile(path, "rb");
-  if (!file) return &model;
-  mReadModelFrom(file, model, centre);
+  if (!file) {
+    XWarn(path, "cannot be opened; the model is not drawn");
+    return &model;
+  }
+  {
+    XContentFile account(path, "what does not fit is left out of the model");
+    mReadModelFrom(file, model, centre);
+  }
   std::fclose(file);
   return &model;
 }
@@ -323,7 +329,7 @@ MeshTexture* MeshStore::mLoadTexture(std::string_view key) {
   if (!image) return &texture;
   if (image->bitsPerPixel != 8 || !image->palette || !image->palette->rgba ||
       image->palette->entries * image->palette->banks < 256) {
-    XTrace("Mesh texture \"%s\" is not an 8-bit image with a palette\n", texture.msKey.c_str());
+    XWarn(path, "is not an 8-bit image with a palette; the model is drawn without it");
     XDSPPalette* palette = image->palette;
     XDSPDestroySurface(image);
     if (palette) XDSPDestroyPalette(palette);

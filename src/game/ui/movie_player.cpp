@@ -91,6 +91,9 @@ int32_t MoviePlayer::mPlay(const char* name) {
     macPath[0] = '\0';
   if (mOpen(path) != 0) {
     XTrace("MoviePlayer: cannot open %s", ShownPath(path).c_str());
+    // A missing movie is skipped quietly; one that is there but does not
+    // play is reported.
+    if (!path.empty() && XFileExists(path)) XWarn(path, "is not a movie the game can play; it is skipped");
     return 0;
   }
   XDSPHidePointer();
@@ -98,6 +101,7 @@ int32_t MoviePlayer::mPlay(const char* name) {
     // The stream cannot show its frames: a failed open.
     mRelease();
     XDSPShowPointer();
+    XWarn(path, "its frames cannot be shown; the movie is skipped");
     return 0;
   }
   miPlaying = 1;

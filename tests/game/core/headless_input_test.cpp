@@ -1,5 +1,5 @@
 // The scripted input of a headless run: keys, pointer moves and mouse
-// buttons at virtual times, and the entries it refuses.
+// buttons at virtual times, the lists it refuses, and the run length.
 #include "game/core/headless_input.h"
 
 #include <gtest/gtest.h>
@@ -76,33 +76,80 @@ TEST_F(HeadlessInputTest, KeysMovesAndButtonsHappenAtTheirTimes) {
   EXPECT_FALSE(mButton(2));
 }
 
-TEST_F(HeadlessInputTest, MalformedEntriesAreSkippedWithATrace) {
+// A list is taken whole or not at all: one entry not understood refuses it,
+// says which, and schedules nothing.
+TEST_F(HeadlessInputTest, AMalformedEntryRefusesTheWholeList) {
   for (const char* entry :
-       {"1c", "x:1c", "-5:1c", "100", "100:", "100:0", "100:100", "100:1cz", "100:move:1", "100:move:a:2",
-        "100:move:1:2:3", "100:click:3", "100:clicks", "100:press:", "100:release:-1", "100:wiggle", "100:frames"}) {
+       {"1c", "x:1c", "-5:1c", "100", "100:", "100:0", "100:100", "100:1cz", "100: 1c", "100:-1", "100:move:1",
+        "100:move:a:2", "100:move:1:2:3", "100:click:3", "100:clicks", "100:press:", "100:release:-1",
+        "100:wiggle", "100:frames", "2147483648:1f"}) {
     SCOPED_TRACE(entry);
-    XTraceCapture trace;
-    EXPECT_EQ(XScriptHeadlessInput(backend, entry), 0);
-    EXPECT_TRUE(trace.mContains(entry));
+    std::string error;
+    EXPECT_EQ(XScriptHeadlessInput(backend, (std::string("50:1f,") + entry).c_str(), &error), -1);
+    EXPECT_NE(error.find(entry), std::string::npos) << error;
   }
   EXPECT_TRUE(backend.mScript.mEmpty());
   EXPECT_EQ(XScriptHeadlessInput(backend, nullptr), 0);
-  EXPECT_EQ(XScriptHeadlessInput(backend, "100:wiggle,200:1f"), 1);
 }
 
 TEST_F(HeadlessInputTest, ALongListIsReadFromAFileWithComments) {
   TempDir dir;
   const std::string path = dir.mFile("input.txt");
-  std::ofstream(path) << "# the title\n100:1c  200:move:400:300 # then the mouse\r\n\n300:click,400:wiggle\n";
-  XTraceCapture trace;
+  std::ofstream(path) << "# the title\n100:1c  200:move:400:300 # then the mouse\r\n\n300:click\n";
   EXPECT_EQ(XScriptHeadlessInput(backend, ("@" + path).c_str()), 3);
-  EXPECT_TRUE(trace.mContains("400:wiggle"));
   mAt(200);
   EXPECT_EQ(XInputMouseX(), 400);
   mAt(300);
   EXPECT_TRUE(mButton(0));
-  EXPECT_EQ(XScriptHeadlessInput(backend, ("@" + dir.mFile("missing.txt")).c_str()), 0);
-  EXPECT_TRUE(trace.mContains("missing.txt\" cannot be read"));
+}
+
+// A file and entries given together are both taken, each entry at its time;
+// a file that cannot be read, or one that names another file, refuses the run.
+TEST_F(HeadlessInputTest, AFileAndEntriesTogetherAreMergedByTime) {
+  TempDir dir;
+  const std::string path = dir.mFile("input.txt");
+  std::ofstream(path) << "100:move:10:20\n300:move:30:40\n";
+  EXPECT_EQ(XScriptHeadlessInput(backend, ("200:move:50:60,@" + path + ",400:click").c_str()), 4);
+  mAt(100);
+  EXPECT_EQ(XInputMouseX(), 10);
+  mAt(200);
+  EXPECT_EQ(XInputMouseX(), 50);
+  mAt(300);
+  EXPECT_EQ(XInputMouseX(), 30);
+  mAt(400);
+  EXPECT_TRUE(mButton(0));
+
+  HeadlessBackend fresh;
+  std::string error;
+  EXPECT_EQ(XScriptHeadlessInput(fresh, ("@" + dir.mFile("missing.txt") + ",2600:frame").c_str(), &error), -1);
+  EXPECT_NE(error.find("missing.txt\" cannot be read"), std::string::npos) << error;
+  std::ofstream(dir.mFile("nested.txt")) << "@" << path << "\n";
+  EXPECT_EQ(XScriptHeadlessInput(fresh, ("@" + dir.mFile("nested.txt")).c_str(), &error), -1);
+  EXPECT_NE(error.find("names another list file"), std::string::npos) << error;
+  std::ofstream(dir.mFile("bad.txt")) << "100:1f\n200:wiggle\n";
+  EXPECT_EQ(XScriptHeadlessInput(fresh, ("@" + dir.mFile("bad.txt")).c_str(), &error), -1);
+  EXPECT_NE(error.find("\"200:wiggle\" in \"" + dir.mFile("bad.txt")), std::string::npos) << error;
+  EXPECT_TRUE(fresh.mScript.mEmpty());
+}
+
+TEST(HeadlessRunLength, OnlyAPositiveWholeNumberOfMillisecondsIsTaken) {
+  struct Case {
+    const char* text;
+    bool taken;
+    uint64_t ms;
+  };
+  for (const Case& c : {Case{nullptr, true, 10000}, Case{"", true, 10000}, Case{"1", true, 1},
+                        Case{"20000", true, 20000}, Case{"2147483647", true, 2147483647}, Case{"0", false, 0},
+                        Case{"-5", false, 0}, Case{"+5", false, 0}, Case{" 5", false, 0}, Case{"5s", false, 0},
+                        Case{"1.5", false, 0}, Case{"2147483648", false, 0}, Case{"99999999999999999999", false, 0},
+                        Case{"ten", false, 0}}) {
+    SCOPED_TRACE(c.text ? c.text : "(unset)");
+    uint64_t ms = 0;
+    std::string error;
+    EXPECT_EQ(XParseHeadlessMs(c.text, ms, error), c.taken);
+    if (c.taken) EXPECT_EQ(ms, c.ms);
+    else EXPECT_NE(error.find(std::string("ZARBO_HEADLESS_MS=\"") + c.text + "\""), std::string::npos) << error;
+  }
 }
 
 // A frame entry saves what the screen shows at its time (the end-to-end runs

@@ -19,7 +19,12 @@ namespace {
 // Records which block reader ran, with the version it saw.
 class RecordingReaders : public LevelFileReaders {
  public:
-  void mLoadLevelObjects(XFile& file, const XChunk&) override { mSeen("objects", file); }
+  void mLoadLevelObjects(XFile& file, const XChunk& block) override {
+    mSeen("objects", file);
+    if (!readNested) return;
+    XChunk sub;
+    while (sub.mBeginRead(file.mpFile, &block)) sub.mEndRead();
+  }
   void mLoadMap(XFile& file, const XChunk&, void* context) override {
     mSeen("map", file);
     contexts.push_back(context);
@@ -40,6 +45,7 @@ class RecordingReaders : public LevelFileReaders {
   }
   std::vector<std::string> calls;
   std::vector<void*> contexts;
+  bool readNested = false;  // the objects reader walks the chunks inside its block
   std::size_t mapReadsBytes = 0;
   std::size_t bytesRead = 0;
 };
@@ -143,6 +149,32 @@ TEST_F(LevelFileTest, TooShortFileIsRefusedAndSaid) {
   EXPECT_EQ(LevelFileLoad("empty.lvl", nullptr, nullptr, readers), 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("zarbo: empty.lvl: holds neither objects nor a map"), std::string::npos) << err;
+}
+
+// A level whose chunks were refused in part is said in one line: which of
+// its chunks and what was lost; a file that opens but is no level file is
+// said as such.
+TEST_F(LevelFileTest, RefusedChunksAreSummedUpInOneLine) {
+  LevelBuilder level(106);
+  level.mItems.clear();
+  // The second of three object blocks holds a chunk whose length runs past
+  // the block's end: the objects reader, reading nested, has it refused.
+  level.mAddVersion(1029, 106).mAddChunk(1025);
+  level.mAddChunk(1025, [](ChunkBuilder& b) { b.mU16(1).mU32(4000).mU32(0); });
+  level.mAddChunk(1025).mAddChunk(1026);
+  readers.readNested = true;
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  Load(level);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "zarbo: level.lvl: 1 of 3 object chunks refused; the level goes on with what was read\n");
+
+  XWriteBytesToFile(dir.mFile("zeros.lvl"), std::vector<uint8_t>(4096, 0));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LevelFileLoad("zeros.lvl", nullptr, nullptr, readers), 0);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "zarbo: zeros.lvl: is not a level file; the level starts empty\n");
+  XWarnReset();
 }
 
 TEST(LevelRecord, TableAndLevelPath) {

@@ -3,6 +3,8 @@
 
 #include "game/sound/engine/sound_core.h"
 #include "game/sound/engine/sound_reader.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
 
 namespace zarbo {
 
@@ -24,20 +26,29 @@ SoundEngineSound* SoundManagerLoadSound(const char* path, int32_t maxVoices, uin
   std::memcpy(sound->path, path, std::strlen(path) + 1);
   sound->maxVoices = maxVoices;
 
+  // What the readers find wrong with a file they still play is said once,
+  // when this load ends.
+  XContentFile account(path, "the sound plays what the file holds");
   std::unique_ptr<SoundReader> reader = SoundReaderOpen(path, sound->format);
   auto fail = [&] {
     reader.reset();
     FreeRecord(sound);
     return nullptr;
   };
-  if (!reader) return fail();
+  // A file the game cannot play is reported once; the sound stays silent.
+  auto refuse = [&](const char* why) {
+    XWarn(path, "%s; the sound stays silent", why);
+    return fail();
+  };
+  if (!reader)
+    return refuse(XFileExists(path) ? "is not a WAVE file the game can play" : "cannot be opened");
   sound->size = reader->mSize();
-  if (sound->size == 0 || sound->size > 0x7fffffffu) return fail();
+  if (sound->size == 0 || sound->size > 0x7fffffffu) return refuse("holds no sound data the game can play");
   if (!stream) {
     sound->data = static_cast<uint8_t*>(XSoundEngineHooks().heapAlloc(sound->size));
     if (!sound->data) return fail();
     // The whole data in one read; anything short fails the load.
-    if (reader->mRead(sound->data, sound->size) != int32_t(sound->size)) return fail();
+    if (reader->mRead(sound->data, sound->size) != int32_t(sound->size)) return refuse("its sound data is cut short");
   }
   reader.reset();  // a streamed sound keeps no reader: its voices open their own
   if (!XSoundEngineState().sounds.mPushBack(sound)) return fail();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace zarbo {
@@ -98,6 +99,10 @@ bool WaveFileOpen(const char* path, std::unique_ptr<WaveFile>& file, XWaveFormat
     read.extra.resize(extraSize);
     if (!ReadAt(stream, fmt.offset + 18, read.extra.data(), extraSize)) return false;
   }
+  // A data chunk the file cuts short plays what is there; it is said.
+  WaveChunk data;
+  if (FindChunk(stream, fileSize, outer, kData, data) && data.remaining < data.size)
+    XContentProblem("its sound data is cut short (%u of %u bytes)", data.remaining, data.size);
   format = std::move(read);
   riff = outer;
   file = std::move(opened);

@@ -1,0 +1,58 @@
+// Damages one content file for the damaged-content runs:
+//
+//   damage_file <file> truncate <percent>        keeps the first <percent> % of it
+//   damage_file <file> flip <offset> <count>     inverts <count> bytes from <offset>
+//                                                (a negative offset counts from the end)
+//   damage_file <file> zero                      leaves it empty
+//   damage_file <file> garbage                   writes 64 bytes that are no file
+//                                                the game knows (made if missing)
+//
+// Exit status 0 when done, 1 with a line on stderr otherwise.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "damage_file: %s\n", why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Fail("usage: damage_file <file> truncate <percent> | flip <offset> <count> | zero | garbage");
+  const std::string path = argv[1], mode = argv[2];
+  std::vector<char> bytes;
+  if (mode != "garbage") {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail(path + " cannot be read");
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (mode == "truncate" && argc == 4) {
+    const long percent = std::strtol(argv[3], nullptr, 10);
+    if (percent < 0 || percent >= 100) return Fail("the percentage is 0 to 99");
+    bytes.resize(bytes.size() * size_t(percent) / 100);
+  } else if (mode == "flip" && argc == 5) {
+    long offset = std::strtol(argv[3], nullptr, 10);
+    const long count = std::strtol(argv[4], nullptr, 10);
+    if (offset < 0) offset += long(bytes.size());
+    if (offset < 0 || count <= 0 || size_t(offset) + size_t(count) > bytes.size())
+      return Fail(path + " holds no bytes " + argv[3] + " +" + argv[4]);
+    for (long i = 0; i < count; ++i) bytes[size_t(offset + i)] = char(~bytes[size_t(offset + i)]);
+  } else if (mode == "zero" && argc == 3) {
+    bytes.clear();
+  } else if (mode == "garbage" && argc == 3) {
+    bytes.assign(64, char(0xa5));
+    for (size_t i = 0; i < bytes.size(); i += 5) bytes[i] = char(i);
+  } else {
+    return Fail("unknown damage " + mode);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return out ? 0 : Fail(path + " cannot be written");
+}

@@ -1,0 +1,42 @@
+# What a headless run is told is checked before it starts: a run length that
+# is not a positive whole number of milliseconds, or an input list it cannot
+# take whole, ends it with exit status 2 and a line that says why; a list file
+# and entries given together are both played. A run that goes ends with one
+# line saying what ran and where its pictures went.
+cmake_policy(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${CONTENT}/" DESTINATION "${WORK}")
+set(ENV{ZARBO_BACKEND} headless)
+set(ENV{ZARBO_CONTENT} "${WORK}")
+set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
+unset(ENV{ZARBO_TRACE})
+
+function(refused ms keys expected)
+  set(ENV{ZARBO_HEADLESS_MS} "${ms}")
+  set(ENV{ZARBO_HEADLESS_KEYS} "${keys}")
+  execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 60)
+  if(NOT result EQUAL 2 OR NOT errors MATCHES "${expected}")
+    message(FATAL_ERROR "ZARBO_HEADLESS_MS=${ms} ZARBO_HEADLESS_KEYS=${keys}: ended with ${result}, "
+                        "not 2 and \"${expected}\":\n${errors}")
+  endif()
+endfunction()
+foreach(ms -5 0 5s 1.5 2147483648 ten)
+  refused("${ms}" "" "ZARBO_HEADLESS_MS=\"${ms}\" is not a whole number of milliseconds")
+endforeach()
+refused(3000 "100:wiggle,200:1f" "ZARBO_HEADLESS_KEYS: input entry \"100:wiggle\" is not a scan code")
+refused(3000 "@${WORK}/missing.txt,2600:frame" "ZARBO_HEADLESS_KEYS: the input list \"[^\"]*missing.txt\" cannot be read")
+
+# New game at 1 s from the file (the briefing, screen 6, opens), the frame at
+# 2.6 s from the entry after it.
+file(WRITE "${WORK}/input.txt" "# Escape skips the intro; the title's new-game button\n100:01\n1000:move:40:500 1000:click\n")
+set(ENV{ZARBO_HEADLESS_MS} 3000)
+set(ENV{ZARBO_HEADLESS_KEYS} "@${WORK}/input.txt,2600:frame")
+set(ENV{ZARBO_TRACE} 1)
+execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 300)
+if(NOT result EQUAL 0 OR NOT EXISTS "${WORK}/frame2600.bmp" OR NOT errors MATCHES "FrontEnd: screen 1 -> 6")
+  message(FATAL_ERROR "the file's entries and the one after it were not both played (${result}):\n${errors}")
+endif()
+string(REGEX MATCH "[^\n]+\n?$" last "${errors}")
+if(NOT last MATCHES "^zarbo: headless run of [0-9]+ ms of virtual time \\(of ZARBO_HEADLESS_MS=3000\\) on the content in [^\n]+ ended with exit status 0; its frames \\(frame<ms>.bmp\\) and screenshots \\(dump<n>.bmp\\) are in that folder")
+  message(FATAL_ERROR "the run does not end with the line that says what ran:\n${last}")
+endif()
