@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/headless/headless_display.h"
+#include "platform/pixel_rows.h"
 
 namespace zarbo {
 
@@ -82,27 +80,6 @@ void KeyedRow(uint8_t* __restrict to, const uint8_t* __restrict from, size_t n, 
   }
 }
 
-// A keyed row of 16-bit pixels, eight at a time in SSE2 lanes: a source pixel
-// equal to the key leaves the destination's; the others replace it.
-void KeyedRow16(uint8_t* __restrict to, const uint8_t* __restrict from, size_t n, uint16_t key) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + 2 * i));
-    const __m128i keep = _mm_cmpeq_epi16(s, k);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i),
-                     _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, s)));
-  }
-#endif
-  for (; i < n; ++i) {
-    uint16_t s;
-    std::memcpy(&s, from + 2 * i, 2);
-    if (s != key) std::memcpy(to + 2 * i, &s, 2);
-  }
-}
-
 void KeyedRow24(uint8_t* to, const uint8_t* from, size_t n, uint32_t key) {
   for (size_t i = 0; i < n; ++i, to += 3, from += 3) {
     const uint32_t v = from[0] | (uint32_t{from[1]} << 8) | (uint32_t{from[2]} << 16);
@@ -116,7 +93,7 @@ void KeyedCopyRow(uint8_t* to, const uint8_t* from, uint32_t bytes, size_t n, ui
       KeyedRow<uint8_t>(to, from, n, key);
       break;
     case 2:
-      KeyedRow16(to, from, n, static_cast<uint16_t>(key));
+      XKeyedRow16(to, from, n, static_cast<uint16_t>(key));
       break;
     case 3:
       KeyedRow24(to, from, n, key);

@@ -1,11 +1,9 @@
 #include "zadu/rect_copy.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/dialogs.h"
+#include "platform/pixel_rows.h"
 #include "zadu/display_device.h"
 #include "zadu/palette.h"
 
@@ -72,27 +70,6 @@ void KeyedRowApart(uint8_t* __restrict to, const uint8_t* __restrict from, int32
     std::memcpy(&d, to + i * ptrdiff_t{sizeof(T)}, sizeof(T));
     const T v = s == key ? d : s;
     std::memcpy(to + i * ptrdiff_t{sizeof(T)}, &v, sizeof(T));
-  }
-}
-
-// A keyed row of 16-bit pixels, eight at a time in SSE2 lanes: a source pixel
-// equal to the key leaves the destination's; the others replace it.
-void KeyedRow16(uint8_t* __restrict to, const uint8_t* __restrict from, size_t n, uint16_t key) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + 2 * i));
-    const __m128i keep = _mm_cmpeq_epi16(s, k);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i),
-                     _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, s)));
-  }
-#endif
-  for (; i < n; ++i) {
-    uint16_t s;
-    std::memcpy(&s, from + 2 * i, 2);
-    if (s != key) std::memcpy(to + 2 * i, &s, 2);
   }
 }
 
@@ -250,7 +227,7 @@ void XDSPCopyRectSameFormat(XDSPSurface* destination, const XDisplayRect* destin
       if (bytes == 1)
         KeyedRowApart<uint8_t>(to, from, w, static_cast<uint8_t>(source->colourKey));
       else
-        KeyedRow16(to, from, static_cast<size_t>(w), static_cast<uint16_t>(source->colourKey));
+        XKeyedRow16(to, from, static_cast<size_t>(w), static_cast<uint16_t>(source->colourKey));
     } else if (bytes == 1) {
       const uint8_t key = static_cast<uint8_t>(source->colourKey);
       for (int32_t i = 0; i < w; ++i)
