@@ -56,6 +56,15 @@ namespace {
 std::mutex gCaptureLock;
 std::vector<XTraceCapture*> gCaptures;
 
+// One line of a printf-style message, without its trailing line ends.
+std::string FormatLine(const char* format, va_list args) {
+  char buffer[1024];
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  std::string line(buffer);
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
 bool traceToStderr() {
   static const bool enabled = std::getenv("ZARBO_TRACE") != nullptr;
   return enabled;
@@ -64,13 +73,10 @@ bool traceToStderr() {
 }  // namespace
 
 void XTrace(const char* format, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  const std::string line = FormatLine(format, args);
   va_end(args);
-  std::string line(buffer);
-  while (!line.empty() && line.back() == '\n') line.pop_back();
   if (traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
   std::lock_guard<std::mutex> guard(gCaptureLock);
   for (XTraceCapture* capture : gCaptures) capture->mAdd(line);
@@ -159,13 +165,10 @@ XContentFile* XContentFile::mCurrent() {
 }
 
 void XContentProblem(const char* format, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  const std::string line = FormatLine(format, args);
   va_end(args);
-  std::string line(buffer);
-  while (!line.empty() && line.back() == '\n') line.pop_back();
   XTrace("%s", line.c_str());
   if (tInnermost) tInnermost->mNote(line);
 }
