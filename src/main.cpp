@@ -1,9 +1,7 @@
 // The zarbo program: picks the platform backend and runs the shell.
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,26 +33,13 @@ void XScriptHeadlessEnd(HeadlessBackend& backend, uint64_t milliseconds) {
 // lines about single files that follow all come from it.
 void XReportContentFolder() {
   const std::string root = XContentRoot();
-  struct stat st {};
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(root, error);
   const char* fault = nullptr;
-  if (::stat(root.c_str(), &st) != 0) {
-    fault = "the content folder does not exist";
-  } else if (!S_ISDIR(st.st_mode)) {
-    fault = "the content folder is not a folder";
-  } else if (DIR* dir = ::opendir(root.c_str())) {
-    bool empty = true;
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") {
-        empty = false;
-        break;
-      }
-    }
-    ::closedir(dir);
-    if (empty) fault = "the content folder is empty";
-  } else {
-    fault = "the content folder cannot be read";
-  }
+  if (!std::filesystem::exists(status)) fault = "the content folder does not exist";
+  else if (!std::filesystem::is_directory(status)) fault = "the content folder is not a folder";
+  else if (std::filesystem::directory_iterator(root, error) == std::filesystem::directory_iterator())
+    fault = error ? "the content folder cannot be read" : "the content folder is empty";
   if (fault)
     XWarn(root, "%s (%s); the game runs without content", fault,
           std::getenv("ZARBO_CONTENT") && *std::getenv("ZARBO_CONTENT") ? "ZARBO_CONTENT" : "the working directory");
@@ -149,9 +134,9 @@ int main(int argc, char** argv) {
     // Nobody watched: the run's last line says what ran and where its
     // pictures went.
     const std::string root = XContentRoot();
-    char* absolute = ::realpath(root.c_str(), nullptr);
-    const std::string folder = absolute ? absolute : root;
-    std::free(absolute);
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::canonical(root, error);
+    const std::string folder = error ? root : absolute.string();
     const uint64_t ranMs = headlessBackend->mClock.mCounter() * 1000 / headlessBackend->mClock.mRate();
     std::fprintf(stderr,
                  "zarbo: headless run of %llu ms of virtual time (of ZARBO_HEADLESS_MS=%llu) on the content in %s "
