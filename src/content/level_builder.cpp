@@ -1,5 +1,7 @@
 #include "content/level_builder.h"
 
+#include <algorithm>
+
 namespace zarbo {
 
 namespace {
@@ -118,16 +120,31 @@ int32_t LevelMapSpec::mAddPiece(uint8_t type, uint8_t subtype, uint8_t x, uint8_
   return static_cast<int32_t>(pieces.size()) - 1;
 }
 
-LevelMapSpec& LevelMapSpec::mLinkUsed() {
+LevelMapSpec& LevelMapSpec::mLinkUsed(int32_t spare) {
   const int32_t n = static_cast<int32_t>(pieces.size());
   for (int32_t i = 1; i < n; ++i) {
     pieces[static_cast<size_t>(i)].previous = i > 1 ? i - 1 : -1;
     pieces[static_cast<size_t>(i)].next = i + 1 < n ? i + 1 : -1;
   }
   usedHead = n > 1 ? 1 : -1;
-  freeHead = -1;
+  spareCount = std::clamp(spare, 0, std::max(kPieceTable - n, 0));
+  freeHead = spareCount > 0 ? mSpareEntry(spareCount - 1) : -1;
   return *this;
 }
+
+namespace {
+
+// Spare k of the map: blank, on the free list between its neighbours, the
+// highest entry first.
+LevelMapPieceSpec SparePiece(const LevelMapSpec& m, int32_t k) {
+  LevelMapPieceSpec piece;
+  piece.id = static_cast<uint16_t>(m.mSpareEntry(k));
+  piece.previous = k + 1 < m.spareCount ? m.mSpareEntry(k + 1) : -1;
+  piece.next = k > 0 ? m.mSpareEntry(k - 1) : -1;
+  return piece;
+}
+
+}  // namespace
 
 namespace {
 
@@ -157,7 +174,9 @@ void WriteMapChunked(ChunkBuilder& b, const LevelMapSpec& m, int32_t version) {
     b.mEmpty(version >= 103 ? 2080 : 0x7fff);
     b.mEnd();
   }
-  for (const LevelMapPieceSpec& p : m.pieces) {
+  std::vector<LevelMapPieceSpec> pieces = m.pieces;
+  for (int32_t k = 0; k < m.spareCount; ++k) pieces.push_back(SparePiece(m, k));
+  for (const LevelMapPieceSpec& p : pieces) {
     b.mBegin(2054);
     b.mBegin(2082).mS32(p.previous).mEnd();
     b.mBegin(2083).mS32(p.next).mEnd();
@@ -169,8 +188,10 @@ void WriteMapChunked(ChunkBuilder& b, const LevelMapSpec& m, int32_t version) {
     b.mEmpty(0x7fff);
     b.mEnd();
   }
-  b.mBegin(2055).mS32(m.freeHead).mEnd();
-  b.mBegin(2056).mS32(m.usedHead).mEnd();
+  if (!m.noListHeads) {
+    b.mBegin(2055).mS32(m.freeHead).mEnd();
+    b.mBegin(2056).mS32(m.usedHead).mEnd();
+  }
   for (const LevelMapScriptSpec& script : m.scripts) {
     b.mBegin(2058);
     b.mBegin(2097).mString(script.name.c_str()).mEnd();
@@ -228,8 +249,10 @@ void WriteMapChunked(ChunkBuilder& b, const LevelMapSpec& m, int32_t version) {
 void WriteMapFlat(ChunkBuilder& b, const LevelMapSpec& m) {
   b.mS32(1).mS32(2).mS32(128).mS32(128).mS32(0);
   for (int i = 0; i < 6; ++i) b.mS32(0);
-  b.mS32(static_cast<int32_t>(m.pieces.size()));
-  for (const LevelMapPieceSpec& p : m.pieces) {
+  std::vector<LevelMapPieceSpec> pieces = m.pieces;
+  for (int32_t k = 0; k < m.spareCount; ++k) pieces.push_back(SparePiece(m, k));
+  b.mS32(static_cast<int32_t>(pieces.size()));
+  for (const LevelMapPieceSpec& p : pieces) {
     b.mS32(p.previous).mS32(p.next).mU16(p.id);
     b.mBytes({p.editorByte, p.type, p.subtype, p.exitDirections, p.laneDirection, p.editorByte2, p.x, p.y,
               p.width, p.height, p.zone, p.flags});

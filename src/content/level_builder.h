@@ -120,6 +120,10 @@ struct LevelMapEventSpec {
 struct LevelMapSpec {
   std::vector<LevelMapPieceSpec> pieces{LevelMapPieceSpec{}};  // entry 0, the empty piece
   int32_t freeHead = -1, usedHead = -1;
+  // Blank entries written after the pieces and linked into a free list from
+  // the highest entry down (its head is the last one), as a fresh pool is.
+  int32_t spareCount = 0;
+  bool noListHeads = false;  // chunked: leave out the list-head chunks 2055 and 2056
   std::vector<LevelMapScriptSpec> scripts;
   std::vector<LevelMapEventSpec> events;
   int32_t namedRecords = 0;
@@ -137,8 +141,17 @@ struct LevelMapSpec {
   // Appends a piece; returns its entry.
   int32_t mAddPiece(uint8_t type, uint8_t subtype, uint8_t x, uint8_t y, uint8_t width, uint8_t height,
                     uint8_t exitDirections = 0, uint8_t laneDirection = 0, uint8_t zone = 0);
-  // Links entries 1..n-1 into the used list in entry order (head 1); no free list.
-  LevelMapSpec& mLinkUsed();
+  // The size of the map's piece table: a file never holds more entries.
+  static constexpr int32_t kPieceTable = 4096;
+  // Room a level keeps for the pieces its set-up splits off (building
+  // footprints cut through the pieces under them).
+  static constexpr int32_t kSparePieces = 64;
+  // Links entries 1..n-1 into the used list in entry order (head 1) and
+  // gives the level `spare` free entries after them (fewer when the table
+  // is full), the free list's head being the highest.
+  LevelMapSpec& mLinkUsed(int32_t spare = kSparePieces);
+  // The entry of spare k (0 is the first written).
+  int32_t mSpareEntry(int32_t k) const { return static_cast<int32_t>(pieces.size()) + k; }
 };
 
 // The payload of chunk 1026 in the chunked or the flat layout.

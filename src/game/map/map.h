@@ -405,7 +405,7 @@ class Map {
  private:
   void mLoadChunked(FILE* stream, uint32_t version, const XChunk& block);
   void mLoadFlat(FILE* stream, uint32_t version, const XChunk& block);
-  void mCheckPieceLists(int32_t loadedPieces, bool listsRead);
+  void mCheckPieceLists(int32_t loadedPieces);
   void mClipLoadedPiece(MapPiece& piece);
   void mFixScript(Script& script, uint32_t version);
   int32_t mScanRadius(const FixedVector3& centre, XFixed range, Object** objects, int32_t* distances,

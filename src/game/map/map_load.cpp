@@ -169,8 +169,8 @@ void TraceSkipped(const char* what, int32_t capacity) {
 }  // namespace
 
 int32_t Map::mLoad(XFile& file, const XChunk& block) {
-  // The piece lists come from the file (or are rebuilt from its pieces).
-  freePieces.head = usedPieces.head = nullptr;
+  // The piece lists come from the file; where it gives no list heads, the
+  // heads the pool reset left stay.
   // A block of a sane size is read from memory: its many small chunks then
   // cost no file seeks.
   std::vector<uint8_t> bytes;
@@ -210,44 +210,50 @@ void Map::mClipLoadedPiece(MapPiece& piece) {
   piece.record = nullptr;
 }
 
-void Map::mCheckPieceLists(int32_t loadedPieces, bool listsRead) {
-  // Each list is walked once: it must end within the table, hold no entry
-  // twice, never the empty entry 0, and share no entry with the other list.
-  std::array<uint8_t, MAP_PIECES> seen{};
-  bool sound = listsRead;
-  for (int32_t which = 0; which < 2 && sound; ++which) {
-    MapRecordList<MapPiece>& list = which == 0 ? usedPieces : freePieces;
+void Map::mCheckPieceLists(int32_t loadedPieces) {
+  // The lists are taken as the file links them (or as the pool reset left
+  // them, where the file gives no list heads). A list is damaged when it
+  // holds the empty entry 0, meets an entry twice (a cycle) or, for the free
+  // list, an entry of the used list; only a damaged list is rebuilt.
+  enum : uint8_t { Neither = 0, Used = 1, Free = 2 };
+  std::array<uint8_t, MAP_PIECES> on{};
+  auto walk = [&](MapRecordList<MapPiece>& list, uint8_t mark) {
+    std::array<uint8_t, MAP_PIECES> seen{};
+    for (MapPiece* p = list.head; p; p = p->next) {
+      const std::size_t index = static_cast<std::size_t>(mPieceIndex(p));
+      if (index == 0 || seen[index] || on[index] != Neither) return false;
+      seen[index] = 1;
+    }
     MapPiece* previous = nullptr;
     for (MapPiece* p = list.head; p; p = p->next) {
-      const int32_t index = mPieceIndex(p);
-      if (index == 0 || seen[static_cast<std::size_t>(index)]) {
-        sound = false;
-        break;
-      }
-      seen[static_cast<std::size_t>(index)] = static_cast<uint8_t>(which + 1);
+      on[static_cast<std::size_t>(mPieceIndex(p))] = mark;
       p->previous = previous;
       previous = p;
     }
-  }
-  if (!sound) {
-    if (listsRead) XContentProblem("Map: the piece lists of the level file are damaged; rebuilt in file order");
-    seen.fill(0);
+    return true;
+  };
+  const bool usedSound = walk(usedPieces, Used);
+  const bool freeSound = walk(freePieces, Free);
+  if (!usedSound) {
+    XContentProblem("Map: the used piece list of the level file is damaged; rebuilt in file order");
+    // In file order: its head is the first piece loaded.
     usedPieces.head = nullptr;
-    freePieces.head = nullptr;
-    // The used list in file order: its head is the first piece loaded.
     for (int32_t i = std::min(loadedPieces, MAP_PIECES) - 1; i >= 1; --i) {
       MapPiece& piece = pieces[static_cast<std::size_t>(i)];
-      if (piece.type == MapPieceType_None) continue;
+      if (piece.type == MapPieceType_None || on[static_cast<std::size_t>(i)] == Free) continue;
       usedPieces.mPush(&piece);
-      seen[static_cast<std::size_t>(i)] = 1;
+      on[static_cast<std::size_t>(i)] = Used;
     }
   }
-  // Entries on neither list are free, so that the set-up can split pieces.
-  for (int32_t i = 1; i < MAP_PIECES; ++i)
-    if (!seen[static_cast<std::size_t>(i)]) {
-      pieces[static_cast<std::size_t>(i)] = MapPiece{};
-      freePieces.mPush(&pieces[static_cast<std::size_t>(i)]);
-    }
+  if (!freeSound) {
+    XContentProblem("Map: the free piece list of the level file is damaged; rebuilt from the unused entries");
+    freePieces.head = nullptr;
+    for (int32_t i = 1; i < MAP_PIECES; ++i)
+      if (on[static_cast<std::size_t>(i)] != Used) {
+        pieces[static_cast<std::size_t>(i)] = MapPiece{};
+        freePieces.mPush(&pieces[static_cast<std::size_t>(i)]);
+      }
+  }
   pieces[0] = MapPiece{};
 }
 
@@ -290,7 +296,6 @@ void Map::mFixScript(Script& script, uint32_t version) {
 
 void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
   int32_t pieceCount = 0, scriptCount = 0, eventCount = 0, namedCount = 0, startCount = 0;
-  bool listsRead = false;
   static bool tracedPieces = false;
   bool traced[4] = {};
 
@@ -354,7 +359,6 @@ void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
       case MapChunk_UsedPieceHead:
         readS32(chunk, v);
         (id == MapChunk_FreePieceHead ? freePieces : usedPieces).head = PieceOfIndex(*this, v);
-        listsRead = true;
         break;
       case MapChunk_Script: {
         if (scriptCount >= MAP_SCRIPTS) {
@@ -503,7 +507,7 @@ void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
         break;
     }
   });
-  mCheckPieceLists(pieceCount, listsRead);
+  mCheckPieceLists(pieceCount);
 }
 
 void Map::mLoadFlat(FILE* stream, uint32_t version, const XChunk& block) {
@@ -539,9 +543,12 @@ void Map::mLoadFlat(FILE* stream, uint32_t version, const XChunk& block) {
   }
   if (pieceCount > MAP_PIECES) XTrace("Ran Out of MapPieices");
   in.mSkip(int64_t{pieceCount} - piecesRead, 22);
-  freePieces.head = PieceOfIndex(*this, in.mS32());
-  usedPieces.head = PieceOfIndex(*this, in.mS32());
-  const bool listsRead = !in.mFailed;
+  const int32_t freeHead = in.mS32();
+  const int32_t usedHead = in.mS32();
+  if (!in.mFailed) {
+    freePieces.head = PieceOfIndex(*this, freeHead);
+    usedPieces.head = PieceOfIndex(*this, usedHead);
+  }
 
   const int32_t scriptCount = in.mS32();
   const int32_t scriptsRead = std::clamp(scriptCount, 0, MAP_SCRIPTS);
@@ -632,7 +639,7 @@ void Map::mLoadFlat(FILE* stream, uint32_t version, const XChunk& block) {
   text1[MAP_TEXT_LENGTH - 1] = 0;
   text2[MAP_TEXT_LENGTH - 1] = 0;
   if (in.mFailed) XTrace("Map: the level file's map block ends early");
-  mCheckPieceLists(piecesRead, listsRead);
+  mCheckPieceLists(piecesRead);
 }
 
 }  // namespace zarbo

@@ -51,7 +51,7 @@ TEST_F(MapLoadTest, BothLayoutsReadTheSameMap) {
     map().mResetPools();
     ASSERT_EQ(mLoad(mLevel(106, SmallMap(), chunked)), 1);
     EXPECT_EQ(mListLength(map().usedPieces.head), 3);
-    EXPECT_EQ(mListLength(map().freePieces.head), MAP_PIECES - 4);
+    EXPECT_EQ(mListLength(map().freePieces.head), LevelMapSpec::kSparePieces);
     const MapPiece& area = map().pieces[1];
     EXPECT_EQ(area.type, 1);
     EXPECT_EQ(area.exitDirections, 0x11);
@@ -92,6 +92,56 @@ TEST_F(MapLoadTest, AFlatScriptNameKeepsAllSixteenCharacters) {
     ASSERT_EQ(mLoad(mLevel(106, plan, chunked)), 1);
     EXPECT_STREQ(map().scripts[0].name, "fix_message_firs");
   }
+}
+
+// The file's lists stand as written: a short free list runs dry and a split
+// that needs more pieces is refused; the pieces split off are the file's own.
+TEST_F(MapLoadTest, ThePieceListsAreTakenAsTheFileWritesThem) {
+  for (bool chunked : {true, false}) {
+    SCOPED_TRACE(chunked ? "chunked" : "flat");
+    scope.world->mReset();
+    LevelMapSpec plan = SmallMap();
+    plan.mLinkUsed(3);
+    ASSERT_EQ(mLoad(mLevel(106, plan, chunked)), 1);
+    EXPECT_EQ(map().usedPieces.head, &map().pieces[1]);
+    EXPECT_EQ(map().freePieces.head, &map().pieces[6]);
+    EXPECT_EQ(mListLength(map().freePieces.head), 3);
+    EXPECT_EQ(map().pieces[4095].next, &map().pieces[4094]);  // the rest of the table is on neither list
+    // Four copies around a cut in the middle of the 8 x 6 area: one short.
+    EXPECT_EQ(map().mAddPieceSplitting(5, 0, 12, 12, 2, 2, 0, 0), nullptr);
+    EXPECT_EQ(mListLength(map().usedPieces.head), 3);
+    // A cut at its corner: two copies from the file's spares, and the
+    // area's own entry takes the cut.
+    MapPiece* cut = map().mAddPieceSplitting(5, 0, 10, 10, 2, 2, 0, 0);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut, &map().pieces[1]);
+    EXPECT_EQ(map().mGetCell(11, 10)->pieceIndex, 1);
+    const MapPiece& right = map().pieces[6];
+    EXPECT_EQ(right.type, 1);
+    EXPECT_EQ(right.x, 12);
+    EXPECT_EQ(right.width, 6);
+    const MapPiece& below = map().pieces[5];
+    EXPECT_EQ(below.type, 1);
+    EXPECT_EQ(below.y, 12);
+    EXPECT_EQ(below.height, 4);
+    EXPECT_EQ(map().freePieces.head, &map().pieces[4]);
+    EXPECT_EQ(mListLength(map().freePieces.head), 1);
+    EXPECT_FALSE(trace.mContains("damaged"));
+  }
+}
+
+TEST_F(MapLoadTest, WithoutListHeadsTheResetListsStay) {
+  scope.world->mReset();
+  LevelMapSpec plan = SmallMap();
+  plan.mLinkUsed(0);
+  plan.noListHeads = true;
+  ASSERT_EQ(mLoad(mLevel(106, plan)), 1);
+  EXPECT_EQ(map().usedPieces.head, nullptr);
+  EXPECT_EQ(map().freePieces.head, &map().pieces[MAP_PIECES - 1]);
+  // The reset list runs down the table into the file's last piece, which ends it.
+  EXPECT_EQ(mListLength(map().freePieces.head), MAP_PIECES - 4 + 1);
+  EXPECT_EQ(map().pieces[3].type, 7);
+  EXPECT_FALSE(trace.mContains("damaged"));
 }
 
 TEST_F(MapLoadTest, CellRecordsEndAt2080FromVersion103) {
@@ -213,10 +263,13 @@ TEST_F(MapLoadTest, HostileMaps) {
        [](LevelMapSpec& m) {
          m.mAddPiece(1, 0, 0, 0, 4, 4);
          m.mAddPiece(7, 0, 2, 2, 4, 4);
-         m.mLinkUsed();
+         m.mLinkUsed(2);
          m.pieces[2].next = 1;
        },
        [](Map& map) {
+         EXPECT_EQ(map.freePieces.head, &map.pieces[4]);  // the sound free list stays as written
+         EXPECT_EQ(map.pieces[4].next, &map.pieces[3]);
+         EXPECT_EQ(map.pieces[3].next, nullptr);
          EXPECT_EQ(map.usedPieces.head, &map.pieces[1]);
          EXPECT_EQ(map.pieces[1].next, &map.pieces[2]);
          EXPECT_EQ(map.pieces[2].next, nullptr);
@@ -229,7 +282,11 @@ TEST_F(MapLoadTest, HostileMaps) {
          m.mLinkUsed();
          m.freeHead = 2;
        },
-       [](Map& map) { EXPECT_EQ(map.mGetCell(9, 9)->pieceIndex, 2); }},
+       [](Map& map) {
+         EXPECT_EQ(map.mGetCell(9, 9)->pieceIndex, 2);
+         EXPECT_EQ(map.usedPieces.head, &map.pieces[1]);  // the used list stays; the free one is rebuilt
+         EXPECT_EQ(map.freePieces.head, &map.pieces[MAP_PIECES - 1]);
+       }},
       {"piece links beyond the table and the empty entry on a list", true,
        [](LevelMapSpec& m) {
          m.mAddPiece(1, 0, 0, 0, 4, 4);
@@ -319,9 +376,14 @@ TEST_F(MapLoadTest, HostileMaps) {
     ASSERT_EQ(mLoad(mLevel(104, plan, c.chunked)), 1);
     map().mBuild();
     c.check(map());
-    EXPECT_LT(mListLength(map().usedPieces.head), MAP_PIECES);
-    EXPECT_LT(mListLength(map().freePieces.head), MAP_PIECES);
-    EXPECT_EQ(mListLength(map().usedPieces.head) + mListLength(map().freePieces.head), MAP_PIECES - 1);
+    // Both lists end, never hold entry 0 and share no entry.
+    std::vector<int32_t> seen(MAP_PIECES, 0);
+    for (const MapPiece* head : {map().usedPieces.head, map().freePieces.head})
+      for (const MapPiece* p = head; p; p = p->next) {
+        const int32_t index = static_cast<int32_t>(p - map().pieces.data());
+        ASSERT_TRUE(index > 0 && index < MAP_PIECES && !seen[static_cast<std::size_t>(index)]) << index;
+        seen[static_cast<std::size_t>(index)] = 1;
+      }
     for (const MapCell& cell : map().cells) ASSERT_TRUE(cell.pieceIndex >= 0 && cell.pieceIndex < MAP_PIECES);
   }
 }
