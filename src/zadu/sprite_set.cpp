@@ -5,6 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "sprite/converted_frames.h"
 #include "sprite/frame.h"
 #include "zadu/chunk.h"
 #include "zadu/memory.h"
@@ -107,6 +108,9 @@ XDSPSpriteSet* XDSPCreateSpriteSet(int32_t frameCapacity, int32_t pixelBytes, in
 
 void XDSPDestroySpriteSet(XDSPSpriteSet* set) {
   if (!set) return;
+  // Its converted frames go with it: a set made later at the same address
+  // must not find them.
+  XDSPDropConvertedFrames(set);
   XMemFree(set->frames);
   XMemFree(set->pixelData);
   XMemFree(set->cellValues);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "zadu/sprite_set.h"
+
 #include "sprite_fixture.h"
 
 namespace zarbo::test {
@@ -134,6 +138,39 @@ TEST_F(ConvertedFramesTest, NewColoursAndRevalidationRenewTheFrames) {
   EXPECT_EQ(XDSPConvertedFrameCount(), before);
   EXPECT_EQ(XDSPConvertedFrameBytes(), beforeBytes);
   CheckAll(3);
+}
+
+// A set made in the sprite-set pool and destroyed takes its converted frames
+// with it: a later set at the same place never finds them.
+TEST_F(ConvertedFramesTest, ADestroyedSetLeavesNoConvertedFrames) {
+  const bool started = XDSPSpriteSetsStarted();
+  if (!started) ASSERT_EQ(XDSPInitSpriteSets(), 0);
+  AddFrames();
+  const size_t before = XDSPConvertedFrameCount(), beforeBytes = XDSPConvertedFrameBytes();
+  const XDSPSpriteSet& source = *set.mSet();
+  XDSPSpriteSet* made = XDSPCreateSpriteSet(source.frameCount, source.pixelDataBytes, 0);
+  ASSERT_NE(made, nullptr);
+  made->pixelFormat = source.pixelFormat;
+  made->bytesPerPixel = source.bytesPerPixel;
+  made->palette = source.palette;
+  std::copy(source.pixelData, source.pixelData + source.pixelDataBytes, made->pixelData);
+  for (int32_t f = 0; f < source.frameCount; ++f) {
+    made->frames[f] = source.frames[f];
+    made->frames[f].set = made;
+    made->frames[f].data = made->pixelData + (source.frames[f].data - source.pixelData);
+  }
+  ASSERT_EQ(XDSPValidateSpriteSet(made), 0);
+  GuardedTarget target(kW, kH, 2, kPitch);
+  for (int32_t f = 0; f < made->frameCount; ++f) {
+    XDSPBlitParams params{};
+    ASSERT_EQ(DrawCached(target.mTargetRecord(), kViews[0], &made->frames[f], 0, 0, BlitOp_Copy, params), 0);
+  }
+  EXPECT_EQ(XDSPConvertedFrameCount(), before + size_t(made->frameCount));
+  made->palette = nullptr;  // the palette is the test's own
+  XDSPDestroySpriteSet(made);
+  EXPECT_EQ(XDSPConvertedFrameCount(), before);
+  EXPECT_EQ(XDSPConvertedFrameBytes(), beforeBytes);
+  if (!started) XDSPShutdownSpriteSets();
 }
 
 }  // namespace
