@@ -8,6 +8,7 @@
 #include "game/data/global_data.h"
 #include "game/render/graphics_manager.h"
 #include "game/render/level_block_graphics.h"
+#include "game/sound/interface_sound.h"
 #include "game/sound/sound_effect.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -209,11 +210,13 @@ void GameDisplay::mSetSound(int32_t on) {
   if (running) {
     // Everything that holds a sound of the engine lets it go before the
     // engine frees them all: the effects, the world's ambience (restarted by
-    // the next tick once sound is back) and end sound, and the voice-overs.
+    // the next tick once sound is back) and end sound, the voice-overs and
+    // the interfaces' samples (loaded again when their screen next opens).
     SoundEffectFreeAll();
     XWorld().mReleaseAmbience();
     XWorld().mReleaseEndSound();
     if (GlobalData* data = XGameApp().mFindGlobalData()) data->mReleaseVoices();
+    InterfaceSound::mReleaseAll();  // the front end's and the in-game interface's samples
     SoundEngineShutdown();
     muFlags &= ~GameDisplayFlag_Sound;
   } else if (SoundEngineInit(XApp().mainWindow, 1)) {

@@ -13,11 +13,31 @@ bool SoundOn() {
   return XGameApp().miSoundFlag != 0;
 }
 
+// The first holder (a plain pointer: nothing to destroy at exit).
+InterfaceSound* gpFirstHolder = nullptr;
+
 }  // namespace
+
+InterfaceSound::InterfaceSound() : mpNextHolder(gpFirstHolder) {
+  if (gpFirstHolder) gpFirstHolder->mpPreviousHolder = this;
+  gpFirstHolder = this;
+}
 
 InterfaceSound::~InterfaceSound() {
   mStop();
   mRelease();
+  if (mpPreviousHolder) mpPreviousHolder->mpNextHolder = mpNextHolder;
+  if (mpNextHolder) mpNextHolder->mpPreviousHolder = mpPreviousHolder;
+  if (gpFirstHolder == this) gpFirstHolder = mpNextHolder;
+}
+
+void InterfaceSound::mReleaseAll() {
+  for (InterfaceSound* holder = gpFirstHolder; holder; holder = holder->mpNextHolder) {
+    if (holder->voice) SoundEngineStopVoice(holder->voice);
+    holder->voice = 0;
+    if (holder->sound) SoundEngineFreeSound(holder->sound);
+    holder->sound = nullptr;
+  }
 }
 
 bool InterfaceSound::mLoad(const char* name) {

@@ -10,7 +10,7 @@ namespace zarbo {
 
 class InterfaceSound {
  public:
-  InterfaceSound() = default;
+  InterfaceSound();
   ~InterfaceSound();
   InterfaceSound(const InterfaceSound&) = delete;
   InterfaceSound& operator=(const InterfaceSound&) = delete;
@@ -23,9 +23,18 @@ class InterfaceSound {
   bool mIsPlaying() const;
   void mStop();
   void mRelease();
+  // Every holder stops its voice and frees its sound while the engine still
+  // runs (it is about to stop and free them all); each stays silent until it
+  // is loaded again.
+  static void mReleaseAll();
 
   SoundEngineSound* sound = nullptr;
   uint32_t voice = 0;
+
+ private:
+  // All holders, so that none keeps a sound past the engine's stop.
+  InterfaceSound* mpNextHolder = nullptr;
+  InterfaceSound* mpPreviousHolder = nullptr;
 };
 
 }  // namespace zarbo

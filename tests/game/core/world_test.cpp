@@ -6,6 +6,7 @@
 #include "game/core/level_record.h"
 #include "game/data/global_data.h"
 #include "game/objects/crew.h"
+#include "game/sound/interface_sound.h"
 #include "support/game_scope.h"
 #include "support/game_world.h"
 #include "support/sound_engine_scope.h"
@@ -246,8 +247,14 @@ TEST_F(WorldTest, SwitchingSoundOffAndOnLetsGoOfEverySoundAndRestartsTheAmbience
   entry.muVoiceId = SoundEnginePlaySound(entry.mpoVoiceSound, 1, 0, 255, 0, 0);
   ASSERT_NE(world().mpEndSound, nullptr);
   ASSERT_NE(entry.mpoVoiceSound, nullptr);
+  InterfaceSound click;  // as the front end and the in-game interface hold theirs
+  ASSERT_TRUE(click.mLoad("voice"));
+  click.mPlay();
+  ASSERT_NE(click.voice, 0u);
 
   display.mSetSound(0);
+  EXPECT_EQ(click.sound, nullptr);
+  EXPECT_EQ(click.voice, 0u);
   EXPECT_EQ(world().mpAmbience, nullptr);
   EXPECT_EQ(world().muAmbienceVoice, 0u);
   EXPECT_EQ(world().mpEndSound, nullptr);
@@ -260,6 +267,11 @@ TEST_F(WorldTest, SwitchingSoundOffAndOnLetsGoOfEverySoundAndRestartsTheAmbience
   ASSERT_NE(world().mpAmbience, nullptr);
   EXPECT_TRUE(SoundEngineIsVoicePlaying(world().muAmbienceVoice));
   EXPECT_EQ(SoundEngineSounds().size(), 1u);
+  click.mPlay();  // silent until loaded again
+  EXPECT_EQ(SoundEngineVoices().size(), 1u);
+  ASSERT_TRUE(click.mLoad("voice"));
+  click.mPlay();
+  EXPECT_TRUE(SoundEngineIsVoicePlaying(click.voice));
 }
 
 TEST_F(WorldTest, AMissingAmbienceIsTriedAgainEachFrameAndHoldsNothing) {

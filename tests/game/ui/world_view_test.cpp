@@ -112,6 +112,10 @@ TEST_F(WorldViewTest, TheOrderOfEachCommandMode) {
     o.targetType = uint8_t(crew[2]->type);
     o.targetIndex = uint16_t(crew[2]->poolIndex);
     rows.push_back({WorldCommand_Attack, crew[2], WorldView_ClickDouble, o});
+    // Nothing hovered: no target, though the record last held one.
+    o.targetType = 0;
+    o.targetIndex = 0;
+    rows.push_back({WorldCommand_Attack, nullptr, WorldView_ClickDouble, o});
   }
   {
     PlayerOrder o = order(18, 0);
