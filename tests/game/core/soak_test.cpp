@@ -2,8 +2,8 @@
 // once the level runs, its countdown is stopped so that it goes on tick after
 // tick, and every 100 ms of virtual time a random hand (a fixed seed per run,
 // printed, ZARBO_SOAK_SEED to choose another) orders the crew about, switches
-// the sound off and on, opens and closes the panels, frees objects and sets
-// off explosions near the edges of the map. Then the window closes in the
+// the sound off and on, plays the interface's samples, opens and closes the
+// panels, frees objects and sets off explosions near the edges of the map. Then the window closes in the
 // middle of the level and everything is let go. Under the sanitizers any
 // use of what was freed, and the leak check at the end of the program, fail
 // the run. It runs only when ZARBO_SOAK_TICKS sets the ticks: zarbo_soak (5000
@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "content/game_content_audio.h"
 #include "game/core/game_display.h"
 #include "game/core/game_entry.h"
 #include "game/core/headless_input.h"
@@ -55,11 +56,12 @@ class Chaos {
     mKeepCrewAlive(objects);
     if (mChance(30)) mOrderCrew(world);
     if (mChance(2)) mToggleSound(scope);
+    if (mChance(3)) mPlayInterfaceSample();
     if (mChance(6)) mPanels(objects);
     if (mChance(5)) mFreeSomething(objects);
     if (mChance(4)) mExplodeNearAnEdge(world);
   }
-  int32_t frees = 0, explosions = 0, orders = 0, toggles = 0, panels = 0;
+  int32_t frees = 0, explosions = 0, orders = 0, toggles = 0, panels = 0, samples = 0;
 
  private:
   bool mChance(int percent) { return mPick(100) < percent; }
@@ -103,6 +105,11 @@ class Chaos {
     app.miSoundFlag = app.miSoundFlag ? 0 : 1;
     app.mDisplay().mSetSound(app.miSoundFlag);
     ++toggles;
+  }
+  // The interface's clicks and jingles, before and after the sound switches.
+  void mPlayInterfaceSample() {
+    XInGameInterface().mPlaySound(mPick(4));
+    ++samples;
   }
   void mPanels(ObjectManager& objects) {
     InGameInterface& ui = XInGameInterface();
@@ -160,6 +167,9 @@ TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
   std::printf("Soak: %d ticks, seed 0x%x (ZARBO_SOAK_SEED)\n", ticks, seed);
   auto chaos = std::make_shared<Chaos>(seed);
   GameScope game(true, false);
+  // With its sounds and voice lines, so that switching the sound off and on
+  // meets every holder of a sound.
+  ASSERT_TRUE(WriteGameSounds(game.dir.mPath().string()));
   // New game on the title, launch on the briefing.
   ASSERT_EQ(XScriptHeadlessInput(game.backend, "1000:move:40:500,1000:click,2000:move:240:500,2000:click"), 4);
   struct Watch {
@@ -193,8 +203,10 @@ TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
   EXPECT_EQ(WinMain(1, 0, "", 1), 0);
   XAppReset();
 
-  std::printf("Soak: %d orders, %d objects freed, %d explosions, %d sound switches, %d panel moves\n",
-              chaos->orders, chaos->frees, chaos->explosions, chaos->toggles, chaos->panels);
+  std::printf(
+      "Soak: %d orders, %d objects freed, %d explosions, %d sound switches, %d interface samples, %d panel "
+      "moves\n",
+      chaos->orders, chaos->frees, chaos->explosions, chaos->toggles, chaos->samples, chaos->panels);
   ASSERT_GE(watch->first, 0) << "the level never ran";
   EXPECT_GE(watch->last - watch->first, ticks);
   EXPECT_EQ(game.world->miEndCode, 0);  // closed while the level ran
