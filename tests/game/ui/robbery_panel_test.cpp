@@ -307,6 +307,25 @@ TEST_F(RobberyPanelTest, DetailsFollowTheStateAtOpeningWhileTheBackgroundFollows
   EXPECT_EQ(zp().moClose.miVisible, 0);
 }
 
+// The free path asks the interface to let go of a freed object: the panel on
+// it closes and keeps no pointer; a panel on something else stays open.
+TEST_F(RobberyPanelTest, FreeingItsTargetClosesThePanelAndLetsGoOfIt) {
+  mLocks({0});
+  zp().mOpen(&target);
+  ASSERT_EQ(zp().mIsOpen(), 1);
+  TestTarget other;
+  other.type = ObjectTypeBuilding;
+  ui.mForgetObject(&other);
+  EXPECT_EQ(zp().mIsOpen(), 1);
+  EXPECT_EQ(zp().mpTarget, &target);
+  ui.mForgetObject(&target);
+  EXPECT_EQ(zp().mIsOpen(), 0);
+  EXPECT_EQ(zp().mpTarget, nullptr);
+  EXPECT_EQ(zp().mpLockable, nullptr);
+  ui.mUpdate();  // nothing left to read
+  EXPECT_EQ(zp().mIsOpen(), 0);
+}
+
 TEST_F(RobberyPanelTest, CommandButtonsByDayAndNight) {
   Crew* crew = mCrew();
   mShow(crew);
