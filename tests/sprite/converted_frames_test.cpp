@@ -7,9 +7,8 @@
 
 #include <algorithm>
 
-#include "zadu/sprite_set.h"
-
 #include "sprite_fixture.h"
+#include "zadu/sprite_set.h"
 
 namespace zarbo::test {
 namespace {
