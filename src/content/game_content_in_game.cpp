@@ -1,4 +1,5 @@
 // The in-game interface's pictures of the generated content set.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,24 +21,40 @@ ContentPicture Panel(int width, int height) {
   return panel;
 }
 
-// The robbery panel: a title strip, the crew bar and, in the full frame, the
-// lock rows and the bars.
+// A sunk well across the robbery panel from row top, height rows high.
+void Well(ContentPicture& panel, int top, int height) {
+  panel.mBevel(6, top, 207, height, ContentPanelDark, true);
+}
+
+// A raised header strip that the filler frames (15 and 16) carry on under a
+// longer text, at row y.
+void HeaderStrip(ContentPicture& panel, int y) {
+  panel.mFill(26, y, 44, 13, ContentPanelLight);
+  panel.mFill(26, y, 44, 1, ContentHighlight);
+  panel.mFill(26, y + 12, 44, 1, ContentShadow);
+}
+
+// The robbery panel, laid out as the panel places its parts: the title strip
+// (title at (27, 8)), the crew well (labels at row 25, portraits at 39), the
+// command well (buttons at row 105, the bars at 138 and 160 from column 29,
+// 138 wide, their labels at column 184), and in the full frame the stage
+// buttons (row 181), the stage header (211), the lock rows (233), the
+// countermeasures header (263) and the key rows (285), each row of icons in
+// a well of its own. The small frame (no work begun) ends below the
+// buttons.
 ContentPicture RobberyPanel(bool full) {
-  ContentPicture panel = Panel(219, full ? 315 : 120);
-  panel.mFill(4, 4, 211, 13, ContentPanelDark);
-  panel.mBevel(6, 22, 207, 40, ContentPanelDark, true);
-  panel.mBevel(6, 66, 207, full ? 100 : 48, ContentPanelDark, true);
-  if (full) {
-    for (int row = 0; row < 6; ++row) panel.mFill(10, 172 + row * 14, 199, 12, ContentPanelDark);
-    panel.mBevel(6, 258, 207, 50, ContentPanelDark, true);
-    // The stage's and the countermeasures' headers: a raised strip that the
-    // filler frames (15 and 16) carry on under a longer text.
-    for (int y : {211, 263}) {
-      panel.mFill(26, y, 44, 13, ContentPanelLight);
-      panel.mFill(26, y, 44, 1, ContentHighlight);
-      panel.mFill(26, y + 12, 44, 1, ContentShadow);
-    }
-  }
+  ContentPicture panel = Panel(219, full ? 315 : 140);
+  panel.mFill(4, 4, 211, 14, ContentPanelDark);
+  Well(panel, 21, 80);
+  Well(panel, 102, full ? 77 : 35);
+  if (!full) return panel;
+  // The bars' tracks.
+  for (int y : {138, 160}) panel.mBevel(28, y - 1, 140, 14, ContentShadow, true);
+  Well(panel, 179, 33);
+  Well(panel, 226, 36);
+  Well(panel, 278, 36);
+  HeaderStrip(panel, 211);
+  HeaderStrip(panel, 263);
   return panel;
 }
 
@@ -54,9 +71,51 @@ ContentPicture ControlPanelPicture() {
   return panel;
 }
 
-ContentPicture Label(const std::string& text) {
-  ContentPicture label(ContentTextWidth(text) + 2, 9, ContentClear);
-  label.mText(1, 1, text, ContentYellow);
+// The robbery panel's bar labels (frames 8 to 11), drawn at column 184 right
+// of their bars, inside the panel's 219 pixels: a money bag for the robbery's
+// progress, an eye for suspicion, a bell for the alarm and a magnifier for
+// casing, each 26 x 16 on a dark plate in the colour of its bar.
+ContentPicture BarLabel(int kind) {
+  static constexpr uint8_t kInk[4] = {ContentGreen, ContentYellow, ContentRed, ContentBlue};
+  const uint8_t ink = kInk[kind];
+  ContentPicture label(26, 16, ContentPanelDark);
+  label.mOutline(0, 0, 26, 16, ink);
+  auto disc = [&label](int cx, int cy, int r, uint8_t colour) {
+    for (int y = cy - r; y <= cy + r; ++y)
+      for (int x = cx - r; x <= cx + r; ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) label.mSet(x, y, colour);
+  };
+  switch (kind) {
+    case 0:  // robbery: a money bag with a dollar sign
+      disc(13, 9, 5, ink);
+      label.mFill(11, 2, 5, 3, ink);
+      label.mFill(12, 7, 2, 5, ContentBlack);
+      label.mFill(11, 8, 4, 1, ContentBlack);
+      label.mFill(11, 10, 4, 1, ContentBlack);
+      break;
+    case 1:  // suspicion: an open eye
+      for (int x = 4; x < 22; ++x) {
+        const int half = 5 - std::abs(x - 13) * 5 / 9;
+        label.mFill(x, 8 - half, 1, 2 * half + 1, ContentWhite);
+      }
+      disc(13, 8, 3, ink);
+      disc(13, 8, 1, ContentBlack);
+      break;
+    case 2:  // alarm: a bell
+      label.mFill(12, 2, 3, 2, ink);
+      for (int y = 4; y < 12; ++y) label.mFill(13 - (y - 4) / 2 - 2, y, 2 * ((y - 4) / 2 + 2) + 1, 1, ink);
+      label.mFill(7, 12, 13, 1, ContentWhite);
+      disc(13, 14, 1, ink);
+      break;
+    default:  // casing: a magnifier
+      for (int y = 2; y < 13; ++y)
+        for (int x = 6; x < 17; ++x) {
+          const int d = (x - 11) * (x - 11) + (y - 7) * (y - 7);
+          if (d <= 25) label.mSet(x, y, d > 9 ? ink : uint8_t(ContentLightGrey));
+        }
+      for (int k = 0; k < 4; ++k) label.mFill(15 + k, 11 + k, 2, 2, ContentWhite);
+      break;
+  }
   return label;
 }
 
@@ -81,8 +140,7 @@ std::vector<ContentPicture> ControlPanelFrames() {
   for (int slot = 0; slot < 16; ++slot)
     section.mOutline(2 + (slot % 4) * 35, 2 + (slot / 4) * 23, 34, 22, ContentShadow);
   frames.push_back(section);
-  for (const char* label : {"ZARBO", "SUSPICION", "ALARM", "CASE"})
-    frames.push_back(Label(label));                          // 8 to 11
+  for (int kind = 0; kind < 4; ++kind) frames.push_back(BarLabel(kind));  // 8 to 11
   frames.push_back(ContentButton(13, 13, "X", ContentRed));  // 12: close
   frames.push_back(ContentButton(20, 20, "-"));              // 13
   frames.push_back(ContentButton(20, 20, "+"));              // 14
