@@ -357,15 +357,12 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
                      briefingBoxes);
   ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 24, "DEBRIEFING", 4, 8, 45,
                      briefingBoxes);
-  // The team: the recruits' entries at (35, 102 ...), the biography box at
-  // (469, 113), the hovered recruit's name (black) at (469, 92), the
-  // recommended team (black) at (471, 384) and the team slots at (470, 406).
+  // The team: the recruits' entries at (35, 102 ...), and one box for the
+  // hovered recruit's name at (469, 92), the biography at (469, 113), the
+  // recommended team at (471, 384) and the team slots at (470, 406) (the two
+  // texts the screen asks for in black come in the font's own colours).
   ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64, "THE TEAM", 4, 8, 45,
-                     {{24, 92, 424, 376, false},
-                      {463, 88, 328, 16, true},
-                      {463, 108, 328, 270, false},
-                      {463, 380, 328, 16, true},
-                      {463, 400, 328, 44, false}});
+                     {{24, 92, 424, 376, false}, {463, 88, 328, 356, false}});
   // The equipment: the crew's rows from (36, 102), the stock along y 448, the
   // shop from (562, 115), the tabs at (695, 93) (the plain ones here, the lit
   // one drawn over them), the details from (556, 217) and the money line at
@@ -379,9 +376,10 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
                       {718, 93, CategoryTab(1, false)},
                       {741, 93, CategoryTab(2, false)},
                       {764, 93, CategoryTab(3, false)}});
-  // The crews' biographies: group t + 1 tells of crew type t.
+  // The crews' biographies: group t + 1 tells of crew type t; the screen
+  // joins a group's texts as they stand, so all but the last end in a blank.
   const std::string biographies =
-      "[StringGroup] 1\n[StringText] Eddie learnt his trade on the docks.\n"
+      "[StringGroup] 1\n[StringText] Eddie learnt his trade on the docks. \n"
       "[StringGroup] 1\n[StringText] He never carries a gun he cannot hide.\n"
       "[StringGroup] 2\n[StringText] Rita can open any alarm box.\n"
       "[StringGroup] 3\n[StringText] Sam was never seen twice.\n";

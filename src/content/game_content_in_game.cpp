@@ -29,7 +29,7 @@ void Well(ContentPicture& panel, int top, int height) {
 // A raised header strip that the filler frames (15 and 16) carry on under a
 // longer text, at row y.
 void HeaderStrip(ContentPicture& panel, int y) {
-  panel.mFill(26, y, 44, 13, ContentPanelLight);
+  panel.mFill(26, y, 44, 13, ContentFace);
   panel.mFill(26, y, 44, 1, ContentHighlight);
   panel.mFill(26, y + 12, 44, 1, ContentShadow);
 }
@@ -135,20 +135,27 @@ std::vector<ContentPicture> ControlPanelFrames() {
   crewPanel.mBevel(0, 0, 70, 94, ContentPanelDark, true);
   crewPanel.mOutline(2, 1, 36, 62, ContentShadow);
   frames.push_back(crewPanel);
-  ContentPicture section(144, 96, ContentPanelDark);  // 7: the equipment section
-  section.mBevel(0, 0, 144, 96, ContentPanelDark, true);
-  for (int slot = 0; slot < 16; ++slot)
-    section.mOutline(2 + (slot % 4) * 35, 2 + (slot / 4) * 23, 34, 22, ContentShadow);
+  // 7: the equipment section, drawn a row above the slots: four blocks of
+  // 2 x 2 slots 66 apart (slots 29 x 28 apart), each with its skill bar's
+  // track 80 rows below its first slot.
+  ContentPicture section(266, 96, ContentPanelDark);
+  section.mBevel(0, 0, 266, 96, ContentPanelDark, true);
+  for (int block = 0; block < 4; ++block) {
+    const int x = 6 + 66 * block;
+    for (int slot = 0; slot < 4; ++slot)
+      section.mOutline(x - 1 + (slot % 2) * 29, (slot / 2) * 28, 30, 30, ContentShadow);
+    section.mBevel(x - 4, 80, 65, 10, ContentShadow, true);
+  }
   frames.push_back(section);
   for (int kind = 0; kind < 4; ++kind) frames.push_back(BarLabel(kind));  // 8 to 11
   frames.push_back(ContentButton(13, 13, "X", ContentRed));  // 12: close
   frames.push_back(ContentButton(20, 20, "-"));              // 13
   frames.push_back(ContentButton(20, 20, "+"));              // 14
-  ContentPicture filler(8, 13, ContentPanelLight);           // 15: the locks header's filler
+  ContentPicture filler(8, 13, ContentFace);                 // 15: the locks header's filler
   filler.mFill(0, 0, 8, 1, ContentHighlight);
   filler.mFill(0, 12, 8, 1, ContentShadow);
   frames.push_back(filler);
-  ContentPicture end(4, 13, ContentPanelLight);  // 16: and its end piece
+  ContentPicture end(4, 13, ContentFace);  // 16: and its end piece
   end.mFill(3, 0, 1, 13, ContentShadow);
   frames.push_back(end);
   return frames;

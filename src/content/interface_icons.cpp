@@ -365,15 +365,25 @@ void Draw(ContentPicture& p, Shape shape, uint8_t c) {
 }  // namespace
 
 ContentPicture InterfaceIcon(int n) {
-  ContentPicture icon(kSize, kSize, ContentFace);
-  icon.mBevel(0, 0, kSize, kSize, ContentFace);
+  // Drawn on a plate of kSize, then cut to InterfaceIconSize round its
+  // middle and rimmed again.
+  ContentPicture plate(kSize, kSize, ContentFace);
+  bool known = false;
   for (const Icon& entry : kIcons)
     if (entry.frame == n) {
-      Draw(icon, entry.shape, entry.colour);
-      return icon;
+      Draw(plate, entry.shape, entry.colour);
+      known = true;
+      break;
     }
   // A frame no item or panel uses: the plate with a small mark.
-  icon.mFill(13, 13, 4, 4, ContentPanelDark);
+  if (!known) plate.mFill(13, 13, 4, 4, ContentPanelDark);
+  constexpr int kCut = (kSize - InterfaceIconSize) / 2;
+  ContentPicture icon(InterfaceIconSize, InterfaceIconSize, ContentFace);
+  for (int y = 0; y < InterfaceIconSize; ++y)
+    for (int x = 0; x < InterfaceIconSize; ++x) icon.mSet(x, y, plate.mAt(x + kCut, y + kCut));
+  icon.mOutline(0, 0, InterfaceIconSize, InterfaceIconSize, ContentHighlight);
+  icon.mFill(InterfaceIconSize - 1, 0, 1, InterfaceIconSize, ContentShadow);
+  icon.mFill(0, InterfaceIconSize - 1, InterfaceIconSize, 1, ContentShadow);
   return icon;
 }
 

@@ -98,7 +98,7 @@ SpritePageSpec CrewPortraitPage(uint8_t pageId) {
   SpritePageSpec page;
   page.pageId = pageId;
   const bool figure = pageId == 87;
-  const int w = figure ? 48 : 32, h = figure ? 64 : 30;
+  const int w = figure ? 48 : 32, h = figure ? 54 : 30;
   PageSubPaletteSpec sub;
   const std::vector<XTestRgb> table = ContentPalette();
   for (size_t i = 0; i < 256; ++i) sub.colours[i] = {table[i][0], table[i][1], table[i][2], 0};

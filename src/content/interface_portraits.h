@@ -18,7 +18,8 @@ ContentPicture CrewFace(int crewType, int width, int height, bool figure, bool b
 
 // The portrait page: action t is crew type t (eleven types), frames 0 and 1
 // in direction 0. Page 21 (in game) holds heads of 32 x 30, page 87 (front
-// end) figures of 48 x 64. Their pixels are indices of the content palette,
+// end) figures of 48 x 54 (inside the team
+// screen's frame round a chosen recruit). Their pixels are indices of the content palette,
 // which the interface's state palettes tint.
 SpritePageSpec CrewPortraitPage(uint8_t pageId);
 
