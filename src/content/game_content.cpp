@@ -189,7 +189,7 @@ bool WritePicture(const std::filesystem::path& path, int width, int height, int 
   table.push_back({0, 0, 0});
   table.push_back({255, 255, 255});
   const auto dark = static_cast<uint8_t>(table.size());
-  table.push_back({16, 20, 34});    // a dark box
+  table.push_back({16, 20, 34});     // a dark box
   table.push_back({222, 214, 188});  // a light box
   table.push_back({112, 132, 180});  // their rims
   std::vector<uint8_t> pixels;
@@ -225,8 +225,8 @@ bool WritePicture(const std::filesystem::path& path, int width, int height, int 
       for (int gy = 0; gy < BitmapFontHeight; ++gy)
         for (int gx = 0; gx < BitmapFontWidth; ++gx) {
           if (!BitmapFontPixel(caption[n], gx, gy)) continue;
-          fill(40 + shift + (static_cast<int>(n) * (BitmapFontWidth + 1) + gx) * scale, top + shift + gy * scale,
-               scale, scale, static_cast<uint8_t>(black + pass));
+          fill(40 + shift + (static_cast<int>(n) * (BitmapFontWidth + 1) + gx) * scale,
+               top + shift + gy * scale, scale, scale, static_cast<uint8_t>(black + pass));
         }
   }
   return XTestWriteFile(path.string(), XTestBmpIndexed(8, width, height, table, pixels));
@@ -326,8 +326,8 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   for (const char* screen :
        {"Title Screen", "Level Briefing", "Debrief", "Team Selection", "Equip Screen", "Generic"})
     std::filesystem::create_directories(pictures / screen, error);
-  // Equipment icons (WriteEquipmentIcons), the briefing map's sprites and the equipment screen's elements (0 to 3
-  // the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
+  // Equipment icons (WriteEquipmentIcons), the briefing map's sprites and the equipment screen's elements (0
+  // to 3 the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
   bool ok = WriteEquipmentIcons(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp");
   ok &= WriteBriefingMapSheet(pictures / "Level Briefing" / "Map Sprite.bmp");
   ok &= WriteEquipmentElements(pictures / "Equip Screen" / "Equipment Elements.bmp");

@@ -148,10 +148,10 @@ std::vector<ContentPicture> ControlPanelFrames() {
   }
   frames.push_back(section);
   for (int kind = 0; kind < 4; ++kind) frames.push_back(BarLabel(kind));  // 8 to 11
-  frames.push_back(ContentButton(13, 13, "X", ContentRed));  // 12: close
-  frames.push_back(ContentButton(20, 20, "-"));              // 13
-  frames.push_back(ContentButton(20, 20, "+"));              // 14
-  ContentPicture filler(8, 13, ContentFace);                 // 15: the locks header's filler
+  frames.push_back(ContentButton(13, 13, "X", ContentRed));               // 12: close
+  frames.push_back(ContentButton(20, 20, "-"));                           // 13
+  frames.push_back(ContentButton(20, 20, "+"));                           // 14
+  ContentPicture filler(8, 13, ContentFace);                              // 15: the locks header's filler
   filler.mFill(0, 0, 8, 1, ContentHighlight);
   filler.mFill(0, 12, 8, 1, ContentShadow);
   frames.push_back(filler);

@@ -19,11 +19,11 @@ struct Look {
 
 // Eleven looks, each different from the others in more than one feature.
 constexpr Look kLooks[11] = {
-    {ContentSkin, ContentHair, Hair::Short, false, false, ContentGreen},          // the gang
-    {ContentSkin, ContentBlack, Hair::Spiky, true, false, ContentBlue},           // the hacker
-    {ContentOrange, ContentLightGrey, Hair::Bald, false, true, ContentDarkGreen}, // the veteran
-    {ContentSkin, ContentYellow, Hair::Long, false, false, ContentBlack},         // the lady
-    {ContentHair, ContentBlack, Hair::Cap, true, false, ContentRed},              // the wise guy
+    {ContentSkin, ContentHair, Hair::Short, false, false, ContentGreen},           // the gang
+    {ContentSkin, ContentBlack, Hair::Spiky, true, false, ContentBlue},            // the hacker
+    {ContentOrange, ContentLightGrey, Hair::Bald, false, true, ContentDarkGreen},  // the veteran
+    {ContentSkin, ContentYellow, Hair::Long, false, false, ContentBlack},          // the lady
+    {ContentHair, ContentBlack, Hair::Cap, true, false, ContentRed},               // the wise guy
     {ContentSkin, ContentDarkRed, Hair::Long, true, false, ContentOrange},
     {ContentHair, ContentBlack, Hair::Bald, false, false, ContentGrey},
     {ContentSkin, ContentGrey, Hair::Short, false, true, ContentDarkRed},
@@ -67,7 +67,8 @@ ContentPicture CrewFace(int crewType, int width, int height, bool figure, bool b
       face.mFill(left + head / 2, top + 1, head / 2 + 3, 2, look.shirt);
       break;
     case Hair::Spiky:
-      for (int x = left - 1; x < left + head + 1; ++x) face.mFill(x, top - 3 + (x % 3), 1, 5 - (x % 3), look.hair);
+      for (int x = left - 1; x < left + head + 1; ++x)
+        face.mFill(x, top - 3 + (x % 3), 1, 5 - (x % 3), look.hair);
       break;
   }
   // Eyes, open or closed, glasses round them; a nose; a mouth or a beard.
@@ -108,7 +109,8 @@ SpritePageSpec CrewPortraitPage(uint8_t pageId) {
   for (int t = 0; t < kTypes; ++t)
     for (int k = 0; k < 2; ++k) {
       const ContentPicture face = CrewFace(t, w, h, figure, k == 1);
-      page.frames.push_back(PageFrameSpec::Raw(static_cast<int16_t>(w), static_cast<int16_t>(h), face.pixels));
+      page.frames.push_back(
+          PageFrameSpec::Raw(static_cast<int16_t>(w), static_cast<int16_t>(h), face.pixels));
       PageDirectionSpec& direction = page.animations[static_cast<size_t>(t)][0];
       direction.delay = 1;
       direction.frames.push_back({static_cast<int16_t>(page.frames.size() - 1), 0, 0, 0, 0});
