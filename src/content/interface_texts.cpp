@@ -140,7 +140,7 @@ constexpr Text kTexts[] = {
     {"Launch Level", "Launch Level", "Einsatz starten"},
     {"Quit Game", "Quit Game", "Spiel beenden"},
     {"Empty Slot", "Empty Slot", "Leerer Platz"},
-    {"RecommendedTeam", "Best team: 2", "Bestes Team: 2"},
+    {"RecommendedTeam", "Recommended team", "Empfohlenes Team"},
     {"Level01Objective1", "#001#01#0#Rob the bank.", "#001#01#0#Die Bank ausrauben."},
     {"Level01Name", "Desert Heat", "Heisse Wueste"},
     {"StageNamePersonnel", "Personnel", "Personal"},

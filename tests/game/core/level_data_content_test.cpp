@@ -147,8 +147,8 @@ TEST_F(LevelDataContent, EveryInterfaceTextIsWordsThatFit) {
     int32_t language;
     const char* team;         // RecommendedTeam
     const char* unavailable;  // NotAvailableAbbreviation
-  } cases[] = {{StringLanguage_English, "Best team: 2", "n/a"},
-               {StringLanguage_German, "Bestes Team: 2", "k.A."}};
+  } cases[] = {{StringLanguage_English, "Recommended team", "n/a"},
+               {StringLanguage_German, "Empfohlenes Team", "k.A."}};
   for (const Case& c : cases) {
     auto data = std::make_unique<GlobalData>();
     data->mSetLanguage(c.language);
