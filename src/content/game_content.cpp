@@ -47,6 +47,12 @@ bool WriteSheet(const std::filesystem::path& path, int count, int perBand, int c
   return WriteFrameSheet(path, cells, perBand * (cellWidth + 1) + 1);
 }
 
+// The top left pixel of frame n in GameContentCellColour(n), so that the
+// frame a screen drew can be told by that pixel.
+void MarkCorners(std::vector<ContentPicture>& frames) {
+  for (size_t n = 0; n < frames.size(); ++n) frames[n].mSet(0, 0, static_cast<uint8_t>(2 + n % 200));
+}
+
 // Picture p shrunk (or grown) to size x size by taking the nearest pixel.
 ContentPicture Resized(const ContentPicture& p, int size) {
   ContentPicture out(size, size, ContentClear);
@@ -108,6 +114,7 @@ bool WriteEquipmentIcons(const std::filesystem::path& path) {
       cells.push_back(cell);
     }
   }
+  MarkCorners(cells);
   return WriteFrameSheet(path, cells, 8 * 33 + 1);
 }
 
@@ -151,6 +158,7 @@ bool WriteEquipmentElements(const std::filesystem::path& path) {
   frames.push_back(well);  // 9
   frames.push_back(plate);
   frames.push_back(plate);
+  MarkCorners(frames);
   return WriteFrameSheet(path, frames, 400);
 }
 
