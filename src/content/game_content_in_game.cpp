@@ -191,14 +191,24 @@ std::vector<ContentPicture> ElementFrames() {
   return frames;
 }
 
-// The context menu's option icons: 1 buy, 2 recruit, 3 case, 4 rob, 5 heal,
-// 6 the robbery panel.
+// The context menu's option icons, 32 x 32: the interface's icons on a
+// raised plate in the option's colour: 1 buy (a cash register), 2 recruit
+// (two people), 3 case (a magnifier), 4 rob (a money bag), 5 heal (first
+// aid), 6 the robbery panel (a safe); 0 a question mark.
 std::vector<ContentPicture> ContextMenuFrames() {
   std::vector<ContentPicture> frames;
-  static constexpr const char* kLabels[7] = {"?", "BUY", "HIRE", "CASE", "ROB", "HEAL", "INFO"};
+  static constexpr int kIcons[7] = {113, 108, 65, 74, 75, 59, 68};
   static constexpr uint8_t kFaces[7] = {ContentFace, ContentGreen, ContentBlue, ContentOrange,
                                         ContentRed,  ContentGreen, ContentFace};
-  for (int n = 0; n < 7; ++n) frames.push_back(ContentButton(32, 32, kLabels[n], kFaces[n]));
+  for (int n = 0; n < 7; ++n) {
+    ContentPicture option(32, 32, kFaces[n]);
+    option.mOutline(0, 0, 32, 32, ContentBlack);
+    option.mBevel(1, 1, 30, 30, kFaces[n]);
+    const ContentPicture icon = InterfaceIcon(kIcons[n]);
+    for (int y = 0; y < icon.height; ++y)
+      for (int x = 0; x < icon.width; ++x) option.mSet(2 + x, 2 + y, icon.mAt(x, y));
+    frames.push_back(option);
+  }
   return frames;
 }
 
