@@ -63,8 +63,18 @@ ContentPicture RobberyPanel(bool full) {
 ContentPicture ControlPanelPicture() {
   ContentPicture panel = Panel(800, 104);
   panel.mFill(4, 4, 792, 18, ContentPanelDark);
-  panel.mText(130, 11, "TIME", ContentLightGrey);
-  panel.mText(280, 11, "CASH", ContentLightGrey);
+  // A clock face before the time and a banknote before the cash, so that
+  // the strip reads the same in every language.
+  for (int y = -6; y <= 6; ++y)
+    for (int x = -6; x <= 6; ++x) {
+      const int d = x * x + y * y;
+      if (d <= 36) panel.mSet(148 + x, 13 + y, d > 20 ? uint8_t(ContentLightGrey) : uint8_t(ContentWhite));
+    }
+  panel.mFill(148, 9, 1, 5, ContentBlack);
+  panel.mFill(148, 13, 4, 1, ContentBlack);
+  panel.mFill(284, 8, 18, 11, ContentGreen);
+  panel.mOutline(284, 8, 18, 11, ContentDarkGreen);
+  panel.mText(291, 10, "$", ContentDarkGreen);
   panel.mBevel(9, 24, 354, 76, ContentPanelDark, true);
   panel.mBevel(363, 24, 226, 76, ContentBlack, true);
   panel.mBevel(671, 22, 116, 78, ContentBlack, true);
