@@ -10,6 +10,7 @@
 #include "content/graphics_page_writer.h"
 #include "content/image_files.h"
 #include "content/interface_icons.h"
+#include "content/interface_portraits.h"
 #include "content/level_data_content.h"
 
 namespace zarbo {
@@ -19,7 +20,6 @@ namespace {
 // How the cells of a sheet are drawn.
 enum class CellStyle {
   Block,    // solid in the cell's colour
-  Icon,     // in the cell's colour with a shadowed lower and right edge and a white mark
   Pointer,  // an arrow in the cell's colour pointing at the top left corner
 };
 
@@ -32,11 +32,7 @@ bool WriteSheet(const std::filesystem::path& path, int count, int perBand, int c
   for (int n = 0; n < count; ++n) {
     const auto colour = static_cast<uint8_t>(2 + n % 200);
     ContentPicture cell(cellWidth, cellHeight, style == CellStyle::Pointer ? uint8_t(ContentClear) : colour);
-    if (style == CellStyle::Icon) {
-      cell.mFill(cellWidth - 1, 1, 1, cellHeight - 1, ContentShadow);
-      cell.mFill(1, cellHeight - 1, cellWidth - 1, 1, ContentShadow);
-      cell.mFill(cellWidth - 4, cellHeight - 4, 2, 2, ContentWhite);
-    } else if (style == CellStyle::Pointer) {
+    if (style == CellStyle::Pointer) {
       // A triangle along the left edge and the diagonal, outlined in black
       // but for its tip, and a short tail.
       const int size = std::min(cellWidth, cellHeight) * 3 / 4;
@@ -51,63 +47,194 @@ bool WriteSheet(const std::filesystem::path& path, int count, int perBand, int c
   return WriteFrameSheet(path, cells, perBand * (cellWidth + 1) + 1);
 }
 
-// The front end's equipment icons: the in-game icon of each item (whose
-// number is two above the front end's) shrunk to 12 x 12 by taking every
-// 2.5th pixel; the skills, objective marks and crew types as WriteSheet
-// draws them. The top left pixel of every cell stays in the cell's colour.
-bool WriteEquipmentIcons(const std::filesystem::path& path) {
-  constexpr int kCell = 12, kCount = 64;
-  std::vector<ContentPicture> cells;
-  for (int n = 0; n < kCount; ++n) {
-    const auto colour = static_cast<uint8_t>(2 + n % 200);
-    ContentPicture cell(kCell, kCell, colour);
-    if (n >= 7 && n <= 55) {
-      const ContentPicture icon = InterfaceIcon(n + 2);
-      for (int y = 0; y < kCell; ++y)
-        for (int x = 0; x < kCell; ++x)
-          cell.mSet(x, y, icon.mAt(x * icon.width / kCell, y * icon.height / kCell));
-      cell.mSet(0, 0, colour);
-    } else {
-      cell.mFill(kCell - 1, 1, 1, kCell - 1, ContentShadow);
-      cell.mFill(1, kCell - 1, kCell - 1, 1, ContentShadow);
-      cell.mFill(kCell - 4, kCell - 4, 2, 2, ContentWhite);
-    }
-    cells.push_back(cell);
-  }
-  return WriteFrameSheet(path, cells, 8 * (kCell + 1) + 1);
+// The top left pixel of frame n in GameContentCellColour(n), so that the
+// frame a screen drew can be told by that pixel.
+void MarkCorners(std::vector<ContentPicture>& frames) {
+  for (size_t n = 0; n < frames.size(); ++n) frames[n].mSet(0, 0, static_cast<uint8_t>(2 + n % 200));
 }
 
+// Picture p shrunk (or grown) to size x size by taking the nearest pixel.
+ContentPicture Resized(const ContentPicture& p, int size) {
+  ContentPicture out(size, size, ContentClear);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) out.mSet(x, y, p.mAt(x * p.width / size, y * p.height / size));
+  return out;
+}
+
+// The front end's equipment icons, at the sizes the screens draw them:
+// 0 to 3 the skills (a pistol for weapons, an electronic box, a padlock, a
+// mask for stealth) at 16 x 16 above their bars, 4 the skill bar's sunk
+// track of 88 x 10, 5 and 6 the objective marks (a green tick for done, a red
+// cross for not done) at 14 x 12 before an objective's line, 7 to 55 the
+// items at 30 x 30 (the in-game icon of each item, whose number is two above
+// the front end's) for the cells of 32 pixels, and 56 to 60 the crew types'
+// faces at 32 x 32 for the team slots (63 pixels apart).
+bool WriteEquipmentIcons(const std::filesystem::path& path) {
+  constexpr int kCount = 64;
+  std::vector<ContentPicture> cells;
+  for (int n = 0; n < kCount; ++n) {
+    if (n <= 2) {
+      cells.push_back(Resized(InterfaceIcon(n == 0 ? 11 : n == 1 ? 36 : 98), 16));
+    } else if (n == 3) {
+      ContentPicture mask(16, 16, ContentFace);
+      mask.mBevel(0, 0, 16, 16, ContentFace);
+      mask.mFill(2, 5, 12, 6, ContentBlack);
+      mask.mFill(4, 7, 3, 2, ContentWhite);
+      mask.mFill(9, 7, 3, 2, ContentWhite);
+      cells.push_back(mask);
+    } else if (n == 4) {
+      ContentPicture track(88, 10, ContentPanelDark);
+      track.mBevel(0, 0, 88, 10, ContentPanelDark, true);
+      cells.push_back(track);
+    } else if (n == 5 || n == 6) {
+      ContentPicture mark(14, 12, n == 5 ? ContentGreen : ContentRed);
+      mark.mOutline(0, 0, 14, 12, ContentBlack);
+      if (n == 5) {
+        for (int k = 0; k < 3; ++k) mark.mFill(3 + k, 5 + k, 2, 2, ContentWhite);
+        for (int k = 0; k < 6; ++k) mark.mFill(6 + k, 7 - k, 2, 2, ContentWhite);
+      } else {
+        for (int k = 0; k < 7; ++k) {
+          mark.mFill(3 + k, 2 + k, 2, 2, ContentWhite);
+          mark.mFill(9 - k, 2 + k, 2, 2, ContentWhite);
+        }
+      }
+      cells.push_back(mark);
+    } else if (n <= 55) {
+      cells.push_back(InterfaceIcon(n + 2));
+    } else if (n <= 60) {
+      // The team screen's crew-type icons: frame 60 crew type 0, 58 type 1,
+      // 57 type 2, 59 type 3 and 56 type 4 (its table of crew types).
+      static constexpr int kType[5] = {4, 2, 1, 3, 0};
+      ContentPicture face = CrewFace(kType[n - 56], 32, 32, false);
+      face.mOutline(0, 0, 32, 32, ContentBlack);
+      cells.push_back(face);
+    } else {
+      ContentPicture cell(12, 12, ContentFace);
+      cell.mBevel(0, 0, 12, 12, ContentFace);
+      cells.push_back(cell);
+    }
+  }
+  MarkCorners(cells);
+  return WriteFrameSheet(path, cells, 8 * 33 + 1);
+}
+
+// The category tabs' pictures (weapons, electronics, locks, general): a
+// plate of 22 x 20 with the category's icon, rimmed in yellow when lit.
+ContentPicture CategoryTab(int category, bool lit) {
+  static constexpr int kIcon[4] = {11, 36, 98, 57};
+  ContentPicture tab(22, 20, lit ? ContentPanelLight : ContentFace);
+  tab.mBevel(0, 0, 22, 20, lit ? ContentPanelLight : ContentFace);
+  const ContentPicture icon = Resized(InterfaceIcon(kIcon[category]), 16);
+  for (int y = 1; y < 15; ++y)
+    for (int x = 1; x < 15; ++x) tab.mSet(x + 3, y + 2, icon.mAt(x, y));
+  if (lit) {
+    tab.mOutline(0, 0, 22, 20, ContentYellow);
+    tab.mOutline(1, 1, 20, 18, ContentYellow);
+  }
+  return tab;
+}
+
+// The equipment screen's elements: 0 to 3 the lit category tabs (drawn over
+// the background's plain ones at (695 + 23 k, 93)), 4 to 6 the skills shown
+// in a crew row's strip (weapons, electronics, locks) at 12 x 12, 8 that strip
+// (134 x 14, drawn at a portrait's (132, 0), with the skill at its column 10
+// and the bar's sunk track from column 34), 9 the well of the row's four
+// item cells (134 x 38 at the portrait's (132, 16); the cells sit at its
+// (3, 3)); 7, 10 and 11 small plates.
+bool WriteEquipmentElements(const std::filesystem::path& path) {
+  std::vector<ContentPicture> frames;
+  for (int k = 0; k < 4; ++k) frames.push_back(CategoryTab(k, true));
+  for (int icon : {11, 36, 98}) frames.push_back(Resized(InterfaceIcon(icon), 12));
+  ContentPicture plate(12, 12, ContentFace);
+  plate.mBevel(0, 0, 12, 12, ContentFace);
+  frames.push_back(plate);  // 7
+  ContentPicture strip(134, 14, ContentPanelDark);
+  strip.mOutline(0, 0, 134, 14, ContentPanel);
+  strip.mBevel(33, 0, 97, 12, ContentShadow, true);
+  frames.push_back(strip);  // 8
+  ContentPicture well(134, 38, ContentPanelDark);
+  well.mBevel(0, 0, 134, 38, ContentPanelDark, true);
+  for (int j = 0; j < 4; ++j) well.mOutline(2 + 32 * j, 2, 34, 34, ContentShadow);
+  frames.push_back(well);  // 9
+  frames.push_back(plate);
+  frames.push_back(plate);
+  MarkCorners(frames);
+  return WriteFrameSheet(path, frames, 400);
+}
+
+// A box on a front-end screen's background: a dark one carries white text, a
+// light one the black texts (the level's name, a recruit's name and the
+// recommended team) that the screens draw over it.
+struct ScreenBox {
+  int x, y, width, height;
+  bool light;
+};
+
+// A picture in the shared palette placed on a background.
+struct ScreenPicture {
+  int x, y;
+  ContentPicture picture;
+};
+
 // A picture of horizontal bands, one colour per band; `green` sets the green
-// of every band apart from the loading screen's. The caption is written in
-// white with a black shadow at (40, 24), each font pixel a square of scale
-// pixels. 8-bit: the bands, black and white make its palette.
+// of every band apart from the loading screen's, and `dim` (percent) darkens
+// the bands of a screen with small white text on it. The caption is written
+// in white with a black shadow at (40, top), each font pixel a square of
+// scale pixels; the boxes come over the bands, each in a rim of the panel's
+// light blue. 8-bit: the bands, black, white and the boxes' colours make its
+// palette.
 bool WritePicture(const std::filesystem::path& path, int width, int height, int bands, int green = -1,
-                  const std::string& caption = "", int scale = 4) {
+                  const std::string& caption = "", int scale = 4, int top = 24, int dim = 100,
+                  const std::vector<ScreenBox>& boxes = {}, const std::vector<ScreenPicture>& pictures = {}) {
   std::vector<XTestRgb> table;
   for (int band = 0; band < bands; ++band) {
-    const auto level = static_cast<uint8_t>(40 + 200 * band / (bands > 1 ? bands - 1 : 1));
-    const auto g = static_cast<uint8_t>(green < 0 ? level / 2 : green);
-    table.push_back({level, g, static_cast<uint8_t>(255 - level)});
+    const int level = 40 + 200 * band / (bands > 1 ? bands - 1 : 1);
+    const int g = green < 0 ? level / 2 : green;
+    table.push_back({static_cast<uint8_t>(level * dim / 100), static_cast<uint8_t>(g * dim / 100),
+                     static_cast<uint8_t>((255 - level) * dim / 100)});
   }
   const auto black = static_cast<uint8_t>(table.size());
   table.push_back({0, 0, 0});
   table.push_back({255, 255, 255});
+  const auto dark = static_cast<uint8_t>(table.size());
+  table.push_back({16, 20, 34});     // a dark box
+  table.push_back({222, 214, 188});  // a light box
+  table.push_back({112, 132, 180});  // their rims
   std::vector<uint8_t> pixels;
   pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
     pixels.insert(pixels.end(), static_cast<size_t>(width), uint8_t(y * bands / height));
+  auto fill = [&](int left, int topRow, int w, int h, uint8_t colour) {
+    for (int y = std::max(topRow, 0); y < std::min(topRow + h, height); ++y)
+      for (int x = std::max(left, 0); x < std::min(left + w, width); ++x)
+        pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = colour;
+  };
+  for (const ScreenBox& box : boxes) {
+    fill(box.x - 1, box.y - 1, box.width + 2, box.height + 2, static_cast<uint8_t>(dark + 2));
+    fill(box.x, box.y, box.width, box.height, static_cast<uint8_t>(dark + (box.light ? 1 : 0)));
+  }
+  // The pictures' colours join the palette as they are met.
+  const std::vector<XTestRgb> shared = ContentPalette();
+  std::vector<int> entry(shared.size(), -1);
+  for (const ScreenPicture& placed : pictures)
+    for (int y = 0; y < placed.picture.height; ++y)
+      for (int x = 0; x < placed.picture.width; ++x) {
+        const uint8_t index = placed.picture.mAt(x, y);
+        if (index == ContentKey || index == ContentClear) continue;
+        if (entry[index] < 0 && table.size() < 256) {
+          entry[index] = static_cast<int>(table.size());
+          table.push_back(shared[index]);
+        }
+        if (entry[index] >= 0) fill(placed.x + x, placed.y + y, 1, 1, static_cast<uint8_t>(entry[index]));
+      }
   for (int pass = 0; pass < 2; ++pass) {
     const int shift = pass == 0 ? scale : 0;
     for (size_t n = 0; n < caption.size(); ++n)
       for (int gy = 0; gy < BitmapFontHeight; ++gy)
         for (int gx = 0; gx < BitmapFontWidth; ++gx) {
           if (!BitmapFontPixel(caption[n], gx, gy)) continue;
-          const int left = 40 + shift + (static_cast<int>(n) * (BitmapFontWidth + 1) + gx) * scale;
-          const int top = 24 + shift + gy * scale;
-          for (int y = top; y < top + scale && y < height; ++y)
-            for (int x = left; x < left + scale && x < width; ++x)
-              pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                  static_cast<uint8_t>(black + pass);
+          fill(40 + shift + (static_cast<int>(n) * (BitmapFontWidth + 1) + gx) * scale,
+               top + shift + gy * scale, scale, scale, static_cast<uint8_t>(black + pass));
         }
   }
   return XTestWriteFile(path.string(), XTestBmpIndexed(8, width, height, table, pixels));
@@ -207,13 +334,11 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   for (const char* screen :
        {"Title Screen", "Level Briefing", "Debrief", "Team Selection", "Equip Screen", "Generic"})
     std::filesystem::create_directories(pictures / screen, error);
-  // Equipment icons (frames 5 and 6 mark objectives done and not done, 0 to
-  // 4 the skills and their bar, 7 to 55 the items, 56 to 60 the crew types),
-  // the briefing map's sprites and the equipment screen's elements (0 to 3
-  // the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
+  // Equipment icons (WriteEquipmentIcons), the briefing map's sprites and the equipment screen's elements (0
+  // to 3 the tabs, 4 to 6 the skills, 8 and 9 a crew member's decorations).
   bool ok = WriteEquipmentIcons(pictures / "Equip Screen" / "Frontend Equipment Icons.bmp");
   ok &= WriteBriefingMapSheet(pictures / "Level Briefing" / "Map Sprite.bmp");
-  ok &= WriteSheet(pictures / "Equip Screen" / "Equipment Elements.bmp", 12, 4, 20, 20, CellStyle::Icon);
+  ok &= WriteEquipmentElements(pictures / "Equip Screen" / "Equipment Elements.bmp");
   // The state palettes: as drawn, lit up, greyed out, greyed and lit.
   ok &= WriteContentJascPalette(pictures / "Generic" / "Portrait unselected.pal", 100, false);
   ok &= WriteContentJascPalette(pictures / "Generic" / "Portrait mouse over selected.pal", 140, false);
@@ -227,14 +352,42 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   for (const char* font : {"Font.bmp", "Font A.bmp", "Font B.bmp", "Font C.bmp"})
     ok &= WriteFontSheet(pictures / font);
   ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0, "ZARBO", 10);
-  ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96, "BRIEFING");
-  // Dark bands, so that the debriefing's white texts stand out.
-  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 24, "DEBRIEFING");
-  ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64, "THE TEAM");
-  ok &= WritePicture(pictures / "Equip Screen" / "Background.bmp", 800, 600, 2, 160, "EQUIPMENT");
-  // The crews' biographies: group t + 1 tells of crew type t.
+  // The other screens draw small white text (and a few black lines) on
+  // their backgrounds: dim bands, the caption above the screen's header
+  // line (6, 53), a dark box under each block of white text and a light strip
+  // under each black line.
+  const std::vector<ScreenBox> briefingBoxes = {
+      {230, 95, 556, 16, true},     // the level's name, black, at (236, 100)
+      {230, 120, 556, 360, false},  // the briefing text (236, 128) and the objectives from (236, 364)
+      {11, 164, 192, 208, false},   // round the level's map at (15, 168)
+  };
+  ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96, "BRIEFING", 4, 8, 45,
+                     briefingBoxes);
+  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 24, "DEBRIEFING", 4, 8, 45,
+                     briefingBoxes);
+  // The team: the recruits' entries at (35, 102 ...), and one box for the
+  // hovered recruit's name at (469, 92), the biography at (469, 113), the
+  // recommended team at (471, 384) and the team slots at (470, 406) (the two
+  // texts the screen asks for in black come in the font's own colours).
+  ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64, "THE TEAM", 4, 8, 45,
+                     {{24, 92, 424, 376, false}, {463, 88, 328, 356, false}});
+  // The equipment: the crew's rows from (36, 102), the stock along y 448, the
+  // shop from (562, 115), the tabs at (695, 93) (the plain ones here, the lit
+  // one drawn over them), the details from (556, 217) and the money line at
+  // (556, 414).
+  ok &= WritePicture(pictures / "Equip Screen" / "Background.bmp", 800, 600, 2, 160, "EQUIPMENT", 4, 8, 45,
+                     {{24, 92, 304, 344, false},
+                      {550, 88, 244, 124, false},
+                      {550, 212, 244, 216, false},
+                      {20, 442, 776, 42, false}},
+                     {{695, 93, CategoryTab(0, false)},
+                      {718, 93, CategoryTab(1, false)},
+                      {741, 93, CategoryTab(2, false)},
+                      {764, 93, CategoryTab(3, false)}});
+  // The crews' biographies: group t + 1 tells of crew type t; the screen
+  // joins a group's texts as they stand, so all but the last end in a blank.
   const std::string biographies =
-      "[StringGroup] 1\n[StringText] Eddie learnt his trade on the docks.\n"
+      "[StringGroup] 1\n[StringText] Eddie learnt his trade on the docks. \n"
       "[StringGroup] 1\n[StringText] He never carries a gun he cannot hide.\n"
       "[StringGroup] 2\n[StringText] Rita can open any alarm box.\n"
       "[StringGroup] 3\n[StringText] Sam was never seen twice.\n";

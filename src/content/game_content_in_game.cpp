@@ -1,4 +1,5 @@
 // The in-game interface's pictures of the generated content set.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,24 +21,40 @@ ContentPicture Panel(int width, int height) {
   return panel;
 }
 
-// The robbery panel: a title strip, the crew bar and, in the full frame, the
-// lock rows and the bars.
+// A sunk well across the robbery panel from row top, height rows high.
+void Well(ContentPicture& panel, int top, int height) {
+  panel.mBevel(6, top, 207, height, ContentPanelDark, true);
+}
+
+// A raised header strip that the filler frames (15 and 16) carry on under a
+// longer text, at row y.
+void HeaderStrip(ContentPicture& panel, int y) {
+  panel.mFill(26, y, 44, 13, ContentFace);
+  panel.mFill(26, y, 44, 1, ContentHighlight);
+  panel.mFill(26, y + 12, 44, 1, ContentShadow);
+}
+
+// The robbery panel, laid out as the panel places its parts: the title strip
+// (title at (27, 8)), the crew well (labels at row 25, portraits at 39), the
+// command well (buttons at row 105, the bars at 138 and 160 from column 29,
+// 138 wide, their labels at column 184), and in the full frame the stage
+// buttons (row 181), the stage header (211), the lock rows (233), the
+// countermeasures header (263) and the key rows (285), each row of icons in
+// a well of its own. The small frame (no work begun) ends below the
+// buttons.
 ContentPicture RobberyPanel(bool full) {
-  ContentPicture panel = Panel(219, full ? 315 : 120);
-  panel.mFill(4, 4, 211, 13, ContentPanelDark);
-  panel.mBevel(6, 22, 207, 40, ContentPanelDark, true);
-  panel.mBevel(6, 66, 207, full ? 100 : 48, ContentPanelDark, true);
-  if (full) {
-    for (int row = 0; row < 6; ++row) panel.mFill(10, 172 + row * 14, 199, 12, ContentPanelDark);
-    panel.mBevel(6, 258, 207, 50, ContentPanelDark, true);
-    // The stage's and the countermeasures' headers: a raised strip that the
-    // filler frames (15 and 16) carry on under a longer text.
-    for (int y : {211, 263}) {
-      panel.mFill(26, y, 44, 13, ContentPanelLight);
-      panel.mFill(26, y, 44, 1, ContentHighlight);
-      panel.mFill(26, y + 12, 44, 1, ContentShadow);
-    }
-  }
+  ContentPicture panel = Panel(219, full ? 315 : 140);
+  panel.mFill(4, 4, 211, 14, ContentPanelDark);
+  Well(panel, 21, 80);
+  Well(panel, 102, full ? 77 : 35);
+  if (!full) return panel;
+  // The bars' tracks.
+  for (int y : {138, 160}) panel.mBevel(28, y - 1, 140, 14, ContentShadow, true);
+  Well(panel, 179, 33);
+  Well(panel, 226, 36);
+  Well(panel, 278, 36);
+  HeaderStrip(panel, 211);
+  HeaderStrip(panel, 263);
   return panel;
 }
 
@@ -46,17 +63,69 @@ ContentPicture RobberyPanel(bool full) {
 ContentPicture ControlPanelPicture() {
   ContentPicture panel = Panel(800, 104);
   panel.mFill(4, 4, 792, 18, ContentPanelDark);
-  panel.mText(130, 11, "TIME", ContentLightGrey);
-  panel.mText(280, 11, "CASH", ContentLightGrey);
+  // A clock face before the time and a banknote before the cash, so that
+  // the strip reads the same in every language.
+  for (int y = -6; y <= 6; ++y)
+    for (int x = -6; x <= 6; ++x) {
+      const int d = x * x + y * y;
+      if (d <= 36) panel.mSet(148 + x, 13 + y, d > 20 ? uint8_t(ContentLightGrey) : uint8_t(ContentWhite));
+    }
+  panel.mFill(148, 9, 1, 5, ContentBlack);
+  panel.mFill(148, 13, 4, 1, ContentBlack);
+  panel.mFill(284, 8, 18, 11, ContentGreen);
+  panel.mOutline(284, 8, 18, 11, ContentDarkGreen);
+  panel.mText(291, 10, "$", ContentDarkGreen);
   panel.mBevel(9, 24, 354, 76, ContentPanelDark, true);
   panel.mBevel(363, 24, 226, 76, ContentBlack, true);
   panel.mBevel(671, 22, 116, 78, ContentBlack, true);
   return panel;
 }
 
-ContentPicture Label(const std::string& text) {
-  ContentPicture label(ContentTextWidth(text) + 2, 9, ContentClear);
-  label.mText(1, 1, text, ContentYellow);
+// The robbery panel's bar labels (frames 8 to 11), drawn at column 184 right
+// of their bars, inside the panel's 219 pixels: a money bag for the robbery's
+// progress, an eye for suspicion, a bell for the alarm and a magnifier for
+// casing, each 26 x 16 on a dark plate in the colour of its bar.
+ContentPicture BarLabel(int kind) {
+  static constexpr uint8_t kInk[4] = {ContentGreen, ContentYellow, ContentRed, ContentBlue};
+  const uint8_t ink = kInk[kind];
+  ContentPicture label(26, 16, ContentPanelDark);
+  label.mOutline(0, 0, 26, 16, ink);
+  auto disc = [&label](int cx, int cy, int r, uint8_t colour) {
+    for (int y = cy - r; y <= cy + r; ++y)
+      for (int x = cx - r; x <= cx + r; ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) label.mSet(x, y, colour);
+  };
+  switch (kind) {
+    case 0:  // robbery: a money bag with a dollar sign
+      disc(13, 9, 5, ink);
+      label.mFill(11, 2, 5, 3, ink);
+      label.mFill(12, 7, 2, 5, ContentBlack);
+      label.mFill(11, 8, 4, 1, ContentBlack);
+      label.mFill(11, 10, 4, 1, ContentBlack);
+      break;
+    case 1:  // suspicion: an open eye
+      for (int x = 4; x < 22; ++x) {
+        const int half = 5 - std::abs(x - 13) * 5 / 9;
+        label.mFill(x, 8 - half, 1, 2 * half + 1, ContentWhite);
+      }
+      disc(13, 8, 3, ink);
+      disc(13, 8, 1, ContentBlack);
+      break;
+    case 2:  // alarm: a bell
+      label.mFill(12, 2, 3, 2, ink);
+      for (int y = 4; y < 12; ++y) label.mFill(13 - (y - 4) / 2 - 2, y, 2 * ((y - 4) / 2 + 2) + 1, 1, ink);
+      label.mFill(7, 12, 13, 1, ContentWhite);
+      disc(13, 14, 1, ink);
+      break;
+    default:  // casing: a magnifier
+      for (int y = 2; y < 13; ++y)
+        for (int x = 6; x < 17; ++x) {
+          const int d = (x - 11) * (x - 11) + (y - 7) * (y - 7);
+          if (d <= 25) label.mSet(x, y, d > 9 ? ink : uint8_t(ContentLightGrey));
+        }
+      for (int k = 0; k < 4; ++k) label.mFill(15 + k, 11 + k, 2, 2, ContentWhite);
+      break;
+  }
   return label;
 }
 
@@ -76,21 +145,27 @@ std::vector<ContentPicture> ControlPanelFrames() {
   crewPanel.mBevel(0, 0, 70, 94, ContentPanelDark, true);
   crewPanel.mOutline(2, 1, 36, 62, ContentShadow);
   frames.push_back(crewPanel);
-  ContentPicture section(144, 96, ContentPanelDark);  // 7: the equipment section
-  section.mBevel(0, 0, 144, 96, ContentPanelDark, true);
-  for (int slot = 0; slot < 16; ++slot)
-    section.mOutline(2 + (slot % 4) * 35, 2 + (slot / 4) * 23, 34, 22, ContentShadow);
+  // 7: the equipment section, drawn a row above the slots: four blocks of
+  // 2 x 2 slots 66 apart (slots 29 x 28 apart), each with its skill bar's
+  // track 80 rows below its first slot.
+  ContentPicture section(266, 96, ContentPanelDark);
+  section.mBevel(0, 0, 266, 96, ContentPanelDark, true);
+  for (int block = 0; block < 4; ++block) {
+    const int x = 6 + 66 * block;
+    for (int slot = 0; slot < 4; ++slot)
+      section.mOutline(x - 1 + (slot % 2) * 29, (slot / 2) * 28, 30, 30, ContentShadow);
+    section.mBevel(x - 4, 80, 65, 10, ContentShadow, true);
+  }
   frames.push_back(section);
-  for (const char* label : {"ZARBO", "SUSPICION", "ALARM", "CASE"})
-    frames.push_back(Label(label));                          // 8 to 11
-  frames.push_back(ContentButton(13, 13, "X", ContentRed));  // 12: close
-  frames.push_back(ContentButton(20, 20, "-"));              // 13
-  frames.push_back(ContentButton(20, 20, "+"));              // 14
-  ContentPicture filler(8, 13, ContentPanelLight);           // 15: the locks header's filler
+  for (int kind = 0; kind < 4; ++kind) frames.push_back(BarLabel(kind));  // 8 to 11
+  frames.push_back(ContentButton(13, 13, "X", ContentRed));               // 12: close
+  frames.push_back(ContentButton(20, 20, "-"));                           // 13
+  frames.push_back(ContentButton(20, 20, "+"));                           // 14
+  ContentPicture filler(8, 13, ContentFace);                              // 15: the locks header's filler
   filler.mFill(0, 0, 8, 1, ContentHighlight);
   filler.mFill(0, 12, 8, 1, ContentShadow);
   frames.push_back(filler);
-  ContentPicture end(4, 13, ContentPanelLight);  // 16: and its end piece
+  ContentPicture end(4, 13, ContentFace);  // 16: and its end piece
   end.mFill(3, 0, 1, 13, ContentShadow);
   frames.push_back(end);
   return frames;
@@ -126,14 +201,24 @@ std::vector<ContentPicture> ElementFrames() {
   return frames;
 }
 
-// The context menu's option icons: 1 buy, 2 recruit, 3 case, 4 rob, 5 heal,
-// 6 the robbery panel.
+// The context menu's option icons, 32 x 32: the interface's icons on a
+// raised plate in the option's colour: 1 buy (a cash register), 2 recruit
+// (two people), 3 case (a magnifier), 4 rob (a money bag), 5 heal (first
+// aid), 6 the robbery panel (a safe); 0 a question mark.
 std::vector<ContentPicture> ContextMenuFrames() {
   std::vector<ContentPicture> frames;
-  static constexpr const char* kLabels[7] = {"?", "BUY", "HIRE", "CASE", "ROB", "HEAL", "INFO"};
+  static constexpr int kIcons[7] = {113, 108, 65, 74, 75, 59, 68};
   static constexpr uint8_t kFaces[7] = {ContentFace, ContentGreen, ContentBlue, ContentOrange,
                                         ContentRed,  ContentGreen, ContentFace};
-  for (int n = 0; n < 7; ++n) frames.push_back(ContentButton(32, 32, kLabels[n], kFaces[n]));
+  for (int n = 0; n < 7; ++n) {
+    ContentPicture option(32, 32, kFaces[n]);
+    option.mOutline(0, 0, 32, 32, ContentBlack);
+    option.mBevel(1, 1, 30, 30, kFaces[n]);
+    const ContentPicture icon = InterfaceIcon(kIcons[n]);
+    for (int y = 0; y < icon.height; ++y)
+      for (int x = 0; x < icon.width; ++x) option.mSet(2 + x, 2 + y, icon.mAt(x, y));
+    frames.push_back(option);
+  }
   return frames;
 }
 

@@ -10,6 +10,7 @@
 #include "content/game_content_pictures.h"
 #include "content/graphics_page_writer.h"
 #include "content/image_files.h"
+#include "content/interface_portraits.h"
 #include "content/level_data_content.h"
 
 namespace zarbo {
@@ -509,43 +510,6 @@ SpritePageSpec InfoIconPage() {
   return page;
 }
 
-// Faces for the crew types: action t is crew type t, frames 0 and 1 in
-// direction 0. The in-game page (21) holds heads of 32 x 30, the front end's
-// (87) figures of 48 x 64 from the waist up. The interface draws them through
-// its state palettes, so their pixels are indices of the content palette.
-SpritePageSpec PortraitPage(uint8_t pageId) {
-  SpritePageSpec page;
-  page.pageId = pageId;
-  const bool figure = pageId == 87;
-  const int w = figure ? 48 : 32, h = figure ? 64 : 30;
-  PageSubPaletteSpec sub;
-  const std::vector<XTestRgb> table = ContentPalette();
-  for (size_t i = 0; i < 256; ++i) sub.colours[i] = {table[i][0], table[i][1], table[i][2], 0};
-  page.groups[0] = PageGroup(sub);
-  constexpr int kTypes = 11;
-  page.animations.resize(kTypes);
-  for (int t = 0; t < kTypes; ++t) {
-    for (int k = 0; k < 2; ++k) {
-      ContentPicture face(w, h, ContentPanelDark);
-      const int head = figure ? 22 : 18, left = (w - head) / 2, top = figure ? 8 : 6;
-      const int shoulders = figure ? 20 : 5;
-      face.mFill(left - 6, h - shoulders, head + 12, shoulders, t % 2 ? ContentDarkGreen : ContentGreen);
-      face.mFill(left, top, head, head, ContentSkin);
-      face.mFill(left, top - 3 + t % 3, head, 4 + t % 3, t % 3 == 1 ? ContentYellow : ContentHair);
-      const uint8_t eyes = k ? ContentBlack : ContentWhite;
-      face.mFill(left + head / 4, top + head / 3 + 2, 2, 2, eyes);
-      face.mFill(left + head * 3 / 4 - 1, top + head / 3 + 2, 2, 2, eyes);
-      face.mFill(left + head / 3, top + head * 3 / 4, head / 3, 1, ContentDarkRed);
-      page.frames.push_back(
-          PageFrameSpec::Raw(static_cast<int16_t>(w), static_cast<int16_t>(h), face.pixels));
-      PageDirectionSpec& direction = page.animations[static_cast<size_t>(t)][0];
-      direction.delay = 1;
-      direction.frames.push_back({static_cast<int16_t>(page.frames.size() - 1), 0, 0, 0, 0});
-    }
-  }
-  return page;
-}
-
 // The chalk outline a body leaves (page 19).
 SpritePageSpec ChalkPage() {
   SpritePageSpec page;
@@ -593,8 +557,8 @@ bool WriteGraphicsContent(const std::string& folder) {
   XWriteBytesToFile((sprites / "lights.spr").string(), XBuildSpritePage(LightsPage()));
   XWriteBytesToFile((sprites / "Alpha01.asp").string(), XBuildAlphaPage(AlphaPage()));
   XWriteBytesToFile((sprites / "equipment.spr").string(), XBuildSpritePage(EquipmentPage()));
-  XWriteBytesToFile((sprites / "panel_portraits.spr").string(), XBuildSpritePage(PortraitPage(21)));
-  XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(PortraitPage(87)));
+  XWriteBytesToFile((sprites / "panel_portraits.spr").string(), XBuildSpritePage(CrewPortraitPage(21)));
+  XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(CrewPortraitPage(87)));
   XWriteBytesToFile((sprites / "Infoicon.spr").string(), XBuildSpritePage(InfoIconPage()));
   // The weapons' overlays, each its own length.
   static constexpr std::pair<const char*, int> kOverlays[5] = {

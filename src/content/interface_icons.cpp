@@ -40,6 +40,11 @@ enum class Shape {
   Bottle,    // gas, drops, paint
   Group,     // two people: personnel
   Truck,     // loading
+  Laser,     // a laser cutter: a tool sending out a beam
+  Lying,     // a body on the ground
+  Till,      // a cash register
+  Waves,     // a motion sensor sending out waves
+  Heat,      // a heat sensor: a thermometer
 };
 
 struct Icon {
@@ -69,7 +74,7 @@ constexpr Icon kIcons[] = {
     {30, Shape::Picks, ContentYellow},       // master picks
     {31, Shape::Picks, ContentBlue},         // electric picks
     {32, Shape::Bottle, ContentOrange},      // cutting torch
-    {33, Shape::Beam, ContentRed},           // laser cutter
+    {33, Shape::Laser, ContentRed},          // laser cutter
     {34, Shape::Bar, ContentOrange},         // power drill
     {35, Shape::Bar, ContentRed},            // crowbar
     {36, Shape::Box, ContentGreen},          // door decoder
@@ -83,7 +88,7 @@ constexpr Icon kIcons[] = {
     {44, Shape::Glass, ContentGreen},        // IR goggles
     {45, Shape::Vest, ContentOrange},        // disguise
     {46, Shape::Vest, ContentGrey},          // suction harness
-    {47, Shape::Person, ContentGrey},        // body
+    {47, Shape::Lying, ContentGrey},         // body
     {48, Shape::Card, ContentBlack},         // video tape
     {49, Shape::Card, ContentWhite},         // ID card
     {50, Shape::Paper, ContentBlue},         // plans
@@ -115,15 +120,15 @@ constexpr Icon kIcons[] = {
     {88, Shape::Person, ContentHair},        // detective
     {89, Shape::Person, ContentBlack},       // FBI
     {90, Shape::Camera, ContentLightGrey},   // CCTV
-    {91, Shape::Beam, ContentYellow},        // motion detector
-    {92, Shape::Beam, ContentOrange},        // heat detector
+    {91, Shape::Waves, ContentYellow},       // motion detector
+    {92, Shape::Heat, ContentRed},           // heat detector
     {93, Shape::Wall, ContentYellow},        // floor sensor
     {94, Shape::Beam, ContentRed},           // IR beam
     {95, Shape::Bell, ContentRed},           // alarm
     {96, Shape::Bell, ContentOrange},        // off-site alarm
     {97, Shape::Wall, ContentGrey},          // shutters
     {98, Shape::Padlock, ContentLightGrey},  // standard lock
-    {99, Shape::Padlock, ContentYellow},     // mortice lock
+    {99, Shape::Padlock, ContentOrange},     // mortice lock
     {100, Shape::Door, ContentGrey},         // steel door
     {101, Shape::Safe, ContentBlue},         // electronic vault
     {102, Shape::Box, ContentOrange},        // code door
@@ -132,7 +137,7 @@ constexpr Icon kIcons[] = {
     {105, Shape::Safe, ContentGreen},        // time safe
     {106, Shape::Safe, ContentHair},         // hidden safe
     {107, Shape::Safe, ContentLightGrey},    // combination safe
-    {108, Shape::Bag, ContentYellow},        // cash register
+    {108, Shape::Till, ContentGrey},         // cash register
     {109, Shape::Truck, ContentGrey},        // trolley
     {110, Shape::Wall, ContentLightGrey},    // metal wall
     {111, Shape::Wall, ContentHair},         // concrete wall
@@ -352,6 +357,47 @@ void Draw(ContentPicture& p, Shape shape, uint8_t c) {
       p.mOutline(10, 10, 10, 16, ContentBlack);
       p.mFill(11, 15, 8, 4, ContentWhite);
       break;
+    case Shape::Laser:
+      p.mFill(3, 10, 12, 9, ContentGrey);
+      p.mOutline(3, 10, 12, 9, ContentBlack);
+      p.mFill(6, 19, 3, 5, ContentBlack);
+      p.mFill(15, 13, 12, 2, c);
+      for (int k = 0; k < 3; ++k) p.mFill(24 - k, 10 + k * 3, 1, 2, ContentYellow);
+      break;
+    case Shape::Lying:
+      Disc(p, 7, 18, 3, ContentSkin);
+      p.mFill(10, 15, 10, 7, c);
+      p.mFill(20, 15, 7, 3, ContentBlack);
+      p.mFill(20, 19, 7, 3, ContentBlack);
+      p.mFill(3, 24, 25, 1, ContentDarkRed);
+      break;
+    case Shape::Till:
+      p.mFill(4, 13, 22, 12, c);
+      p.mOutline(4, 13, 22, 12, ContentBlack);
+      p.mFill(8, 5, 14, 7, ContentBlack);
+      p.mText(13, 5, "$", ContentGreen);
+      for (int y = 15; y < 23; y += 3)
+        for (int x = 7; x < 23; x += 4) p.mFill(x, y, 2, 2, ContentLightGrey);
+      break;
+    case Shape::Waves:
+      p.mFill(3, 3, 8, 8, ContentLightGrey);
+      p.mOutline(3, 3, 8, 8, ContentBlack);
+      Disc(p, 7, 7, 1, ContentRed);
+      for (int r : {10, 15, 20}) {
+        for (int y = 0; y < kSize; ++y)
+          for (int x = 0; x < kSize; ++x) {
+            const int d = (x - 7) * (x - 7) + (y - 7) * (y - 7);
+            if (x > 9 && y > 9 && d <= r * r && d > (r - 2) * (r - 2)) p.mSet(x, y, c);
+          }
+      }
+      break;
+    case Shape::Heat:
+      p.mFill(13, 3, 5, 18, ContentWhite);
+      p.mOutline(13, 3, 5, 18, ContentBlack);
+      p.mFill(15, 9, 1, 12, c);
+      Disc(p, 15, 23, 4, c);
+      for (int y = 6; y < 20; y += 4) p.mFill(19, y, 3, 1, ContentBlack);
+      break;
     case Shape::Truck:
       p.mFill(3, 8, 16, 13, c);
       p.mFill(19, 12, 8, 9, c);
@@ -365,15 +411,25 @@ void Draw(ContentPicture& p, Shape shape, uint8_t c) {
 }  // namespace
 
 ContentPicture InterfaceIcon(int n) {
-  ContentPicture icon(kSize, kSize, ContentFace);
-  icon.mBevel(0, 0, kSize, kSize, ContentFace);
+  // Drawn on a plate of kSize, then cut to InterfaceIconSize round its
+  // middle and rimmed again.
+  ContentPicture plate(kSize, kSize, ContentFace);
+  bool known = false;
   for (const Icon& entry : kIcons)
     if (entry.frame == n) {
-      Draw(icon, entry.shape, entry.colour);
-      return icon;
+      Draw(plate, entry.shape, entry.colour);
+      known = true;
+      break;
     }
   // A frame no item or panel uses: the plate with a small mark.
-  icon.mFill(13, 13, 4, 4, ContentPanelDark);
+  if (!known) plate.mFill(13, 13, 4, 4, ContentPanelDark);
+  constexpr int kCut = (kSize - InterfaceIconSize) / 2;
+  ContentPicture icon(InterfaceIconSize, InterfaceIconSize, ContentFace);
+  for (int y = 0; y < InterfaceIconSize; ++y)
+    for (int x = 0; x < InterfaceIconSize; ++x) icon.mSet(x, y, plate.mAt(x + kCut, y + kCut));
+  icon.mOutline(0, 0, InterfaceIconSize, InterfaceIconSize, ContentHighlight);
+  icon.mFill(InterfaceIconSize - 1, 0, 1, InterfaceIconSize, ContentShadow);
+  icon.mFill(0, InterfaceIconSize - 1, InterfaceIconSize, 1, ContentShadow);
   return icon;
 }
 

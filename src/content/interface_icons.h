@@ -8,7 +8,10 @@
 
 namespace zarbo {
 
-// Icon n (9 to 118) at 30 x 30 on a raised plate.
+// The icons' size: the crew panels' inventory slots are 29 x 28 apart.
+constexpr int InterfaceIconSize = 28;
+
+// Icon n (9 to 118), InterfaceIconSize square on a raised plate.
 ContentPicture InterfaceIcon(int n);
 
 }  // namespace zarbo

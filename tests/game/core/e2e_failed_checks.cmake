@@ -50,7 +50,7 @@ endif()
 
 # Screenshots: the title, the team screen, the level (the control panel along
 # the bottom: its clock strip at row 505; tiles above it), the debriefing (its
-# background's first band (40, 24, 215) at row 100) last.
+# background's light strip under the level's name at row 100) last.
 string(REGEX MATCHALL "GameDisplay: screenshot dump[0-9]+\\.bmp" shots "${trace}")
 list(LENGTH shots shotCount)
 if(shotCount LESS 4)
@@ -60,7 +60,7 @@ math(EXPR last "${shotCount} - 1")
 list(GET shots ${last} lastShot)
 string(REGEX REPLACE ".* " "" lastShot "${lastShot}")
 zarbo_pixel("${RUN}/${lastShot}" 400 100 debriefBand)
-if(NOT debriefBand STREQUAL "d01828")
+if(NOT debriefBand STREQUAL "b8d4d8")
   message(FATAL_ERROR "the debriefing is not on the last screenshot ${lastShot}: ${debriefBand}")
 endif()
 zarbo_pixel("${RUN}/dump0002.bmp" 100 505 panelTop)

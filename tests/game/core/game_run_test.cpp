@@ -79,13 +79,13 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   EXPECT_EQ(colours.count(Packed(inGame, 214, 184, 120)), 1u);  // sand
   EXPECT_EQ(colours.count(Packed(inGame, 128, 110, 72)), 1u);   // its edge line
   // The last presented frame is the debriefing screen on its background's
-  // three bands, the navigation buttons along the bottom.
+  // three bands (dimmed to 45 %), the navigation buttons along the bottom.
   const XPresentedFrame last = game.backend.mDisplay.mLastFrame();
   ASSERT_EQ(last.width, 800u);
   ASSERT_EQ(last.height, 600u);
-  EXPECT_EQ(last.mPixel(799, 5), Packed(last, 40, 24, 215));
-  EXPECT_EQ(last.mPixel(799, 300), Packed(last, 140, 24, 115));
-  EXPECT_EQ(last.mPixel(400, 599), Packed(last, 240, 24, 15));
+  EXPECT_EQ(last.mPixel(799, 5), Packed(last, 18, 10, 96));
+  EXPECT_EQ(last.mPixel(799, 300), Packed(last, 63, 10, 51));
+  EXPECT_EQ(last.mPixel(400, 599), Packed(last, 108, 10, 6));
   EXPECT_NE(last.mPixel(30, 500), last.mPixel(10, 500));  // button 0 at (23, 490)
   // Everything was stopped again.
   EXPECT_EQ(XDSPLibrary().initialised, 0);

@@ -71,16 +71,17 @@ pixel_at(dump0000 710 500 quitButton)
 if(NOT titleBand STREQUAL "a80050" OR NOT newGameButton STREQUAL "b08470" OR NOT quitButton STREQUAL "b08470")
   message(FATAL_ERROR "the title with its buttons is not on the screen: ${titleBand}, ${newGameButton}, ${quitButton}")
 endif()
-# The team screen: its background's first band (40, 64, 215) at row 100, and
-# the white frame of the chosen first recruit at (30, 98).
+# The team screen: its background's dark box round the recruits (16, 20, 34)
+# at row 100, and the white frame of the chosen first recruit at (30, 98).
 pixel_at(dump0001 400 100 teamBand)
 pixel_at(dump0001 30 98 chosenFrame)
-if(NOT teamBand STREQUAL "d04028" OR NOT chosenFrame STREQUAL "f8fcf8")
+if(NOT teamBand STREQUAL "201410" OR NOT chosenFrame STREQUAL "f8fcf8")
   message(FATAL_ERROR "the team screen with the first recruit chosen is not on the screen: ${teamBand}, ${chosenFrame}")
 endif()
-# The debriefing: its background's first band (40, 24, 215) at row 100.
+# The debriefing: its background's light strip under the level's name
+# (222, 214, 188) at row 100.
 pixel_at(dump0003 400 100 debriefBand)
-if(NOT debriefBand STREQUAL "d01828")
+if(NOT debriefBand STREQUAL "b8d4d8")
   message(FATAL_ERROR "the debriefing is not on the screen: ${debriefBand}")
 endif()
 # While the level runs the main view shows its ground tiles: down 16 rows of

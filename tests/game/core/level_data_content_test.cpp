@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/core/level_record.h"
 #include "game/core/world_level_readers.h"
@@ -147,8 +149,8 @@ TEST_F(LevelDataContent, EveryInterfaceTextIsWordsThatFit) {
     int32_t language;
     const char* team;         // RecommendedTeam
     const char* unavailable;  // NotAvailableAbbreviation
-  } cases[] = {{StringLanguage_English, "Best team: 2", "n/a"},
-               {StringLanguage_German, "Bestes Team: 2", "k.A."}};
+  } cases[] = {{StringLanguage_English, "Recommended team", "n/a"},
+               {StringLanguage_German, "Empfohlenes Team", "k.A."}};
   for (const Case& c : cases) {
     auto data = std::make_unique<GlobalData>();
     data->mSetLanguage(c.language);
@@ -160,12 +162,31 @@ TEST_F(LevelDataContent, EveryInterfaceTextIsWordsThatFit) {
       EXPECT_NE(text, "Unused") << gMiscStringNames[i];
       EXPECT_LE(text.size(), 48u) << gMiscStringNames[i] << ": " << text;
     }
+    // The texts drawn into a fixed width fit it in the content's fonts (6
+    // pixels a character): the robbery panel's title (27 to the close
+    // button at 193), its labels (the crew well's halves), the texts centred
+    // over its bars (138) and its first lock row (190), the team slots (63
+    // apart) and the team screen's boxes (316).
+    static constexpr std::pair<const char*, size_t> kWidths[] = {
+        {"Bank", 166},
+        {"Police Station", 166},
+        {"Inside", 90},
+        {"Outside", 90},
+        {"Select Crew", 138},
+        {"No Data Available", 138},
+        {"RecommendedTeam", 316},
+        {"Objectives", 316},
+        {"NotAvailableAbbreviation", 60},
+    };
+    for (const auto& [name, width] : kWidths)
+      EXPECT_LE(std::strlen(data->mGetMiscText(MiscStringIndex(name))) * 6, width)
+          << name << " " << c.language;
     EXPECT_STREQ(data->mGetMiscText(MiscStringIndex("RecommendedTeam")), c.team);
     EXPECT_STREQ(data->mGetMiscText(MiscStringIndex("NotAvailableAbbreviation")), c.unavailable);
   }
   auto german = std::make_unique<GlobalData>();
   german->mSetLanguage(StringLanguage_German);
   ASSERT_EQ(german->mLoad(), 1);
-  EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("BerettaInfo")), "Beretta: Eine Waffe fuer den Job.");
+  EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("BerettaInfo")), "Beretta: Eine handliche Pistole.");
   EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("Police Station")), "Polizeiwache");
 }

@@ -178,8 +178,9 @@ TEST_F(EquipScreenTest, TabsSwitchTheCategoryAndRedrawTheCellsFromLoadoutAndLibr
   EXPECT_EQ(mCrewCell(0, 0).mpDefinition, GetEquipDef(kCosh));
   // The tab of the category shown is drawn; the others are not.
   ASSERT_EQ(frontEnd().mDraw(), 1);
-  EXPECT_EQ(mPixel(Tab(0).x, Tab(0).y), mCell(0));
-  EXPECT_NE(mPixel(Tab(1).x, Tab(1).y), mCell(1));
+  // (A frame's top left corner carries its cell colour.)
+  EXPECT_EQ(mPixel(Tab(0).x - 4, Tab(0).y - 4), mCell(0));
+  EXPECT_NE(mPixel(Tab(1).x - 4, Tab(1).y - 4), mCell(1));
 }
 
 // Each portrait shows the skill of the category: the limit's bar, and the

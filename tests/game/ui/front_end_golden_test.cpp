@@ -141,13 +141,16 @@ TEST_F(FrontEndGolden, DebriefingWithTheObjectivesMarks) {
   XPlayer().mAddObjectiveFromText("#002#01#0#Nobody hurt");
   ExpectGolden("front_end_debriefing.runs", mShow(FrontEndScreen_Debriefing));
   mExpectMapAndName(16, 169, mColour(48, 176, 64));
-  // The marks are the content's icon cells 5 and 6, one objective line apart.
+  // The marks are the content's icons 5 (a green tick) and 6 (a red cross),
+  // one objective line apart, each with its frame's cell colour in its corner.
   auto cell = [this](int n) {
     const XTestRgb c = GameContentCellColour(n);
     return XDSPMakeColour(mScreen(), c[0], c[1], c[2]);
   };
-  EXPECT_EQ(mPixel(240, 398), cell(5));
-  EXPECT_EQ(mPixel(240, 410), cell(6));
+  EXPECT_EQ(mPixel(235, 393), cell(5));
+  EXPECT_EQ(mPixel(236, 394), mColour(48, 176, 64));
+  EXPECT_EQ(mPixel(235, 405), cell(6));
+  EXPECT_EQ(mPixel(236, 406), mColour(210, 44, 36));
 }
 
 // A recruit with a name of its own, and skills (value and limit) of its type,

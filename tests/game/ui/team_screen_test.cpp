@@ -51,9 +51,9 @@ TEST_F(TeamScreenTest, ACrewLimitOfThreeLeavesTwoSlotsNotAvailableAndRefusesAFou
 
   ASSERT_EQ(frontEnd().mDraw(), 1);
   // Types 0, 1 and 2 show their icons; slots 4 and 5 the not-available text.
-  EXPECT_EQ(mPixel(471, 407), mCell(60));
-  EXPECT_EQ(mPixel(471 + 63, 407), mCell(58));
-  EXPECT_EQ(mPixel(471 + 126, 407), mCell(57));
+  EXPECT_EQ(mPixel(470, 406), mCell(60));
+  EXPECT_EQ(mPixel(470 + 63, 406), mCell(58));
+  EXPECT_EQ(mPixel(470 + 126, 406), mCell(57));
   for (int32_t n = 0; n < 5; ++n) EXPECT_EQ(mTeamSlotHas(n, mGlyph('N')), n >= 3) << n;
   EXPECT_TRUE(mAreaHas(471, 384, 30, 10, mGlyph('T')));  // the recommended-team line
   screen->mDraw();
@@ -122,7 +122,7 @@ TEST_F(TeamScreenTest, HoveringARecruitShowsTheBiographyOfItsTypesGroup) {
   mMoveTo(100, kEntryY[0] + 10);  // type 0: group 1
   ASSERT_EQ(frontEnd().mDraw(), 1);
   EXPECT_STREQ(screen->macBiography,
-               "Eddie learnt his trade on the docks.He never carries a gun he cannot hide.");
+               "Eddie learnt his trade on the docks. He never carries a gun he cannot hide.");
   EXPECT_TRUE(mAreaHas(469, 113, 40, 12, mGlyph('E')));
   mMoveTo(100, kEntryY[1] + 10);  // type 1: group 2
   ASSERT_EQ(frontEnd().mDraw(), 1);
