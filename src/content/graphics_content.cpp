@@ -428,6 +428,52 @@ SpritePageSpec DogPage() {
   return page;
 }
 
+// The palm tree (page 83, "Tree Type 4", drawn by decor subtype 100): a
+// curved trunk of rings under a crown of drooping fronds, 48 x 64 with its
+// foot on the position, in every direction alike.
+SpritePageSpec PalmPage() {
+  enum : uint8_t { kBark = 1, kBarkDark, kLeaf, kLeafDark, kLeafLight };
+  constexpr int kWidth = 48, kHeight = 64;
+  constexpr std::array<std::array<uint8_t, 3>, 6> kColours = {
+      {{0, 0, 0}, {150, 112, 70}, {104, 76, 46}, {64, 140, 60}, {36, 96, 40}, {120, 186, 90}}};
+  SpritePageSpec page;
+  page.pageId = 83;
+  for (int s = 0; s < 8; ++s) {
+    PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
+    sub.colours[0] = {255, 0, 255, 0};
+    for (size_t i = 1; i < kColours.size(); ++i)
+      for (size_t c = 0; c < 3; ++c) sub.colours[i][c] = static_cast<uint8_t>(kColours[i][c] * kShadePercent[s] / 100);
+  }
+  ContentPicture tree(kWidth, kHeight, 0);
+  // The trunk leans a little to the right as it rises.
+  for (int y = 18; y < kHeight; ++y) {
+    const int lean = (kHeight - y) * (kHeight - y) / 260;
+    const int x = kWidth / 2 - 2 + lean;
+    tree.mFill(x, y, 4, 1, y % 4 == 0 ? kBarkDark : kBark);
+    tree.mSet(x + 3, y, kBarkDark);
+  }
+  // Seven fronds from the crown at (27, 16), each a drooping arc.
+  const int cx = 27, cy = 16;
+  constexpr int kFronds[7][2] = {{-20, 6}, {-14, 12}, {-6, 14}, {6, 14}, {14, 11}, {20, 6}, {2, -10}};
+  for (const auto& f : kFronds)
+    for (int k = 0; k <= 24; ++k) {
+      const float t = float(k) / 24.0f;
+      const int x = cx + int(float(f[0]) * t);
+      const int y = cy + int(float(f[1]) * t * t) - int(6.0f * t * (1.0f - t) * (f[1] > 0 ? 1.0f : -1.0f));
+      const int thick = k < 20 ? 2 : 1;
+      tree.mFill(x, y, 1, thick, (k % 5 == 0) ? kLeafLight : kLeaf);
+      tree.mSet(x, y + thick, kLeafDark);
+    }
+  tree.mFill(cx - 2, cy - 1, 4, 3, kLeafDark);
+  page.frames.push_back(PageFrameSpec::Raw(kWidth, kHeight, tree.pixels));
+  page.animations.resize(1);
+  for (auto& direction : page.animations[0]) {
+    direction.delay = 1;
+    direction.frames.push_back({0, 0, -kWidth / 2, -(kHeight - 2), kColourKey});
+  }
+  return page;
+}
+
 // The character states above people's heads (page 30): small marks in
 // every direction, each action its own colour.
 SpritePageSpec CharacterStatesPage() {
@@ -560,6 +606,7 @@ bool WriteGraphicsContent(const std::string& folder) {
   XWriteBytesToFile((sprites / "panel_portraits.spr").string(), XBuildSpritePage(CrewPortraitPage(21)));
   XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(CrewPortraitPage(87)));
   XWriteBytesToFile((sprites / "Infoicon.spr").string(), XBuildSpritePage(InfoIconPage()));
+  XWriteBytesToFile((sprites / "treetyp4.spr").string(), XBuildSpritePage(PalmPage()));
   // The weapons' overlays, each its own length.
   static constexpr std::pair<const char*, int> kOverlays[5] = {
       {"pistol.spr", 6}, {"rifle.spr", 13}, {"smg.spr", 9}, {"bazooka.spr", 15}, {"shotgun.spr", 11}};

@@ -6,10 +6,13 @@
 // tiles and vis tables, and the car model the level's cars are drawn with.
 #include "content/level_data_content.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,8 +45,9 @@ bool WriteText(const fs::path& path, const char* text) {
 // to 47 where people walk (a spawn area), a pavement along each side of the
 // east-bound road on rows 50 and 51, the road running into a junction with
 // lights at (60, 50), a lane on to the south and one coming back north, and a
-// wall east of the sand. The bank stands on the sand north of the road, a
-// house west of it.
+// low adobe wall east of the sand. On the sand stand the bank with a house
+// west of it and a restaurant east of it; north of them a police station, a
+// hardware shop and a hospital.
 
 struct Rect {
   int32_t x, y, width, height;
@@ -59,109 +63,321 @@ constexpr Rect kJunction{60, 50, 2, 2};
 constexpr Rect kLaneSouth{60, 52, 1, 20};
 constexpr Rect kLaneNorth{61, 52, 1, 20};
 
+// The colours a block is drawn with (eight palette entries each, below).
+enum Material : uint8_t {
+  Material_Bank,
+  Material_House,
+  Material_Police,
+  Material_Shop,
+  Material_Hospital,
+  Material_Restaurant,
+  Material_Wall,
+  Material_Count,
+};
+
 struct BuildingSpot {
   uint8_t subtype;
   int32_t x, y;            // position (cell corner)
-  int32_t width, height;   // footprint in cells, centred on the position
+  int32_t across, along;   // footprint in cells along x and along y, centred on the position
   int32_t entryX, entryY;  // where persons go in and out
   int32_t money;
+  int32_t storeys;  // wall height in cells (32 pixels on screen each)
+  Material material;
 };
 
-// The bank (building 0, subtype 1: open from half past eight to four) and a
-// house (building 1).
-constexpr BuildingSpot kBank{1, 40, 40, 4, 3, 40, 43, 50000};
-constexpr BuildingSpot kHouse{10, 28, 40, 3, 3, 28, 43, 0};
+// The bank (building 0, subtype 1: open from half past eight to four), a
+// house (building 1), a police station (2), a hardware shop that sells (3), a
+// hospital that heals (4) and a restaurant (5).
+constexpr BuildingSpot kBank{1, 40, 40, 3, 4, 40, 43, 50000, 3, Material_Bank};
+constexpr BuildingSpot kHouse{10, 28, 40, 3, 3, 28, 43, 0, 2, Material_House};
+constexpr BuildingSpot kPoliceStation{2, 28, 27, 4, 3, 28, 29, 0, 2, Material_Police};
+constexpr BuildingSpot kShop{5, 40, 27, 3, 3, 39, 29, 2000, 2, Material_Shop};
+constexpr BuildingSpot kHospital{22, 52, 27, 4, 3, 52, 29, 0, 4, Material_Hospital};
+constexpr BuildingSpot kRestaurant{7, 54, 40, 3, 3, 53, 43, 800, 2, Material_Restaurant};
+constexpr BuildingSpot kBuildings[] = {kBank, kHouse, kPoliceStation, kShop, kHospital, kRestaurant};
 constexpr int32_t kBankHandle = (6 << 10) | 0;  // object type 6, pool entry 0
 // A lock's definition word: its Globals lock in bits 0-10, then whether it is
 // active by day (bit 11) and by night (bit 12).
 constexpr uint16_t kLockByDay = 1u << 11, kLockByNight = 1u << 12;
 
-bool InFootprint(const BuildingSpot& b, int32_t x, int32_t y) {
-  // The footprint runs from position - size / 2 to position + size / 2, the
-  // ends cut to whole cells.
-  const int32_t x0 = b.x - (b.width + 1) / 2, y0 = b.y - (b.height + 1) / 2;
-  return x >= x0 && x < x0 + b.width && y >= y0 && y < y0 + b.height;
+// ---- the town's tiles ---------------------------------------------------------------------
+//
+// The view draws the level from tiles of one screen cell (32 x 16 pixels),
+// up to eight stacked on each place. Place (x, y, half) is the screen cell
+// whose top-left corner lies on the iso plane at X = 4096 + 32 (x - y - 1 +
+// half), Y = 16 (x + y); a world point (x, y, z) in cells shows at X = 4096 +
+// 32 (x - y), Y = 16 (x + y) - 32 z. Each pixel is drawn by following its line
+// of sight: from the ground point under it, (x + t, y + t, t) rises toward the
+// viewer, and the block the line leaves last is the one the pixel shows (its
+// roof, its lit east wall or its shaded south wall). Every place has the
+// ground on layer 0 (height 2, where lamps light it at night); where a block
+// covers it, the block follows on layer 1 at the height in climb steps (four
+// to a cell, counted from three steps below the place) where the line of
+// sight meets it, so that a person behind a building is drawn before the
+// building's tiles, and the view picks the building there.
+
+// Palette entries of the tiles.
+enum : uint8_t {
+  Ink_Sand = 8,  // four shades, 8 to 11
+  Ink_Slab = 16,
+  Ink_Joint,
+  Ink_Kerb,
+  Ink_Asphalt = 20,
+  Ink_AsphaltPatch,
+  Ink_Line,
+  Ink_StopLine,
+  Ink_Glass = 24,
+  Ink_GlassShaded,
+  Ink_Frame,
+  Ink_Door,
+  Ink_Awning,
+  Ink_Material = 64,  // eight entries per material, in the order below
+};
+enum MaterialInk : uint8_t { Mat_Roof, Mat_Rim, Mat_Lit, Mat_Shaded, Mat_LitEdge, Mat_ShadedEdge, Mat_Sign, Mat_Band };
+
+struct MaterialColours {
+  std::array<uint8_t, 3> roof, wall, sign;
+};
+constexpr MaterialColours kMaterials[Material_Count] = {
+    {{{150, 70, 56}}, {{214, 186, 136}}, {{232, 200, 64}}},   // bank: sandstone, a gold sign
+    {{{186, 96, 64}}, {{226, 214, 190}}, {{120, 80, 48}}},    // house: whitewash under terracotta
+    {{{92, 96, 110}}, {{128, 150, 186}}, {{240, 240, 250}}},  // police station: blue
+    {{{126, 104, 80}}, {{224, 188, 96}}, {{200, 56, 48}}},    // shop: yellow, a red awning
+    {{{176, 184, 184}}, {{236, 236, 232}}, {{210, 32, 32}}},  // hospital: white, a red cross
+    {{{112, 76, 60}}, {{212, 140, 108}}, {{60, 150, 70}}},    // restaurant: terracotta, green
+    {{{176, 140, 96}}, {{160, 118, 78}}, {{120, 84, 48}}},    // the low wall: adobe
+};
+
+struct Block {
+  float x0, y0, x1, y1, z;
+  Material material;
+  const BuildingSpot* building;  // null for the wall
+};
+
+std::vector<Block> TownBlocks() {
+  std::vector<Block> blocks;
+  for (const BuildingSpot& b : kBuildings) {
+    // The footprint runs from position - size / 2 to position + size / 2,
+    // the ends cut to whole cells.
+    const int32_t x0 = b.x - (b.across + 1) / 2, y0 = b.y - (b.along + 1) / 2;
+    blocks.push_back({float(x0), float(y0), float(x0 + b.across), float(y0 + b.along), float(b.storeys),
+                      b.material, &b});
+  }
+  blocks.push_back({float(kWall.x), float(kWall.y), float(kWall.x + kWall.width), float(kWall.y + kWall.height),
+                    0.75f, Material_Wall, nullptr});
+  return blocks;
 }
 
-// ---- tiles --------------------------------------------------------------------------------
-
-enum Tile : uint8_t { Tile_Sand = 1, Tile_Pavement, Tile_Road, Tile_Wall, Tile_Bank, Tile_House, Tile_Count };
-
-// Each tile is one colour with a darker edge line along its top and, for the
-// left half of a cell, its left side, so that every map cell shows as an
-// outlined 64 x 16 brick; a road has a white dash along its middle.
-constexpr std::array<std::array<uint8_t, 3>, Tile_Count> kTileColours = {{
-    {0, 0, 0},
-    {214, 184, 120},  // sand
-    {168, 168, 160},  // pavement
-    {72, 72, 80},     // road
-    {120, 84, 48},    // wall
-    {176, 48, 40},    // bank roof
-    {64, 104, 160},   // house roof
-}};
-
-Tile GroundTile(int32_t x, int32_t y) {
-  if (kRoad.mHas(x, y) || kJunction.mHas(x, y) || kLaneSouth.mHas(x, y) || kLaneNorth.mHas(x, y))
-    return Tile_Road;
-  if (kPavementNorth.mHas(x, y) || kPavementSouth.mHas(x, y)) return Tile_Pavement;
-  if (kWall.mHas(x, y)) return Tile_Wall;
-  return Tile_Sand;
+uint32_t Hash(int32_t a, int32_t b) {
+  uint32_t h = uint32_t(a) * 73856093u ^ uint32_t(b) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
 }
 
-Tile RoofTile(int32_t x, int32_t y) {
-  if (InFootprint(kBank, x, y)) return Tile_Bank;
-  if (InFootprint(kHouse, x, y)) return Tile_House;
-  return Tile(0);
+uint8_t GroundInk(float gx, float gy) {
+  const int32_t cx = int32_t(std::floor(gx)), cy = int32_t(std::floor(gy));
+  const float fx = gx - float(cx), fy = gy - float(cy);
+  // Grain repeats every four cells, so that the tiles of the ground repeat too.
+  const uint32_t grain = Hash(int32_t(std::floor(gx * 8)) & 31, int32_t(std::floor(gy * 8)) & 31) % 16;
+  const bool east = kRoad.mHas(cx, cy), lanes = kLaneSouth.mHas(cx, cy) || kLaneNorth.mHas(cx, cy);
+  if (east || lanes || kJunction.mHas(cx, cy)) {
+    // A dashed centre line on the road and on the lanes, stop lines where
+    // they enter the junction.
+    if (east && std::fabs(gy - 51.0f) < 0.05f && gx - std::floor(gx) < 0.5f) return Ink_Line;
+    if (lanes && std::fabs(gx - 61.0f) < 0.05f && fy < 0.5f) return Ink_Line;
+    if (east && cx == 59 && fx > 0.9f) return Ink_StopLine;
+    if (kLaneNorth.mHas(cx, cy) && cy == 52 && fy < 0.1f) return Ink_StopLine;
+    return grain < 2 ? Ink_AsphaltPatch : Ink_Asphalt;
+  }
+  if (kPavementNorth.mHas(cx, cy) || kPavementSouth.mHas(cx, cy)) {
+    if ((cy == kRoad.y - 1 && fy > 0.86f) || (cy == kRoad.y + kRoad.height && fy < 0.14f)) return Ink_Kerb;
+    return fx < 0.05f || fy < 0.05f ? Ink_Joint : Ink_Slab;
+  }
+  return uint8_t(Ink_Sand + (grain < 10 ? 0 : grain < 13 ? 1 : grain < 15 ? 2 : 3));
 }
 
-// Palette entries: tile t's colour at 2t, its edge at 2t + 1, the road's dash
-// at 254; the rest black.
-SpriteImage TileImage(uint8_t tile, int32_t half) {
-  SpriteImage image(32, 16, 2 * tile);
-  for (int x = 0; x < 32; ++x) image.at(x, 0) = 2 * tile + 1;
-  if (half == 0)
-    for (int y = 0; y < 16; ++y) image.at(0, y) = 2 * tile + 1;
-  if (tile == Tile_Road)
-    for (int x = 8; x < 24; ++x) image.at(x, 8) = 254;
-  return image;
+// What a line of sight from the ground point (gx, gy) shows of the blocks.
+struct BlockHit {
+  const Block* block = nullptr;
+  float t = 0;   // where it leaves the block: its height there, in cells
+  int face = 0;  // 0 the roof, 1 the east wall (x = x1), 2 the south wall (y = y1)
+};
+
+BlockHit TraceBlocks(float gx, float gy, const std::vector<Block>& blocks) {
+  BlockHit best;
+  for (const Block& b : blocks) {
+    const float enter = std::max({b.x0 - gx, b.y0 - gy, 0.0f});
+    const float tx = b.x1 - gx, ty = b.y1 - gy;
+    const float leave = std::min({tx, ty, b.z});
+    if (enter >= leave || (best.block && leave <= best.t)) continue;
+    best.block = &b;
+    best.t = leave;
+    best.face = leave == b.z ? 0 : tx <= ty ? 1 : 2;
+  }
+  return best;
 }
+
+uint8_t BlockInk(const BlockHit& hit, float gx, float gy) {
+  const Block& b = *hit.block;
+  const uint8_t m = uint8_t(Ink_Material + 8 * b.material);
+  const float px = gx + hit.t - b.x0, py = gy + hit.t - b.y0;  // on the block, from its north corner
+  const float width = b.x1 - b.x0, depth = b.y1 - b.y0;
+  if (hit.face == 0) {
+    constexpr float kRim = 0.12f;
+    if (px < kRim || py < kRim || px > width - kRim || py > depth - kRim) return m + Mat_Rim;
+    if (b.material == Material_Hospital) {
+      const float dx = std::fabs(px - width / 2), dy = std::fabs(py - depth / 2);
+      if ((dx < 0.25f && dy < 0.8f) || (dx < 0.8f && dy < 0.25f)) return m + Mat_Sign;
+    }
+    if (b.material == Material_Police && std::fabs(px - width / 2) < 0.6f && std::fabs(py - depth / 2) < 0.6f &&
+        (std::fabs(px - width / 2) > 0.45f || std::fabs(py - depth / 2) > 0.45f))
+      return m + Mat_Sign;  // the helicopter pad's ring
+    return m + Mat_Roof;
+  }
+  const bool lit = hit.face == 1;
+  const float u = lit ? py : px, length = lit ? depth : width, v = hit.t;
+  const uint8_t wall = m + (lit ? Mat_Lit : Mat_Shaded), edge = m + (lit ? Mat_LitEdge : Mat_ShadedEdge);
+  if (u < 0.05f || u > length - 0.05f || v > b.z - 0.06f) return edge;
+  if (!b.building) return v > b.z - 0.2f ? m + Mat_Rim : wall;
+  if (v - std::floor(v) < 0.05f && v > 0.5f) return m + Mat_Band;
+  const int32_t storey = int32_t(v), column = int32_t(u);
+  const float fu = u - float(column), fv = v - float(storey);
+  // The door, on the south wall at the entry.
+  if (!lit && storey == 0 && column == b.building->entryX - int32_t(b.x0)) {
+    if (fu > 0.3f && fu < 0.7f && fv < 0.7f) return Ink_Door;
+    if (fu > 0.25f && fu < 0.75f && fv < 0.75f) return Ink_Frame;
+    if (b.material == Material_Bank && fv > 0.8f && fv < 0.95f && fu > 0.1f && fu < 0.9f) return m + Mat_Sign;
+    return wall;
+  }
+  // A shop shows its goods through wide windows under an awning.
+  if (b.material == Material_Shop && storey == 0) {
+    if (fv > 0.78f && fv < 0.92f) return (int32_t(u * 6) & 1) ? m + Mat_Sign : Ink_Awning;
+    if (fu > 0.12f && fu < 0.88f && fv > 0.15f && fv < 0.72f) return lit ? Ink_Glass : Ink_GlassShaded;
+    return wall;
+  }
+  if (fu > 0.3f && fu < 0.7f && fv > 0.32f && fv < 0.76f) return lit ? Ink_Glass : Ink_GlassShaded;
+  if (fu > 0.26f && fu < 0.74f && fv > 0.28f && fv < 0.8f) return Ink_Frame;
+  return wall;
+}
+
+// Climbing one step up the line of sight from each of the eight step
+// states: the next state and the cell offsets.
+constexpr int8_t kClimb[8][4] = {{7, -1, 0, 1}, {6, 0, -1, 1}, {1, 0, 1, 0}, {0, 1, 0, 0},
+                                 {3, 0, 1, 0},  {2, 1, 0, 0},  {5, 0, 1, 0}, {4, 1, 0, 0}};
+
+// True when climbing height - 3 steps from place (x, y, half), for a view
+// standing on whole or on half cells, ends in the building's footprint:
+// where the view picks the building at that height.
+bool PicksBuilding(const Block& b, int32_t x, int32_t y, int32_t half, int32_t height) {
+  for (float fraction : {0.0f, 0.5f}) {
+    float px = float(x) + fraction, py = float(y) + fraction;
+    int32_t state = half;
+    for (int32_t step = 3; step < height; ++step) {
+      px += kClimb[state][1];
+      py += kClimb[state][2];
+      state = kClimb[state][0];
+    }
+    const float cx = std::floor(px), cy = std::floor(py);
+    if (cx < b.x0 || cx >= b.x1 || cy < b.y0 || cy >= b.y1) return false;
+  }
+  return true;
+}
+
+class TilePage {
+ public:
+  // The tile id of the picture (palette entries, 0 transparent), the same id
+  // for the same picture.
+  uint16_t mAdd(const std::vector<uint8_t>& pixels) {
+    auto [at, added] = mIds.try_emplace(pixels, uint16_t(mIds.size() + 1));
+    if (added) {
+      SpriteImage image(32, 16);
+      for (size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i]) image.pixels[i] = pixels[i];
+      const auto rows = EncodeSpriteFrame(image, 2, 1);
+      page.frames.push_back({32, 16, 2, uint32_t(page.data.size())});
+      page.data.insert(page.data.end(), rows.begin(), rows.end());
+      page.extras.push_back(int16_t(at->second));
+    }
+    return at->second;
+  }
+  size_t mCount() const { return mIds.size(); }
+  SpriteSetFileContent page;
+
+ private:
+  std::map<std::vector<uint8_t>, uint16_t> mIds;
+};
 
 bool WriteLevelTiles(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
-  // Tile id 2t + half is tile t's picture for the left (0) or right (1) half
-  // of a cell; vis2 record n names tile id n.
-  SpriteSetFileContent page;
-  page.pixelFormat = 1;
-  for (uint8_t tile = 1; tile < Tile_Count; ++tile)
-    for (int32_t half = 0; half < 2; ++half) {
-      const auto rows = EncodeSpriteFrame(TileImage(tile, half), 2, 1);
-      page.frames.push_back({32, 16, 2, uint32_t(page.data.size())});
-      page.data.insert(page.data.end(), rows.begin(), rows.end());
-      page.extras.push_back(int16_t(2 * tile + half));
-    }
-  const std::array<std::array<uint8_t, 3>, 256> palette = FirstLevelTilePalette();
-  page.palette.assign(palette.begin(), palette.end());
+  TilePage tiles;
+  tiles.page.pixelFormat = 1;
+  const std::vector<Block> blocks = TownBlocks();
 
   // vis0: the record of each place (cell, half, layer), 16 bits; vis1: its
-  // height in climb steps; vis2: the tile id of each record, 32 bits. Every
-  // cell has its ground on layer 0 (height 2, where lamps light it at
-  // night); a building's cells have its roof on layer 1, three steps up,
-  // which is where the view picks the building under the mouse.
+  // height in climb steps; vis2: the tile id of each record, 32 bits (record
+  // n names tile n).
   std::vector<uint8_t> vis0(262144 * 2), vis1(262144), vis2(20480 * 4);
+  std::vector<uint8_t> ground(512), building(512);
   for (int32_t y = 0; y < 128; ++y)
     for (int32_t x = 0; x < 128; ++x)
       for (int32_t half = 0; half < 2; ++half) {
-        const uint32_t place = ((uint32_t(y) * 128 + uint32_t(x)) * 2 + uint32_t(half)) * 8;
-        vis0[2 * place] = uint8_t(2 * GroundTile(x, y) + half);
-        vis1[place] = 2;
-        if (const Tile roof = RoofTile(x, y)) {
-          vis0[2 * (place + 1)] = uint8_t(2 * roof + half);
-          vis1[place + 1] = 3;
+        const float left = float(32 * (x - y - 1 + half)), top = float(16 * (x + y));
+        // Only the blocks whose picture reaches this screen cell are traced.
+        std::vector<Block> near;
+        for (const Block& b : blocks) {
+          const float bl = 32 * (b.x0 - b.y1), br = 32 * (b.x1 - b.y0);
+          const float bt = 16 * (b.x0 + b.y0) - 32 * b.z, bb = 16 * (b.x1 + b.y1);
+          if (left + 32 > bl && left < br && top + 16 > bt && top < bb) near.push_back(b);
         }
+        float lowest = 1e9f;
+        const Block* front = nullptr;
+        bool covered = false;
+        for (int32_t py = 0; py < 16; ++py)
+          for (int32_t px = 0; px < 32; ++px) {
+            const float sx = left + float(px) + 0.5f, sy = top + float(py) + 0.5f;
+            const float gx = (sy + sx / 2) / 32, gy = (sy - sx / 2) / 32;
+            const size_t at = size_t(py) * 32 + size_t(px);
+            ground[at] = GroundInk(gx, gy);
+            const BlockHit hit = TraceBlocks(gx, gy, near);
+            building[at] = hit.block ? BlockInk(hit, gx, gy) : 0;
+            if (hit.block) {
+              covered = true;
+              if (hit.t < lowest) lowest = hit.t, front = hit.block;
+            }
+          }
+        const uint32_t place = ((uint32_t(y) * 128 + uint32_t(x)) * 2 + uint32_t(half)) * 8;
+        const uint16_t groundTile = tiles.mAdd(ground);
+        vis0[2 * place] = uint8_t(groundTile);
+        vis0[2 * place + 1] = uint8_t(groundTile >> 8);
+        vis1[place] = 2;
+        if (!covered) continue;
+        // The ground position of a place lies three climb steps below it. The
+        // climbs zigzag about the line of sight: of the heights up to a cell
+        // from there, the nearest whose climb ends in the building is taken.
+        const int32_t seen = 3 + int32_t(4 * lowest);
+        int32_t height = seen;
+        for (int32_t d = 1; front->building && d <= 4 && !PicksBuilding(*front, x, y, half, height); ++d) {
+          if (PicksBuilding(*front, x, y, half, seen + d))
+            height = seen + d;
+          else if (seen - d >= 3)
+            height = seen - d;
+        }
+        if (front->building && !PicksBuilding(*front, x, y, half, height)) height = seen;
+        const uint16_t tile = tiles.mAdd(building);
+        vis0[2 * (place + 1)] = uint8_t(tile);
+        vis0[2 * (place + 1) + 1] = uint8_t(tile >> 8);
+        vis1[place + 1] = uint8_t(height);
       }
-  for (uint32_t id = 2; id < 2 * Tile_Count; ++id) vis2[4 * id] = uint8_t(id);
-  bool ok = XTestWriteFile((folder / "Iso0.bin").string(), XTestSpriteSetFile(page));
+  if (tiles.mCount() >= 20480) return false;
+  for (uint32_t id = 1; id <= tiles.mCount(); ++id) {
+    vis2[4 * id] = uint8_t(id);
+    vis2[4 * id + 1] = uint8_t(id >> 8);
+  }
+  const std::array<std::array<uint8_t, 3>, 256> palette = FirstLevelTilePalette();
+  tiles.page.palette.assign(palette.begin(), palette.end());
+  bool ok = XTestWriteFile((folder / "Iso0.bin").string(), XTestSpriteSetFile(tiles.page));
   ok &= XTestWriteFile((folder / "vis0.bin").string(), vis0);
   ok &= XTestWriteFile((folder / "vis1.bin").string(), vis1);
   ok &= XTestWriteFile((folder / "vis2.bin").string(), vis2);
@@ -256,7 +472,8 @@ void AddBuilding(LevelBuilder& level, int32_t pool, const BuildingSpot& spot, in
                  std::optional<int32_t> script) {
   LevelObjectSpec& building =
       level.mObject(6, spot.subtype).mPoolIndex(pool).mPosition(spot.x << 16, spot.y << 16, 0);
-  building.size = {{spot.width << 16, spot.height << 16, 2 << 16}};
+  // A building's size gives its extent along y first, then along x.
+  building.size = {{spot.along << 16, spot.across << 16, spot.storeys << 16}};
   building.script = script;
   building.mKind([spot, firstLock](ChunkBuilder& b) {
     b.mBegin(2101).mS32(spot.entryX << 16).mS32(spot.entryY << 16).mEnd();
@@ -277,10 +494,15 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
 
   // Scripts: 0 the bank posts the job at the start; 1 and 2 the guards walk
   // their rounds north of the bank; 3 a passer-by strolls until eleven at
-  // night; 4 a car drives east along the road and south at the junction.
-  enum { Script_Bank, Script_GuardWest, Script_GuardEast, Script_Stroll, Script_Drive };
+  // night; 4 a car drives east along the road and south at the junction; 5 a
+  // police officer walks the beat between the police station and the shop.
+  enum { Script_Bank, Script_GuardWest, Script_GuardEast, Script_Stroll, Script_Drive, Script_Beat };
   AddBuilding(level, 0, kBank, 0, Script_Bank);
   AddBuilding(level, 1, kHouse, -1, std::nullopt);
+  AddBuilding(level, 2, kPoliceStation, -1, std::nullopt);
+  AddBuilding(level, 3, kShop, -1, std::nullopt);
+  AddBuilding(level, 4, kHospital, -1, std::nullopt);
+  AddBuilding(level, 5, kRestaurant, -1, std::nullopt);
   // A parked car on the sand east of the bank, a crowbar in it; a car on the
   // road that drives off.
   level.mObject(1, 1).mPoolIndex(0).mPosition(48 << 16, 44 << 16, 0).mFacing(2);
@@ -301,6 +523,30 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   }
   level.mObject(9, 0).mPoolIndex(0).mPosition(37 << 16, 35 << 16, 0).mFacing(2).script = Script_GuardWest;
   level.mObject(9, 1).mPoolIndex(1).mPosition(45 << 16, 36 << 16, 0).mFacing(4).script = Script_GuardEast;
+  // The west guard's dog waits at its post, a cell south of it: the level
+  // file cannot make a guard a dog handler (only a script's spawn may, by
+  // chance), so the dog has no one to follow.
+  level.mObject(13, 1).mPoolIndex(0).mPosition(37 << 16, 36 << 16, 0).mFacing(2);
+  // The police: an officer on the beat, who answers the bank's alarm, and
+  // one inside the station, who comes out to a disturbance nearby; the
+  // patrol car parked beside the station.
+  level.mObject(7, 1).mPoolIndex(0).mPosition(30 << 16, 31 << 16, 0).mFacing(2).script = Script_Beat;
+  level.mObject(7, 2).mPoolIndex(1).mContainer((6 << 10) | 2);
+  level.mObject(1, 21).mPoolIndex(2).mPosition(32 << 16, 26 << 16, 0).mFacing(4);
+  // A biker who is up to no good strolls about the west of the town.
+  level.mObject(16, 2).mPoolIndex(0).mPosition(24 << 16, 30 << 16, 0).mFacing(2).script = Script_Stroll;
+  // A police scanner lying on the sand by the crew's start: whoever picks it
+  // up can listen in, and the mini map then shows the police and guards.
+  level.mObject(5, 6).mPoolIndex(1).mPosition(34 << 16, 46 << 16, 0);
+  // Palm trees on the sand.
+  constexpr std::array<std::array<int32_t, 2>, 5> kPalms = {{{23, 44}, {34, 22}, {46, 23}, {57, 46}, {23, 28}}};
+  for (size_t i = 0; i < kPalms.size(); ++i)
+    level.mObject(12, 100).mPoolIndex(int32_t(2 + i)).mPosition(kPalms[i][0] << 16, kPalms[i][1] << 16, 0);
+  // A wooden gate in the low wall, which the crowbar works.
+  level.mObject(10, 21).mPoolIndex(0).mPosition(60 << 16, 34 << 16, 0).mKind([](ChunkBuilder& b) {
+    b.mBegin(2201).mU8(0).mEnd();
+    b.mEmpty(2999);
+  });
 
   LevelMapSpec& map = level.map.emplace();
   auto add = [&](uint8_t type, uint8_t subtype, const Rect& r, uint8_t exits = 0, uint8_t lane = 0,
@@ -332,6 +578,7 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   map.scripts.push_back(Script("Guard east", {1, 2, 1, 2, 4}, {45, 36, 2, 45, 32, 2, 0}));
   map.scripts.push_back(Script("Stroll", {9}, {23, 0}));
   map.scripts.push_back(Script("Drive", {30}, {60, 70}));
+  map.scripts.push_back(Script("Beat", {1, 2, 1, 2, 4}, {30, 31, 2, 36, 31, 2, 0}));
   map.fail = {0};
   map.optional = {1, 2};
   map.goalCount = 1;
@@ -430,12 +677,36 @@ constexpr const char* kLevelDefault =
 
 std::array<std::array<uint8_t, 3>, 256> FirstLevelTilePalette() {
   std::array<std::array<uint8_t, 3>, 256> palette{};
-  for (uint8_t tile = 1; tile < Tile_Count; ++tile) {
-    const auto& c = kTileColours[tile];
-    palette[2 * tile] = c;
-    palette[2 * tile + 1] = {uint8_t(c[0] * 3 / 5), uint8_t(c[1] * 3 / 5), uint8_t(c[2] * 3 / 5)};
+  auto scaled = [](const std::array<uint8_t, 3>& c, int percent) {
+    return std::array<uint8_t, 3>{uint8_t(c[0] * percent / 100), uint8_t(c[1] * percent / 100),
+                                  uint8_t(c[2] * percent / 100)};
+  };
+  const std::array<uint8_t, 3> sand{214, 184, 120};
+  for (int i = 0; i < 4; ++i) palette[size_t(Ink_Sand + i)] = scaled(sand, 100 - 5 * i + (i == 3 ? 12 : 0));
+  palette[Ink_Slab] = {176, 172, 164};
+  palette[Ink_Joint] = {132, 128, 122};
+  palette[Ink_Kerb] = {206, 204, 198};
+  palette[Ink_Asphalt] = {70, 70, 78};
+  palette[Ink_AsphaltPatch] = {58, 58, 64};
+  palette[Ink_Line] = {240, 240, 232};
+  palette[Ink_StopLine] = {236, 236, 236};
+  palette[Ink_Glass] = {124, 176, 214};
+  palette[Ink_GlassShaded] = {64, 96, 128};
+  palette[Ink_Frame] = {60, 52, 44};
+  palette[Ink_Door] = {96, 60, 32};
+  palette[Ink_Awning] = {244, 236, 220};
+  for (int m = 0; m < Material_Count; ++m) {
+    const MaterialColours& c = kMaterials[m];
+    const size_t at = size_t(Ink_Material + 8 * m);
+    palette[at + Mat_Roof] = c.roof;
+    palette[at + Mat_Rim] = scaled(c.roof, 72);
+    palette[at + Mat_Lit] = c.wall;
+    palette[at + Mat_Shaded] = scaled(c.wall, 64);
+    palette[at + Mat_LitEdge] = scaled(c.wall, 60);
+    palette[at + Mat_ShadedEdge] = scaled(c.wall, 40);
+    palette[at + Mat_Sign] = c.sign;
+    palette[at + Mat_Band] = scaled(c.wall, 84);
   }
-  palette[254] = {240, 240, 232};
   return palette;
 }
 
@@ -461,6 +732,7 @@ bool WriteLevelDataContent(const std::string& folder, LevelStartTime start, int3
   ok &= fs::exists(desert / "1_Desert.lvl");
   ok &= WriteLevelTiles(desert / "1_Desert");
   ok &= XTestWriteMesh(folder, "bmw", CarMesh(), "black", CarTexture({24, 24, 32}));
+  ok &= XTestWriteMesh(folder, "saloon", CarMesh(), "police", CarTexture({232, 232, 240}));
   return ok;
 }
 

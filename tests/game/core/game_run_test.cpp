@@ -66,8 +66,8 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   // Escape ended it as failed, one picture a tick.
   EXPECT_GE(game.view->miPicturesDrawn, 100);
   EXPECT_GT(game.backend.mDisplay.mFrameCount(), 150u + 20u);
-  // The level was seen through the main view: its ground tiles (each in its
-  // colour with an edge line) cover the view above the control panel, but for
+  // The level was seen through the main view: its ground tiles (the sand in
+  // its grain of shades) cover the view above the control panel, but for
   // the mouse pointer in the middle of the screen and the people and things
   // standing on them.
   ASSERT_EQ(inGame.width, 800u);
@@ -77,7 +77,7 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
       if (x < 380 || x > 440 || y < 280 || y > 340) colours.insert(inGame.mPixel(x, y));
   EXPECT_EQ(colours.count(0u), 0u);
   EXPECT_EQ(colours.count(Packed(inGame, 214, 184, 120)), 1u);  // sand
-  EXPECT_EQ(colours.count(Packed(inGame, 128, 110, 72)), 1u);   // its edge line
+  EXPECT_EQ(colours.count(Packed(inGame, 203, 174, 114)), 1u);  // its grain
   // The last presented frame is the debriefing screen on its background's
   // three bands (dimmed to 45 %), the navigation buttons along the bottom.
   const XPresentedFrame last = game.backend.mDisplay.mLastFrame();

@@ -30,7 +30,7 @@ endif()
 if(trace MATCHES "the sheet does not load|the image is not shown|the palette is not loaded|XDSPLoadSpriteSet: cannot open|sprite set refused|could not be copied into its surface|(bmp|pal)\" did not load")
   message(FATAL_ERROR "a picture of the interface did not load:\n${trace}")
 endif()
-if(NOT trace MATCHES "Map: 8 pieces, 5 scripts, 4 events, 2 start positions, fail list 1, required 0, optional 2")
+if(NOT trace MATCHES "Map: 8 pieces, 6 scripts, 4 events, 2 start positions, fail list 1, required 0, optional 2")
   message(FATAL_ERROR "the level's map was not loaded:\n${trace}")
 endif()
 # Level start builds the road network: the junction and its three lanes.
@@ -85,8 +85,8 @@ if(NOT debriefBand STREQUAL "b8d4d8")
   message(FATAL_ERROR "the debriefing is not on the screen: ${debriefBand}")
 endif()
 # While the level runs the main view shows its ground tiles: down 16 rows of
-# screen column 100 (one tile's height) both a tile's colour and its darker
-# edge line, none of them black. Rows of the 24-bit picture run bottom up from
+# screen column 100 (one tile's height) the sand's grain in more than one
+# shade, none of them black. Rows of the 24-bit picture run bottom up from
 # byte 54, 2400 bytes each.
 set(tileColours "")
 foreach(y RANGE 96 111)
@@ -99,7 +99,7 @@ foreach(y RANGE 96 111)
 endforeach()
 list(REMOVE_DUPLICATES tileColours)
 list(LENGTH tileColours tileColourCount)
-if(NOT tileColourCount EQUAL 2)
+if(tileColourCount LESS 2)
   message(FATAL_ERROR "the running level's tiles are not on the screen: ${tileColours}")
 endif()
 # The in-game interface draws the control panel along the screen's bottom:

@@ -15,9 +15,14 @@
 #include "game/data/global_data.h"
 #include "game/objects/building.h"
 #include "game/objects/decor.h"
+#include "game/render/cell_grid.h"
+#include "game/render/level_block_graphics.h"
+#include "game/render/level_block_view.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
+#include "support/screen_scope.h"
 #include "support/temp_dir.h"
+#include "zadu/surface.h"
 
 using namespace zarbo;
 
@@ -108,6 +113,98 @@ TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   EXPECT_EQ(junction->leavingMask, MapDirection_South);
   EXPECT_EQ(junction->phaseCount, 4);
   EXPECT_EQ(map.miEntryLaneCount, 2);
+}
+
+// The town stands up: its buildings and people load, and the level's block
+// graphics draw the buildings as walls and roofs that hide a person behind
+// them, stand behind a person in front of them and pick the building they
+// show.
+TEST_F(LevelDataContent, TheTownStandsUp) {
+  ScreenScope screen;
+  auto data = std::make_unique<GlobalData>();
+  ASSERT_EQ(data->mLoad(), 1);
+  WorldLevelReaders readers(scope.objects(), scope.map(), data.get());
+  ASSERT_EQ(LevelFileLoad(GetLevelRecord(0)->levelFile, nullptr, GetLevelRecord(0)->alphaPage, readers), 1);
+  ObjectManager& objects = scope.objects();
+  auto placed = [&](int32_t type, int32_t index) {
+    Object* object = objects.mGetObject(type, index);
+    return object && !objects.mGetPool(type)->mIsFree(object) ? object : nullptr;
+  };
+  // Bank, house, police station, hardware shop (sells), hospital (heals),
+  // restaurant.
+  const int32_t buildings[] = {1, 10, 2, 5, 22, 7};
+  for (int32_t i = 0; i < 6; ++i) {
+    ASSERT_NE(placed(ObjectTypeBuilding, i), nullptr) << i;
+    EXPECT_EQ(placed(ObjectTypeBuilding, i)->subtype, buildings[i]) << i;
+  }
+  EXPECT_TRUE(placed(ObjectTypeBuilding, 3)->mIsShop());
+  EXPECT_TRUE(placed(ObjectTypeBuilding, 4)->mIsHospital());
+  // The officer inside the station, the one on the beat, the dog, the biker,
+  // the gate, the patrol car and the police scanner on the sand.
+  EXPECT_EQ(placed(ObjectTypeLaw, 1)->container, placed(ObjectTypeBuilding, 2));
+  EXPECT_TRUE(placed(ObjectTypeLaw, 0)->script.mHasScript());
+  for (int32_t type : {ObjectTypeDog, ObjectTypeCriminal, ObjectTypeGate}) EXPECT_NE(placed(type, 0), nullptr) << type;
+  EXPECT_EQ(placed(ObjectTypeCar, 2)->subtype, 21);
+  Object* scanner = placed(ObjectTypeEquipment, 1);
+  ASSERT_NE(scanner, nullptr);
+  EXPECT_EQ(scanner->subtype, 6);
+  EXPECT_EQ(scanner->container, nullptr);
+  EXPECT_TRUE(dialogs.mShown().empty());
+  scope.map().mBuild();
+
+  // A view whose top-left screen cell is place (25, 35, 1): world point
+  // (x, y) shows at (32 (x - y) + 320, 16 (x + y) - 960) in it.
+  constexpr int32_t C = 0x10000, kColumns = 24, kRows = 30;
+  CellGrid grid;
+  ASSERT_EQ(grid.mAllocate(kColumns * 32, kRows * 16), 1);
+  CellGridOrigin origin;
+  origin.ground.point = FixedVector3(XFixed(24 * C), XFixed(33 * C), XFixed(0));
+  origin.ground.state = 6;
+  origin.climbed.point = FixedVector3(XFixed(25 * C), XFixed(35 * C), XFixed(0));
+  origin.climbed.state = 1;
+  grid.mRebuildAll(origin);
+  XDSPSurface* root = XDSPCreateSurface(kColumns * 32, kRows * 16, 16, XDSPCreate_PlainMemory);
+  XDSPSurface* ring = XDSPCreateView(root, 0, 0, 0, 0, XDSPView_Ring);
+  ASSERT_NE(ring, nullptr);
+  LevelBlockView view;
+  view.mpGrid = &grid;
+  view.mpView = ring;
+  Object* bank = placed(ObjectTypeBuilding, 0);
+  struct Pick {
+    const char* what;
+    int32_t x, y;
+  } picks[] = {{"the roof", 304, 216}, {"the south wall above the door", 272, 312}, {"the east wall", 352, 288}};
+  for (const Pick& p : picks) {
+    const BlockPick pick = view.mPickAtMouse(scope.map(), p.x, p.y);
+    EXPECT_EQ(static_cast<Object*>(pick.building), bank) << p.what;
+    EXPECT_GT(pick.climbs, 2) << p.what;
+  }
+  EXPECT_EQ(view.mPickAtMouse(scope.map(), 40, 330).building, nullptr);  // the sand by the crew's start
+
+  // A person's box of cells, its feet in the bottom row: behind the bank
+  // (37.5, 35.5) only the ground is drawn before it, so the bank's roof goes
+  // over it; at the foot of its south wall (40.5, 42.5) the wall is drawn
+  // first and the person over it.
+  struct Stand {
+    const char* where;
+    int32_t column, top, bottom;
+    int32_t layersFirst;
+  } stands[] = {{"behind the bank", 12, 11, 13, 1}, {"in front of the bank", 8, 21, 23, 2}};
+  for (const Stand& s : stands) {
+    grid.mResetAll();
+    view.mDrawBlocksUnder(s.column - 1, s.top, s.column, s.bottom, 0, 0);
+    int32_t walls = 0;
+    for (int32_t row = s.top; row <= s.bottom; ++row) {
+      const CellRecord& cell = *grid.mCellAt(s.column, row);
+      if (LevelBlockGraphics::mGetHeights(cell.visBase)[1] == 0) continue;
+      ++walls;
+      EXPECT_EQ(cell.nextLayer, s.layersFirst) << s.where << " row " << row;
+    }
+    EXPECT_GE(walls, 2) << s.where;
+  }
+  XDSPDestroySurface(ring);
+  XDSPDestroySurface(root);
+  LevelBlockGraphics::mFree();
 }
 
 // Every text file holds its texts in English and German, numbered and grouped
