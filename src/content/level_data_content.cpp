@@ -510,6 +510,8 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   level.mObject(1, 1).mPoolIndex(1).mPosition(22 << 16, 50 << 16, 0).mFacing(2).script = Script_Drive;
   level.mObject(4, 1).mPoolIndex(0).mPosition(46 << 16, 46 << 16, 0).mFacing(6).script = Script_Stroll;
   level.mObject(4, 2).mPoolIndex(1).mPosition(24 << 16, 46 << 16, 0).mFacing(2).script = Script_Stroll;
+  // A television crew filming the town's main street.
+  level.mObject(4, 24).mPoolIndex(2).mPosition(30 << 16, 47 << 16, 0).mFacing(2).script = Script_Stroll;
   // Two street lamps on the pavement north of the road, lit at night: light
   // pools of the large kind 1.
   for (int32_t lamp = 0; lamp < 2; ++lamp) {
