@@ -1,7 +1,9 @@
 // 8-bit frames onto 8-bit surfaces against SDL2's SDL_BlitSurface of the same
 // 8-bit source onto an 8-bit surface (with SDL_SetColorKey for the keyed
-// case), and memcpy of the destination bytes. Each peer is checked once to
-// draw what ours drew.
+// case). Each peer is checked once to draw what ours drew. The limit is one
+// memcpy of the destination bytes from a packed source: row by row for the
+// person, and for the whole picture (whose rows are contiguous on the
+// 800-wide screen) the block in one call, the least any copy can do.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -147,7 +149,11 @@ void RunSdl(benchmark::State& state, const Case& c) {
 void RunMemcpy(benchmark::State& state, int w, int h) {
   std::vector<uint8_t> src(size_t(w) * h, 9), dst(size_t(kScreenW) * kScreenH);
   for (auto _ : state) {
-    for (int y = 0; y < h; ++y) std::memcpy(&dst[size_t(y) * kScreenW], &src[size_t(y) * w], size_t(w));
+    if (w == kScreenW) {
+      std::memcpy(dst.data(), src.data(), src.size());
+    } else {
+      for (int y = 0; y < h; ++y) std::memcpy(&dst[size_t(y) * kScreenW], &src[size_t(y) * w], size_t(w));
+    }
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
   }
