@@ -290,9 +290,18 @@ std::unique_ptr<const Converted> Convert(const XDSPSpriteFrame* frame, const uin
   return converted;
 }
 
-bool Serves(const XDSPBlitChoice& choice) {
-  return choice.table == XDSPBlitTable8On16 &&
-         (choice.block == 0 || choice.block == 1 || choice.block == 13 || choice.block == 17);
+// The blends of one level over the draw: translucency (block 4), its even
+// mix (block 5) and palette bank translucency (block 16).
+bool Blends(int block) {
+  return block == 4 || block == 5 || block == 16;
+}
+
+// Copies and keys of every encoding; blends of raw and literal-run frames
+// (a colour run's blend already looks its colour up once per run).
+bool Serves(const XDSPBlitChoice& choice, int16_t encoding) {
+  if (choice.table != XDSPBlitTable8On16) return false;
+  if (Blends(choice.block)) return encoding == XDSPFrame_Raw || encoding == XDSPFrame_Runs;
+  return choice.block == 0 || choice.block == 1 || choice.block == 13 || choice.block == 17;
 }
 
 }  // namespace
@@ -300,14 +309,14 @@ bool Serves(const XDSPBlitChoice& choice) {
 bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
                                int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
                                uint32_t clip) {
-  if (!Serves(choice) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
+  if (!Serves(choice, frame->type) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
       int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels || params.lookup == nullptr ||
       params.activePalette == nullptr) {
     return false;
   }
   // The table the operation reads (its bank for the bank operations; the
   // entry has checked that 256 values lie there) and the key it leaves out.
-  const bool bank = choice.block == 13 || choice.block == 17;
+  const bool bank = choice.block == 13 || choice.block == 16 || choice.block == 17;
   const uint16_t* table =
       bank ? params.lookup + int32_t(params.bank) * params.activePalette->entries : params.lookup;
   const int32_t keyIndex = (choice.block == 1 || choice.block == 17) ? int32_t(params.key & 0xff) : -1;
@@ -349,6 +358,18 @@ bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFra
   view.type = converted->encoding;
   view.data = const_cast<uint8_t*>(converted->rows.data());
   const uint32_t flags = mirrored ? choice.flags & ~BlitFlag_FlipX : choice.flags;
+  if (Blends(choice.block)) {
+    // The converted rows hold the colours the blend reads: the same blend of
+    // frames stored in the screen's format draws them (block 16's bank is in
+    // the colours already).
+    static const XDSPBlitTables& tables = XDSPGetBlitTables();
+    const int block = choice.block == 5 ? 5 : 4;
+    const XDSPBlitRoutine routine =
+        tables.blocks[XDSPBlitTable16][block].slots[(flags >> 24) & 3][converted->encoding].routine;
+    if (routine == nullptr) return false;
+    routine(target, &view, x, y, flags, &params, clip);
+    return true;
+  }
   if (clip == 0 && (flags & BlitFlag_FlipX) == 0 && converted->encoding != XDSPFrame_ColourRuns) {
     DrawUnclipped(target, view, x, y, (flags & BlitFlag_FlipY) != 0);
     return true;
