@@ -3,9 +3,11 @@
 // bank with translucency (a colour of the chosen bank).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,6 +39,29 @@ struct LevelParts {
     }
   }
 };
+
+#if defined(__SSE2__)
+// The halving steps of eight 16-bit lanes for a level known when compiled:
+// step k (0 to 4) of pixels is added to sum where bit 4 - k of Bits is set,
+// and the steps stop after the last one added. Each lane gives what
+// XDSPWeightedHalves16 gives for its pixel with bits Bits.
+template <uint32_t Bits, int K = 0>
+[[gnu::always_inline]] inline __m128i StepsOf(__m128i pixels, __m128i laneMask, __m128i sum) {
+  if constexpr (K == 5 || (Bits & ((32u >> K) - 1u)) == 0) {
+    return sum;
+  } else {
+    const __m128i h = _mm_and_si128(_mm_srli_epi16(pixels, 1), laneMask);
+    if constexpr (((Bits >> (4 - K)) & 1u) != 0) sum = _mm_add_epi16(sum, h);
+    return StepsOf<Bits, K + 1>(_mm_sub_epi16(pixels, h), laneMask, sum);
+  }
+}
+
+// The blend of eight source pixels over eight destination pixels at level L.
+template <uint32_t L>
+[[gnu::always_inline]] inline __m128i BlendOf8(__m128i s, __m128i d, __m128i laneMask) {
+  return StepsOf<L ^ 31u>(d, laneMask, StepsOf<L>(s, laneMask, _mm_setzero_si128()));
+}
+#endif
 
 // Raw and literal pixels: stored when the level is exactly 31, blended at the
 // level's five low bits otherwise (one-byte sources through the colour table,
@@ -187,8 +212,34 @@ struct LevelBlend {
     }
   }
 
+  // A span of at least eight pixels at level L: eight at a time with the
+  // steps the level takes and no others, the rest as in mVector.
+  template <uint32_t L, bool FlipX>
+  static void LongSpan(const LevelBlend& self, D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
+    const __m128i laneMask = self.selects.laneMask;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m128i s = self.template mSource8<FlipX>(src, i);
+      __m128i* at = reinterpret_cast<__m128i*>(FlipX ? dst - i - 7 : dst + i);
+      _mm_storeu_si128(at, BlendOf8<L>(s, _mm_loadu_si128(at), laneMask));
+    }
+    if (i < n) self.template mVector<FlipX>(FlipX ? dst - i : dst + i, src + i * S, n - i);
+  }
+
+  static constexpr int32_t kLongSpan = 16;
+  using LongSpanFn = void (*)(const LevelBlend&, D*, const uint8_t*, int32_t);
+  template <bool FlipX, uint32_t... L>
+  static constexpr std::array<LongSpanFn, 32> LongSpans(std::integer_sequence<uint32_t, L...>) {
+    return {&LongSpan<L, FlipX>...};
+  }
+  static constexpr std::array<LongSpanFn, 32> kLongSpans[2] = {
+      LongSpans<false>(std::make_integer_sequence<uint32_t, 32>()),
+      LongSpans<true>(std::make_integer_sequence<uint32_t, 32>())};
+
   template <bool FlipX>
   void mVector(D* __restrict dst, const uint8_t* __restrict src, int32_t n) const {
+    // Long spans take the routine made for the level (one call per span).
+    if (n >= kLongSpan) return kLongSpans[FlipX][level](*this, dst, src, n);
     const __m128i laneMask = selects.laneMask;
     const auto& front = selects.front;
     const auto& rear = selects.rear;
