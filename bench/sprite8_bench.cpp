@@ -170,10 +170,8 @@ BENCHMARK(BM_Screen8_Sdl8Copy);
 
 ZARBO_COMPARE("8-on-8 person 32x64 copy (runs) / SDL 8-bit keyed", "BM_Person8_Copy", "BM_Person8_Sdl8Key",
               "");
-ZARBO_COMPARE("8-on-8 person 32x64 key (raw) / SDL 8-bit keyed", "BM_Person8_Key", "BM_Person8_Sdl8Key",
-              "");
-ZARBO_COMPARE("8-on-8 screen 800x496 raw / SDL 8-bit", "BM_Screen8_Copy", "BM_Screen8_Sdl8Copy",
-              "");
+ZARBO_COMPARE("8-on-8 person 32x64 key (raw) / SDL 8-bit keyed", "BM_Person8_Key", "BM_Person8_Sdl8Key", "");
+ZARBO_COMPARE("8-on-8 screen 800x496 raw / SDL 8-bit", "BM_Screen8_Copy", "BM_Screen8_Sdl8Copy", "");
 
 }  // namespace
 }  // namespace zarbo

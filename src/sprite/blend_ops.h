@@ -314,6 +314,14 @@ struct LevelBlend {
     const uint32_t back = level ^ 31u;
     int32_t i = 0;
     if constexpr (sizeof(D) == 2) {
+#if defined(__SSE2__)
+      // The source's part once, the destination's steps eight lanes at a time.
+      const __m128i front8 = _mm_set1_epi16(int16_t(front));
+      for (; i + 8 <= n; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(left + i);
+        _mm_storeu_si128(at, Halves8(_mm_loadu_si128(at), selects.rear, selects.laneMask, front8));
+      }
+#endif
       const uint64_t quad = XDSPQuadMask(mask);
       const uint64_t front4 = uint64_t(front) * 0x0001000100010001ull;
       for (; i + 4 <= n; i += 4) {

@@ -102,7 +102,8 @@ void DrawUnclipped(const XDSPBlitTarget& target, const XDSPSpriteFrame& frame, i
     // chain of length loads between them.
     const size_t bytes = size_t(w) * 2;
 #if defined(ZARBO_ROWS_WIDE)
-    if (bytes >= 32 && bytes <= 512 && kRowsWide) return CopyRowsWide(line, step, row + 2, bytes + 2, bytes, h);
+    if (bytes >= 32 && bytes <= 512 && kRowsWide)
+      return CopyRowsWide(line, step, row + 2, bytes + 2, bytes, h);
 #endif
     for (int32_t j = 0; j < h; ++j, line += step, row += bytes + 2) CopyBytes(line, row + 2, bytes);
     return;

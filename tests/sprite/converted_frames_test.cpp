@@ -155,7 +155,8 @@ TEST_F(ConvertedFramesTest, BlendsConvertRawAndLiteralFramesOnly) {
     XDSPBlitParams params{};
     params.level = int16_t(c.level);
     params.bank = 2;
-    ASSERT_EQ(DrawCached(target.mTargetRecord(), kViews[0], set.mFrame(c.frame), 3, 4, c.operation, params), 0);
+    ASSERT_EQ(DrawCached(target.mTargetRecord(), kViews[0], set.mFrame(c.frame), 3, 4, c.operation, params),
+              0);
     EXPECT_EQ(XDSPConvertedFrameCount() - before, c.added) << "frame " << c.frame << " level " << c.level;
   }
 }
