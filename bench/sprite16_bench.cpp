@@ -12,11 +12,16 @@
 //
 // Translucency at level 21 and the half blend (level 15) against the same
 // keyed RLE source with SDL_SetSurfaceAlphaMod (173 = 21/31 of 255, and
-// 128). These compare speed only (SDL's blend rounds otherwise): the peer's
-// first blit must succeed and change the screen.
+// 128). SDL's blend rounds otherwise than ours, so these peers may differ
+// from our pixels by at most a stated number of steps of one 5-6-5 channel:
+// 3 at alpha 173 (SDL weighs the source by 21/32 and the destination by
+// 11/32 where ours drops the destination's last 32nd), 1 at alpha 128 (SDL
+// rounds the even mix once, ours rounds each half down). The peer's first
+// blit is checked against that, and must change the screen.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -171,10 +176,27 @@ void RunOurs(benchmark::State& state, const Case& c) {
   state.SetItemsProcessed(int64_t(state.iterations()) * c.count * c.image.width * c.image.height);
 }
 
+// Largest difference of one 5-6-5 channel between our screen and SDL's, in
+// steps of that channel.
+int MaxChannelDifference(const std::vector<uint16_t>& ours, const SDL_Surface* sdl) {
+  int worst = 0;
+  for (int y = 0; y < kScreenH; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(sdl->pixels) + y * sdl->pitch);
+    for (int x = 0; x < kScreenW; ++x) {
+      const uint16_t p = ours[size_t(y) * kScreenW + x], q = row[x];
+      const int dr = std::abs((p >> 11) - (q >> 11)), dg = std::abs(((p >> 5) & 63) - ((q >> 5) & 63)),
+                db = std::abs((p & 31) - (q & 31));
+      worst = std::max({worst, dr, dg, db});
+    }
+  }
+  return worst;
+}
+
 // The SDL peer: the case's pixels in an RGB565 surface keyed on kKey (with or
-// without RLE), blended at alphaMod when below 255. exact: its pixels must
-// equal ours; otherwise it only has to succeed and change the screen.
-void RunSdl(benchmark::State& state, const Case& c, bool rle, int alphaMod, bool exact) {
+// without RLE), blended at alphaMod when below 255. tolerance: the largest
+// channel difference from our pixels the peer may draw (0: the same pixels).
+void RunSdl(benchmark::State& state, const Case& c, bool rle, int alphaMod, int tolerance) {
   const std::vector<uint16_t> expected = OurPixels(c);
   if (expected.empty()) return Refuse(state, "our draw refused the frame");
   SDL_Surface* src =
@@ -205,21 +227,18 @@ void RunSdl(benchmark::State& state, const Case& c, bool rle, int alphaMod, bool
     return all;
   };
   ok = ok && blitAll();
-  bool same = true, changed = false;
+  bool changed = false;
   for (int y = 0; y < kScreenH && ok; ++y) {
     const auto* row =
         reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(dst->pixels) + y * dst->pitch);
-    for (int x = 0; x < kScreenW; ++x) {
-      same = same && row[x] == expected[size_t(y) * kScreenW + x];
-      changed = changed || row[x] != background[size_t(y) * kScreenW + x];
-    }
+    for (int x = 0; x < kScreenW; ++x) changed = changed || row[x] != background[size_t(y) * kScreenW + x];
   }
   if (!ok) {
     Refuse(state, std::string("SDL blit failed: ") + SDL_GetError());
   } else if (rle && (src->flags & SDL_RLEACCEL) == 0) {
     Refuse(state, "SDL did not run-length encode the source");
-  } else if (exact && !same) {
-    Refuse(state, "SDL drew other pixels than ours");
+  } else if (const int diff = MaxChannelDifference(expected, dst); diff > tolerance) {
+    Refuse(state, "SDL drew other pixels than ours (channel difference " + std::to_string(diff) + ")");
   } else if (!changed) {
     Refuse(state, "SDL changed no pixel");
   } else {
@@ -258,10 +277,10 @@ void BM_PanelRuns_Key(benchmark::State& s) {
   RunOurs(s, PanelKeyRuns());
 }
 void BM_Panel_Sdl565Key(benchmark::State& s) {
-  RunSdl(s, PanelKeyRaw(), false, 255, true);
+  RunSdl(s, PanelKeyRaw(), false, 255, 0);
 }
 void BM_Panel_Sdl565KeyRle(benchmark::State& s) {
-  RunSdl(s, PanelKeyRaw(), true, 255, true);
+  RunSdl(s, PanelKeyRaw(), true, 255, 0);
 }
 void BM_Panel_Memcpy(benchmark::State& s) {
   RunMemcpy(s, PanelKeyRaw());
@@ -270,16 +289,16 @@ void BM_Text_Key(benchmark::State& s) {
   RunOurs(s, TextKey());
 }
 void BM_Text_Sdl565Key(benchmark::State& s) {
-  RunSdl(s, TextKey(), false, 255, true);
+  RunSdl(s, TextKey(), false, 255, 0);
 }
 void BM_Text_Sdl565KeyRle(benchmark::State& s) {
-  RunSdl(s, TextKey(), true, 255, true);
+  RunSdl(s, TextKey(), true, 255, 0);
 }
 void BM_Text_Memcpy(benchmark::State& s) {
   RunMemcpy(s, TextKey());
 }
 
-// Translucency and the half blend (speed only).
+// Translucency and the half blend (within the rounding stated above).
 void BM_Panel_Translucent21(benchmark::State& s) {
   RunOurs(s, PanelTranslucent(21));
 }
@@ -287,10 +306,10 @@ void BM_Panel_Half(benchmark::State& s) {
   RunOurs(s, PanelTranslucent(15));
 }
 void BM_Panel_Sdl565KeyRleAlpha173(benchmark::State& s) {
-  RunSdl(s, PanelTranslucent(21), true, 173, false);
+  RunSdl(s, PanelTranslucent(21), true, 173, 3);
 }
 void BM_Panel_Sdl565KeyRleAlpha128(benchmark::State& s) {
-  RunSdl(s, PanelTranslucent(15), true, 128, false);
+  RunSdl(s, PanelTranslucent(15), true, 128, 1);
 }
 void BM_Text_Translucent21(benchmark::State& s) {
   RunOurs(s, TextTranslucent(21));
@@ -299,10 +318,10 @@ void BM_Text_Half(benchmark::State& s) {
   RunOurs(s, TextTranslucent(15));
 }
 void BM_Text_Sdl565KeyRleAlpha173(benchmark::State& s) {
-  RunSdl(s, TextTranslucent(21), true, 173, false);
+  RunSdl(s, TextTranslucent(21), true, 173, 3);
 }
 void BM_Text_Sdl565KeyRleAlpha128(benchmark::State& s) {
-  RunSdl(s, TextTranslucent(15), true, 128, false);
+  RunSdl(s, TextTranslucent(15), true, 128, 1);
 }
 
 BENCHMARK(BM_PanelRaw_Key);

@@ -1,7 +1,9 @@
 // 8-bit frames onto 8-bit surfaces against SDL2's SDL_BlitSurface of the same
 // 8-bit source onto an 8-bit surface (with SDL_SetColorKey for the keyed
-// case), and memcpy of the destination bytes. Each peer is checked once to
-// draw what ours drew.
+// case). Each peer is checked once to draw what ours drew. The table has no
+// limit column: a memcpy of the destination bytes (row by row, or the whole
+// picture's contiguous block in one call) was beaten by our own copies, so
+// it bounds nothing here.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -144,16 +146,6 @@ void RunSdl(benchmark::State& state, const Case& c) {
   SDL_FreeSurface(dst);
 }
 
-void RunMemcpy(benchmark::State& state, int w, int h) {
-  std::vector<uint8_t> src(size_t(w) * h, 9), dst(size_t(kScreenW) * kScreenH);
-  for (auto _ : state) {
-    for (int y = 0; y < h; ++y) std::memcpy(&dst[size_t(y) * kScreenW], &src[size_t(y) * w], size_t(w));
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
-}
-
 void BM_Person8_Copy(benchmark::State& s) {
   RunOurs(s, PersonCopy());
 }
@@ -163,33 +155,23 @@ void BM_Person8_Key(benchmark::State& s) {
 void BM_Person8_Sdl8Key(benchmark::State& s) {
   RunSdl(s, PersonKey());
 }
-void BM_Person8_Memcpy(benchmark::State& s) {
-  RunMemcpy(s, 32, 64);
-}
 void BM_Screen8_Copy(benchmark::State& s) {
   RunOurs(s, Screen());
 }
 void BM_Screen8_Sdl8Copy(benchmark::State& s) {
   RunSdl(s, Screen());
 }
-void BM_Screen8_Memcpy(benchmark::State& s) {
-  RunMemcpy(s, kScreenW, kScreenH);
-}
 
 BENCHMARK(BM_Person8_Copy);
 BENCHMARK(BM_Person8_Key);
 BENCHMARK(BM_Person8_Sdl8Key);
-BENCHMARK(BM_Person8_Memcpy);
 BENCHMARK(BM_Screen8_Copy);
 BENCHMARK(BM_Screen8_Sdl8Copy);
-BENCHMARK(BM_Screen8_Memcpy);
 
 ZARBO_COMPARE("8-on-8 person 32x64 copy (runs) / SDL 8-bit keyed", "BM_Person8_Copy", "BM_Person8_Sdl8Key",
-              "BM_Person8_Memcpy");
-ZARBO_COMPARE("8-on-8 person 32x64 key (raw) / SDL 8-bit keyed", "BM_Person8_Key", "BM_Person8_Sdl8Key",
-              "BM_Person8_Memcpy");
-ZARBO_COMPARE("8-on-8 screen 800x496 raw / SDL 8-bit", "BM_Screen8_Copy", "BM_Screen8_Sdl8Copy",
-              "BM_Screen8_Memcpy");
+              "");
+ZARBO_COMPARE("8-on-8 person 32x64 key (raw) / SDL 8-bit keyed", "BM_Person8_Key", "BM_Person8_Sdl8Key", "");
+ZARBO_COMPARE("8-on-8 screen 800x496 raw / SDL 8-bit", "BM_Screen8_Copy", "BM_Screen8_Sdl8Copy", "");
 
 }  // namespace
 }  // namespace zarbo

@@ -3,9 +3,11 @@
 // bank with translucency (a colour of the chosen bank).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,6 +40,29 @@ struct LevelParts {
   }
 };
 
+#if defined(__SSE2__)
+// The halving steps of eight 16-bit lanes for a level known when compiled:
+// step k (0 to 4) of pixels is added to sum where bit 4 - k of Bits is set,
+// and the steps stop after the last one added. Each lane gives what
+// XDSPWeightedHalves16 gives for its pixel with bits Bits.
+template <uint32_t Bits, int K = 0>
+[[gnu::always_inline]] inline __m128i StepsOf(__m128i pixels, __m128i laneMask, __m128i sum) {
+  if constexpr (K == 5 || (Bits & ((32u >> K) - 1u)) == 0) {
+    return sum;
+  } else {
+    const __m128i h = _mm_and_si128(_mm_srli_epi16(pixels, 1), laneMask);
+    if constexpr (((Bits >> (4 - K)) & 1u) != 0) sum = _mm_add_epi16(sum, h);
+    return StepsOf<Bits, K + 1>(_mm_sub_epi16(pixels, h), laneMask, sum);
+  }
+}
+
+// The blend of eight source pixels over eight destination pixels at level L.
+template <uint32_t L>
+[[gnu::always_inline]] inline __m128i BlendOf8(__m128i s, __m128i d, __m128i laneMask) {
+  return StepsOf<L ^ 31u>(d, laneMask, StepsOf<L>(s, laneMask, _mm_setzero_si128()));
+}
+#endif
+
 // Raw and literal pixels: stored when the level is exactly 31, blended at the
 // level's five low bits otherwise (one-byte sources through the colour table,
 // two-byte ones as they are stored). Colour runs: blended at every level, the
@@ -69,7 +94,7 @@ struct LevelBlend {
     const uint32_t back = level ^ 31u;
     int32_t i = 0;
 #if defined(__SSE2__)
-    if constexpr (S == 2 && sizeof(D) == 2 && !FlipX) return mVector(dst, src, n);
+    if constexpr (sizeof(D) == 2) return mVector<FlipX>(dst, src, n);
 #endif
     if constexpr (S == 2 && sizeof(D) == 2 && std::endian::native == std::endian::little) {
       // Pixels in the screen's format go four to a 64-bit word.
@@ -116,10 +141,12 @@ struct LevelBlend {
     return sum;
   }
 
-  // An unmirrored span of pixels in the screen's format: eight at a time,
-  // then up to four (and the last one to three) with the source in the low
-  // half of a vector and the destination in the high half, their steps
-  // selected by the level and by its complement, and the halves added.
+  // Spans onto 16-bit pixels: eight at a time, then up to four (and the last
+  // one to three) with the source in the low half of a vector and the
+  // destination in the high half, their steps selected by the level and by
+  // its complement, and the halves added. Source pixels are put in
+  // destination order first (one-byte ones looked up in the colour table,
+  // mirrored ones reversed), so mirrored spans take the same steps.
   // Made once per draw: the lane mask, and the steps the level selects for the
   // source (front), its complement for the destination (rear), and both (the
   // source's in the low half, the destination's in the high half).
@@ -140,37 +167,107 @@ struct LevelBlend {
   struct NoSelects {
     NoSelects(uint32_t, uint32_t) {}
   };
-  [[no_unique_address]] std::conditional_t<S == 2 && sizeof(D) == 2, Selects, NoSelects> selects{level, mask};
+  [[no_unique_address]] std::conditional_t<sizeof(D) == 2, Selects, NoSelects> selects{level, mask};
 
+  // Source pixels i .. i + 7 of the span in destination order (mirrored:
+  // the one at i + 7 first).
+  template <bool FlipX>
+  __m128i mSource8(const uint8_t* __restrict src, int32_t i) const {
+    if constexpr (S == 1) {
+      const uint8_t* s = src + i;
+      const uint16_t* t = table;
+      if constexpr (!FlipX) {
+        return _mm_setr_epi16(int16_t(t[s[0]]), int16_t(t[s[1]]), int16_t(t[s[2]]), int16_t(t[s[3]]),
+                              int16_t(t[s[4]]), int16_t(t[s[5]]), int16_t(t[s[6]]), int16_t(t[s[7]]));
+      } else {
+        return _mm_setr_epi16(int16_t(t[s[7]]), int16_t(t[s[6]]), int16_t(t[s[5]]), int16_t(t[s[4]]),
+                              int16_t(t[s[3]]), int16_t(t[s[2]]), int16_t(t[s[1]]), int16_t(t[s[0]]));
+      }
+    } else {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * S));
+      if constexpr (!FlipX) return v;
+      const __m128i q = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+      return _mm_shufflehi_epi16(_mm_shufflelo_epi16(q, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+    }
+  }
+
+  // Source pixels i .. i + count - 1 (count 1 to 4) as the low lanes of a
+  // word, in destination order.
+  template <bool FlipX>
+  uint64_t mSource4(const uint8_t* __restrict src, int32_t i, int32_t count) const {
+    if constexpr (S == 1) {
+      uint64_t v = 0;
+      for (int32_t k = 0; k < count; ++k)
+        v |= uint64_t(table[src[i + k]]) << (16 * (FlipX ? count - 1 - k : k));
+      return v;
+    } else {
+      uint64_t v;
+      if (count == 4) {
+        std::memcpy(&v, src + i * S, 8);
+      } else {
+        v = LoadLanes(src + i * S, count);
+      }
+      if constexpr (FlipX) v = ReverseLanes(v) >> (16 * (4 - count));
+      return v;
+    }
+  }
+
+  // A span of at least eight pixels at level L: eight at a time with the
+  // steps the level takes and no others, the rest as in mVector.
+  template <uint32_t L, bool FlipX>
+  static void LongSpan(const LevelBlend& self, D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
+    const __m128i laneMask = self.selects.laneMask;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m128i s = self.template mSource8<FlipX>(src, i);
+      __m128i* at = reinterpret_cast<__m128i*>(FlipX ? dst - i - 7 : dst + i);
+      _mm_storeu_si128(at, BlendOf8<L>(s, _mm_loadu_si128(at), laneMask));
+    }
+    if (i < n) self.template mVector<FlipX>(FlipX ? dst - i : dst + i, src + i * S, n - i);
+  }
+
+  static constexpr int32_t kLongSpan = 16;
+  using LongSpanFn = void (*)(const LevelBlend&, D*, const uint8_t*, int32_t);
+  template <bool FlipX, uint32_t... L>
+  static constexpr std::array<LongSpanFn, 32> LongSpans(std::integer_sequence<uint32_t, L...>) {
+    return {&LongSpan<L, FlipX>...};
+  }
+  static constexpr std::array<LongSpanFn, 32> kLongSpans[2] = {
+      LongSpans<false>(std::make_integer_sequence<uint32_t, 32>()),
+      LongSpans<true>(std::make_integer_sequence<uint32_t, 32>())};
+
+  template <bool FlipX>
   void mVector(D* __restrict dst, const uint8_t* __restrict src, int32_t n) const {
+    // Long spans take the routine made for the level (one call per span).
+    if (n >= kLongSpan) return kLongSpans[FlipX][level](*this, dst, src, n);
     const __m128i laneMask = selects.laneMask;
     const auto& front = selects.front;
     const auto& rear = selects.rear;
     const auto& both = selects.both;
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * S));
-      __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+      const __m128i s = mSource8<FlipX>(src, i);
+      __m128i* at = reinterpret_cast<__m128i*>(FlipX ? dst - i - 7 : dst + i);
       const __m128i d = _mm_loadu_si128(at);
       _mm_storeu_si128(at, Halves8(d, rear, laneMask, Halves8(s, front, laneMask, _mm_setzero_si128())));
     }
     while (i < n) {
       const int32_t count = n - i < 4 ? n - i : 4;
-      uint64_t s, d;
+      D* at = FlipX ? dst - i - (count - 1) : dst + i;
+      const uint64_t s = mSource4<FlipX>(src, i, count);
+      uint64_t d;
       if (count == 4) {
-        std::memcpy(&s, src + i * S, 8);
-        std::memcpy(&d, dst + i, 8);
+        std::memcpy(&d, at, 8);
       } else {
-        s = LoadLanes(src + i * S, count);
-        d = LoadLanes(dst + i, count);
+        d = LoadLanes(at, count);
       }
       const __m128i sum =
           Halves8(_mm_set_epi64x(int64_t(d), int64_t(s)), both, laneMask, _mm_setzero_si128());
       const uint64_t out = uint64_t(_mm_cvtsi128_si64(_mm_add_epi16(sum, _mm_unpackhi_epi64(sum, sum))));
       if (count == 4) {
-        std::memcpy(dst + i, &out, 8);
+        std::memcpy(at, &out, 8);
       } else {
-        StoreLanes(dst + i, out, count);
+        StoreLanes(at, out, count);
       }
       i += count;
     }
@@ -217,6 +314,14 @@ struct LevelBlend {
     const uint32_t back = level ^ 31u;
     int32_t i = 0;
     if constexpr (sizeof(D) == 2) {
+#if defined(__SSE2__)
+      // The source's part once, the destination's steps eight lanes at a time.
+      const __m128i front8 = _mm_set1_epi16(int16_t(front));
+      for (; i + 8 <= n; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(left + i);
+        _mm_storeu_si128(at, Halves8(_mm_loadu_si128(at), selects.rear, selects.laneMask, front8));
+      }
+#endif
       const uint64_t quad = XDSPQuadMask(mask);
       const uint64_t front4 = uint64_t(front) * 0x0001000100010001ull;
       for (; i + 4 <= n; i += 4) {

@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "sprite/blit_families.h"
 #include "sprite/walker.h"
@@ -63,6 +66,28 @@ inline void CopyBytes(uint8_t* __restrict to, const uint8_t* __restrict src, siz
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZARBO_ROWS_WIDE 1
+// Rows of 32 bytes or more go in 32-byte moves on machines that have them
+// (chosen once, at start-up).
+const bool kRowsWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// h rows of bytes (32 or more) each, from rows rowStride apart to lines step
+// apart; the last move of a row ends at its end and may overlap the one
+// before.
+[[gnu::target("avx2")]] void CopyRowsWide(uint8_t* line, intptr_t step, const uint8_t* row, size_t rowStride,
+                                          size_t bytes, int32_t h) {
+  for (int32_t j = 0; j < h; ++j, line += step, row += rowStride) {
+    size_t i = 0;
+    for (; i + 32 < bytes; i += 32)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + i),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + bytes - 32),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + bytes - 32)));
+  }
+}
+#endif
+
 // A whole converted frame at (x, y), not mirrored in X (mirrored frames are
 // stored mirrored): raw rows are copied whole; literal-run rows, which end
 // with their end mark and never pass the width, token by token.
@@ -72,13 +97,20 @@ void DrawUnclipped(const XDSPBlitTarget& target, const XDSPSpriteFrame& frame, i
   const intptr_t step = flipY ? -intptr_t(target.pitch) : intptr_t(target.pitch);
   uint8_t* line = target.pixels + intptr_t(flipY ? y + h - 1 : y) * target.pitch + intptr_t(x) * 2;
   const uint8_t* row = frame.data;
+  if (frame.type == XDSPFrame_Raw) {
+    // Converted raw rows are all one length (the field and w pixels): no
+    // chain of length loads between them.
+    const size_t bytes = size_t(w) * 2;
+#if defined(ZARBO_ROWS_WIDE)
+    if (bytes >= 32 && bytes <= 512 && kRowsWide)
+      return CopyRowsWide(line, step, row + 2, bytes + 2, bytes, h);
+#endif
+    for (int32_t j = 0; j < h; ++j, line += step, row += bytes + 2) CopyBytes(line, row + 2, bytes);
+    return;
+  }
   for (int32_t j = 0; j < h; ++j, line += step) {
     const uint8_t* p = row + 2;
     row += XDSPRowLength(row);
-    if (frame.type == XDSPFrame_Raw) {
-      CopyBytes(line, p, size_t(w) * 2);
-      continue;
-    }
     uint8_t* d = line;
     for (;;) {
       const intptr_t count = int8_t(*p++);
@@ -178,15 +210,27 @@ struct Entry {
 };
 
 struct Cache {
+  using Map = std::unordered_map<Key, Entry, KeyHash>;
   std::mutex lock;
-  std::unordered_map<Key, Entry, KeyHash> entries;
+  Map entries;
   std::list<Key> ages;  // most recently drawn first
   size_t bytes = 0;
+  // The entry drawn last (null: none), found again without hashing when the
+  // same frame is drawn again, as tiles are. Elements stay where they are
+  // while they are in the map.
+  Map::value_type* last = nullptr;
 
   static size_t BytesOf(const Entry& e) {
     return sizeof(Entry) + (e.converted ? e.converted->rows.size() : 0);
   }
-  void mErase(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
+  // The entry of key; null when there is none.
+  Map::value_type* mFind(const Key& key) {
+    if (last != nullptr && last->first == key) return last;
+    const auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &*it;
+  }
+  void mErase(Map::iterator it) {
+    if (&*it == last) last = nullptr;
     bytes -= BytesOf(it->second);
     ages.erase(it->second.age);
     entries.erase(it);
@@ -290,9 +334,18 @@ std::unique_ptr<const Converted> Convert(const XDSPSpriteFrame* frame, const uin
   return converted;
 }
 
-bool Serves(const XDSPBlitChoice& choice) {
-  return choice.table == XDSPBlitTable8On16 &&
-         (choice.block == 0 || choice.block == 1 || choice.block == 13 || choice.block == 17);
+// The blends of one level over the draw: translucency (block 4), its even
+// mix (block 5) and palette bank translucency (block 16).
+bool Blends(int block) {
+  return block == 4 || block == 5 || block == 16;
+}
+
+// Copies and keys of every encoding; blends of raw and literal-run frames
+// (a colour run's blend already looks its colour up once per run).
+bool Serves(const XDSPBlitChoice& choice, int16_t encoding) {
+  if (choice.table != XDSPBlitTable8On16) return false;
+  if (Blends(choice.block)) return encoding == XDSPFrame_Raw || encoding == XDSPFrame_Runs;
+  return choice.block == 0 || choice.block == 1 || choice.block == 13 || choice.block == 17;
 }
 
 }  // namespace
@@ -300,14 +353,14 @@ bool Serves(const XDSPBlitChoice& choice) {
 bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
                                int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
                                uint32_t clip) {
-  if (!Serves(choice) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
+  if (!Serves(choice, frame->type) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
       int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels || params.lookup == nullptr ||
       params.activePalette == nullptr) {
     return false;
   }
   // The table the operation reads (its bank for the bank operations; the
   // entry has checked that 256 values lie there) and the key it leaves out.
-  const bool bank = choice.block == 13 || choice.block == 17;
+  const bool bank = choice.block == 13 || choice.block == 16 || choice.block == 17;
   const uint16_t* table =
       bank ? params.lookup + int32_t(params.bank) * params.activePalette->entries : params.lookup;
   const int32_t keyIndex = (choice.block == 1 || choice.block == 17) ? int32_t(params.key & 0xff) : -1;
@@ -318,17 +371,17 @@ bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFra
   // The lock is held through the draw: the rows stay while they are read.
   Cache& cache = TheCache();
   std::lock_guard<std::mutex> guard(cache.lock);
-  auto it = cache.entries.find(key);
-  if (it != cache.entries.end()) {
+  Cache::Map::value_type* it = cache.mFind(key);
+  if (it != nullptr) {
     const Entry& e = it->second;
     if (e.set != frame->set || e.data != frame->data || e.width != frame->width ||
         e.height != frame->height || e.type != frame->type ||
         std::memcmp(e.colours.data(), table, sizeof(e.colours)) != 0) {
-      cache.mErase(it);
-      it = cache.entries.end();
+      cache.mErase(cache.entries.find(key));
+      it = nullptr;
     }
   }
-  if (it == cache.entries.end()) {
+  if (it == nullptr) {
     Entry e{frame->set, frame->data, frame->width, frame->height, frame->type, {}, nullptr, {}};
     std::memcpy(e.colours.data(), table, sizeof(e.colours));
     e.converted = Convert(frame, table, keyIndex, mirrored);
@@ -339,16 +392,29 @@ bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFra
     cache.ages.push_front(key);
     e.age = cache.ages.begin();
     cache.bytes += size;
-    it = cache.entries.emplace(key, std::move(e)).first;
+    it = &*cache.entries.emplace(key, std::move(e)).first;
   } else if (it->second.age != cache.ages.begin()) {
     cache.ages.splice(cache.ages.begin(), cache.ages, it->second.age);
   }
+  cache.last = it;
   const Converted* converted = it->second.converted.get();
   if (converted == nullptr) return false;
   XDSPSpriteFrame view = *frame;
   view.type = converted->encoding;
   view.data = const_cast<uint8_t*>(converted->rows.data());
   const uint32_t flags = mirrored ? choice.flags & ~BlitFlag_FlipX : choice.flags;
+  if (Blends(choice.block)) {
+    // The converted rows hold the colours the blend reads: the same blend of
+    // frames stored in the screen's format draws them (block 16's bank is in
+    // the colours already).
+    static const XDSPBlitTables& tables = XDSPGetBlitTables();
+    const int block = choice.block == 5 ? 5 : 4;
+    const XDSPBlitRoutine routine =
+        tables.blocks[XDSPBlitTable16][block].slots[(flags >> 24) & 3][converted->encoding].routine;
+    if (routine == nullptr) return false;
+    routine(target, &view, x, y, flags, &params, clip);
+    return true;
+  }
   if (clip == 0 && (flags & BlitFlag_FlipX) == 0 && converted->encoding != XDSPFrame_ColourRuns) {
     DrawUnclipped(target, view, x, y, (flags & BlitFlag_FlipY) != 0);
     return true;

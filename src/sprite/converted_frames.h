@@ -1,8 +1,8 @@
 // Frames converted to the screen's 16-bit pixels, kept between draws.
 //
 // An 8-bit palettised frame drawn onto a 16-bit surface by the copy, colour
-// key or palette bank operations looks every pixel up in the palette's screen
-// table. Larger frames are instead converted once, on their first draw, into
+// key, palette bank or level blend operations looks every pixel up in the
+// palette's screen table. Larger frames are instead converted once, on their first draw, into
 // the same row encodings with the looked-up 16-bit values (key pixels become
 // transparent), and later draws copy those rows: the same pixels, without a
 // lookup per pixel. A converted frame remembers the 256 table values it was
@@ -26,8 +26,10 @@ constexpr size_t XDSPConvertedFrameBudget = size_t{16} << 20;
 
 // Draws the frame from its converted rows when the choice is one the cache
 // serves (8-bit frames on 16-bit pixels: copy, colour key, palette bank, with
-// or without key) and the frame is large enough; converts it first when
-// needed. False when it drew nothing: the caller then calls the routine.
+// or without key, of any encoding; translucency, its even mix and palette
+// bank translucency of raw and literal-run frames) and the frame is large
+// enough; converts it first when needed. False when it drew nothing: the
+// caller then calls the routine.
 bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
                                int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
                                uint32_t clip);

@@ -43,7 +43,20 @@ struct HalfBlendOp {
 
   void run(D* __restrict left, const uint8_t* src, int32_t n) {
     const uint32_t front = (uint32_t(lookup[src[0]]) >> 1) & mask;
-    for (int32_t i = 0; i < n; ++i) left[i] = D(front + ((uint32_t(left[i]) >> 1) & mask));
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(D) == 2) {
+      // Eight pixels at a time, each in a 16-bit lane of its own.
+      const __m128i front8 = _mm_set1_epi16(int16_t(front));
+      const __m128i mask8 = _mm_set1_epi16(int16_t(uint16_t(mask)));
+      for (; i + 8 <= n; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(left + i);
+        _mm_storeu_si128(at,
+                         _mm_add_epi16(front8, _mm_and_si128(_mm_srli_epi16(_mm_loadu_si128(at), 1), mask8)));
+      }
+    }
+#endif
+    for (; i < n; ++i) left[i] = D(front + ((uint32_t(left[i]) >> 1) & mask));
   }
 };
 

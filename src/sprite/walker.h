@@ -183,15 +183,16 @@ inline void WalkRow(Op& op, const uint8_t* p, int32_t skip, int32_t width, const
 // Hands n opaque pixels at dst (the first drawn one, source column column)
 // to the functor.
 template <int Enc, bool FlipX, typename Op, typename D>
-inline void EmitWhole(Op& op, D* dst, const uint8_t* src, int32_t n, int32_t column = 0) {
+[[gnu::always_inline]] inline void EmitWhole(Op& op, D* dst, const uint8_t* src, int32_t n, int32_t column = 0) {
   HandPiece<Enc, FlipX>(op, dst, src, n, column);
 }
 
 // Walks one whole row of an unclipped frame (no skip, no split): every token
 // is read once, and only the run that reaches the width is cut. dst moves on
-// only while pixels of the row remain, so it never leaves the row.
+// only while pixels of the row remain, so it never leaves the row. Kept in
+// line at every optimisation level: it has one caller per routine.
 template <int S, int Enc, bool FlipX, typename Op, typename D>
-inline void WalkWholeRow(Op& op, const uint8_t* p, int32_t width, D* dst) {
+[[gnu::always_inline]] inline void WalkWholeRow(Op& op, const uint8_t* p, int32_t width, D* dst) {
   if constexpr (Enc == XDSPFrame_Raw) {
     HandPiece<Enc, FlipX>(op, dst, p, width, 0);
   } else {

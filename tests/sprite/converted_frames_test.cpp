@@ -17,12 +17,24 @@ constexpr int kW = 61;
 constexpr int kH = 41;
 constexpr int kPitch = 67;
 
-// The operations the cache serves.
-const OpCase kOps[] = {
-    {"copy", BlitOp_Copy, RefOp::Copy, 0},
-    {"colour key", BlitOp_ColourKey, RefOp::ColourKey, 0},
-    {"palette bank", BlitOp_PaletteBank, RefOp::PaletteBank, 2},
-    {"palette bank key", BlitOp_PaletteBankColourKey, RefOp::PaletteBankKey, 1},
+// The operations the cache serves (the blends for raw and literal-run
+// frames; colour-run frames draw them through the table as before).
+struct CachedCase {
+  const char* name;
+  uint32_t operation;
+  RefOp ref;
+  int bank;
+  int level;
+};
+const CachedCase kOps[] = {
+    {"copy", BlitOp_Copy, RefOp::Copy, 0, 0},
+    {"colour key", BlitOp_ColourKey, RefOp::ColourKey, 0, 0},
+    {"palette bank", BlitOp_PaletteBank, RefOp::PaletteBank, 2, 0},
+    {"palette bank key", BlitOp_PaletteBankColourKey, RefOp::PaletteBankKey, 1, 0},
+    {"translucent 21", BlitOp_Translucent, RefOp::Translucent, 0, 21},
+    {"translucent 31", BlitOp_Translucent, RefOp::Translucent, 0, 31},
+    {"half blend", BlitOp_Translucent, RefOp::HalfBlend, 0, 15},
+    {"palette bank translucent 6", BlitOp_PaletteBankTranslucent, RefOp::PaletteBankTranslucent, 2, 6},
 };
 
 const RefView kViews[] = {
@@ -79,7 +91,7 @@ class ConvertedFramesTest : public ::testing::Test {
     for (int f = 0; f < set.mSet()->frameCount && f < frames; ++f) {
       XDSPSpriteFrame* frame = set.mFrame(f);
       const SpriteImage& image = images[size_t(f)];
-      for (const OpCase& op : kOps) {
+      for (const CachedCase& op : kOps) {
         for (const RefView& view : kViews) {
           for (int mirror = 0; mirror < 4; ++mirror) {
             for (int x : {-image.width + 3, 0, kW - image.width, kW - 7}) {
@@ -89,6 +101,7 @@ class ConvertedFramesTest : public ::testing::Test {
                   XDSPBlitParams params{};
                   params.key = uint16_t(0x300 | kKey);
                   params.bank = int16_t(op.bank);
+                  params.level = int16_t(op.level);
                   const uint32_t flags = op.operation | (uint32_t(mirror) << 24);
                   ASSERT_EQ(DrawCached(target.mTargetRecord(), view, frame, x, y, flags, params), 0);
                   RefPicture pic = target.mInitialPicture();
@@ -96,6 +109,7 @@ class ConvertedFramesTest : public ::testing::Test {
                   ref.op = op.ref;
                   ref.screen = palette.screen.data();
                   ref.bank = op.bank;
+                  ref.level = op.level;
                   ref.key = params.key;
                   ref.encoding = frame->type;
                   RefDraw(pic, view, image, x, y, (mirror & 1) != 0, (mirror & 2) != 0, ref);
@@ -122,6 +136,32 @@ TEST_F(ConvertedFramesTest, DrawTheModelsPixels) {
   AddFrames();
   CheckAll();
   EXPECT_GT(XDSPConvertedFrameCount(), before);
+}
+
+TEST_F(ConvertedFramesTest, BlendsConvertRawAndLiteralFramesOnly) {
+  AddFrames();
+  GuardedTarget target(kW, kH, 2, kPitch);
+  // Frames 0 to 2: the first picture raw, as literal runs, as colour runs.
+  const struct {
+    int frame;
+    uint32_t operation;
+    int level;
+    size_t added;
+  } cases[] = {
+      {0, BlitOp_Translucent, 21, 1},
+      {1, BlitOp_Translucent, 15, 1},
+      {1, BlitOp_PaletteBankTranslucent, 6, 1},
+      {2, BlitOp_Translucent, 21, 0},
+  };
+  for (const auto& c : cases) {
+    const size_t before = XDSPConvertedFrameCount();
+    XDSPBlitParams params{};
+    params.level = int16_t(c.level);
+    params.bank = 2;
+    ASSERT_EQ(DrawCached(target.mTargetRecord(), kViews[0], set.mFrame(c.frame), 3, 4, c.operation, params),
+              0);
+    EXPECT_EQ(XDSPConvertedFrameCount() - before, c.added) << "frame " << c.frame << " level " << c.level;
+  }
 }
 
 TEST_F(ConvertedFramesTest, NewColoursAndRevalidationRenewTheFrames) {
