@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/map/map.h"
 #include "platform/dialogs.h"
@@ -18,6 +21,62 @@ bool OnGrid(int32_t column, int32_t row) {
 int32_t Heuristic(int32_t column, int32_t row, int32_t goalColumn, int32_t goalRow) {
   const int32_t dx = goalColumn - column, dy = goalRow - row;
   return dx * dx + dy * dy;
+}
+
+// The first k in 0..count-1 with values[k] >= f; count when there is none.
+int32_t FirstAtLeast(const int32_t* values, int32_t count, int32_t f) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  const __m128i bound = _mm_set1_epi32(f);
+  for (; k + 4 <= count; k += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
+    const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound))));
+    if (below != 0xF) return k + std::countr_one(below);
+  }
+#endif
+  for (; k < count; ++k)
+    if (values[k] >= f) return k;
+  return count;
+}
+
+// The first k in 0..count-1 with values[k] == n; count when there is none.
+int32_t IndexOf(const int32_t* values, int32_t count, int32_t n) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi32(n);
+  for (; k + 4 <= count; k += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
+    const unsigned equal = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))));
+    if (equal != 0) return k + std::countr_zero(equal);
+  }
+#endif
+  for (; k < count; ++k)
+    if (values[k] == n) return k;
+  return count;
+}
+
+// values[k..count-1] one place up, to values[k+1..count]: a block's few
+// entries moved in place without a library call.
+void ShiftUp(int32_t* values, int32_t k, int32_t count) {
+  int32_t i = count;
+#if defined(__SSE2__)
+  for (; i - k >= 4; i -= 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i - 3),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i - 4)));
+#endif
+  const int32_t rest = i - k;  // below 4 with SSE2
+  for (int32_t j = rest; j > 0; --j) values[k + j] = values[k + j - 1];
+}
+
+// values[from..from+count-1] down to values[0..count-1] (from > 0).
+void MoveDown(int32_t* values, int32_t from, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + from + i)));
+#endif
+  for (; i < count; ++i) values[i] = values[from + i];
 }
 
 }  // namespace
@@ -98,9 +157,7 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
   } else {
     b = mOrder[at];
     const Block& block = mBlocks[static_cast<size_t>(b)];
-    const int32_t* fs = block.f + block.start;
-    k = 0;
-    while (fs[k] < f) ++k;
+    k = FirstAtLeast(block.f + block.start, block.count, f);
   }
   Block* block = &mBlocks[static_cast<size_t>(b)];
   if (block->count == kBlock) {
@@ -124,14 +181,14 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
     }
   }
   if (block->start + block->count == kBlock) {
-    std::copy_n(block->nodes + block->start, block->count, block->nodes);
-    std::copy_n(block->f + block->start, block->count, block->f);
+    MoveDown(block->nodes, block->start, block->count);
+    MoveDown(block->f, block->start, block->count);
     block->start = 0;
   }
   int32_t* items = block->nodes + block->start;
   int32_t* fs = block->f + block->start;
-  std::copy_backward(items + k, items + block->count, items + block->count + 1);
-  std::copy_backward(fs + k, fs + block->count, fs + block->count + 1);
+  ShiftUp(items, k, block->count);
+  ShiftUp(fs, k, block->count);
   items[k] = n;
   fs[k] = f;
   ++block->count;
@@ -143,8 +200,7 @@ void AStarOpenList::mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t o
   const int32_t b = nodes[static_cast<size_t>(n)].openBlock;
   if (b < 0) return;
   Block& block = mBlocks[static_cast<size_t>(b)];
-  int32_t k = block.start;
-  while (block.nodes[k] != n) ++k;
+  const int32_t k = block.start + IndexOf(block.nodes + block.start, block.count, n);
   block.f[k] = nodes[static_cast<size_t>(n)].f;
   if (oldF == mMax[static_cast<size_t>(b)]) mRefreshMax(b);
 }
