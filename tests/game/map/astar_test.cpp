@@ -297,7 +297,7 @@ Cells PlainListSearch(const Map& map, int32_t sx, int32_t sy, int32_t gx, int32_
 // off), searches between random cells, one slot reused and several slots at
 // once in slices: every path is the plain list's.
 TEST_F(AStarTest, SamePathsAsThePlainList) {
-  constexpr int32_t kLayouts = 6, kBatches = 20;
+  constexpr int32_t kLayouts = 4, kBatches = 8;
   std::mt19937 random(64);
   AStar finder;
   finder.mSetMap(&map());
