@@ -65,6 +65,45 @@ void FillRow(uint8_t* row, uint32_t bytes, size_t n, uint32_t v) {
   }
 }
 
+// The bytes between the rows of a rectangle of whole rows (a pitch beyond
+// the pixels), kept aside while one run fills or moves the rows and the gaps
+// alike, then put back: a surface's spare bytes are never drawn on.
+constexpr size_t kSpareKept = 16384;
+
+bool SpareFits(size_t spare, int32_t rows) {
+  return spare <= 64 && rows >= 1 && spare * static_cast<size_t>(rows - 1) <= kSpareKept;
+}
+
+class SpareBytes {
+ public:
+  SpareBytes(uint8_t* first, size_t pitch, size_t rowBytes, int32_t rows)
+      : mFirst(first + rowBytes), mPitch(pitch), mSpare(pitch - rowBytes), mGaps(static_cast<size_t>(rows - 1)) {
+    mMove(true);
+  }
+  void mPutBack() { mMove(false); }
+
+ private:
+  void mMove(bool aside) {
+    uint8_t* kept = mKept;
+    uint8_t* gap = mFirst;
+    if (mSpare == 16) {
+      for (size_t i = 0; i < mGaps; ++i, kept += 16, gap += mPitch) {
+        if (aside)
+          std::memcpy(kept, gap, 16);
+        else
+          std::memcpy(gap, kept, 16);
+      }
+      return;
+    }
+    for (size_t i = 0; i < mGaps; ++i, kept += mSpare, gap += mPitch)
+      for (size_t b = 0; b < mSpare; ++b) (aside ? kept[b] = gap[b] : gap[b] = kept[b]);
+  }
+
+  uint8_t* mFirst;  // the first gap
+  size_t mPitch, mSpare, mGaps;
+  uint8_t mKept[kSpareKept];
+};
+
 // One row of a keyed copy at one size: every pixel of the source that is not
 // the key replaces the destination's (a destination pixel under a key is
 // written back unchanged, which lets the loop run without branches).
@@ -410,6 +449,13 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
     if (rowBytes == toPitch) {
       // Whole rows lie end to end: one run.
       FillRow(first, db, static_cast<size_t>(dw) * static_cast<size_t>(dh), fill);
+    } else if (dw == static_cast<int32_t>(destination->width) && toPitch % db == 0 &&
+               SpareFits(toPitch - rowBytes, dh)) {
+      // Whole rows with the pitch's spare bytes between them: one run over
+      // them all, the spare bytes kept aside and put back.
+      SpareBytes spare(first, toPitch, rowBytes, dh);
+      FillRow(first, db, ((static_cast<size_t>(dh) - 1) * toPitch + rowBytes) / db, fill);
+      spare.mPutBack();
     } else {
       FillRow(first, db, static_cast<size_t>(dw), fill);
       for (int32_t y = 1; y < dh; ++y) std::memcpy(first + static_cast<size_t>(y) * toPitch, first, rowBytes);
@@ -443,6 +489,19 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
       // Whole rows end to end in both: one move.
       std::memmove(to + static_cast<size_t>(d.top) * toPitch, from + static_cast<size_t>(s.top) * fromPitch,
                    rowBytes * static_cast<size_t>(dh));
+      mNoteChange(destination);
+      return XDisplay_Ok;
+    }
+    if (toPitch == fromPitch && dw == static_cast<int32_t>(destination->width) &&
+        sw == static_cast<int32_t>(source->width) && SpareFits(toPitch - rowBytes, dh)) {
+      // Whole rows at the same pitch in both: one move over the rows and the
+      // spare bytes between them, the destination's spare bytes kept aside
+      // and put back.
+      uint8_t* const top = to + static_cast<size_t>(d.top) * toPitch;
+      SpareBytes spare(top, toPitch, rowBytes, dh);
+      std::memmove(top, from + static_cast<size_t>(s.top) * fromPitch,
+                   (static_cast<size_t>(dh) - 1) * toPitch + rowBytes);
+      spare.mPutBack();
       mNoteChange(destination);
       return XDisplay_Ok;
     }

@@ -121,12 +121,18 @@ int32_t XInputPollKeyboard() {
 
   int32_t modifiers = 0;
   int32_t candidate = 0;
-  for (int code = 0; code < 256; ++code) {
-    if (!(XInputKeyState[code] & 0x80)) continue;
-    if (int32_t bit = XModifierBit(code))
-      modifiers |= bit;
-    else
-      candidate = code | modifiers;
+  // Eight key bytes at a time: a word without a pressed key is passed over.
+  for (int first = 0; first < 256; first += 8) {
+    uint64_t word;
+    std::memcpy(&word, XInputKeyState + first, sizeof word);
+    if (!(word & 0x8080808080808080ull)) continue;
+    for (int code = first; code < first + 8; ++code) {
+      if (!(XInputKeyState[code] & 0x80)) continue;
+      if (int32_t bit = XModifierBit(code))
+        modifiers |= bit;
+      else
+        candidate = code | modifiers;
+    }
   }
   if (candidate == 0) {
     XInputCurrentKey = 0;

@@ -147,16 +147,19 @@ TEST(HeadlessDisplay, FillsEveryPixelSizeWithTheValuesBytes) {
       request.format = {bits, bits == 8, false, 0, 0, 0, 0};
       XDisplaySurface* s = display.mCreateSurface(request);
       ASSERT_NE(s, nullptr);
-      std::fill(s->pixels.begin(), s->pixels.end(), uint8_t{0x5A});
-      std::vector<uint8_t> expected = s->pixels;
-      const XDisplayRect area{3, 1, 32, 6};
-      const uint32_t bytes = bits / 8;
-      for (int32_t y = area.top; y < area.bottom; ++y)
-        for (int32_t x = area.left; x < area.right; ++x)
-          for (uint32_t i = 0; i < bytes; ++i)
-            expected[size_t(y) * s->pitch + size_t(x) * bytes + i] = uint8_t(value >> (8 * i));
-      ASSERT_EQ(display.mBlit(s, &area, nullptr, nullptr, XDisplayBlit_ColourFill, value), XDisplay_Ok);
-      EXPECT_EQ(s->pixels, expected);
+      // Part of each row, then whole rows (the bytes past each row's pixels,
+      // up to the pitch, stay as they were).
+      for (const XDisplayRect area : {XDisplayRect{3, 1, 32, 6}, XDisplayRect{0, 1, 33, 6}}) {
+        std::fill(s->pixels.begin(), s->pixels.end(), uint8_t{0x5A});
+        std::vector<uint8_t> expected = s->pixels;
+        const uint32_t bytes = bits / 8;
+        for (int32_t y = area.top; y < area.bottom; ++y)
+          for (int32_t x = area.left; x < area.right; ++x)
+            for (uint32_t i = 0; i < bytes; ++i)
+              expected[size_t(y) * s->pitch + size_t(x) * bytes + i] = uint8_t(value >> (8 * i));
+        ASSERT_EQ(display.mBlit(s, &area, nullptr, nullptr, XDisplayBlit_ColourFill, value), XDisplay_Ok);
+        EXPECT_EQ(s->pixels, expected) << "from column " << area.left;
+      }
     }
   }
 }

@@ -1,7 +1,11 @@
 #include "game/map/astar.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/map/map.h"
 #include "platform/dialogs.h"
@@ -17,6 +21,62 @@ bool OnGrid(int32_t column, int32_t row) {
 int32_t Heuristic(int32_t column, int32_t row, int32_t goalColumn, int32_t goalRow) {
   const int32_t dx = goalColumn - column, dy = goalRow - row;
   return dx * dx + dy * dy;
+}
+
+// The first k in 0..count-1 with values[k] >= f; count when there is none.
+int32_t FirstAtLeast(const int32_t* values, int32_t count, int32_t f) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  const __m128i bound = _mm_set1_epi32(f);
+  for (; k + 4 <= count; k += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
+    const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound))));
+    if (below != 0xF) return k + std::countr_one(below);
+  }
+#endif
+  for (; k < count; ++k)
+    if (values[k] >= f) return k;
+  return count;
+}
+
+// The first k in 0..count-1 with values[k] == n; count when there is none.
+int32_t IndexOf(const int32_t* values, int32_t count, int32_t n) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi32(n);
+  for (; k + 4 <= count; k += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
+    const unsigned equal = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))));
+    if (equal != 0) return k + std::countr_zero(equal);
+  }
+#endif
+  for (; k < count; ++k)
+    if (values[k] == n) return k;
+  return count;
+}
+
+// values[k..count-1] one place up, to values[k+1..count]: a block's few
+// entries moved in place without a library call.
+void ShiftUp(int32_t* values, int32_t k, int32_t count) {
+  int32_t i = count;
+#if defined(__SSE2__)
+  for (; i - k >= 4; i -= 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i - 3),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i - 4)));
+#endif
+  const int32_t rest = i - k;  // below 4 with SSE2
+  for (int32_t j = rest; j > 0; --j) values[k + j] = values[k + j - 1];
+}
+
+// values[from..from+count-1] down to values[0..count-1] (from > 0).
+void MoveDown(int32_t* values, int32_t from, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + from + i)));
+#endif
+  for (; i < count; ++i) values[i] = values[from + i];
 }
 
 }  // namespace
@@ -97,9 +157,7 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
   } else {
     b = mOrder[at];
     const Block& block = mBlocks[static_cast<size_t>(b)];
-    const int32_t* fs = block.f + block.start;
-    k = 0;
-    while (fs[k] < f) ++k;
+    k = FirstAtLeast(block.f + block.start, block.count, f);
   }
   Block* block = &mBlocks[static_cast<size_t>(b)];
   if (block->count == kBlock) {
@@ -123,14 +181,14 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
     }
   }
   if (block->start + block->count == kBlock) {
-    std::copy_n(block->nodes + block->start, block->count, block->nodes);
-    std::copy_n(block->f + block->start, block->count, block->f);
+    MoveDown(block->nodes, block->start, block->count);
+    MoveDown(block->f, block->start, block->count);
     block->start = 0;
   }
   int32_t* items = block->nodes + block->start;
   int32_t* fs = block->f + block->start;
-  std::copy_backward(items + k, items + block->count, items + block->count + 1);
-  std::copy_backward(fs + k, fs + block->count, fs + block->count + 1);
+  ShiftUp(items, k, block->count);
+  ShiftUp(fs, k, block->count);
   items[k] = n;
   fs[k] = f;
   ++block->count;
@@ -142,8 +200,7 @@ void AStarOpenList::mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t o
   const int32_t b = nodes[static_cast<size_t>(n)].openBlock;
   if (b < 0) return;
   Block& block = mBlocks[static_cast<size_t>(b)];
-  int32_t k = block.start;
-  while (block.nodes[k] != n) ++k;
+  const int32_t k = block.start + IndexOf(block.nodes + block.start, block.count, n);
   block.f[k] = nodes[static_cast<size_t>(n)].f;
   if (oldF == mMax[static_cast<size_t>(b)]) mRefreshMax(b);
 }
@@ -160,16 +217,17 @@ void AStarRequest::mRelease() {
 AStar::AStar(const AStarCapacity& capacity) : moCapacity(capacity) {
   moCapacity.requests = std::max(0, moCapacity.requests);
   moCapacity.pathNodes = std::max(0, moCapacity.pathNodes);
-  moCapacity.searchNodes = std::max(0, moCapacity.searchNodes);
+  // At most 2^24 search nodes, so that the cell table keeps 8 bits for its stamp.
+  moCapacity.searchNodes = std::clamp(moCapacity.searchNodes, 0, 1 << 24);
+  miNodeBits = std::max(1, static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(moCapacity.searchNodes))));
   requests.resize(static_cast<std::size_t>(moCapacity.requests));
   for (AStarRequest& request : requests) request.mpAStar = this;
 }
 
 // The pools' storage is reserved on first use and their nodes are made as
 // they are first needed: a node comes from the free list (the nodes given
-// back, last given first) and, when that is empty, is the next never used.
-// That hands out the same nodes in the same order as a list of every node
-// laid out in index order, without touching the whole pool up front.
+// back) and, when that is empty, is the next never used, so the whole pool
+// is never touched up front.
 void AStar::mEnsurePools() {
   if (mbPoolsReady) return;
   mbPoolsReady = true;
@@ -252,22 +310,21 @@ int32_t AStar::mFreePathNodeCount() const {
 int32_t AStar::mTakeNode() {
   int32_t n = miFreeNode;
   if (n >= 0) {
-    miFreeNode = nodes[static_cast<std::size_t>(n)].poolNext;
+    miFreeNode = nodes[static_cast<std::size_t>(n)].link;
   } else {
     if (static_cast<int32_t>(nodes.size()) >= moCapacity.searchNodes) return -1;
     nodes.emplace_back();
     n = static_cast<int32_t>(nodes.size() - 1);
   }
-  nodes[static_cast<std::size_t>(n)].poolNext = -1;
+  nodes[static_cast<std::size_t>(n)].link = -1;
   ++miUsedNodes;
   return n;
 }
 
 void AStar::mReturnNode(int32_t n) {
   AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  node.state = 0;
   node.openBlock = -1;
-  node.poolNext = miFreeNode;
+  node.link = miFreeNode;
   miFreeNode = n;
   if (miUsedNodes <= 0)
     XTrace("Free'ed to many AStarNodes");
@@ -275,20 +332,24 @@ void AStar::mReturnNode(int32_t n) {
     --miUsedNodes;
 }
 
-// Every node of the open and closed lists goes back to the pool; its cell
-// table entry is cleared with it, so the table is clean for the next search.
+// Every node of the open and closed lists goes back to the pool: the open
+// ones one by one, the closed list (linked through the same field as the free
+// list) joined to the front of the free list whole. The cell table needs no
+// clearing: the next search's stamp outdates its entries.
 void AStar::mReturnSearchNodes(AStarRequest& request) {
-  request.open.mDrain([&](int32_t n) {
-    if (!request.cellTable.empty()) request.cellTable[nodes[static_cast<std::size_t>(n)].cellIndex] = 0;
-    mReturnNode(n);
-  });
-  while (request.closedHead >= 0) {
-    const int32_t n = request.closedHead;
-    const AStarNode& node = nodes[static_cast<std::size_t>(n)];
-    request.closedHead = node.listNext;
-    if (!request.cellTable.empty()) request.cellTable[node.cellIndex] = 0;
-    mReturnNode(n);
+  request.open.mDrain([&](int32_t n) { mReturnNode(n); });
+  if (request.closedHead >= 0) {
+    nodes[static_cast<std::size_t>(request.closedTail)].link = miFreeNode;
+    miFreeNode = request.closedHead;
+    if (request.closedCount > miUsedNodes) {
+      XTrace("Free'ed to many AStarNodes");
+      miUsedNodes = 0;
+    } else {
+      miUsedNodes -= request.closedCount;
+    }
   }
+  request.closedHead = request.closedTail = -1;
+  request.closedCount = 0;
   request.goalNode = -1;
 }
 
@@ -305,65 +366,67 @@ void AStar::mReleasePath(AStarRequest& request) {
   request.pathHead = request.pathTail = -1;
 }
 
-bool AStar::mIsPassable(const AStarRequest& request, int32_t column, int32_t row) const {
-  if (!OnGrid(column, row)) return false;
-  if (column == request.startColumn && row == request.startRow) return true;
-  if (!mpMap) return false;
-  const MapCell& cell = mpMap->cells[static_cast<std::size_t>(column + row * MAP_SIZE)];
-  switch (request.mode) {
-    case AStarMode_Unblocked:
-      return !cell.mIsBlocked(request.second, request.mover);
-    case AStarMode_Legal:
-      return cell.mIsOnLegalPath(request.second, request.mover);
-    default:
-      return false;
-  }
-}
-
 void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t column, int32_t row, int32_t g) {
   const int32_t cellIndex = column + row * MAP_SIZE;
-  int32_t& entry = request.cellTable[static_cast<std::size_t>(cellIndex)];
-  if (entry != 0) {
-    AStarNode& known = nodes[static_cast<std::size_t>(entry - 1)];
+  uint32_t& entry = request.cellTable[static_cast<std::size_t>(cellIndex)];
+  const uint32_t nodeMask = (1u << miNodeBits) - 1;
+  if ((entry & ~nodeMask) == request.stamp) {
+    const int32_t k = static_cast<int32_t>(entry & nodeMask);
+    AStarNode& known = nodes[static_cast<std::size_t>(k)];
     if (g < known.g) {
       const int32_t oldF = known.f;
+      known.f -= known.g - g;
       known.g = g;
-      known.f = known.h + g;
       known.parent = parent;
-      request.open.mLowered(nodes, entry - 1, oldF);
+      request.open.mLowered(nodes, k, oldF);
     }
     return;
   }
   const int32_t n = mTakeNode();
   if (n < 0) return;
   AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  node.column = static_cast<uint16_t>(column);
-  node.row = static_cast<uint16_t>(row);
   node.cellIndex = static_cast<uint16_t>(cellIndex);
   node.g = g;
-  node.h = Heuristic(column, row, request.goalColumn, request.goalRow);
-  node.f = g + node.h;
+  node.f = g + Heuristic(column, row, request.goalColumn, request.goalRow);
   node.parent = parent;
-  node.state = 2;
-  entry = n + 1;
+  entry = request.stamp | static_cast<uint32_t>(n);
   request.open.mInsert(nodes, n);
 }
 
+// The eight neighbours of a node: the four straight ones that a mover may
+// enter, then each diagonal whose two straight neighbours are both open. The
+// start cell is always open (a mover may leave a blocked cell); cells off the
+// grid never are.
 void AStar::mExpand(AStarRequest& request, int32_t n) {
   const AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  const int32_t x = node.column, y = node.row, g = node.g;
-  const bool north = mIsPassable(request, x, y - 1);
-  const bool east = mIsPassable(request, x + 1, y);
-  const bool south = mIsPassable(request, x, y + 1);
-  const bool west = mIsPassable(request, x - 1, y);
+  const int32_t x = node.cellIndex % MAP_SIZE, y = node.cellIndex / MAP_SIZE, g = node.g;
+  const MapCell* cells = mpMap ? mpMap->cells.data() : nullptr;
+  const int32_t start = request.startColumn + request.startRow * MAP_SIZE;
+  const int32_t mode = request.mode;
+  Object* const second = request.second;
+  Object* const mover = request.mover;
+  const auto open = [&](int32_t column, int32_t row) {
+    if (!OnGrid(column, row)) return false;
+    const int32_t c = column + row * MAP_SIZE;
+    if (c == start) return true;
+    if (!cells) return false;
+    const MapCell& cell = cells[c];
+    if (mode == AStarMode_Unblocked) return !cell.mIsBlocked(second, mover);
+    if (mode == AStarMode_Legal) return cell.mIsOnLegalPath(second, mover);
+    return false;
+  };
+  const bool north = open(x, y - 1);
+  const bool east = open(x + 1, y);
+  const bool south = open(x, y + 1);
+  const bool west = open(x - 1, y);
   if (north) mConsider(request, n, x, y - 1, g + 2);
   if (east) mConsider(request, n, x + 1, y, g + 2);
   if (south) mConsider(request, n, x, y + 1, g + 2);
   if (west) mConsider(request, n, x - 1, y, g + 2);
-  if (north && west && mIsPassable(request, x - 1, y - 1)) mConsider(request, n, x - 1, y - 1, g + 3);
-  if (north && east && mIsPassable(request, x + 1, y - 1)) mConsider(request, n, x + 1, y - 1, g + 3);
-  if (south && east && mIsPassable(request, x + 1, y + 1)) mConsider(request, n, x + 1, y + 1, g + 3);
-  if (south && west && mIsPassable(request, x - 1, y + 1)) mConsider(request, n, x - 1, y + 1, g + 3);
+  if (north && west && open(x - 1, y - 1)) mConsider(request, n, x - 1, y - 1, g + 3);
+  if (north && east && open(x + 1, y - 1)) mConsider(request, n, x + 1, y - 1, g + 3);
+  if (south && east && open(x + 1, y + 1)) mConsider(request, n, x + 1, y + 1, g + 3);
+  if (south && west && open(x - 1, y + 1)) mConsider(request, n, x - 1, y + 1, g + 3);
 }
 
 // The path from the goal node back to the start, then every node returned.
@@ -380,8 +443,9 @@ void AStar::mFinish(AStarRequest& request) {
         break;
       }
       PathNode& path = pathNodes[static_cast<std::size_t>(p)];
-      path.column = static_cast<int16_t>(nodes[static_cast<std::size_t>(n)].column);
-      path.row = static_cast<int16_t>(nodes[static_cast<std::size_t>(n)].row);
+      const int32_t cell = nodes[static_cast<std::size_t>(n)].cellIndex;
+      path.column = static_cast<int16_t>(cell % MAP_SIZE);
+      path.row = static_cast<int16_t>(cell / MAP_SIZE);
       path.previous = -1;
       path.next = request.pathHead;
       if (request.pathHead >= 0)
@@ -410,20 +474,22 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
     mReturnSearchNodes(*request);
     request->result = AStarResult_Found;
     request->goalCell = request->goalColumn + request->goalRow * MAP_SIZE;
-    if (request->cellTable.empty()) request->cellTable.assign(MAP_SIZE * MAP_SIZE, 0);
+    // A new stamp for the cell table; when the stamps run out, a cleared table.
+    const uint32_t stamps = uint32_t{1} << (32 - miNodeBits);
+    uint32_t next = (request->stamp >> miNodeBits) + 1;
+    if (request->cellTable.empty() || next == stamps) {
+      request->cellTable.assign(MAP_SIZE * MAP_SIZE, 0);
+      next = 1;
+    }
+    request->stamp = next << miNodeBits;
     const int32_t n = mTakeNode();
     if (n >= 0) {
       AStarNode& node = nodes[static_cast<std::size_t>(n)];
-      node.column = static_cast<uint16_t>(request->startColumn);
-      node.row = static_cast<uint16_t>(request->startRow);
       node.cellIndex = static_cast<uint16_t>(request->startColumn + request->startRow * MAP_SIZE);
       node.g = 0;
-      node.h = node.f =
-          Heuristic(request->startColumn, request->startRow, request->goalColumn, request->goalRow);
+      node.f = Heuristic(request->startColumn, request->startRow, request->goalColumn, request->goalRow);
       node.parent = -1;
-      node.state = 2;
-      node.listNext = -1;
-      request->cellTable[node.cellIndex] = n + 1;
+      request->cellTable[node.cellIndex] = request->stamp | static_cast<uint32_t>(n);
       request->open.mInsert(nodes, n);
     }
   }
@@ -438,8 +504,10 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
       break;
     }
     AStarNode& node = nodes[static_cast<std::size_t>(n)];
-    node.listNext = request->closedHead;
+    node.link = request->closedHead;
     request->closedHead = n;
+    if (request->closedTail < 0) request->closedTail = n;
+    ++request->closedCount;
     if (node.cellIndex == request->goalCell) {
       request->goalNode = n;
       finished = true;

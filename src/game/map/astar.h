@@ -44,16 +44,15 @@ struct PathNode {
   int16_t row = 0;
 };
 
-// A node of a running search. g and f are kept in 32 bits so that long
-// detours cannot wrap them.
+// A node of a running search, 24 bytes: its cell's column and row come from
+// the cell index, its heuristic is f - g. g and f are kept in 32 bits so
+// that long detours cannot wrap them.
 struct AStarNode {
-  int32_t poolNext = -1;  // the next free node
-  int32_t f = 0, h = 0, g = 0;
-  uint16_t column = 0, row = 0, cellIndex = 0;
+  int32_t f = 0, g = 0;
   int32_t parent = -1;
-  int32_t listNext = -1;   // the next node in the closed list
+  int32_t link = -1;       // free: the next free node; closed: the next closed node
   int32_t openBlock = -1;  // the open list's block holding it; -1 when not open
-  uint8_t state = 0;       // 2 = taking part in a search
+  uint16_t cellIndex = 0;
 };
 
 // A search's open list: nodes in the order they leave it, a new node going
@@ -109,6 +108,7 @@ struct AStarRequest {
   int32_t result = AStarResult_Found;
   // the search
   int32_t goalNode = -1, closedHead = -1;
+  int32_t closedTail = -1, closedCount = 0;  // the first node closed; how many are
   AStarOpenList open;
   int32_t expansions = 0;  // in the current call
   int32_t goalCell = 0;
@@ -117,7 +117,10 @@ struct AStarRequest {
   int32_t firstLegalColumn = 0, firstLegalRow = 0, lastLegalColumn = 0, lastLegalRow = 0;
 
   AStar* mpAStar = nullptr;
-  std::vector<int32_t> cellTable;  // search node index + 1 per cell; 0 = none
+  // Per cell, the search's stamp above the index of the cell's node: an
+  // entry with another stamp is from an earlier search and means none.
+  std::vector<uint32_t> cellTable;
+  uint32_t stamp = 0;  // the current search's, shifted into place
 
   // The path back to the pool, every node still held returned, state 0.
   void mRelease();
@@ -159,7 +162,6 @@ class AStar {
   void mReturnNode(int32_t n);
   void mReturnSearchNodes(AStarRequest& request);
   void mReleasePath(AStarRequest& request);
-  bool mIsPassable(const AStarRequest& request, int32_t column, int32_t row) const;
   void mExpand(AStarRequest& request, int32_t node);
   void mConsider(AStarRequest& request, int32_t parent, int32_t column, int32_t row, int32_t g);
   void mFinish(AStarRequest& request);
@@ -170,6 +172,7 @@ class AStar {
   int32_t miFreePathNode = -1;
   std::vector<AStarNode> nodes;
   int32_t miFreeNode = -1, miUsedNodes = 0;
+  int32_t miNodeBits = 1;  // the cell table's bits for a node index
   Map* mpMap = nullptr;
   bool mbPoolsReady = false;
 };

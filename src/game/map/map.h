@@ -103,8 +103,15 @@ struct MapCell {
   bool mIsOnSpawnArea() const;
   // Whether a mover may not enter: a car in the cell, a gate that keeps the
   // movers out, or the blocked flag of a cell without a gate.
-  bool mIsBlocked(Object* first, Object* second) const;
-  bool mIsOnLegalPath(Object* first, Object* second) const;
+  bool mIsBlocked(Object* first, Object* second) const {
+    if (carCount != 0) return true;
+    if (flags & MapCellFlag_Gate) return !mGatesLetThrough(first, second);
+    return (flags & MapCellFlag_Blocked) != 0;
+  }
+  bool mIsOnLegalPath(Object* first, Object* second) const {
+    if (flags & MapCellFlag_Gate) return mGatesLetThrough(first, second);
+    return (flags & MapCellFlag_LegalPath) != 0;
+  }
   // True without the gate flag; else the first gate in the cell (skipping
   // `first`) decides; true when the cell holds no gate.
   bool mGatesLetThrough(Object* first, Object* second) const;

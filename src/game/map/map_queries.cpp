@@ -50,17 +50,6 @@ bool MapCell::mGatesLetThrough(Object* first, Object* second) const {
   return true;
 }
 
-bool MapCell::mIsBlocked(Object* first, Object* second) const {
-  if (carCount != 0) return true;
-  if (flags & MapCellFlag_Gate) return !mGatesLetThrough(first, second);
-  return (flags & MapCellFlag_Blocked) != 0;
-}
-
-bool MapCell::mIsOnLegalPath(Object* first, Object* second) const {
-  if (flags & MapCellFlag_Gate) return mGatesLetThrough(first, second);
-  return (flags & MapCellFlag_LegalPath) != 0;
-}
-
 Building* MapCell::mGetBuilding() const {
   const MapPiece* piece = mGetPiece();
   if (piece && piece->type == MapPieceType_Building) return static_cast<Building*>(piece->record);

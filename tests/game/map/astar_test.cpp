@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -234,6 +235,115 @@ TEST_F(AStarTest, LongDetourKeepsItsCosts) {
   mRunToEnd(finder, request, 0);
   EXPECT_EQ(request->result, AStarResult_Found);
   EXPECT_EQ(finder.mPathLength(*request), 64 * 128 + 63);
+}
+
+// The search as a plain list would run it: cells in the order they leave
+// the open list, a new cell going ahead of the first whose f is at least its
+// own, a cell reached again at a lower cost taking that cost and the new
+// parent in its place (open or closed). The path start to goal, empty
+// without one.
+Cells PlainListSearch(const Map& map, int32_t sx, int32_t sy, int32_t gx, int32_t gy) {
+  const auto passable = [&](int32_t x, int32_t y) {
+    if (x < 0 || y < 0 || x >= MAP_SIZE || y >= MAP_SIZE) return false;
+    if (x == sx && y == sy) return true;
+    const MapCell& cell = map.cells[size_t(x + y * MAP_SIZE)];
+    return !cell.mIsBlocked(nullptr, nullptr);
+  };
+  std::vector<int32_t> g(MAP_SIZE * MAP_SIZE), f(MAP_SIZE * MAP_SIZE), parent(MAP_SIZE * MAP_SIZE);
+  std::vector<bool> known(MAP_SIZE * MAP_SIZE);
+  std::vector<int32_t> open;
+  const auto reach = [&](int32_t from, int32_t x, int32_t y, int32_t cost) {
+    const int32_t c = x + y * MAP_SIZE;
+    if (known[size_t(c)]) {
+      if (cost < g[size_t(c)]) {
+        f[size_t(c)] -= g[size_t(c)] - cost;
+        g[size_t(c)] = cost;
+        parent[size_t(c)] = from;
+      }
+      return;
+    }
+    known[size_t(c)] = true;
+    g[size_t(c)] = cost;
+    f[size_t(c)] = cost + (gx - x) * (gx - x) + (gy - y) * (gy - y);
+    parent[size_t(c)] = from;
+    size_t at = 0;
+    while (at < open.size() && f[size_t(open[at])] < f[size_t(c)]) ++at;
+    open.insert(open.begin() + std::ptrdiff_t(at), c);
+  };
+  reach(-1, sx, sy, 0);
+  while (!open.empty()) {
+    const int32_t c = open.front();
+    open.erase(open.begin());
+    const int32_t x = c % MAP_SIZE, y = c / MAP_SIZE, cost = g[size_t(c)];
+    if (x == gx && y == gy) {
+      Cells path;
+      for (int32_t p = c; p >= 0; p = parent[size_t(p)]) path.insert(path.begin(), {p % MAP_SIZE, p / MAP_SIZE});
+      return path;
+    }
+    const bool n = passable(x, y - 1), e = passable(x + 1, y), s = passable(x, y + 1), w = passable(x - 1, y);
+    if (n) reach(c, x, y - 1, cost + 2);
+    if (e) reach(c, x + 1, y, cost + 2);
+    if (s) reach(c, x, y + 1, cost + 2);
+    if (w) reach(c, x - 1, y, cost + 2);
+    if (n && w && passable(x - 1, y - 1)) reach(c, x - 1, y - 1, cost + 3);
+    if (n && e && passable(x + 1, y - 1)) reach(c, x + 1, y - 1, cost + 3);
+    if (s && e && passable(x + 1, y + 1)) reach(c, x + 1, y + 1, cost + 3);
+    if (s && w && passable(x - 1, y + 1)) reach(c, x - 1, y + 1, cost + 3);
+  }
+  return {};
+}
+
+// Random maps of blocked cells and cars (a few dense enough to wall the goal
+// off), searches between random cells, one slot reused and several slots at
+// once in slices: every path is the plain list's.
+TEST_F(AStarTest, SamePathsAsThePlainList) {
+  constexpr int32_t kLayouts = 4, kBatches = 8;
+  std::mt19937 random(64);
+  AStar finder;
+  finder.mSetMap(&map());
+  int32_t found = 0, none = 0;
+  for (int32_t layout = 0; layout < kLayouts; ++layout) {
+    const uint32_t density = 5 + uint32_t(layout) * 36 / kLayouts;  // percent
+    for (MapCell& cell : map().cells) {
+      const uint32_t roll = random() % 100;
+      cell.flags = roll < density ? MapCellFlag_Blocked : 0;
+      cell.carCount = roll == 99 ? 1 : 0;
+    }
+    for (int32_t batch = 0; batch < kBatches; ++batch) {
+      struct Search {
+        int32_t sx, sy, gx, gy;
+        AStarRequest* request;
+      };
+      std::vector<Search> searches;
+      for (int32_t i = 0; i < 4; ++i) {
+        Search s{};
+        s.sx = int32_t(random() % MAP_SIZE), s.sy = int32_t(random() % MAP_SIZE);
+        const int32_t reach = i == 0 ? MAP_SIZE : 24;
+        s.gx = std::clamp(s.sx + int32_t(random() % uint32_t(2 * reach)) - reach, 0, MAP_SIZE - 1);
+        s.gy = std::clamp(s.sy + int32_t(random() % uint32_t(2 * reach)) - reach, 0, MAP_SIZE - 1);
+        if (s.sx == s.gx && s.sy == s.gy) continue;
+        s.request = finder.mStartRequest(nullptr, s.sx, s.sy, s.gx, s.gy, AStarMode_Unblocked);
+        searches.push_back(s);
+      }
+      for (bool busy = true; busy;) {
+        busy = false;
+        for (const Search& s : searches) {
+          finder.mRunRequest(s.request, batch % 3, 0);
+          busy |= s.request->state != AStarState_Done;
+        }
+      }
+      for (const Search& s : searches) {
+        const Cells expected = PlainListSearch(map(), s.sx, s.sy, s.gx, s.gy);
+        ASSERT_EQ(mPath(finder, *s.request), expected)
+            << "layout " << layout << ": (" << s.sx << ", " << s.sy << ") to (" << s.gx << ", " << s.gy << ")";
+        (expected.empty() ? none : found) += 1;
+        s.request->mRelease();
+      }
+    }
+  }
+  EXPECT_EQ(finder.mUsedSearchNodes(), 0);
+  EXPECT_GT(found, kLayouts * kBatches * 2);
+  EXPECT_GT(none, kLayouts);
 }
 
 // The open list against the plain list it stands for: a node goes ahead of
