@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "content/audio_reference.h"
 #include "content/image_files.h"
@@ -192,6 +193,57 @@ Synth VoiceLine(const std::string& name) {
   return s;
 }
 
+// Lock work: a pick's tumbler clicks (short bright ticks at an uneven pace),
+// then a drill that bites twice (a whine rising under grinding noise), then
+// the bolt giving (a low knock).
+Synth LockWork() {
+  Synth s(2400);
+  const uint32_t ticks[] = {0, 110, 190, 330, 400, 520, 610, 740};
+  for (uint32_t at : ticks) {
+    s.mNoise(at, at + 18, 200 + at, 0.7, 0.0, 4);
+    s.mSweep(at, at + 18, 3400, 3100, 0.35, 0, true);
+  }
+  for (uint32_t bite = 0; bite < 2; ++bite) {
+    const uint32_t at = 900 + bite * 600;
+    s.mSweep(at, at + 500, 520, 880, 0.35, 3);
+    s.mNoise(at, at + 500, 300 + bite, 0.3, 0.5, 0);
+  }
+  s.mSweep(2150, 2350, 110, 70, 0.6, 1, true);
+  return s;
+}
+// A building heard from inside: a hum at its own pitch with a few events of
+// its own (ticks, chimes or knocks), drawn from its name.
+Synth Interior(const std::string& name) {
+  uint32_t hash = NameHash(name);
+  Synth s(900);
+  const double hum = 70 + double(hash % 90);
+  s.mSweep(0, 900, hum, hum, 0.25, 3);
+  for (uint32_t k = 0; k < 3; ++k) {
+    hash = hash * 1664525u + 1013904223u;
+    const uint32_t at = 100 + k * 250 + (hash >> 24) % 60;
+    const double hz = 400 + double((hash >> 8) % 1600);
+    s.mSweep(at, at + 120, hz, hz * (0.8 + double((hash >> 4) % 40) / 100.0), 0.35, 1, true);
+  }
+  return s;
+}
+// A person's scream: a high glide with a fast vibrato, pitch and length
+// drawn from the name; a death cry falls away at its end.
+Synth Cry(const std::string& name, bool female, bool death) {
+  const uint32_t hash = NameHash(name);
+  const uint32_t ms = 450 + hash % 300;
+  const double base = (female ? 620 : 330) + double((hash >> 8) % 120);
+  Synth s(ms);
+  s.mSweep(0, ms, base * 1.3, death ? base * 0.5 : base, 0.45, 3, death);
+  s.mTremolo(9 + double((hash >> 16) % 5), 0.5);
+  return s;
+}
+// A puff of gas: hissing noise swelling and dying away.
+Synth Hiss(uint32_t seed, uint32_t ms, double smooth) {
+  Synth s(ms);
+  s.mNoise(0, ms, seed, 0.6, smooth, ms / 2.0);
+  return s;
+}
+
 struct Effect {
   std::string name;
   Synth synth;
@@ -214,7 +266,7 @@ std::vector<Effect> Effects() {
       {"IG.Alarm.Bank.02", Siren(900, 1300)},
       {"Enviromental.Desert.Day", Ambience(false)},
       {"Enviromental.Desert.Night", Ambience(true)},
-      {"Building.Bank", Notes({1568, 1568}, 60)},
+      {"Building.Bank", LockWork()},
       {"Weapon.Beretta", Shot(1, 150, 0.1)},
       {"Weapon.Desert-Eagle", Shot(2, 220, 0.2)},
       {"Weapon.HK5", Shot(3, 90, 0.05)},
@@ -222,6 +274,16 @@ std::vector<Effect> Effects() {
       {"Weapon.M60", Shot(5, 80, 0.0)},
       {"Weapon.Cosh", Chirp(80, 180, 90)},
       {"Weapon.Taser", Chirp(250, 3000, 2500)},
+      {"Weapon.Rocket-Launcher", Shot(6, 600, 0.85)},
+      {"Weapon.Proximity-Mine", Notes({2093, 0, 2093}, 70)},
+      {"Weapon.Stun-Gas", Hiss(7, 500, 0.3)},
+      {"Weapon.CS-Gas", Hiss(8, 700, 0.6)},
+      {"Equipment.IR-Goggles.Power-Up", Chirp(300, 300, 2400)},
+      {"Equipment.IR-Goggles.Hum", Chirp(400, 120, 125)},
+      {"Equipment.Metal-Detector", Notes({1760, 1975, 1760}, 80)},
+      {"Equipment.Camera", Shot(9, 60, 0.0)},
+      {"Equipment.Crowbar.Wire-Fence", Chirp(200, 2600, 1900)},
+      {"Equipment.Crowbar.Wooden-Fence", Shot(10, 250, 0.9)},
       {"Explosion.Small.01", Explosion(11, 500)},
       {"Explosion.Small.02", Explosion(12, 450)},
       {"Explosion.Medium.01", Explosion(13, 800)},
@@ -230,13 +292,34 @@ std::vector<Effect> Effects() {
       {"Explosion.Large.02", Explosion(16, 1100)},
   };
   // Every car kind gets its three sounds, each kind at its own pitch.
-  const char* const cars[] = {"Sports", "Taxi", "Van", "Beetle", "Pickup", "Truck", "Bus"};
+  const char* const cars[] = {"Sports", "Taxi",  "Van",  "Beetle",           "Pickup",
+                              "Truck",  "Bus",   "SWAT", "Construction-Gear"};
   for (size_t k = 0; k < std::size(cars); ++k) {
     const double hz = 55.0 * (1 + double(k) / 4);
     const std::string car = std::string("Car.") + cars[k];
     effects.push_back({car + ".Attack", Engine(hz / 2, hz, 500, false)});
     effects.push_back({car, Engine(hz, hz, 1000, false)});
     effects.push_back({car + ".Decay", Engine(hz, hz / 3, 600, true)});
+  }
+  // The buildings' own sounds (the bank's is its lock work, above).
+  const char* const buildings[] = {"Police-Station", "Convenience-Store", "Gun-Shop", "Bar", "Diner",
+                                   "Residential-Block", "Motel", "Industrial", "Research-Lab", "Airport",
+                                   "Hospital", "Gas-Station", "Scrapyard", "Casino", "Bus-Station",
+                                   "Fast-Food", "Rundown-Tenement", "Science-Lab", "SecurityHQ",
+                                   "Steelworks"};
+  for (const char* building : buildings) {
+    const std::string name = std::string("Building.") + building;
+    effects.push_back({name, Interior(name)});
+  }
+  // People's screams and death cries, women's higher.
+  for (int n = 1; n <= 9; ++n) {
+    const std::string number = std::string(n < 10 ? "0" : "") + std::to_string(n);
+    effects.push_back({"Scream.MA." + number, Cry("Scream.MA." + number, false, false)});
+    if (n <= 3) {
+      effects.push_back({"Scream.FE." + number, Cry("Scream.FE." + number, true, false)});
+      effects.push_back({"Death.MA." + number, Cry("Death.MA." + number, false, true)});
+      effects.push_back({"Death.FE." + number, Cry("Death.FE." + number, true, true)});
+    }
   }
   return effects;
 }

@@ -1,10 +1,12 @@
-// Writes the generated content's sounds and movies: the named sound effects
-// under "Data\SFX" (front end and in-game interface, a car's three sounds,
-// weapons, explosions, the desert's day and night ambience), a voice line
-// under "Data\VO" for every voice file name the content's string files give,
-// and the intro and outro movies under "Data\Fmv" with their German forms.
-// Every sound is synthesised here (tones, chirps, noise bursts), short and
-// distinct, the same bytes on every run.
+// Writes the generated content's sounds and movies: a named sound effect
+// under "Data\SFX" for every name the game's sound-effect sets give (front end
+// and in-game interface, each car kind's three sounds, weapons and tools,
+// every building's own sound, the bank's being its lock work, explosions, the
+// alarm, screams and death cries, the desert's day and night ambience), a
+// voice line under "Data\VO" for every voice file name the content's string
+// files give, and the intro and outro movies under "Data\Fmv" with their
+// German forms. Every sound is synthesised here (tones, chirps, noise
+// bursts), short and distinct, the same bytes on every run.
 #pragma once
 
 #include <cstdint>

@@ -608,12 +608,14 @@ constexpr const char* kGlobalStringsGerman =
     "[StringText] Der Alarm schrillt!\n";
 
 // The rest of the table (0x2003 on) are the people's voice lines: a short
-// answer each, without a sound file, so that what a person says shows above
-// its head as text and never as "Unused".
-std::string GlobalFiller(const char* const (&answers)[5]) {
+// answer each, spoken from a voice file of its own ("<voice>1" to "<voice>5",
+// one per answer and language), so that a person is heard and what it says
+// shows above its head as text, never as "Unused".
+std::string GlobalFiller(const char* const (&answers)[5], const char* voice) {
   std::string filler;
   for (int n = 3; n < GlobalStringTable_Amount; ++n)
-    filler += std::string("[StringText] ") + answers[n % 5] + "\n";
+    filler += std::string("[StringFilename] ") + voice + std::to_string(n % 5 + 1) + "\n[StringText] " +
+              answers[n % 5] + "\n";
   return filler;
 }
 
@@ -621,7 +623,8 @@ std::string GlobalStringsText() {
   static const char* const kEnglish[5] = {"Okay.", "On my way.", "Got it.", "Right away.", "Leave it to me."};
   static const char* const kGerman[5] = {"Okay.", "Bin unterwegs.", "Verstanden.", "Sofort.",
                                          "Das mache ich."};
-  return kGlobalStringsEnglish + GlobalFiller(kEnglish) + kGlobalStringsGerman + GlobalFiller(kGerman);
+  return kGlobalStringsEnglish + GlobalFiller(kEnglish, "Answer") + kGlobalStringsGerman +
+         GlobalFiller(kGerman, "Antwort");
 }
 
 // The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done

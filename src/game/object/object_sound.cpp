@@ -5,7 +5,10 @@
 #include "game/map/map.h"
 #include "game/object/object.h"
 #include "game/render/main_view.h"
+#include "game/data/string_table.h"
 #include "game/sound/sound_effect.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
 
 namespace zarbo {
 
@@ -13,6 +16,19 @@ namespace {
 
 bool SoundOn() {
   return XGameApp().miSoundFlag != 0;
+}
+
+// One trace line per sound an object starts: what it is (the effect's name,
+// or a voice line's file), which object and when on the clock, so that a run's
+// captured sound can be matched to what the game played.
+void TraceSoundStart(const Object& object, const SoundEffect& effect, const StringEntry* text, int32_t n,
+                     int32_t isPositional, int32_t volume) {
+  const char* name = effect.name ? effect.name : (text ? text->macFileName : "");
+  Clock& clock = XClock();
+  const uint64_t perMs = clock.mRate() / 1000 ? clock.mRate() / 1000 : 1;
+  XTrace("Sound: object %d/%d plays \"%s\" (entry %d, %s, volume %d) at %llu ms", object.type, object.poolIndex,
+         name, n, isPositional ? "positional" : "flat", volume,
+         static_cast<unsigned long long>(clock.mCounter() / perMs));
 }
 
 }  // namespace
@@ -41,6 +57,7 @@ uint32_t Object::mPlayPositional(SoundEffectSet* set, int32_t n, int32_t loop, i
     pan = view.mGetSoundPan(view.moCamera, *this);
   }
   voice = SoundEnginePlaySound(sound, 0, loop ? 1 : 0, volume, pan, 0);
+  if (voice) TraceSoundStart(*this, set->entries[static_cast<std::size_t>(n)], text, n, isPositional, volume);
   return voice;
 }
 

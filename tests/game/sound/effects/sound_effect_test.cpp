@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "content/game_content_audio.h"
+#include "content/image_files.h"
 #include "game/data/global_data.h"
 #include "game/objects/object_kinds.h"
 #include "support/game_world.h"
@@ -276,4 +281,29 @@ TEST_F(SoundEffectFixture, SoundOffLooksUpAndLoadsNothing) {
   EXPECT_EQ(line.mGetSound(&text), nullptr);
   EXPECT_EQ(text, nullptr);
   EXPECT_TRUE(SoundEngineSounds().empty());
+}
+
+// The generated content has a sound of its own for every effect the table
+// names: the file is there, loads as a sound through the effect, and no two
+// names share the same sound.
+TEST_F(SoundEffectFixture, TheGeneratedContentSoundsEveryNamedEffectDistinctly) {
+  ASSERT_TRUE(WriteGameSounds(dir.mPath().string()));
+  std::map<std::vector<uint8_t>, std::string> seen;
+  std::set<std::string> names;
+  for (const auto& set : XSoundEffectSetTable().sets)
+    for (SoundEffect& effect : set->entries) {
+      if (!effect.name || !names.insert(effect.name).second) continue;
+      SCOPED_TRACE(effect.name);
+      EXPECT_NE(effect.mGetSound(nullptr), nullptr);
+      const std::vector<uint8_t> bytes =
+          XTestReadFile(dir.mFile(std::string("Data/SFX/") + effect.name + ".wav"));
+      ASSERT_GT(bytes.size(), 1000u);
+      const auto [at, fresh] = seen.emplace(std::vector<uint8_t>(bytes.begin() + 44, bytes.end()), effect.name);
+      EXPECT_TRUE(fresh) << "sounds the same as " << at->second;
+    }
+  // The walk reached every kind: cars, equipment, buildings, effects, the
+  // alarm, screams and death cries.
+  for (const char* name : {"Car.Bus.Decay", "Equipment.Crowbar.Wooden-Fence", "Building.Bank", "Building.Steelworks",
+                           "Explosion.Large.02", "IG.Alarm.Bank.02", "Scream.FE.03", "Scream.MA.09", "Death.FE.01"})
+    EXPECT_EQ(names.count(name), 1u) << name;
 }

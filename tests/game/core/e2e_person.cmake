@@ -1,0 +1,220 @@
+# The level played as a person plays it, headless on generated content: the
+# mouse glides from point to point and clicks seconds apart, from the title
+# through the briefing, the team and the equip screen (the shop's first item
+# bought), into the level, where the crew member is selected with a dragged
+# frame, walked round the town, sent to case the bank from the context menu
+# (the robbery panel opens) and out again, then sent to rob it (the robbery
+# panel opens again and the lock work sounds); the robbery
+# outlasts its time and the bank's alarm rings, the police are called, the
+# level is complete and the debriefing shows.
+# Checked through the trace (each step in order), golden images of the moments
+# that matter, and the captured sound: the answer to the walk order, the lock
+# work and the alarm are each found in the capture at the time the trace
+# gives (find_sound), one check per sound.
+# Expects ZARBO, CONTENT_TOOL, FIND_SOUND and WORK.
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
+
+# ---- where the person clicks -----------------------------------------------------------------
+# One row per thing done: "<ms> <what> <x> <y> [<x2> <y2>]", in screen
+# pixels of the 800 x 600 picture, the time being when the button goes down
+# (the pointer glides there over the second before). What:
+#   move       only the glide to (x, y)
+#   click      the left button at (x, y)
+#   drag       the left button held from (x, y) to (x2, y2) (a selection frame)
+#   menu       the right button held at (x, y) and let go over (x2, y2)
+#   frame      the frame on the screen saved as frame<ms>.bmp (no x, y)
+# Change the level rows when the town changes: they follow the crew member
+# from where the level starts (the camera looks at it) to the bank.
+set(person_rows
+    # The intro movie plays out by itself; the title, then New Game.
+    "3000 click 40 500"
+    # The briefing (its voice plays), then Team.
+    "6000 click 30 500"
+    # The team screen, its first recruit chosen; then the equip screen.
+    "8500 click 38 500"
+    # The shop's first item dragged onto the recruit's second item cell.
+    "11000 drag 566 119 215 135"
+    "12500 frame"
+    # Launch: the loading screen, then the level.
+    "14000 click 240 500"
+    # The hand leaves the bottom edge, where the pointer would scroll the view.
+    "14900 move 400 250"
+    # The crew member selected with a frame dragged round it ...
+    "18000 drag 340 190 460 300"
+    # ... and sent west along the sand, then back towards the bank.
+    "21500 click 300 320"
+    "23500 frame"
+    # The right button held over the bank's roof, let go over Case.
+    "25000 menu 672 232 648 232"
+    "30000 frame"
+    # Cased: the robbery panel's leave button brings the crew member out.
+    "45000 click 539 192"
+    # The right button over the bank again, let go over Rob.
+    "48000 menu 672 232 696 232")
+# The robbery outlasts its time and the alarm rings (the trace gives when);
+# the alarm's frame and the debriefing are taken then, from the trace.
+set(person_ms 72000)
+
+# ---- the input list from the rows --------------------------------------------------------------
+set(keys "")
+set(px 400)
+set(py 300)
+# The pointer glides from (px, py) to (x, y) in eight steps over the 800 ms
+# before `at`, as a hand moves a mouse.
+function(person_glide at x y)
+  set(out "${keys}")
+  foreach(step RANGE 1 8)
+    math(EXPR t "${at} - 800 + ${step} * 100 - 100")
+    math(EXPR gx "${px} + (${x} - ${px}) * ${step} / 8")
+    math(EXPR gy "${py} + (${y} - ${py}) * ${step} / 8")
+    string(APPEND out "${t}:move:${gx}:${gy}\n")
+  endforeach()
+  set(keys "${out}" PARENT_SCOPE)
+  set(px ${x} PARENT_SCOPE)
+  set(py ${y} PARENT_SCOPE)
+endfunction()
+foreach(row IN LISTS person_rows)
+  string(REGEX REPLACE " +" ";" row "${row}")
+  list(GET row 0 at)
+  list(GET row 1 what)
+  if(what STREQUAL "frame")
+    string(APPEND keys "${at}:frame\n")
+    continue()
+  endif()
+  list(GET row 2 x)
+  list(GET row 3 y)
+  person_glide(${at} ${x} ${y})
+  if(what STREQUAL "click")
+    string(APPEND keys "${at}:click\n")
+  elseif(NOT what STREQUAL "move")
+    list(GET row 4 x2)
+    list(GET row 5 y2)
+    set(button "")
+    if(what STREQUAL "menu")
+      set(button ":1")
+    endif()
+    string(APPEND keys "${at}:press${button}\n")
+    math(EXPR release "${at} + 900")
+    person_glide(${release} ${x2} ${y2})
+    string(APPEND keys "${release}:release${button}\n")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/person_keys.txt" "${keys}")
+
+# ---- the run ---------------------------------------------------------------------------------------
+set(ENV{ZARBO_HEADLESS_AUDIO} "${WORK}/run/capture.wav")
+zarbo_e2e_run("${WORK}/run" "${WORK}/person_keys.txt" ${person_ms} trace)
+
+set(steps
+    "FrontEnd: [^\n]* bought for"
+    "state FrontEnd -> NewLevel"
+    "state LevelStart -> InGame"
+    "Interface: order 10 posted, 1 crew members"
+    "Interface: order 1 posted \\(command mode 1\\)"
+    "Interface: order 1 posted on object 6/0 \\(code 4\\)"
+    "Lockable 6/0: casing started"
+    "Interface: robbery panel opened on object 6/0"
+    "Lockable 6/0: casing finished"
+    "Interface: order 1 posted on object 6/0 \\(code 5\\)"
+    "Lockable 6/0: robbery started"
+    "Sound: object 12/[0-9]+ plays \"IG.Alarm.Bank.02\""
+    "Lockable 6/0: robbed late"
+    "Interface: \"LEVEL COMPLETE\" shown"
+    "state InGame -> MissionComplete"
+    "Debriefing: objective 1 \"Rob the bank.\" done")
+zarbo_e2e_expect_steps("${trace}" "the person's run" steps)
+
+# ---- the sounds, each where the trace says it started -------------------------------------------
+# find_sound gives the start (ms) near the traced time where the capture
+# matches the sound best and how well (correlation x 1000). The sound must
+# be found within a frame of its traced start, clearly (at least 0.3), and
+# at least three times as clearly as anywhere in the second and a half
+# before it.
+if(NOT trace MATCHES "Headless sound: the output opens at ([0-9]+) ms")
+  message(FATAL_ERROR "the sound output did not open:\n${trace}")
+endif()
+set(opened ${CMAKE_MATCH_1})
+# The capture keeps the run's last minute of sound: it starts where the sound
+# mixed in all, less what was kept, began.
+if(NOT trace MATCHES "audio capture of ([0-9]+) frames")
+  message(FATAL_ERROR "the run reported no audio capture:\n${trace}")
+endif()
+set(mixed ${CMAKE_MATCH_1})
+file(SIZE "${WORK}/run/capture.wav" captureBytes)
+math(EXPR captureStart "${opened} + (${mixed} - (${captureBytes} - 44) / 4) * 1000 / 44100")
+function(person_expect_sound what file at length)
+  set(capture "${WORK}/run/capture.wav")
+  math(EXPR from "${at} - 20")
+  math(EXPR to "${at} + 60")
+  execute_process(COMMAND "${FIND_SOUND}" "${capture}" "${WORK}/run/${file}" ${captureStart} ${from} ${to} ${length}
+                  OUTPUT_VARIABLE found RESULT_VARIABLE result)
+  math(EXPR from "${at} - 1500 - ${length}")
+  math(EXPR to "${at} - 100 - ${length}")
+  execute_process(COMMAND "${FIND_SOUND}" "${capture}" "${WORK}/run/${file}" ${captureStart} ${from} ${to} ${length}
+                  OUTPUT_VARIABLE before RESULT_VARIABLE resultBefore)
+  if(NOT result EQUAL 0 OR NOT resultBefore EQUAL 0)
+    message(FATAL_ERROR "${what}: find_sound failed on ${file}")
+  endif()
+  string(REGEX MATCH "^([0-9]+) (-?[0-9]+)" _ "${found}")
+  set(foundAt ${CMAKE_MATCH_1})
+  set(score ${CMAKE_MATCH_2})
+  string(REGEX MATCH "^([0-9]+) (-?[0-9]+)" _ "${before}")
+  set(scoreBefore ${CMAKE_MATCH_2})
+  math(EXPR late "${foundAt} - ${at}")
+  message(STATUS "${what} (${file}): traced at ${at} ms, found at ${foundAt} ms with ${score}/1000; "
+                 "before it at most ${scoreBefore}/1000")
+  if(score LESS 300)
+    message(FATAL_ERROR "${what}: ${file} is not in the capture at ${at} ms (best ${score}/1000 at ${foundAt} ms)")
+  endif()
+  if(late LESS -10 OR late GREATER 50)
+    message(FATAL_ERROR "${what}: ${file} starts at ${foundAt} ms in the capture, traced at ${at} ms")
+  endif()
+  math(EXPR third "${score} / 3")
+  if(scoreBefore GREATER third)
+    message(FATAL_ERROR "${what}: ${file} is as clear before it started (${scoreBefore}/1000) as at ${at} ms")
+  endif()
+endfunction()
+
+# Walking: there is no footstep sound; what a walk order sounds like is the
+# crew member's spoken answer to it.
+if(NOT trace MATCHES "Interface: order 1 posted \\(command mode 1\\)\nSound: object 2/[0-9]+ plays \"([A-Za-z0-9]+)\" \\([^)]*\\) at ([0-9]+) ms")
+  message(FATAL_ERROR "the walk order was not answered:\n${trace}")
+endif()
+person_expect_sound("the walk order's answer" "Data/VO/${CMAKE_MATCH_1}.wav" ${CMAKE_MATCH_2} 400)
+# The lock work: the bank's sound when the robbery panel opens on the robbery.
+if(NOT trace MATCHES "robbery started\nInterface: robbery panel opened on object 6/0\nSound: object 6/0 plays \"Building.Bank\" \\([^)]*\\) at ([0-9]+) ms")
+  message(FATAL_ERROR "the robbery's lock work did not sound:\n${trace}")
+endif()
+person_expect_sound("the lock work" "Data/SFX/Building.Bank.wav" ${CMAKE_MATCH_1} 1500)
+# The alarm: the bank's alarm icon's siren.
+if(NOT trace MATCHES "Sound: object 12/[0-9]+ plays \"IG.Alarm.Bank.02\" \\([^)]*\\) at ([0-9]+) ms")
+  message(FATAL_ERROR "the alarm did not sound:\n${trace}")
+endif()
+set(alarmAt ${CMAKE_MATCH_1})
+person_expect_sound("the alarm" "Data/SFX/IG.Alarm.Bank.02.wav" ${alarmAt} 400)
+
+# ---- the pictures ------------------------------------------------------------------------------------
+# The equip screen after the purchase, the crew member walking, the robbery
+# panel while casing; then, from the trace's times, a frame while the alarm
+# rings and the debriefing, taken in a second run of the same input.
+zarbo_golden("${WORK}/run/frame12500.bmp" person_equip)
+zarbo_golden("${WORK}/run/frame23500.bmp" person_walk)
+zarbo_golden("${WORK}/run/frame30000.bmp" person_casing)
+if(NOT trace MATCHES "InGame: the level has ended with code 12; its last frame at ([0-9]+) ms")
+  message(FATAL_ERROR "the level's end was not traced:\n${trace}")
+endif()
+set(last ${CMAKE_MATCH_1})
+math(EXPR alarmFrame "${alarmAt} + 100")
+if(NOT alarmFrame LESS last)
+  set(alarmFrame ${last})
+endif()
+math(EXPR debriefFrame "${last} + 6000")
+if(debriefFrame GREATER person_ms)
+  message(FATAL_ERROR "the debriefing comes too late for the run's ${person_ms} ms: ${debriefFrame} ms")
+endif()
+zarbo_e2e_run("${WORK}/second" "${WORK}/person_keys.txt" ${person_ms} second "${alarmFrame}:frame"
+              "${debriefFrame}:frame")
+zarbo_golden("${WORK}/second/frame${alarmFrame}.bmp" person_alarm)
+zarbo_golden("${WORK}/second/frame${debriefFrame}.bmp" person_debriefing)
