@@ -431,6 +431,54 @@ SpritePageSpec DogPage() {
 // The palm tree (page 83, "Tree Type 4", drawn by decor subtype 100): a
 // curved trunk of rings under a crown of drooping fronds, 48 x 64 with its
 // foot on the position, in every direction alike.
+// The effects' pages: each action a ball that swells over eight frames and
+// breaks up as it goes, drawn in a five-colour ramp from its heart out (fire
+// for the explosions and flames, greys for smoke). Action a is a third
+// larger than action a - 1.
+SpritePageSpec EffectPage(uint8_t pageId, int actions, int smallest, bool smoke) {
+  constexpr std::array<std::array<uint8_t, 3>, 6> kFire = {
+      {{0, 0, 0}, {255, 250, 210}, {255, 220, 80}, {250, 150, 30}, {210, 70, 20}, {110, 40, 24}}};
+  constexpr std::array<std::array<uint8_t, 3>, 6> kSmoke = {
+      {{0, 0, 0}, {210, 210, 206}, {180, 180, 176}, {150, 150, 148}, {120, 120, 120}, {90, 90, 92}}};
+  const auto& colours = smoke ? kSmoke : kFire;
+  SpritePageSpec page;
+  page.pageId = pageId;
+  for (int s = 0; s < 8; ++s) {
+    PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
+    sub.colours[0] = {255, 0, 255, 0};
+    for (size_t i = 1; i < colours.size(); ++i)
+      for (size_t c = 0; c < 3; ++c) sub.colours[i][c] = static_cast<uint8_t>(colours[i][c] * kShadePercent[s] / 100);
+  }
+  constexpr int kFrames = 8;
+  page.animations.resize(static_cast<size_t>(actions));
+  for (int a = 0; a < actions; ++a) {
+    const int largest = smallest * (3 + a) / 3;
+    const int size = 2 * largest + 1;
+    for (int f = 0; f < kFrames; ++f) {
+      const int radius = std::max(2, largest * (f + 2) / (kFrames + 1));
+      ContentPicture ball(size, size, 0);
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+          const int dx = x - largest, dy = y - largest, d2 = dx * dx + dy * dy;
+          if (d2 > radius * radius) continue;
+          // Late frames lose pixels in a fixed pattern as the ball thins out.
+          if (f >= kFrames / 2 && (x * 7 + y * 13 + f * 5) % kFrames < f - kFrames / 2 + 1) continue;
+          const int ring = d2 * 25 / (radius * radius);  // 0 at the heart, 25 at the rim
+          const int fade = f * 2 / kFrames;               // the heart cools as the ball grows
+          ball.mSet(x, y, static_cast<uint8_t>(std::min(5, 1 + ring / 6 + fade)));
+        }
+      page.frames.push_back(PageFrameSpec::Raw(static_cast<int16_t>(size), static_cast<int16_t>(size), ball.pixels));
+    }
+    for (auto& direction : page.animations[static_cast<size_t>(a)]) {
+      direction.delay = 1;
+      for (int f = 0; f < kFrames; ++f)
+        direction.frames.push_back({static_cast<int16_t>(a * kFrames + f), 0, static_cast<int8_t>(-largest),
+                                    static_cast<int8_t>(-largest - largest / 2), kColourKey});
+    }
+  }
+  return page;
+}
+
 SpritePageSpec PalmPage() {
   enum : uint8_t { kBark = 1, kBarkDark, kLeaf, kLeafDark, kLeafLight };
   constexpr int kWidth = 48, kHeight = 64;
@@ -607,6 +655,12 @@ bool WriteGraphicsContent(const std::string& folder) {
   XWriteBytesToFile((sprites / "frontend portraits.spr").string(), XBuildSpritePage(CrewPortraitPage(87)));
   XWriteBytesToFile((sprites / "Infoicon.spr").string(), XBuildSpritePage(InfoIconPage()));
   XWriteBytesToFile((sprites / "treetyp4.spr").string(), XBuildSpritePage(PalmPage()));
+  // Smoke (page 27: four sizes), the explosions (page 82: a grenade's and a
+  // bigger blast; page 112: the largest) and flames (page 107).
+  XWriteBytesToFile((sprites / "smoke.spr").string(), XBuildSpritePage(EffectPage(27, 4, 10, true)));
+  XWriteBytesToFile((sprites / "explosion.spr").string(), XBuildSpritePage(EffectPage(82, 2, 16, false)));
+  XWriteBytesToFile((sprites / "fire.spr").string(), XBuildSpritePage(EffectPage(107, 2, 8, false)));
+  XWriteBytesToFile((sprites / "large_explosion.spr").string(), XBuildSpritePage(EffectPage(112, 1, 26, false)));
   // The weapons' overlays, each its own length.
   static constexpr std::pair<const char*, int> kOverlays[5] = {
       {"pistol.spr", 6}, {"rifle.spr", 13}, {"smg.spr", 9}, {"bazooka.spr", 15}, {"shotgun.spr", 11}};

@@ -16,6 +16,7 @@
 #include "game/objects/building.h"
 #include "game/objects/decor.h"
 #include "game/render/cell_grid.h"
+#include "game/render/graphics_manager.h"
 #include "game/render/level_block_graphics.h"
 #include "game/render/level_block_view.h"
 #include "platform/dialogs.h"
@@ -209,6 +210,29 @@ TEST_F(LevelDataContent, TheTownStandsUp) {
 
 // Every text file holds its texts in English and German, numbered and grouped
 // alike: the same entries in both languages, each with a text of its own.
+// The effects draw from pages of their own: smoke in four sizes, an
+// explosion in two, flames in two, the large explosion in one; each action
+// swells over eight frames.
+TEST_F(LevelDataContent, EveryEffectHasItsPage) {
+  struct Case {
+    int32_t page, actions;
+  };
+  for (const Case c : {Case{27, 4}, Case{82, 2}, Case{107, 2}, Case{112, 1}}) {
+    SCOPED_TRACE(c.page);
+    SpritePage* page = XGraphicsManager().mGetSpritePage(c.page, 1);
+    ASSERT_NE(page, nullptr);
+    AnimPlayer last;
+    ASSERT_EQ(last.mStart(page, c.actions - 1, 3), 1);
+    ASSERT_NE(last.mpFrame, nullptr);
+    int32_t frames = 1;
+    while (last.mNextFrame() == 0) ++frames;
+    EXPECT_EQ(frames, 8);
+    AnimPlayer beyond;
+    beyond.mStart(page, c.actions, 3);
+    EXPECT_EQ(beyond.mpFrame, nullptr);
+  }
+}
+
 TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
   auto english = std::make_unique<GlobalData>();
   auto german = std::make_unique<GlobalData>();
