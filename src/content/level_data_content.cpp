@@ -611,11 +611,16 @@ constexpr const char* kGlobalStringsGerman =
 // answer each, spoken from a voice file of its own ("<voice>1" to "<voice>5",
 // one per answer and language), so that a person is heard and what it says
 // shows above its head as text, never as "Unused".
+// A crew voice's lines for one kind of answer lie five entries apart, so the
+// answer turns with every fifth line as well: the five acknowledgements of a
+// voice are five different answers.
 std::string GlobalFiller(const char* const (&answers)[5], const char* voice) {
   std::string filler;
-  for (int n = 3; n < GlobalStringTable_Amount; ++n)
-    filler += std::string("[StringFilename] ") + voice + std::to_string(n % 5 + 1) + "\n[StringText] " +
-              answers[n % 5] + "\n";
+  for (int n = 3; n < GlobalStringTable_Amount; ++n) {
+    const int answer = (n + n / 5) % 5;
+    filler += std::string("[StringFilename] ") + voice + std::to_string(answer + 1) + "\n[StringText] " +
+              answers[answer] + "\n";
+  }
   return filler;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -231,6 +232,16 @@ TEST_F(LevelDataContent, EveryEffectHasItsPage) {
     beyond.mStart(page, c.actions, 3);
     EXPECT_EQ(beyond.mpFrame, nullptr);
   }
+}
+
+// A crew voice's five acknowledgements of a walk order (its lines five
+// entries apart) are five different answers.
+TEST_F(LevelDataContent, ACrewVoiceAcknowledgesInFiveWays) {
+  auto data = std::make_unique<GlobalData>();
+  ASSERT_EQ(data->mLoad(), 1);
+  std::set<std::string> answers;
+  for (int32_t id : {0x2003, 0x2008, 0x200d, 0x2012, 0x2017}) answers.insert(data->mGetStringText(id));
+  EXPECT_EQ(answers.size(), 5u);
 }
 
 TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
