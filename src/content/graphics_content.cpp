@@ -431,6 +431,17 @@ SpritePageSpec DogPage() {
 // The palm tree (page 83, "Tree Type 4", drawn by decor subtype 100): a
 // curved trunk of rings under a crown of drooping fronds, 48 x 64 with its
 // foot on the position, in every direction alike.
+// A page's first palette group: colour 0 the key, colours 1 on as given, each
+// of the eight sub-palettes darkened by its shade.
+void ShadeColours(SpritePageSpec& page, const std::array<std::array<uint8_t, 3>, 6>& colours) {
+  for (int s = 0; s < 8; ++s) {
+    PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
+    sub.colours[0] = {255, 0, 255, 0};
+    for (size_t i = 1; i < colours.size(); ++i)
+      for (size_t c = 0; c < 3; ++c) sub.colours[i][c] = static_cast<uint8_t>(colours[i][c] * kShadePercent[s] / 100);
+  }
+}
+
 // The effects' pages: each action a ball that swells over eight frames and
 // breaks up as it goes, drawn in a five-colour ramp from its heart out (fire
 // for the explosions and flames, greys for smoke). Action a is a third
@@ -443,12 +454,7 @@ SpritePageSpec EffectPage(uint8_t pageId, int actions, int smallest, bool smoke)
   const auto& colours = smoke ? kSmoke : kFire;
   SpritePageSpec page;
   page.pageId = pageId;
-  for (int s = 0; s < 8; ++s) {
-    PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
-    sub.colours[0] = {255, 0, 255, 0};
-    for (size_t i = 1; i < colours.size(); ++i)
-      for (size_t c = 0; c < 3; ++c) sub.colours[i][c] = static_cast<uint8_t>(colours[i][c] * kShadePercent[s] / 100);
-  }
+  ShadeColours(page, colours);
   constexpr int kFrames = 8;
   page.animations.resize(static_cast<size_t>(actions));
   for (int a = 0; a < actions; ++a) {
@@ -486,12 +492,7 @@ SpritePageSpec PalmPage() {
       {{0, 0, 0}, {150, 112, 70}, {104, 76, 46}, {64, 140, 60}, {36, 96, 40}, {120, 186, 90}}};
   SpritePageSpec page;
   page.pageId = 83;
-  for (int s = 0; s < 8; ++s) {
-    PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
-    sub.colours[0] = {255, 0, 255, 0};
-    for (size_t i = 1; i < kColours.size(); ++i)
-      for (size_t c = 0; c < 3; ++c) sub.colours[i][c] = static_cast<uint8_t>(kColours[i][c] * kShadePercent[s] / 100);
-  }
+  ShadeColours(page, kColours);
   ContentPicture tree(kWidth, kHeight, 0);
   // The trunk leans a little to the right as it rises.
   for (int y = 18; y < kHeight; ++y) {
