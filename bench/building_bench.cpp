@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"
 #include "support/game_world.h"

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/map/roads.h"
 #include "game/object/object_manager.h"
 #include "game/objects/car.h"
-#include "game/render/mesh_renderer.h"
+#include "game/graphics/mesh_renderer.h"
 #include "platform/service.h"
 #include "support/game_world.h"
 #include "support/ratios.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/core/level_file.h"
-#include "game/core/world_level_readers.h"
+#include "game/world/level_file.h"
+#include "game/world/world_level_readers.h"
 #include "game/map/map.h"
 #include "support/game_world.h"
 #include "content/level_builder.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/render/mesh_renderer.h"
+#include "game/graphics/mesh_renderer.h"
 #include "content/mesh_file.h"
 #include "support/ratios.h"
 #include "support/screen_scope.h"

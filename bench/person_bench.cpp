@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/object_kinds.h"

@@ -20,12 +20,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/render/draw_list.h"
-#include "game/render/graphics_test_scope.h"
-#include "game/render/level_block_graphics.h"
-#include "game/render/main_view.h"
-#include "game/render/mesh_renderer.h"
-#include "game/render/scene_item.h"
+#include "game/graphics/draw_list.h"
+#include "game/graphics/graphics_test_scope.h"
+#include "game/graphics/level_block_graphics.h"
+#include "game/view/main_view.h"
+#include "game/graphics/mesh_renderer.h"
+#include "game/view/scene_item.h"
 #include "content/mesh_file.h"
 #include "support/ratios.h"
 #include "content/sprite_encoder.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/headless/headless_display.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/headless_input.h"
+#include "game/app/headless_input.h"
 
 namespace {
 

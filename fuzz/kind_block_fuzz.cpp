@@ -18,7 +18,7 @@
 #include "game/objects/kind_chunk.h"
 #include "game/objects/object_kinds.h"
 #include "game/objects/vehicle_type.h"
-#include "game/render/mesh_renderer.h"
+#include "game/graphics/mesh_renderer.h"
 #include "support/game_world.h"
 #include "zadu/chunk.h"
 

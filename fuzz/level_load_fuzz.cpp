@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/level_file.h"
-#include "game/core/world_level_readers.h"
+#include "game/world/level_file.h"
+#include "game/world/world_level_readers.h"
 #include "game/data/global_data.h"
 #include "game/objects/object_kinds.h"
 #include "support/game_world.h"

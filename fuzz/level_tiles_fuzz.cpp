@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/core/world.h"
-#include "game/render/cell_grid.h"
-#include "game/render/level_block_graphics.h"
-#include "game/render/level_block_view.h"
+#include "game/world/world.h"
+#include "game/graphics/cell_grid.h"
+#include "game/graphics/level_block_graphics.h"
+#include "game/graphics/level_block_view.h"
 #include "graphics_fuzz.h"
 #include "sprite/draw_sprite.h"
 #include "content/chunk_builder.h"

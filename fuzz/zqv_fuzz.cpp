@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "game/render/mesh_renderer.h"
+#include "game/graphics/mesh_renderer.h"
 #include "support/screen_scope.h"
 #include "zadu/palette.h"
 #include "zadu/surface.h"

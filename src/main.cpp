@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "game/core/game_entry.h"
-#include "game/core/headless_input.h"
+#include "game/app/game_entry.h"
+#include "game/app/headless_input.h"
 #include "platform/backend.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"

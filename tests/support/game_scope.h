@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "game/core/game_app.h"
-#include "game/core/game_display.h"
-#include "game/core/game_state.h"
-#include "game/core/world.h"
-#include "game/render/draw_list.h"
-#include "game/render/graphics_manager.h"
-#include "game/render/main_view.h"
+#include "game/app/game_app.h"
+#include "game/app/game_display.h"
+#include "game/app/game_state.h"
+#include "game/world/world.h"
+#include "game/graphics/draw_list.h"
+#include "game/graphics/graphics_manager.h"
+#include "game/view/main_view.h"
 #include "game/sound/engine/sound_engine.h"
 #include "game/sound/sound_effect.h"
 #include "game/ui/front_end.h"

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
-#include "game/render/draw_list.h"
-#include "game/render/main_view.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
+#include "game/graphics/draw_list.h"
+#include "game/view/main_view.h"
 #include "game/sound/engine/sound_engine.h"
 #include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"

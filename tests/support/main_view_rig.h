@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/render/graphics_test_scope.h"
-#include "game/render/level_block_graphics.h"
-#include "game/render/main_view.h"
-#include "game/render/mesh_renderer.h"
+#include "game/graphics/graphics_test_scope.h"
+#include "game/graphics/level_block_graphics.h"
+#include "game/view/main_view.h"
+#include "game/graphics/mesh_renderer.h"
 #include "content/image_files.h"
 #include "content/sprite_encoder.h"
 #include "content/sprite_set_file.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/level_file.h"
-#include "game/core/world_level_readers.h"
-#include "game/render/graphics_manager.h"
+#include "game/world/level_file.h"
+#include "game/world/world_level_readers.h"
+#include "game/graphics/graphics_manager.h"
 #include "support/game_world.h"
 #include "content/level_builder.h"
 #include "support/temp_dir.h"

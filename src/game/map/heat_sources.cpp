@@ -2,8 +2,8 @@
 // guards until they are worked off, their owner dies or they burn out.
 #include <algorithm>
 
-#include "game/core/kill_statistics.h"
-#include "game/core/world.h"
+#include "game/world/kill_statistics.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/object/object.h"
 #include "game/object/object_manager.h"
 #include "game/objects/building.h"

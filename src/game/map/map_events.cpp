@@ -2,7 +2,7 @@
 // and the level-end test over the fail, required and optional lists.
 #include <algorithm>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/crew.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object.h"
 #include "game/object/object_manager.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/astar.h"
 #include "game/map/map.h"
 #include "platform/dialogs.h"

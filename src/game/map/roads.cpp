@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/car.h"
 #include "game/objects/gate.h"

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstdlib>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/map/roads.h"
 #include "game/objects/car.h"

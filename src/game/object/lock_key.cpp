@@ -1,6 +1,6 @@
 #include "game/object/lock_key.h"
 
-#include "game/core/game_app.h"
+#include "game/app/game_app.h"
 #include "game/data/global_data.h"
 #include "game/objects/equip_def.h"
 #include "game/objects/security_feature.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/data/string_table.h"
 #include "game/map/map.h"
 #include "game/objects/crew.h"

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/object/object_manager.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"

@@ -1,11 +1,11 @@
 #include "game/object/object_manager.h"
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
-#include "game/render/main_view.h"
+#include "game/view/main_view.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"
 

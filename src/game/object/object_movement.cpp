@@ -3,7 +3,7 @@
 // Coordinates wrap in unsigned 32-bit arithmetic.
 #include <cmath>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object.h"
 

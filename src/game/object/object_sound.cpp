@@ -1,10 +1,10 @@
 // An object's voice (one sound at a time, positional or flat) and the noise it
 // makes: the heat source that police and guards answer.
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object.h"
-#include "game/render/main_view.h"
+#include "game/view/main_view.h"
 #include "game/data/string_table.h"
 #include "game/sound/sound_effect.h"
 #include "platform/clock.h"

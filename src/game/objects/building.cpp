@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/crew.h"
 #include "game/objects/equipment.h"
 #include "game/objects/kind_chunk.h"
 #include "game/player/player.h"
-#include "game/render/draw_list.h"
-#include "game/render/main_view.h"
-#include "game/render/scene_item.h"
+#include "game/graphics/draw_list.h"
+#include "game/view/main_view.h"
+#include "game/view/scene_item.h"
 #include "game/script/script_commands.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"

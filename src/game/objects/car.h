@@ -9,7 +9,7 @@
 
 #include "game/objects/car_cells.h"
 #include "game/objects/polygonal_object.h"
-#include "game/render/mesh_store.h"
+#include "game/graphics/mesh_store.h"
 
 namespace zarbo {
 

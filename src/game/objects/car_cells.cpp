@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/car.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/core/kill_statistics.h"
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/kill_statistics.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/map/roads.h"

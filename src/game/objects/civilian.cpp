@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {

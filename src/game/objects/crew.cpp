@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/core/game_app.h"
-#include "game/core/level_record.h"
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/app/game_app.h"
+#include "game/world/level_record.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/object/object_command.h"
 #include "game/objects/equipment.h"
 #include "game/player/player.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 
 namespace zarbo {
 

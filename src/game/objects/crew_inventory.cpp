@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/lock_key.h"
 #include "game/objects/crew.h"

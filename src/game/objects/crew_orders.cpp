@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/object/object_command.h"
@@ -14,7 +14,7 @@
 #include "game/objects/polygonal_object.h"
 #include "game/objects/weapon_def.h"
 #include "game/player/player.h"
-#include "game/render/main_view.h"
+#include "game/view/main_view.h"
 #include "game/ui/dialog_panel.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"

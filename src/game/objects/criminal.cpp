@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/object/object_manager.h"
@@ -12,7 +12,7 @@
 #include "game/objects/equip_def.h"
 #include "game/objects/person_shared.h"
 #include "game/objects/weapon_def.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "game/script/script_commands.h"
 #include "platform/dialogs.h"
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/crew.h"
 #include "game/objects/kind_chunk.h"
 #include "game/player/player.h"
-#include "game/render/draw_list.h"
-#include "game/render/graphics_manager.h"
-#include "game/render/main_view.h"
-#include "game/render/mesh_renderer.h"
-#include "game/render/scene_item.h"
+#include "game/graphics/draw_list.h"
+#include "game/graphics/graphics_manager.h"
+#include "game/view/main_view.h"
+#include "game/graphics/mesh_renderer.h"
+#include "game/view/scene_item.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"

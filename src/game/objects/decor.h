@@ -10,7 +10,7 @@
 
 #include "game/objects/decor_def.h"
 #include "game/objects/sprite_object.h"
-#include "game/render/mesh_store.h"
+#include "game/graphics/mesh_store.h"
 
 namespace zarbo {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/objects/law.h"
 #include "game/objects/person_shared.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 
 namespace zarbo {
 

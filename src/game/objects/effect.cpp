@@ -1,12 +1,12 @@
 #include "game/objects/effect.h"
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
-#include "game/render/draw_list.h"
-#include "game/render/graphics_manager.h"
-#include "game/render/main_view.h"
-#include "game/render/scene_item.h"
+#include "game/graphics/draw_list.h"
+#include "game/graphics/graphics_manager.h"
+#include "game/view/main_view.h"
+#include "game/view/scene_item.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {

@@ -5,12 +5,12 @@
 #include <climits>
 #include <cmath>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/effect.h"
 #include "game/objects/kind_chunk.h"
-#include "game/render/main_view.h"
+#include "game/view/main_view.h"
 #include "game/script/script_commands.h"
 #include "zadu/chunk.h"
 #include "zadu/math.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 
 namespace zarbo {
 

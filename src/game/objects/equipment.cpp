@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/object/object_manager.h"
 #include "game/objects/kind_chunk.h"
 #include "game/objects/person.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"
 

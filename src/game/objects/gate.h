@@ -8,7 +8,7 @@
 
 #include "game/objects/gate_def.h"
 #include "game/objects/sprite_object.h"
-#include "game/render/mesh_store.h"
+#include "game/graphics/mesh_store.h"
 
 namespace zarbo {
 

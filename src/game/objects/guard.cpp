@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/objects/crew.h"
 #include "game/objects/dog.h"

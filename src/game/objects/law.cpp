@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/crew.h"
@@ -18,9 +18,9 @@
 #include "game/objects/person_shared.h"
 #include "game/objects/polygonal_object.h"
 #include "game/objects/weapon_def.h"
-#include "game/core/level_record.h"
+#include "game/world/level_record.h"
 #include "game/player/player.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "game/script/script_commands.h"
 #include "platform/dialogs.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/objects/equipment.h"
 #include "game/objects/kind_chunk.h"
 #include "game/objects/polygonal_object.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "game/ui/in_game_interface.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"

@@ -3,8 +3,8 @@
 // script-driven walks, knock-out, dying and death.
 #include <algorithm>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/objects/person.h"
 #include "platform/dialogs.h"

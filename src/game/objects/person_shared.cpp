@@ -1,6 +1,6 @@
 #include "game/objects/person_shared.h"
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/object/object.h"

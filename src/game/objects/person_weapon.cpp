@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/object/object_manager.h"
 #include "game/objects/equipment.h"
 #include "game/objects/person.h"
 #include "game/objects/weapon.h"
 #include "game/objects/weapon_def.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 
 namespace zarbo {
 

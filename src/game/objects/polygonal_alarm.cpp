@@ -3,7 +3,7 @@
 // around it and their curing of it.
 #include <algorithm>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/crew.h"

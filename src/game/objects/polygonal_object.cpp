@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/data/global_data.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/crew.h"
 #include "game/objects/equip_def.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "game/core/world_math_tables.h"
+#include "game/world/world_math_tables.h"
 #include "game/objects/crew.h"
-#include "game/render/draw_list.h"
-#include "game/render/graphics_manager.h"
-#include "game/render/main_view.h"
-#include "game/render/scene_item.h"
+#include "game/graphics/draw_list.h"
+#include "game/graphics/graphics_manager.h"
+#include "game/view/main_view.h"
+#include "game/view/scene_item.h"
 
 namespace zarbo {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 
 namespace zarbo {
 

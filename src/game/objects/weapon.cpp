@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/person.h"
 #include "game/objects/weapon_def.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 
 namespace zarbo {
 

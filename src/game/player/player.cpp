@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "game/core/game_app.h"
-#include "game/core/level_record.h"
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/app/game_app.h"
+#include "game/world/level_record.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/object/object_command.h"
 #include "game/map/path.h"
 #include "game/object/object_pool.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "game/core/game_app.h"
-#include "game/core/kill_statistics.h"
-#include "game/core/level_record.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/kill_statistics.h"
+#include "game/world/level_record.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/objects/equip_def.h"
 #include "game/objects/object_kinds.h"

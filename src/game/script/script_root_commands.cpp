@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/object/object.h"
@@ -17,7 +17,7 @@
 #include "game/objects/equipment.h"
 #include "game/objects/guard.h"
 #include "game/objects/polygonal_object.h"
-#include "game/render/main_view.h"
+#include "game/view/main_view.h"
 #include "game/script/script_commands.h"
 #include "game/ui/in_game_interface.h"
 #include "zadu/math.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/game_app.h"
+#include "game/app/game_app.h"
 #include "game/sound/sound_effect.h"
 
 namespace zarbo {

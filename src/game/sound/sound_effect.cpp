@@ -1,7 +1,7 @@
 #include "game/sound/sound_effect.h"
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/object/object.h"
 #include "platform/files.h"

@@ -2,7 +2,7 @@
 // applies and what releasing the right button over it does.
 #include "game/ui/context_menu.h"
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/object/object.h"
 #include "game/objects/polygonal_object.h"
 #include "game/ui/in_game_interface.h"

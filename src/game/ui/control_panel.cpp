@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/player/player.h"
-#include "game/render/draw_items.h"
-#include "game/render/draw_list.h"
+#include "game/graphics/draw_items.h"
+#include "game/graphics/draw_list.h"
 #include "game/ui/in_game_interface.h"
 #include "zadu/font.h"
 #include "zadu/sprite_set.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/core/game_app.h"
+#include "game/app/game_app.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/object/object.h"
@@ -11,9 +11,9 @@
 #include "game/objects/equip_def.h"
 #include "game/objects/equipment.h"
 #include "game/objects/recruit_slot.h"
-#include "game/render/draw_items.h"
-#include "game/render/draw_list.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/draw_items.h"
+#include "game/graphics/draw_list.h"
+#include "game/graphics/graphics_manager.h"
 #include "game/ui/in_game_interface.h"
 #include "zadu/font.h"
 #include "zadu/sprite_set.h"

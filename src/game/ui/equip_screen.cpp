@@ -3,7 +3,7 @@
 #include "game/objects/equip_def.h"
 #include "game/objects/recruit_slot.h"
 #include "game/player/player.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "platform/dialogs.h"
 #include "sprite/blit.h"
 #include "sprite/draw_sprite.h"

@@ -2,11 +2,11 @@
 
 #include <iterator>
 
-#include "game/core/game_app.h"
-#include "game/core/game_display.h"
+#include "game/app/game_app.h"
+#include "game/app/game_display.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
-#include "game/render/draw_list.h"
+#include "game/graphics/draw_list.h"
 #include "platform/dialogs.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"

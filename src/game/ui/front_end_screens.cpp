@@ -1,8 +1,8 @@
 #include "game/ui/front_end_screens.h"
 
-#include "game/core/game_app.h"
-#include "game/core/level_record.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/level_record.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/player/player.h"

@@ -1,7 +1,7 @@
 #include "game/ui/in_game_interface_element.h"
 
-#include "game/render/draw_items.h"
-#include "game/render/draw_list.h"
+#include "game/graphics/draw_items.h"
+#include "game/graphics/draw_list.h"
 #include "game/ui/in_game_interface.h"
 
 namespace zarbo {

@@ -1,15 +1,15 @@
 // What game code asks of the in-game interface: messages, offers and
 // questions, the panels, the crew shown in the control panel, crew orders and
 // the mini map's markers.
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/object/object.h"
 #include "game/object/object_manager.h"
 #include "game/objects/crew.h"
 #include "game/player/player.h"
-#include "game/render/main_view.h"
-#include "game/render/scene_item.h"
+#include "game/view/main_view.h"
+#include "game/view/scene_item.h"
 #include "game/ui/context_menu.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/dialog_panel.h"

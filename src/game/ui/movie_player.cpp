@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/core/game_app.h"
+#include "game/app/game_app.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "zadu/display.h"

@@ -1,7 +1,7 @@
 #include "game/ui/navigation_bar.h"
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/player/player.h"
 #include "platform/dialogs.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "game/ui/front_end.h"
 
 namespace zarbo {

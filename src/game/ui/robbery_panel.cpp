@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/object/lock_key.h"
@@ -14,8 +14,8 @@
 #include "game/objects/equip_def.h"
 #include "game/objects/polygonal_object.h"
 #include "game/player/player.h"
-#include "game/render/draw_items.h"
-#include "game/render/draw_list.h"
+#include "game/graphics/draw_items.h"
+#include "game/graphics/draw_list.h"
 #include "game/ui/crew_panels.h"
 #include "game/ui/in_game_interface.h"
 #include "zadu/font.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "game/core/game_app.h"
-#include "game/core/level_record.h"
+#include "game/app/game_app.h"
+#include "game/world/level_record.h"
 #include "game/data/global_data.h"
 #include "game/objects/recruit_slot.h"
 #include "game/player/player.h"
-#include "game/render/graphics_manager.h"
+#include "game/graphics/graphics_manager.h"
 #include "sprite/blit.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"

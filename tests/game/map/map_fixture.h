@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "game/core/level_file.h"
-#include "game/core/world_level_readers.h"
+#include "game/world/level_file.h"
+#include "game/world/world_level_readers.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 #include "content/level_builder.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/kind_chunk.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/path.h"
 #include "game/map/roads.h"
 #include "game/objects/car.h"
 #include "game/objects/gate.h"
-#include "game/render/mesh_renderer.h"
+#include "game/graphics/mesh_renderer.h"
 #include "platform/dialogs.h"
 #include "platform/service.h"
 #include "support/object_world.h"

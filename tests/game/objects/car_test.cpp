@@ -9,12 +9,12 @@
 #include <set>
 #include <utility>
 
-#include "game/core/world_math_tables.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/roads.h"
 #include "game/objects/decor.h"
 #include "game/objects/object_kinds.h"
 #include "game/objects/vehicle_type.h"
-#include "game/render/mesh_renderer.h"
+#include "game/graphics/mesh_renderer.h"
 #include "platform/dialogs.h"
 #include "platform/service.h"
 #include "support/object_world.h"

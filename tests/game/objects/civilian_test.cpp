@@ -2,8 +2,8 @@
 // screams, and the fear counting down.
 #include <gtest/gtest.h>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/object_kinds.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/crew.h"
 #include "game/objects/equipment.h"

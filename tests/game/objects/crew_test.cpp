@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/game_app.h"
-#include "game/core/level_record.h"
-#include "game/core/world_math_tables.h"
+#include "game/app/game_app.h"
+#include "game/world/level_record.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/object/lock_key.h"
 #include "game/objects/equipment.h"

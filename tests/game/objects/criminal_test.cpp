@@ -1,8 +1,8 @@
 // Criminals: their weapon, robbing, fighting back, and hiding only out of sight.
 #include <gtest/gtest.h>
 
-#include "game/core/world.h"
-#include "game/core/world_math_tables.h"
+#include "game/world/world.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/object/object_manager.h"

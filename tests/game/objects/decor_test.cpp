@@ -9,7 +9,7 @@
 #include "game/objects/crew.h"
 #include "game/objects/effect.h"
 #include "game/objects/object_kinds.h"
-#include "game/render/scene_item.h"
+#include "game/view/scene_item.h"
 #include "platform/dialogs.h"
 #include "support/active_objects.h"
 #include "support/object_world.h"

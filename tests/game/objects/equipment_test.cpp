@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/object/object_command.h"
 #include "game/objects/object_kinds.h"
 #include "support/object_world.h"

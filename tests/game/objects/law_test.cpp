@@ -2,8 +2,8 @@
 // states, heat, attack, death, and the dog's follow, chase and bite.
 #include <gtest/gtest.h>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/map/map.h"
 #include "game/map/path.h"

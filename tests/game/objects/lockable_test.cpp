@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "game/core/game_app.h"
-#include "game/core/world.h"
+#include "game/app/game_app.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"

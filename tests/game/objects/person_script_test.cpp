@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/map/astar.h"
 #include "game/map/map.h"
 #include "game/object/object_manager.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/core/world_math_tables.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/astar.h"
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"

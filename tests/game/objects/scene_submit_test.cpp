@@ -6,9 +6,9 @@
 #include "game/objects/car.h"
 #include "game/objects/crew.h"
 #include "game/objects/sprite_object.h"
-#include "game/render/draw_list.h"
-#include "game/render/main_view.h"
-#include "game/render/scene_item.h"
+#include "game/graphics/draw_list.h"
+#include "game/view/main_view.h"
+#include "game/view/scene_item.h"
 #include "support/object_world.h"
 
 namespace zarbo {

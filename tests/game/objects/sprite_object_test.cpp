@@ -6,7 +6,7 @@
 
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"
-#include "game/render/scene_item.h"
+#include "game/view/scene_item.h"
 #include "support/object_world.h"
 
 namespace zarbo {

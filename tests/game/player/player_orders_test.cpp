@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/core/world_math_tables.h"
+#include "game/world/world_math_tables.h"
 #include "game/map/path.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"

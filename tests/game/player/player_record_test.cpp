@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/core/level_record.h"
+#include "game/world/level_record.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
 #include "game/ui/control_panel.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/game_app.h"
+#include "game/app/game_app.h"
 #include "game/data/global_data.h"
 #include "game/object/object_manager.h"
 #include "game/objects/object_kinds.h"

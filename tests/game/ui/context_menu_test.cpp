@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/objects/polygonal_object.h"
 #include "game/ui/world_view.h"
 #include "game/ui/robbery_panel.h"

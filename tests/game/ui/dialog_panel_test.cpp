@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "control_panel_rig.h"
-#include "game/core/game_app.h"
+#include "game/app/game_app.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/objects/building.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/level_record.h"
+#include "game/world/level_record.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/objects/equip_def.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/core/level_record.h"
+#include "game/world/level_record.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/player/player.h"

@@ -12,8 +12,8 @@
 
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
-#include "game/render/draw_items.h"
-#include "game/render/draw_list.h"
+#include "game/graphics/draw_items.h"
+#include "game/graphics/draw_list.h"
 #include "game/ui/context_menu.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/dialog_panel.h"

@@ -1,12 +1,12 @@
 // The hover kind, command mode and pointer the main view gives for what lies
 // under the mouse, the selected crew and the interface's drag.
-#include "game/render/main_view_hover.h"
+#include "game/view/main_view_hover.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "game/core/game_app.h"
+#include "game/app/game_app.h"
 #include "map_clicks_rig.h"
 
 namespace zarbo {

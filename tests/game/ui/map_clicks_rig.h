@@ -14,8 +14,8 @@
 #include "game/objects/crew.h"
 #include "game/objects/equipment.h"
 #include "game/player/player.h"
-#include "game/render/main_view.h"
-#include "game/render/scene_item.h"
+#include "game/view/main_view.h"
+#include "game/view/scene_item.h"
 #include "game/ui/in_game_interface.h"
 #include "support/game_world.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "control_panel_rig.h"
-#include "game/core/level_record.h"
+#include "game/world/level_record.h"
 #include "game/objects/person.h"
-#include "game/render/main_view.h"
+#include "game/view/main_view.h"
 #include "zadu/display.h"
 #include "zadu/surface.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "control_panel_rig.h"
-#include "game/core/world.h"
+#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/objects/polygonal_object.h"

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/game_app.h"
-#include "game/render/draw_items.h"
-#include "game/render/draw_list.h"
-#include "game/render/main_view_hover.h"
+#include "game/app/game_app.h"
+#include "game/graphics/draw_items.h"
+#include "game/graphics/draw_list.h"
+#include "game/view/main_view_hover.h"
 #include "game/ui/context_menu.h"
 #include "game/ui/robbery_panel.h"
 #include "map_clicks_rig.h"

@@ -1,0 +1,255 @@
+#include "game/app/headless_input.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dialogs.h"
+#include "platform/headless/headless_backend.h"
+#include "zadu/mouse.h"
+
+namespace zarbo {
+
+namespace {
+
+constexpr uint64_t kKeyHoldMs = 100;
+constexpr uint64_t kClickHoldMs = 50;
+constexpr long kMaxCoordinate = 100000;
+constexpr long kMaxMs = 0x7fffffffL;
+
+// A whole decimal number in [low, high] -> true, the number to value.
+bool ReadNumber(const std::string& text, long low, long high, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0' && value >= low && value <= high;
+}
+
+// "" (the left button) or ":<b>" -> true, the button to button.
+bool ReadButton(const std::string& rest, int32_t& button) {
+  long value = 0;
+  if (rest.empty()) {
+    button = 0;
+    return true;
+  }
+  if (rest[0] != ':' || !ReadNumber(rest.substr(1), 0, 2, value)) return false;
+  button = int32_t(value);
+  return true;
+}
+
+bool StartsWith(const std::string& text, const char* word, std::string& rest) {
+  const std::string prefix = word;
+  if (text.compare(0, prefix.size(), prefix) != 0) return false;
+  rest = text.substr(prefix.size());
+  return true;
+}
+
+// One action -> false when it is not understood.
+bool ParseAction(const std::string& action, XHeadlessInputEntry& entry) {
+  std::string rest;
+  if (StartsWith(action, "move:", rest)) {
+    const size_t colon = rest.find(':');
+    long x = 0, y = 0;
+    if (colon == std::string::npos ||
+        !ReadNumber(rest.substr(0, colon), -kMaxCoordinate, kMaxCoordinate, x) ||
+        !ReadNumber(rest.substr(colon + 1), -kMaxCoordinate, kMaxCoordinate, y))
+      return false;
+    entry.kind = XHeadlessInputEntry::Move;
+    entry.x = int32_t(x);
+    entry.y = int32_t(y);
+    return true;
+  }
+  if (StartsWith(action, "click", rest)) {
+    entry.kind = XHeadlessInputEntry::Click;
+    return ReadButton(rest, entry.button);
+  }
+  if (action == "frame") {
+    entry.kind = XHeadlessInputEntry::Frame;
+    return true;
+  }
+  if (StartsWith(action, "press", rest)) {
+    entry.kind = XHeadlessInputEntry::Press;
+    return ReadButton(rest, entry.button);
+  }
+  if (StartsWith(action, "release", rest)) {
+    entry.kind = XHeadlessInputEntry::Release;
+    return ReadButton(rest, entry.button);
+  }
+  if (action.empty() || action.size() > 8) return false;
+  for (char c : action)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  const unsigned long code = std::strtoul(action.c_str(), nullptr, 16);
+  if (code == 0 || code > 0xff) return false;
+  entry.kind = XHeadlessInputEntry::Key;
+  entry.scan = uint8_t(code);
+  return true;
+}
+
+// The entries of a comma-separated list; `fromFile` names the file the list
+// came from (no "@" items inside a file).
+bool ParseList(const std::string& list, const std::string& fromFile, const XHeadlessListReader& readFile,
+               std::vector<XHeadlessInputEntry>& entries, std::string& error) {
+  const std::string where = fromFile.empty() ? "" : " in \"" + fromFile + "\"";
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(start, end - start);
+    start = end + 1;
+    if (item.empty()) continue;
+    if (item[0] == '@') {
+      if (!fromFile.empty()) {
+        error = "the list file \"" + fromFile + "\" names another list file (\"" + item + "\")";
+        return false;
+      }
+      const std::string path = item.substr(1);
+      std::string text;
+      if (path.empty() || !readFile || !readFile(path, text)) {
+        error = "the input list \"" + path + "\" cannot be read";
+        return false;
+      }
+      if (!ParseList(text, path, readFile, entries, error)) return false;
+      continue;
+    }
+    const size_t colon = item.find(':');
+    long at = 0;
+    if (colon == std::string::npos || !ReadNumber(item.substr(0, colon), 0, kMaxMs, at)) {
+      error = "input entry \"" + item + "\"" + where + " does not start with <ms>: (0 to 2147483647)";
+      return false;
+    }
+    XHeadlessInputEntry entry;
+    entry.at = uint64_t(at);
+    if (!ParseAction(item.substr(colon + 1), entry)) {
+      error = "input entry \"" + item + "\"" + where +
+              " is not a scan code 01..ff, move:<x>:<y>, click, press, release or frame";
+      return false;
+    }
+    entries.push_back(entry);
+  }
+  return true;
+}
+
+void Schedule(HeadlessBackend& backend, const XHeadlessInputEntry& entry) {
+  HeadlessScript& script = backend.mScript;
+  HeadlessMouse* mouse = &backend.mMouse;
+  const uint64_t at = entry.at;
+  const int32_t button = entry.button;
+  switch (entry.kind) {
+    case XHeadlessInputEntry::Move: {
+      // The shell's own pointer warp: the pointer keeps it inside the screen.
+      const int32_t x = entry.x, y = entry.y;
+      script.mAt(at, [x, y] { XInputSetMousePos(x, y); });
+      break;
+    }
+    case XHeadlessInputEntry::Click:
+      script.mAt(at, [mouse, button] { mouse->mSetButton(button, true); });
+      script.mAt(at + kClickHoldMs, [mouse, button] { mouse->mSetButton(button, false); });
+      break;
+    case XHeadlessInputEntry::Press:
+    case XHeadlessInputEntry::Release: {
+      const bool down = entry.kind == XHeadlessInputEntry::Press;
+      script.mAt(at, [mouse, button, down] { mouse->mSetButton(button, down); });
+      break;
+    }
+    case XHeadlessInputEntry::Frame: {
+      // What the screen shows: the frame presented last, whatever the game
+      // draws into its buffers meanwhile.
+      HeadlessDisplay* display = &backend.mDisplay;
+      if (display->mFramesKept() == 0) display->mSetFramesKept(1);
+      script.mAt(at, [display, at] {
+        const std::string name = "frame" + std::to_string(at) + ".bmp";
+        const XPresentedFrame frame = display->mLastFrame();
+        if (frame.pixels.empty() || !frame.mSave(name)) XTrace("zarbo: no frame on the screen to save as %s", name.c_str());
+        else XTrace("zarbo: the frame on the screen saved as %s", name.c_str());
+      });
+      break;
+    }
+    case XHeadlessInputEntry::Key: {
+      HeadlessKeyboard* keyboard = &backend.mKeyboard;
+      const uint8_t scan = entry.scan;
+      script.mAt(at, [keyboard, scan] { keyboard->mSetKey(scan, true); });
+      script.mAt(at + kKeyHoldMs, [keyboard, scan] { keyboard->mSetKey(scan, false); });
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string XHeadlessListFromFileText(const std::string& raw) {
+  std::string list;
+  list.reserve(raw.size());
+  bool comment = false;
+  for (char c : raw) {
+    if (c == '\n' || c == '\r') comment = false;
+    else if (c == '#') comment = true;
+    if (comment) continue;
+    list += (c == '\n' || c == '\r' || c == ' ' || c == '\t') ? ',' : c;
+  }
+  return list;
+}
+
+bool XReadHeadlessListFile(const std::string& path, std::string& list) {
+  constexpr size_t kMaxListBytes = 1 << 20;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::string raw;
+  char buffer[4096];
+  bool ok = true;
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) {
+    raw.append(buffer, n);
+    if (raw.size() > kMaxListBytes) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && std::ferror(file) == 0;
+  std::fclose(file);
+  if (!ok) return false;
+  list = XHeadlessListFromFileText(raw);
+  return true;
+}
+
+bool XParseHeadlessInput(const std::string& text, const XHeadlessListReader& readFile,
+                         std::vector<XHeadlessInputEntry>& entries, std::string& error) {
+  entries.clear();
+  error.clear();
+  if (!ParseList(text, "", readFile, entries, error)) {
+    entries.clear();
+    return false;
+  }
+  return true;
+}
+
+int32_t XScriptHeadlessInput(HeadlessBackend& backend, const char* text, std::string* error) {
+  if (!text) return 0;
+  std::vector<XHeadlessInputEntry> entries;
+  std::string fault;
+  if (!XParseHeadlessInput(text, XReadHeadlessListFile, entries, fault)) {
+    XTrace("zarbo: %s; the input list is refused", fault.c_str());
+    if (error) *error = fault;
+    return -1;
+  }
+  for (const XHeadlessInputEntry& entry : entries) Schedule(backend, entry);
+  return int32_t(entries.size());
+}
+
+bool XParseHeadlessMs(const char* text, uint64_t& milliseconds, std::string& error) {
+  milliseconds = 10000;
+  if (!text || !*text) return true;
+  long value = 0;
+  const std::string given = text;
+  bool digits = true;
+  for (char c : given) digits = digits && c >= '0' && c <= '9';
+  if (!digits || !ReadNumber(given, 1, kMaxMs, value)) {
+    error = "ZARBO_HEADLESS_MS=\"" + given + "\" is not a whole number of milliseconds from 1 to 2147483647";
+    return false;
+  }
+  milliseconds = uint64_t(value);
+  return true;
+}
+
+}  // namespace zarbo

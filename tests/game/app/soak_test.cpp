@@ -1,0 +1,218 @@
+// A long run of the level through the whole shell on the headless backend:
+// once the level runs, its countdown is stopped so that it goes on tick after
+// tick, and every 100 ms of virtual time a random hand (a fixed seed per run,
+// printed, ZARBO_SOAK_SEED to choose another) orders the crew about, switches
+// the sound off and on, plays the interface's samples, opens and closes the
+// panels, frees objects and sets off explosions near the edges of the map. Then the window closes in the
+// middle of the level and everything is let go. Under the sanitizers any
+// use of what was freed, and the leak check at the end of the program, fail
+// the run. It runs only when ZARBO_SOAK_TICKS sets the ticks: zarbo_soak (5000
+// ticks, in the default suite) and zarbo_soak_long (50000, under the `soak`
+// label) run it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "content/game_content_audio.h"
+#include "game/app/game_display.h"
+#include "game/app/game_entry.h"
+#include "game/app/headless_input.h"
+#include "game/object/object_command.h"
+#include "game/objects/car.h"
+#include "game/objects/object_kinds.h"
+#include "game/player/player.h"
+#include "game/ui/dialog_panel.h"
+#include "game/ui/in_game_interface.h"
+#include "support/game_scope.h"
+#include "zadu/app_shell.h"
+
+namespace zarbo {
+namespace {
+
+// ZARBO_SOAK_TICKS as a count of ticks; 0 when it is not set or not a count.
+int32_t SoakTicks() {
+  const char* text = std::getenv("ZARBO_SOAK_TICKS");
+  const long value = text ? std::strtol(text, nullptr, 10) : 0;
+  return value > 0 && value < 10000000 ? int32_t(value) : 0;
+}
+
+uint32_t SoakSeed() {
+  const char* text = std::getenv("ZARBO_SOAK_SEED");
+  return text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : 0x5eed61u;
+}
+
+// The random hand on the running level.
+class Chaos {
+ public:
+  explicit Chaos(uint32_t seed) : mRandom(seed) {}
+
+  void mStep(GameScope& scope) {
+    World& world = *scope.world;
+    ObjectManager& objects = world.moObjectManager;
+    mKeepCrewAlive(objects);
+    if (mChance(30)) mOrderCrew(world);
+    if (mChance(2)) mToggleSound(scope);
+    if (mChance(3)) mPlayInterfaceSample();
+    if (mChance(6)) mPanels(objects);
+    if (mChance(5)) mFreeSomething(objects);
+    if (mChance(4)) mExplodeNearAnEdge(world);
+  }
+  int32_t frees = 0, explosions = 0, orders = 0, toggles = 0, panels = 0, samples = 0;
+
+ private:
+  bool mChance(int percent) { return mPick(100) < percent; }
+  int32_t mPick(int32_t n) { return n > 0 ? static_cast<int32_t>(mRandom() % static_cast<uint32_t>(n)) : 0; }
+  std::vector<Object*> mActive(ObjectManager& objects) {
+    std::vector<Object*> all;
+    for (Object* o = objects.mGetFirstActive(); o; o = o->mGetNextActive()) all.push_back(o);
+    return all;
+  }
+  Object* mAnyActive(ObjectManager& objects, bool polygonalOnly = false) {
+    std::vector<Object*> all = mActive(objects);
+    std::erase_if(all, [&](Object* o) { return polygonalOnly && !o->mIsPolygonal(); });
+    return all.empty() ? nullptr : all[static_cast<std::size_t>(mPick(static_cast<int32_t>(all.size())))];
+  }
+  FixedVector3 mAnyPoint() {
+    return FixedVector3(XFixed(mPick(MAP_SIZE << 16)), XFixed(mPick(MAP_SIZE << 16)), XFixed(0));
+  }
+  // The level must go on: the crew neither dies nor is arrested.
+  static void mKeepCrewAlive(ObjectManager& objects) {
+    for (Object* o = objects.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType())
+      if (o->hitPoints > 0) o->hitPoints = o->maxHitPoints;
+  }
+  void mOrderCrew(World& world) {
+    for (Object* o = world.moObjectManager.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType())
+      static_cast<Crew*>(o)->muCrewFlags |= 4u;
+    PlayerOrder* order = world.moPlayer.mNewOrder();
+    if (!order) return;
+    static constexpr int32_t kCodes[] = {ObjectCommand_Goto, ObjectCommand_Enter, ObjectCommand_Case,
+                                         ObjectCommand_Attack, ObjectCommand_AttackPoint};
+    order->type = 1;
+    order->clickFlag = mPick(2);
+    order->point = mAnyPoint();
+    order->code = kCodes[mPick(5)];
+    Object* target = mAnyActive(world.moObjectManager);
+    order->targetType = static_cast<uint8_t>(target ? target->type : 0);
+    order->targetIndex = static_cast<uint16_t>(target ? target->poolIndex : 0);
+    ++orders;
+  }
+  void mToggleSound(GameScope& scope) {
+    GameApp& app = *scope.app;
+    app.miSoundFlag = app.miSoundFlag ? 0 : 1;
+    app.mDisplay().mSetSound(app.miSoundFlag);
+    ++toggles;
+  }
+  // The interface's clicks and jingles, before and after the sound switches.
+  void mPlayInterfaceSample() {
+    XInGameInterface().mPlaySound(mPick(4));
+    ++samples;
+  }
+  void mPanels(ObjectManager& objects) {
+    InGameInterface& ui = XInGameInterface();
+    Object* target = mAnyActive(objects, true);
+    ++panels;
+    switch (mPick(6)) {
+      case 0:
+        if (target) ui.mOpenDialogPanel(DialogPanelMode_Purchase, target);
+        break;
+      case 1:
+        if (target) ui.mOpenDialogPanel(DialogPanelMode_Recruit, target);
+        break;
+      case 2:
+        if (target) ui.mOpenZarboPanel(target);
+        break;
+      case 3:
+        if (target) ui.mOpenContextMenu(mPick(600), mPick(400), target);
+        break;
+      case 4:
+        if (ui.mIsDialogPanelOpen()) ui.mCloseDialogPanel();
+        ui.mCloseContextMenu();
+        break;
+      default:
+        ui.mCloseZarboPanel();
+    }
+  }
+  // Anything but the crew and the shared weapons, which the level keeps for
+  // its whole length.
+  void mFreeSomething(ObjectManager& objects) {
+    std::vector<Object*> all = mActive(objects);
+    std::erase_if(all, [](Object* o) {
+      return o->type == ObjectTypeCrew || (o->flags & ObjectFlag_SharedEquipment) != 0;
+    });
+    if (all.empty()) return;
+    objects.mFreeObject(all[static_cast<std::size_t>(mPick(static_cast<int32_t>(all.size())))]);
+    ++frees;
+  }
+  void mExplodeNearAnEdge(World& world) {
+    const int32_t along = mPick(MAP_SIZE << 16);
+    const int32_t across = mPick(3 << 16);
+    const int32_t edge = mPick(4);
+    const int32_t near = edge & 1 ? (MAP_SIZE << 16) - 1 - across : across;
+    const FixedVector3 at = edge & 2 ? FixedVector3(XFixed(along), XFixed(near), XFixed(0))
+                                     : FixedVector3(XFixed(near), XFixed(along), XFixed(0));
+    if (world.moMap.mSpawnObject(ObjectTypeEffect, Car_ExplosionSubtype, at, 0, 1)) ++explosions;
+  }
+
+  std::mt19937 mRandom;
+};
+
+TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
+  const int32_t ticks = SoakTicks();
+  if (ticks == 0) GTEST_SKIP() << "ZARBO_SOAK_TICKS is not set";
+  const uint32_t seed = SoakSeed();
+  std::printf("Soak: %d ticks, seed 0x%x (ZARBO_SOAK_SEED)\n", ticks, seed);
+  auto chaos = std::make_shared<Chaos>(seed);
+  GameScope game(true, false);
+  // With its sounds and voice lines, so that switching the sound off and on
+  // meets every holder of a sound.
+  ASSERT_TRUE(WriteGameSounds(game.dir.mPath().string()));
+  // New game on the title, launch on the briefing.
+  ASSERT_EQ(XScriptHeadlessInput(game.backend, "1000:move:40:500,1000:click,2000:move:240:500,2000:click"), 4);
+  struct Watch {
+    int32_t first = -1;  // the map's tick count when the countdown was stopped
+    int32_t last = 0;
+    bool closed = false;
+  };
+  auto watch = std::make_shared<Watch>();
+  GameScope* scope = &game;
+  // The level draws 20 frames a second, one tick each; the run is watched
+  // every 100 ms of virtual time, and a window that is still open long after
+  // is closed all the same.
+  const uint64_t limitMs = 3000 + uint64_t(ticks) * 100;
+  for (uint64_t ms = 2500; ms <= limitMs; ms += 100) {
+    game.backend.mScript.mAt(ms, [scope, watch, chaos, ticks, ms, limitMs] {
+      World& world = *scope->world;
+      if (watch->closed) return;
+      if (watch->first < 0 && scope->app->mCurrentIndex() == GameState_InGame) {
+        world.moMap.miCountdown = -1;
+        watch->first = world.moMap.moTickCalls.update;
+      }
+      watch->last = world.moMap.moTickCalls.update;
+      if (watch->first >= 0 && world.miEndCode == 0) chaos->mStep(*scope);
+      if ((watch->first >= 0 && watch->last - watch->first >= ticks) || ms == limitMs) {
+        watch->closed = true;
+        scope->backend.mWindow.mPost(XMsg_Close);
+      }
+    });
+  }
+  XAppSetGameEntryPoints(XGameEntries());
+  EXPECT_EQ(WinMain(1, 0, "", 1), 0);
+  XAppReset();
+
+  std::printf(
+      "Soak: %d orders, %d objects freed, %d explosions, %d sound switches, %d interface samples, %d panel "
+      "moves\n",
+      chaos->orders, chaos->frees, chaos->explosions, chaos->toggles, chaos->samples, chaos->panels);
+  ASSERT_GE(watch->first, 0) << "the level never ran";
+  EXPECT_GE(watch->last - watch->first, ticks);
+  EXPECT_EQ(game.world->miEndCode, 0);  // closed while the level ran
+  EXPECT_EQ(XDSPLibrary().initialised, 0);
+  EXPECT_FALSE(game.world->muFlags & WorldFlag_Initialised);
+}
+
+}  // namespace
+}  // namespace zarbo

@@ -1,0 +1,324 @@
+// The generated start-up and level data loads as the game loads it: the
+// global data with its string tables at start-up, the first campaign level
+// with its objects, keys, locks and strings at level start.
+#include "content/level_data_content.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "game/world/level_record.h"
+#include "game/world/world_level_readers.h"
+#include "game/data/global_data.h"
+#include "game/objects/building.h"
+#include "game/objects/decor.h"
+#include "game/graphics/cell_grid.h"
+#include "game/graphics/graphics_manager.h"
+#include "game/graphics/level_block_graphics.h"
+#include "game/graphics/level_block_view.h"
+#include "platform/dialogs.h"
+#include "support/game_world.h"
+#include "support/screen_scope.h"
+#include "support/temp_dir.h"
+#include "zadu/surface.h"
+
+using namespace zarbo;
+
+// The content written into a folder that is the content root, with dialogs
+// recorded and a world to load into.
+class LevelDataContent : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(written); }
+
+  TempDir dir;
+  bool written = WriteLevelDataContent(dir.mPath().string());
+  ContentRootScope root{dir.mPath().string()};
+  HeadlessDialogs dialogs;
+  XServiceScope<Dialogs> dialogScope{&dialogs};
+  GameWorldScope scope;
+};
+
+TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
+  auto data = std::make_unique<GlobalData>();
+
+  EXPECT_EQ(data->mLoad(), 1);
+  EXPECT_STREQ(data->mGetMiscText(401), "LOADING");
+  EXPECT_STREQ(data->mGetStringText(0x2001), "The police are coming!");
+  EXPECT_STREQ(data->mGetGlobalString(1), "Vault");
+  EXPECT_EQ(data->mGetCrewDef(0)->mNickname(), "Fingers");
+  EXPECT_EQ(data->mGetLock(1)->mu8RequiredLevel, 60);
+
+  const LevelRecord* record = GetLevelRecord(0);
+  WorldLevelReaders readers(scope.objects(), scope.map(), data.get());
+  EXPECT_EQ(LevelFileLoad(record->levelFile, nullptr, record->alphaPage, readers), 1);
+  ObjectManager& objects = scope.objects();
+  Object* car = objects.mGetObject(ObjectTypeCar, 0);
+  Object* item = objects.mGetObject(ObjectTypeEquipment, 0);
+  EXPECT_EQ(item->container, car);
+  EXPECT_FALSE(objects.mGetPool(ObjectTypeBuilding)->mIsFree(objects.mGetObject(ObjectTypeBuilding, 0)));
+  // No crew stands in the level: the team comes from the team screen.
+  EXPECT_TRUE(objects.mGetPool(ObjectTypeCrew)->mIsFree(objects.mGetObject(ObjectTypeCrew, 0)));
+  // The two street lamps, light pools of kind 1.
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* lamp = static_cast<Decor*>(objects.mGetObject(ObjectTypeDecor, i));
+    EXPECT_EQ(lamp->subtype, 3) << i;
+    EXPECT_EQ(lamp->moState.miLightKind, 1) << i;
+  }
+  // The bank: its one lock with its key, its money, opening hours (subtype 1)
+  // and the events that win the level when it is robbed.
+  auto* bank = static_cast<Building*>(objects.mGetObject(ObjectTypeBuilding, 0));
+  EXPECT_EQ(bank->subtype, 1);
+  EXPECT_EQ(bank->mpoFirstLock, objects.mGetLock(0));
+  EXPECT_EQ(objects.locks[0].links[0], nullptr);
+  EXPECT_EQ(objects.locks[0].key, objects.mGetKey(0));
+  EXPECT_EQ(objects.freeLock, objects.mGetLock(1));
+  EXPECT_EQ(bank->money, 50000);
+  EXPECT_EQ(objects.mGetObject(ObjectTypeBuilding, 1)->subtype, 10);
+  for (int32_t i = 0; i < 2; ++i)
+    EXPECT_TRUE(objects.mGetObject(ObjectTypeGuard, i)->script.mHasScript()) << i;
+  char joined[128];
+  EXPECT_EQ(data->mConcatStringGroup(joined, sizeof joined, StringTable_Level, 1), 0);
+  EXPECT_STREQ(joined, "Welcome to the desert. ");
+  EXPECT_STREQ(data->mGetStringText(0x3002), "#001#01#1#Rob the bank.");
+  EXPECT_TRUE(dialogs.mShown().empty());
+
+  // The map: its events, lists and starts; the bank's footprint splits the
+  // spawn area at set-up and blocks its cells.
+  Map& map = scope.map();
+  EXPECT_EQ(map.events[0].mGetType(), EventType_Countdown);
+  EXPECT_EQ(map.miFailCount, 1);
+  EXPECT_EQ(map.miRequiredCount, 0);
+  EXPECT_EQ(map.miOptionalCount, 2);
+  EXPECT_EQ(map.miGoalCount, 1);
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(map.events[map.optionalList[size_t(i)]].mGetParam(), 0x1800) << i;
+  EXPECT_EQ(map.miStartHour, 9);
+  EXPECT_EQ(map.mGetCrewStartPosition(1), CellPoint(37, 45));
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(40, 43)->building), static_cast<Object*>(bank));  // its door
+  map.mBuild();
+  EXPECT_EQ(static_cast<Object*>(map.mGetCell(39, 39)->mGetBuilding()), static_cast<Object*>(bank));
+  EXPECT_TRUE(map.mGetCell(39, 39)->flags & MapCellFlag_Blocked);
+  EXPECT_TRUE(map.mGetCell(30, 30)->flags & MapCellFlag_LegalPath);
+  EXPECT_TRUE(map.mGetCell(30, 30)->mIsOnSpawnArea());
+  EXPECT_TRUE(map.mGetCell(30, 48)->flags & MapCellFlag_LegalPath);
+  EXPECT_TRUE(map.mGetCell(61, 30)->flags & MapCellFlag_Blocked);
+  EXPECT_EQ(map.mGetCell(30, 51)->mGetPiece()->laneDirection, MapDirection_East);
+  // The road network: the lane from the west and the one from the south
+  // enter the junction, the lane south leaves it; three or more directions
+  // get traffic lights.
+  auto* junction = static_cast<Junction*>(map.mGetCell(60, 50)->mGetPiece()->record);
+  ASSERT_NE(junction, nullptr);
+  EXPECT_EQ(junction->enteringMask, MapDirection_East | MapDirection_North);
+  EXPECT_EQ(junction->leavingMask, MapDirection_South);
+  EXPECT_EQ(junction->phaseCount, 4);
+  EXPECT_EQ(map.miEntryLaneCount, 2);
+}
+
+// The town stands up: its buildings and people load, and the level's block
+// graphics draw the buildings as walls and roofs that hide a person behind
+// them, stand behind a person in front of them and pick the building they
+// show.
+TEST_F(LevelDataContent, TheTownStandsUp) {
+  ScreenScope screen;
+  auto data = std::make_unique<GlobalData>();
+  ASSERT_EQ(data->mLoad(), 1);
+  WorldLevelReaders readers(scope.objects(), scope.map(), data.get());
+  ASSERT_EQ(LevelFileLoad(GetLevelRecord(0)->levelFile, nullptr, GetLevelRecord(0)->alphaPage, readers), 1);
+  ObjectManager& objects = scope.objects();
+  auto placed = [&](int32_t type, int32_t index) {
+    Object* object = objects.mGetObject(type, index);
+    return object && !objects.mGetPool(type)->mIsFree(object) ? object : nullptr;
+  };
+  // Bank, house, police station, hardware shop (sells), hospital (heals),
+  // restaurant.
+  const int32_t buildings[] = {1, 10, 2, 5, 22, 7};
+  for (int32_t i = 0; i < 6; ++i) {
+    ASSERT_NE(placed(ObjectTypeBuilding, i), nullptr) << i;
+    EXPECT_EQ(placed(ObjectTypeBuilding, i)->subtype, buildings[i]) << i;
+  }
+  EXPECT_TRUE(placed(ObjectTypeBuilding, 3)->mIsShop());
+  EXPECT_TRUE(placed(ObjectTypeBuilding, 4)->mIsHospital());
+  // The officer inside the station, the one on the beat, the dog, the biker,
+  // the gate, the patrol car and the police scanner on the sand.
+  EXPECT_EQ(placed(ObjectTypeLaw, 1)->container, placed(ObjectTypeBuilding, 2));
+  EXPECT_TRUE(placed(ObjectTypeLaw, 0)->script.mHasScript());
+  for (int32_t type : {ObjectTypeDog, ObjectTypeCriminal, ObjectTypeGate}) EXPECT_NE(placed(type, 0), nullptr) << type;
+  EXPECT_EQ(placed(ObjectTypeCar, 2)->subtype, 21);
+  Object* scanner = placed(ObjectTypeEquipment, 1);
+  ASSERT_NE(scanner, nullptr);
+  EXPECT_EQ(scanner->subtype, 6);
+  EXPECT_EQ(scanner->container, nullptr);
+  EXPECT_TRUE(dialogs.mShown().empty());
+  scope.map().mBuild();
+
+  // A view whose top-left screen cell is place (25, 35, 1): world point
+  // (x, y) shows at (32 (x - y) + 320, 16 (x + y) - 960) in it.
+  constexpr int32_t C = 0x10000, kColumns = 24, kRows = 30;
+  CellGrid grid;
+  ASSERT_EQ(grid.mAllocate(kColumns * 32, kRows * 16), 1);
+  CellGridOrigin origin;
+  origin.ground.point = FixedVector3(XFixed(24 * C), XFixed(33 * C), XFixed(0));
+  origin.ground.state = 6;
+  origin.climbed.point = FixedVector3(XFixed(25 * C), XFixed(35 * C), XFixed(0));
+  origin.climbed.state = 1;
+  grid.mRebuildAll(origin);
+  XDSPSurface* root = XDSPCreateSurface(kColumns * 32, kRows * 16, 16, XDSPCreate_PlainMemory);
+  XDSPSurface* ring = XDSPCreateView(root, 0, 0, 0, 0, XDSPView_Ring);
+  ASSERT_NE(ring, nullptr);
+  LevelBlockView view;
+  view.mpGrid = &grid;
+  view.mpView = ring;
+  Object* bank = placed(ObjectTypeBuilding, 0);
+  struct Pick {
+    const char* what;
+    int32_t x, y;
+  } picks[] = {{"the roof", 304, 216}, {"the south wall above the door", 272, 312}, {"the east wall", 352, 288}};
+  for (const Pick& p : picks) {
+    const BlockPick pick = view.mPickAtMouse(scope.map(), p.x, p.y);
+    EXPECT_EQ(static_cast<Object*>(pick.building), bank) << p.what;
+    EXPECT_GT(pick.climbs, 2) << p.what;
+  }
+  EXPECT_EQ(view.mPickAtMouse(scope.map(), 40, 330).building, nullptr);  // the sand by the crew's start
+
+  // A person's box of cells, its feet in the bottom row: behind the bank
+  // (37.5, 35.5) only the ground is drawn before it, so the bank's roof goes
+  // over it; at the foot of its south wall (40.5, 42.5) the wall is drawn
+  // first and the person over it.
+  struct Stand {
+    const char* where;
+    int32_t column, top, bottom;
+    int32_t layersFirst;
+  } stands[] = {{"behind the bank", 12, 11, 13, 1}, {"in front of the bank", 8, 21, 23, 2}};
+  for (const Stand& s : stands) {
+    grid.mResetAll();
+    view.mDrawBlocksUnder(s.column - 1, s.top, s.column, s.bottom, 0, 0);
+    int32_t walls = 0;
+    for (int32_t row = s.top; row <= s.bottom; ++row) {
+      const CellRecord& cell = *grid.mCellAt(s.column, row);
+      if (LevelBlockGraphics::mGetHeights(cell.visBase)[1] == 0) continue;
+      ++walls;
+      EXPECT_EQ(cell.nextLayer, s.layersFirst) << s.where << " row " << row;
+    }
+    EXPECT_GE(walls, 2) << s.where;
+  }
+  XDSPDestroySurface(ring);
+  XDSPDestroySurface(root);
+  LevelBlockGraphics::mFree();
+}
+
+// Every text file holds its texts in English and German, numbered and grouped
+// alike: the same entries in both languages, each with a text of its own.
+// The effects draw from pages of their own: smoke in four sizes, an
+// explosion in two, flames in two, the large explosion in one; each action
+// swells over eight frames.
+TEST_F(LevelDataContent, EveryEffectHasItsPage) {
+  struct Case {
+    int32_t page, actions;
+  };
+  for (const Case c : {Case{27, 4}, Case{82, 2}, Case{107, 2}, Case{112, 1}}) {
+    SCOPED_TRACE(c.page);
+    SpritePage* page = XGraphicsManager().mGetSpritePage(c.page, 1);
+    ASSERT_NE(page, nullptr);
+    AnimPlayer last;
+    ASSERT_EQ(last.mStart(page, c.actions - 1, 3), 1);
+    ASSERT_NE(last.mpFrame, nullptr);
+    int32_t frames = 1;
+    while (last.mNextFrame() == 0) ++frames;
+    EXPECT_EQ(frames, 8);
+    AnimPlayer beyond;
+    beyond.mStart(page, c.actions, 3);
+    EXPECT_EQ(beyond.mpFrame, nullptr);
+  }
+}
+
+// A crew voice's five acknowledgements of a walk order (its lines five
+// entries apart) are five different answers.
+TEST_F(LevelDataContent, ACrewVoiceAcknowledgesInFiveWays) {
+  auto data = std::make_unique<GlobalData>();
+  ASSERT_EQ(data->mLoad(), 1);
+  std::set<std::string> answers;
+  for (int32_t id : {0x2003, 0x2008, 0x200d, 0x2012, 0x2017}) answers.insert(data->mGetStringText(id));
+  EXPECT_EQ(answers.size(), 5u);
+}
+
+TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
+  auto english = std::make_unique<GlobalData>();
+  auto german = std::make_unique<GlobalData>();
+  german->mSetLanguage(StringLanguage_German);
+  ASSERT_EQ(english->mLoad(), 1);
+  ASSERT_EQ(german->mLoad(), 1);
+  EXPECT_STREQ(german->mGetMiscText(401), "LADEN");
+  EXPECT_STREQ(german->mGetMiscText(404), "EINSATZ ERFUELLT");
+  EXPECT_STREQ(german->mGetStringText(0x2001), "Die Polizei kommt!");
+  for (const char* file : {"Levels\\Desert\\1_Desert", "Levels\\Desert\\1_Desert_Briefing",
+                           "Levels\\Desert\\1_Desert_Debriefing", "charbiogs", "LevelDefault"}) {
+    english->mLoadLevelStrings(file);
+    german->mLoadLevelStrings(file);
+    int32_t texts = 0;
+    for (uint32_t n = 0; n < 16; ++n) {
+      const char* e = english->mGetStringText(0x3000 + n);
+      const char* g = german->mGetStringText(0x3000 + n);
+      ASSERT_TRUE(e && g);
+      EXPECT_EQ(std::string(e) == "Unused", std::string(g) == "Unused") << file << " " << n;
+      if (std::string(e) == "Unused") continue;
+      ++texts;
+      EXPECT_STRNE(e, g) << file << " " << n;
+      EXPECT_EQ(english->mGetStringEntry(0x3000 + n)->miGroup, german->mGetStringEntry(0x3000 + n)->miGroup)
+          << file << " " << n;
+    }
+    EXPECT_GT(texts, 0) << file;
+  }
+  EXPECT_TRUE(dialogs.mShown().empty());
+}
+
+// Every interface name has words of its own in both languages, short enough
+// for the panels that draw them: none is left "Unused" or reads as its name.
+TEST_F(LevelDataContent, EveryInterfaceTextIsWordsThatFit) {
+  struct Case {
+    int32_t language;
+    const char* team;         // RecommendedTeam
+    const char* unavailable;  // NotAvailableAbbreviation
+  } cases[] = {{StringLanguage_English, "Recommended team", "n/a"},
+               {StringLanguage_German, "Empfohlenes Team", "k.A."}};
+  for (const Case& c : cases) {
+    auto data = std::make_unique<GlobalData>();
+    data->mSetLanguage(c.language);
+    XTraceCapture trace;
+    ASSERT_EQ(data->mLoad(), 1);
+    EXPECT_FALSE(trace.mContains("read as their names")) << c.language;
+    for (int32_t i = 0; i < MiscString_Amount; ++i) {
+      const std::string text = data->mGetMiscText(i);
+      EXPECT_NE(text, "Unused") << gMiscStringNames[i];
+      EXPECT_LE(text.size(), 48u) << gMiscStringNames[i] << ": " << text;
+    }
+    // The texts drawn into a fixed width fit it in the content's fonts (6
+    // pixels a character): the robbery panel's title (27 to the close
+    // button at 193), its labels (the crew well's halves), the texts centred
+    // over its bars (138) and its first lock row (190), the team slots (63
+    // apart) and the team screen's boxes (316).
+    static constexpr std::pair<const char*, size_t> kWidths[] = {
+        {"Bank", 166},
+        {"Police Station", 166},
+        {"Inside", 90},
+        {"Outside", 90},
+        {"Select Crew", 138},
+        {"No Data Available", 138},
+        {"RecommendedTeam", 316},
+        {"Objectives", 316},
+        {"NotAvailableAbbreviation", 60},
+    };
+    for (const auto& [name, width] : kWidths)
+      EXPECT_LE(std::strlen(data->mGetMiscText(MiscStringIndex(name))) * 6, width)
+          << name << " " << c.language;
+    EXPECT_STREQ(data->mGetMiscText(MiscStringIndex("RecommendedTeam")), c.team);
+    EXPECT_STREQ(data->mGetMiscText(MiscStringIndex("NotAvailableAbbreviation")), c.unavailable);
+  }
+  auto german = std::make_unique<GlobalData>();
+  german->mSetLanguage(StringLanguage_German);
+  ASSERT_EQ(german->mLoad(), 1);
+  EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("BerettaInfo")), "Beretta: Eine handliche Pistole.");
+  EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("Police Station")), "Polizeiwache");
+}
