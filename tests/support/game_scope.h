@@ -17,6 +17,7 @@
 #include "game/sound/sound_effect.h"
 #include "game/ui/front_end.h"
 #include "game/ui/in_game_interface.h"
+#include "game/ui/in_game_interface_link.h"
 #include "game/ui/movie_player.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/service.h"
@@ -121,6 +122,7 @@ class GameScope {
   XServiceScope<FrontEndInterface> frontEndScope;
   XServiceScope<MoviePlayer> movieScope;
   XServiceScope<GraphicsManager> graphicsScope;
+  XServiceScope<WorldLink> linkScope{&XInGameInterfaceLink()};
 };
 
 }  // namespace zarbo

@@ -1,6 +1,6 @@
 // A fresh world for one test: the world (map, object manager, kill statistics),
 // the application object, the main view and the in-game interface are created
-// and installed for the scope; the sound-effect registry and the runtime
+// and installed for the scope, with the interface's link for the world's calls up; the sound-effect registry and the runtime
 // generator start clean (a test starts the sound engine itself).
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "game/sound/engine/sound_engine.h"
 #include "game/sound/sound_effect.h"
 #include "game/ui/in_game_interface.h"
+#include "game/ui/in_game_interface_link.h"
 #include "platform/service.h"
 
 namespace zarbo {
@@ -51,6 +52,7 @@ class GameWorldScope {
   XServiceScope<GameApp> appScope;
   XServiceScope<MainView> viewScope;
   XServiceScope<InGameInterface> interfaceScope;
+  XServiceScope<WorldLink> linkScope{&XInGameInterfaceLink()};
 };
 
 // Lays a piece over x..x+width-1, y..y+height-1 as the level set-up leaves

@@ -35,6 +35,11 @@ GameApp& XService<GameApp>::mDefault() {
   return app;
 }
 
+template <>
+GameSettings& XService<GameSettings>::mDefault() {
+  return XGameApp();
+}
+
 const std::array<GameDisplayMode, 4> GameDisplayModes = {
     {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}}};
 
@@ -85,8 +90,7 @@ int32_t GameAppLanguageOf(const char* gameLan) {
 }
 
 GameApp::GameApp()
-    : mpGlobalData(std::make_unique<GlobalData>()),
-      mpDisplay(std::make_unique<GameDisplay>()),
+    : mpDisplay(std::make_unique<GameDisplay>()),
       mpInGameFrame(std::make_unique<InGameFrame>()) {
   mStates[0] = std::make_unique<StartState>();
   mStates[1] = std::make_unique<QuitState>();
@@ -291,6 +295,10 @@ void GameApp::mLockInput() {
 void GameApp::mUnlockInput() {
   muFlags &= ~GameAppFlag_InputLocked;
   XMainView().miScrollingEnabled = 1;
+}
+
+void GameApp::mShowBusy() {
+  mDisplay().mSetMousePointer(MousePointer_Busy);
 }
 
 std::string GameApp::mGetMoviePath(const char* name) {

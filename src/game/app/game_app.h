@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "game/data/game_settings.h"
 #include "platform/service.h"
 
 namespace zarbo {
@@ -18,11 +19,6 @@ class GameState;
 class GlobalData;
 class GameDisplay;
 class InGameFrame;
-
-enum GameAppFlag : uint32_t {
-  GameAppFlag_Initialised = 1u << 1,
-  GameAppFlag_InputLocked = 1u << 2,
-};
 
 enum GameLanguage : int32_t {
   GameLanguage_English = 0,
@@ -43,7 +39,7 @@ struct GameDisplayMode {
 };
 extern const std::array<GameDisplayMode, 4> GameDisplayModes;
 
-class GameApp {
+class GameApp : public GameSettings {
  public:
   // Builds the 18 states in index order; state 0 is current.
   GameApp();
@@ -62,8 +58,10 @@ class GameApp {
   void mDraw();
   // The in-game state's drawing half: 1, or 0 when not initialised.
   int32_t mRenderWorldFrame();
-  void mLockInput();
-  void mUnlockInput();
+  void mLockInput() override;
+  void mUnlockInput() override;
+  // The busy pointer.
+  void mShowBusy() override;
   // The movie folder (default "Data\Fmv\") and the name, joined by "\".
   std::string mGetMoviePath(const char* name);
 
@@ -75,43 +73,24 @@ class GameApp {
   GameState* mCurrentState() const { return mpCurrentState; }
   int32_t mCurrentIndex() const { return miCurrentIndex; }
 
-  GlobalData& mGlobalData() { return *mpGlobalData; }
-  GlobalData* mFindGlobalData() { return mpGlobalData.get(); }
   GameDisplay& mDisplay() { return *mpDisplay; }
   InGameFrame& mInGameFrame() { return *mpInGameFrame; }
 
-  uint32_t muFlags = 0;
-  int32_t miKillAcknowledgeSamples = 0;
   int32_t miExplodeOnSingleClick = 0;
-  // 0 running; 1 paused by the game (a script dialog, an interface panel);
-  // 2 paused by the player.
-  int32_t miPause = 0;
   int32_t miDayLength = 24;
   int32_t miDisplayModeIndex = 0;
   int32_t miDisplayWidth = 800;
   int32_t miDisplayHeight = 600;
   int32_t miShowOutro = 0;
-  int32_t miFrameCounter = 0;
-  // Grows while a level loads (the graphics list adds 7 per section of its older layout).
-  int32_t miLoadingProgress = 0;
   int32_t miFullScreen = 1;
   int32_t miNoDisplay = 0;
-  // 1: the game plays sounds.
-  int32_t miSoundFlag = 1;
   int32_t miIntro = 1;
   int32_t miMemoryBackBuffer = 0;
-  int32_t miCampaign = 1;
-  std::string msEditorLevelPath;
-  // The crew, guard and police classes derive their speeds from it.
-  int32_t miCrewSpeed = 36;
   int32_t miLanguage = GameLanguage_English;
   int32_t miRunEditorLevel = 0;
   char macRunEditorLevelName[512] = {};
   char macGameLan[32] = {};
-  char macVoiceOvers[260] = {};
-  char macSoundDir[260] = {};
   char macFMVDir[260] = {};
-  int32_t miStartingCash = 200;
   uint32_t muExitFlags = 0;
 
  private:
@@ -123,7 +102,6 @@ class GameApp {
   GameState* mpCurrentState = nullptr;
   int32_t miCurrentIndex = 0;
   int32_t miRequestedIndex = 0;
-  std::unique_ptr<GlobalData> mpGlobalData;
   std::unique_ptr<GameDisplay> mpDisplay;
   std::unique_ptr<InGameFrame> mpInGameFrame;
 };

@@ -3,6 +3,7 @@
 #include "game/app/game_app.h"
 #include "game/graphics/draw_list.h"
 #include "game/graphics/graphics_manager.h"
+#include "game/ui/in_game_interface_link.h"
 #include "zadu/window_kit.h"
 
 namespace zarbo {
@@ -16,6 +17,8 @@ int32_t GameInit(int32_t flag, const char* commandLine) {
   XWindowFrame::mTheFrame().mInit(GameProductName, XApp().instance);
   XGraphicsManager();  // the graphics store's records are made before the application starts
   XDrawLists();        // and so are the draw lists' slots
+  // The simulation's calls up reach the in-game interface and the view for the whole run.
+  XService<WorldLink>::mInstall(&XInGameInterfaceLink());
   return XGameApp().mInit(flag, commandLine);
 }
 
@@ -25,6 +28,7 @@ int32_t GameFrame() {
 
 void GameShutdown() {
   XGameApp().mShutdown();
+  XService<WorldLink>::mInstall(nullptr);
   XWindowFrame::mTheFrame().mFreeGdiObjects();
 }
 

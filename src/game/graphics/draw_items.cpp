@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "game/graphics/graphics_manager.h"
-#include "game/view/main_view.h"
-#include "game/ui/mini_map.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/font.h"
 #include "zadu/primitives.h"
@@ -45,11 +43,11 @@ int32_t FloorHalf(int32_t value) {
 }
 
 void ScrollRemainder(int32_t& x, int32_t& y) {
-  XMainView().mGetScrollRemainder(x, y);
+  XOverlayView().mGetScrollRemainder(x, y);
 }
 
 XDSPSpriteFrame* MiscFrame(int32_t n) {
-  XDSPSpriteSet* set = XMainView().mGetMiscSprites();
+  XDSPSpriteSet* set = XOverlayView().mGetMiscSprites();
   if (!set || !set->frames || n < 0 || n >= set->frameCount) return nullptr;
   return &set->frames[n];
 }
@@ -226,10 +224,6 @@ void DrawItemSprite::mDraw() {
   XDSPDrawSprite(mpTarget, mpFrame, miX, miY, flags, &params);
 }
 
-void DrawItemMiniMap::mDraw() {
-  if (mpMap) mpMap->mDrawMap();
-}
-
 // ---------------------------------------------------------------------------
 // The "Non Interrupt" items
 
@@ -374,14 +368,14 @@ DrawItemLabel::DrawItemLabel(int32_t x, int32_t y, const char* format, ...) : mi
     std::vsnprintf(macText, sizeof macText, format, args);
     va_end(args);
   }
-  miX -= XDSPGetTextWidth(XMainView().mGetFont(), macText) / 2;
+  miX -= XDSPGetTextWidth(XOverlayView().mGetFont(), macText) / 2;
 }
 
 void DrawItemLabel::mDraw() {
   int32_t rx = 0, ry = 0;
   ScrollRemainder(rx, ry);
   XDSPSetTextAlign(XDSPAlign_Run);
-  XDSPPrintText(mGetTarget(), XMainView().mGetFont(), miX - rx, miY - ry, "%s", macText);
+  XDSPPrintText(mGetTarget(), XOverlayView().mGetFont(), miX - rx, miY - ry, "%s", macText);
 }
 
 }  // namespace zarbo

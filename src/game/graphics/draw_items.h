@@ -1,5 +1,4 @@
-// The plain draw items (text, rectangles, sprite frames, corner frames, the
-// mini map) and the overlay items of the "Non Interrupt" list (its target,
+// The plain draw items (text, rectangles, sprite frames, corner frames) and the overlay items of the "Non Interrupt" list (its target,
 // bars, state icons, world sprites and rectangles, labels).
 //
 // Texts are copied as passed and drawn as literal characters; only a label
@@ -10,14 +9,32 @@
 #include <cstdint>
 
 #include "game/graphics/draw_list.h"
+#include "platform/service.h"
 
 namespace zarbo {
 
-class MiniMap;
 struct XDSPFont;
 struct XDSPPalette;
 struct XDSPSpriteFrame;
 struct XDSPSurface;
+
+struct XDSPSpriteSet;
+
+// What the overlay items draw with and where: the misc in-game sprites, the
+// font, and the scroll remainder of the view whose pixels their positions
+// are. The main view is one; with none installed, the installed main view
+// answers (defined by the view).
+class OverlayView {
+ public:
+  virtual ~OverlayView() = default;
+  virtual XDSPSpriteSet* mGetMiscSprites() const = 0;
+  virtual XDSPFont* mGetFont() const = 0;
+  virtual void mGetScrollRemainder(int32_t& x, int32_t& y) const = 0;
+};
+
+inline OverlayView& XOverlayView() {
+  return XService<OverlayView>::mGet();
+}
 
 // A point of the items' own (view or screen pixels).
 struct DrawPoint {
@@ -133,15 +150,6 @@ class DrawItemSprite : public DrawItem {
   XDSPSpriteFrame* mpFrame = nullptr;
   XDSPPalette* mpPalette = nullptr;
   int32_t miX = 0, miY = 0, miLevel = -1;
-};
-
-class DrawItemMiniMap : public DrawItem {
- public:
-  explicit DrawItemMiniMap(MiniMap* map) : mpMap(map) {}
-  void mDraw() override;
-
- private:
-  MiniMap* mpMap = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "game/app/game_app.h"
-#include "game/app/game_display.h"
-#include "game/app/game_state.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/graphics/level_block_graphics.h"
 #include "game/graphics/sprite_page_table.h"
@@ -524,7 +522,7 @@ SpritePage* GraphicsManager::mGetSpritePage(int32_t pageId, int32_t load) {
   if (!row) return nullptr;  // not in the table: nothing to load
   if (SpritePage* page = mFindSpritePage(pageId)) return page;
   if (!load) return nullptr;
-  XGameApp().mDisplay().mSetMousePointer(MousePointer_Busy);
+  XGameSettings().mShowBusy();
   const uint16_t slot = mGet(GraphicsType_SpritePage);
   if (!slot) {
     XTrace("Cannot Find Sprite Page, file %s: no free page slot", row->file);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/graphics/graphics_manager.h"
 #include "game/graphics/level_block_graphics.h"
 #include "platform/dialogs.h"
@@ -600,7 +600,7 @@ void GraphicsManager::mReadFlatList(XChunk& cursor) {
   int32_t counts[3] = {};
   for (int32_t& count : counts)
     if (cursor.mReadS32(&count) != 4) return;
-  GameApp& app = XGameApp();
+  GameSettings& app = XGameSettings();
   char name[GraphicsPath_Size];
 
   for (int32_t slot = 1; slot < counts[0] && slot < SpritePage_Amount; ++slot) {

@@ -2,6 +2,7 @@
 // guards until they are worked off, their owner dies or they burn out.
 #include <algorithm>
 
+#include "game/world/world_math_tables.h"
 #include "game/world/kill_statistics.h"
 #include "game/world/world.h"
 #include "game/map/map.h"
@@ -37,13 +38,6 @@ Civilian* AsCivilian(Object* o) {
 
 int32_t CellOf(XFixed v) {
   return v.raw >> 16;
-}
-
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
-  const int64_t dx = (int64_t{a.x.raw} >> 11) - (int64_t{b.x.raw} >> 11);
-  const int64_t dy = (int64_t{a.y.raw} >> 11) - (int64_t{b.y.raw} >> 11);
-  const int64_t dz = (int64_t{a.z.raw} >> 11) - (int64_t{b.z.raw} >> 11);
-  return dx * dx + dy * dy + dz * dz;
 }
 
 bool IgnoredCivilianSubtype(int32_t subtype) {

@@ -6,7 +6,7 @@
 #include "game/map/map.h"
 #include "game/object/object_manager.h"
 #include "game/objects/crew.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"
 
@@ -51,7 +51,7 @@ void Event::mSet(int32_t on) {
   typeByte = static_cast<uint8_t>(on ? (typeByte | 0x40) : (typeByte & ~0x40));
   flagsByte = static_cast<uint8_t>((flagsByte & ~0x0e) | (4 << 1));
   if (!on) return;
-  if (message >= 0) XInGameInterface().mPostMessage(static_cast<uint16_t>(message), 0);
+  if (message >= 0) XWorldLink().mPostMessage(static_cast<uint16_t>(message), 0);
   if (flagsByte & 1) XTrace("Event %.16s (type %d) is on", name, mGetType());
   flagsByte |= 0x20;
 }

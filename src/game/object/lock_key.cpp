@@ -1,6 +1,6 @@
 #include "game/object/lock_key.h"
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/data/global_data.h"
 #include "game/objects/equip_def.h"
 #include "game/objects/security_feature.h"
@@ -10,7 +10,7 @@ namespace zarbo {
 namespace {
 
 const GlobalData* Data() {
-  return XGameApp().mFindGlobalData();
+  return XGameSettings().mFindGlobalData();
 }
 
 }  // namespace

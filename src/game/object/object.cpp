@@ -12,7 +12,7 @@
 #include "game/objects/crew.h"
 #include "game/script/script_commands.h"
 #include "game/sound/sound_effect.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 #include "zadu/math.h"
 
@@ -196,7 +196,7 @@ void Object::mTakeOut(Object* child) {
   child->container = nullptr;
   child->position = position;
   child->mLinkToMapCell();
-  child->mOnTakenOut();
+  child->mOnPlaced();
 }
 
 void Object::mTakeAllOut() {
@@ -345,7 +345,7 @@ int32_t Object::mIsSelectedObject() {
 
 int32_t Object::mCrewInsideCarries(int32_t equipmentSubtype) {
   Crew* crew[10] = {};
-  int32_t n = XInGameInterface().mGetCrewMembersInside(this, crew);
+  int32_t n = XWorldLink().mGetCrewMembersInside(this, crew);
   for (int32_t i = 0; i < n && i < 10; ++i)
     if (crew[i]->mHasEquipment(equipmentSubtype)) return 1;
   return 0;
@@ -353,7 +353,7 @@ int32_t Object::mCrewInsideCarries(int32_t equipmentSubtype) {
 
 int32_t Object::mCrewInsideSwapEquipment(int32_t equipmentSubtype, int32_t newSubtype) {
   Crew* crew[10] = {};
-  int32_t n = XInGameInterface().mGetCrewMembersInside(this, crew);
+  int32_t n = XWorldLink().mGetCrewMembersInside(this, crew);
   for (int32_t i = 0; i < n && i < 10; ++i)
     if (crew[i]->mHasEquipment(equipmentSubtype)) return crew[i]->mSwapEquipment(equipmentSubtype, newSubtype);
   return 0;

@@ -40,6 +40,8 @@ class Object {
   // Until a kind has a per-tick update of its own, the object runs its script.
   virtual void mUpdate() { mProcessScript(); }
   virtual void mPlace(int32_t newFacing, int32_t link);
+  // Hands the object's scene items to the main view's frame. The kinds that
+  // draw have it defined by the view (view/object_scene.cpp).
   virtual void mSubmitDraw() {}
   virtual int32_t mCanBeHitBy(Object* other) { return hitPoints != 0 && other != this ? 1 : 0; }
   virtual void mOnFree() {}
@@ -67,7 +69,7 @@ class Object {
   virtual int16_t mContentValue() { return 0; }
   virtual int32_t mThreatLevel() { return 0; }
   virtual void mGoToBuddy(Object* /*other*/) {}
-  virtual void mAttractTo(Object* /*target*/) {}
+  virtual void mBeAttracted(Object* /*target*/) {}
   virtual int32_t mIsInWorld() { return cell ? 1 : 0; }
   virtual Object* mFindChildOfType(int32_t childType);
   virtual Object* mFindChild(int32_t childType, int32_t childSubtype);
@@ -77,7 +79,7 @@ class Object {
   // Where persons go in and come out (a building's door); the position for
   // most kinds.
   virtual FixedVector3* mGetEntryPoint(FixedVector3* out) { return mGetPosition(out); }
-  virtual void mUseTarget(Object* /*target*/, const FixedVector3* /*point*/, const FixedVector3* /*offset*/,
+  virtual void mGoToTarget(Object* /*target*/, const FixedVector3* /*point*/, const FixedVector3* /*offset*/,
                           int32_t /*legal*/) {}
   virtual int32_t mCrewEnter(Object* /*target*/) { return 0; }
   virtual void mWriteKindChunk(XChunk* /*file*/) {}
@@ -126,7 +128,7 @@ class Object {
   virtual void* mGetCachedModel() { return nullptr; }
   virtual int32_t mHasLocks() { return 0; }
   virtual int32_t mIsSpriteObject() { return 0; }
-  virtual void mOnRobbed() {}
+  virtual void mAfterRobbery() {}
   virtual void mSetMarker() { marker = 1; }
   virtual void mClearMarker() { marker = 0; }
   virtual int32_t mGetMarker() { return marker; }
@@ -136,7 +138,7 @@ class Object {
   virtual int32_t mGetRequiredItem() { return 0; }
   virtual void mSetExitPoint(const FixedVector3* /*point*/) {}
   virtual int32_t mIsShop() { return 0; }
-  virtual void mOnTakenOut() {}
+  virtual void mOnPlaced() {}
   virtual void mSpareHook1(int32_t /*a*/) {}
   // The objects on the cells whose corner lies within *radius of this object
   // (subtype 0 matches any; movingOnly keeps those with a speed or motion).
@@ -147,11 +149,11 @@ class Object {
   virtual int32_t mIsPersonKind() { return 0; }
   virtual void mSetCrewFlag(int32_t /*on*/) {}
   virtual int32_t mGetCrewFlag() { return 0; }
-  virtual int32_t mSearchValue() { return 0; }
+  virtual int32_t mGetDropCash() { return 0; }
   virtual Object* mGetCarriedEquipment(int32_t n);
   virtual int32_t mCameraAlertLevel() { return 0; }
   virtual int32_t mHasPersonValue() { return 0; }
-  virtual int32_t mIsLawEnforcer() { return 0; }
+  virtual int32_t mIsLawOfficer() { return 0; }
   virtual Object* mGetChaseTarget() { return nullptr; }
   virtual Object* mGetAlarmTarget() { return nullptr; }
   virtual int32_t mCountDownReplan() { return 0; }

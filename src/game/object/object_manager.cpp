@@ -1,12 +1,11 @@
 #include "game/object/object_manager.h"
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
-#include "game/view/main_view.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {
@@ -252,8 +251,7 @@ void ObjectManager::mForgetEverywhere(Object* object) {
   // And every holder outside the objects: the player's records, the
   // interface's panels and the view's picks.
   XWorld().moPlayer.mForgetObject(object);
-  XInGameInterface().mForgetObject(object);
-  XMainView().mForgetObject(object);
+  XWorldLink().mForgetObject(object);
 }
 
 void ObjectManager::mFreeAllObjects() {
@@ -274,11 +272,8 @@ void ObjectManager::mActivateAll() {
 
 void ObjectManager::mUpdateAll() {
   if (!built) return;
-  MainView& view = XMainView();
-  MainViewDrawList& list = XMainViewDrawList();
-  list.mBeginFrame();
-  list.mAdd<MainViewCollectPass>(view);
-  const int32_t pause = XGameApp().miPause;
+  mBeginDrawFrame();
+  const int32_t pause = XGameSettings().miPause;
   Object* next = nullptr;
   for (Object* object = active.mGetFirst(); object; object = next) {
     next = object->mGetNextActive();
@@ -295,10 +290,7 @@ void ObjectManager::mUpdateAll() {
     object->mSubmitDraw();
     object->mUpdateSoundPosition(1);
   }
-  list.mAdd<MainViewSortPass>();
-  list.mAdd<MainViewDrawPass>();
-  list.mAdd<MainViewPostPass>();
-  list.mEndFrame();
+  mEndDrawFrame();
 }
 
 void ObjectManager::mCreateSharedWeapons() {

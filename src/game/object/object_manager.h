@@ -47,7 +47,14 @@ class ObjectManager {
   void mFreeObject(Object* object);
   void mFreeAllObjects();
   void mActivateAll();
+  // One frame: every active object updates (only the selected one while the
+  // game is paused) and submits what it draws to the main view's frame.
   void mUpdateAll();
+  // The main view's frame around the objects' submissions: its collect pass
+  // first, its sort, draw and post passes last. The view defines them
+  // (view/object_scene.cpp), as it defines every object's mSubmitDraw.
+  void mBeginDrawFrame();
+  void mEndDrawFrame();
   void mCreateSharedWeapons();
   Object* mGetSharedWeapon(int32_t n);
   void mRewindDailyScripts();

@@ -1,10 +1,10 @@
 // An object's voice (one sound at a time, positional or flat) and the noise it
 // makes: the heat source that police and guards answer.
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object.h"
-#include "game/view/main_view.h"
+#include "game/world/world_link.h"
 #include "game/data/string_table.h"
 #include "game/sound/sound_effect.h"
 #include "platform/clock.h"
@@ -15,7 +15,7 @@ namespace zarbo {
 namespace {
 
 bool SoundOn() {
-  return XGameApp().miSoundFlag != 0;
+  return XGameSettings().miSoundFlag != 0;
 }
 
 // One trace line per sound an object starts: what it is (the effect's name,
@@ -52,9 +52,7 @@ uint32_t Object::mPlayPositional(SoundEffectSet* set, int32_t n, int32_t loop, i
   int32_t volume = 255;
   int32_t pan = 0;
   if (isPositional) {
-    MainView& view = XMainView();
-    volume = view.mGetSoundVolume(view.moCamera, *this);
-    pan = view.mGetSoundPan(view.moCamera, *this);
+    XWorldLink().mGetSoundPlace(*this, 1, volume, pan);
   }
   voice = SoundEnginePlaySound(sound, 0, loop ? 1 : 0, volume, pan, 0);
   if (voice) TraceSoundStart(*this, set->entries[static_cast<std::size_t>(n)], text, n, isPositional, volume);
@@ -89,10 +87,9 @@ void Object::mStopSound() {
 
 void Object::mUpdateSoundPosition(int32_t current) {
   if (!SoundOn() || !positional || !mIsSoundPlaying()) return;
-  MainView& view = XMainView();
-  const MainViewCamera& camera = current ? view.moCamera : view.moSecondCamera;
-  const int32_t pan = view.mGetSoundPan(camera, *this);
-  const int32_t volume = view.mGetSoundVolume(camera, *this);
+  int32_t volume = 255;
+  int32_t pan = 0;
+  XWorldLink().mGetSoundPlace(*this, current, volume, pan);
   if (pan != lastPan) {
     lastPan = static_cast<int16_t>(pan);
     SoundEngineSetVoicePan(voice, static_cast<int8_t>(pan));

@@ -12,8 +12,6 @@
 #include "game/objects/kind_chunk.h"
 #include "game/player/player.h"
 #include "game/graphics/draw_list.h"
-#include "game/view/main_view.h"
-#include "game/view/scene_item.h"
 #include "game/script/script_commands.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"
@@ -188,20 +186,6 @@ void Building::mUpdate() {
   }
 }
 
-void Building::mSubmitDraw() {
-  MainView& view = XMainView();
-  const int32_t x = depthKey - view.moCamera.alignedX;
-  const int32_t y = depthKey2 - view.moCamera.alignedY;
-  if (subtype == Building_PowerStation && mGetBlackoutRemaining() > 0) {
-    const int32_t barY = y - 16;
-    if (x >= 0 && x < view.miWidth && barY >= 0 && barY < view.miHeight) {
-      flags |= ObjectFlag_Drawn;
-      XMainViewDrawList().mAdd<SceneItemBuildingBar>(this, x, barY, mGetBlackoutLength(),
-                                                     mGetBlackoutRemaining());
-    }
-  }
-}
-
 // ---- schedules ------------------------------------------------------------------
 
 void Building::mRunSchedules() {
@@ -246,7 +230,7 @@ void Building::mCallIn(const BuildingSchedule& row) {
       }
     }
   }
-  if (best) best->mAttractTo(this);
+  if (best) best->mBeAttracted(this);
 }
 
 void Building::mSendOut(const BuildingSchedule& row) {
@@ -461,7 +445,7 @@ int32_t Building::mCanRobNow() {
   return muLockFlags & cased ? 1 : 0;
 }
 
-void Building::mOnRobbed() {
+void Building::mAfterRobbery() {
   if (subtype != Building_PowerStation) return;
   mSetBlackoutRemaining(mGetBlackoutLength());
   mSetAttachedPower(0);

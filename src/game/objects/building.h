@@ -103,7 +103,7 @@ class Building : public PolygonalObject {
   // Takes an item off the map into the items waiting for the crew.
   void mAdmit(Object* item) override;
   // A robbed power station blacks out what is attached to it.
-  void mOnRobbed() override;
+  void mAfterRobbery() override;
   // "Wait For Give Equipment To Crew Complete" waits while items wait.
   void mScriptProcess(int32_t code) override;
 

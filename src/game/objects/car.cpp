@@ -13,11 +13,9 @@
 #include "game/objects/vehicle_type.h"
 #include "game/player/player.h"
 #include "game/graphics/draw_list.h"
-#include "game/view/main_view.h"
 #include "game/graphics/mesh_renderer.h"
-#include "game/view/scene_item.h"
 #include "game/script/script_commands.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"
 
@@ -538,7 +536,7 @@ void Car::mDriveTo(const FixedVector3& goal) {
   route = nullptr;
 }
 
-void Car::mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* /*offset*/,
+void Car::mGoToTarget(Object* target, const FixedVector3* point, const FixedVector3* /*offset*/,
                      int32_t /*legal*/) {
   FixedVector3 goal;
   if (point)
@@ -607,7 +605,7 @@ void Car::mTakeDamage(int32_t amount, Object* source) {
     miCounter = 0;
     mSetCommand(CarCommand_Destroyed);
     XWorld().moKillStatistics.mRecordKill(this, source);
-    XInGameInterface().mRemoveMiniMapMarker(this);
+    XWorldLink().mRemoveMiniMapMarker(this);
     return;
   }
   mMarkForFree();
@@ -682,7 +680,7 @@ void Car::mScriptStart(int32_t code) {
         return;
       }
       const FixedVector3 centre(XFixed((column << 16) | 0x8000), XFixed((row << 16) | 0x8000), XFixed(0));
-      mUseTarget(nullptr, &centre, &kHalfCell, 1);
+      mGoToTarget(nullptr, &centre, &kHalfCell, 1);
       return;
     }
     case Code_FaceDirection: {
@@ -735,20 +733,6 @@ void Car::mReadKindChunk(XChunk* file) {
         return false;
     }
   });
-}
-
-// ---- Drawing ---------------------------------------------------------------------------------
-
-void Car::mSubmitDraw() {
-  constexpr int32_t kMargin = 20;
-  MainView& view = XMainView();
-  const int32_t x = depthKey - view.moCamera.alignedX;
-  const int32_t y = depthKey2 - view.moCamera.alignedY;
-  if (x < -kMargin || x >= view.miWidth + kMargin || y < -kMargin || y >= view.miHeight + kMargin) return;
-  flags |= ObjectFlag_Drawn;
-  XMainViewDrawList().mAdd<SceneItemCar>(this, x, y, mpoMeshInstance.get(),
-                                         static_cast<float>(distanceCounter),
-                                         static_cast<float>(mi16ModelAngle2), mIsOccupied());
 }
 
 }  // namespace zarbo

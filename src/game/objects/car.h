@@ -73,7 +73,7 @@ class Car : public PolygonalObject {
   // Where a passenger gets out.
   FixedVector3* mGetPosition(FixedVector3* out) override;
   // Drives to the point (or the target's position) over the road network.
-  void mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset,
+  void mGoToTarget(Object* target, const FixedVector3* point, const FixedVector3* offset,
                   int32_t legal) override;
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;

@@ -267,13 +267,13 @@ void Car::mLeaveLaneEnd(Lane* lane, int32_t tryParking) {
 // ---- Routes -------------------------------------------------------------------------------------
 
 bool Car::mIsNearGoal() const {
-  return route && SquaredDistance32(position, route->goalPosition) < 1024;
+  return route && FlatSquaredDistance32(position, route->goalPosition) < 1024;
 }
 
 bool Car::mIsWithinBrakingOfGoal() const {
   if (!route) return false;
   const int64_t reach = int64_t{mGetBrakingDistance()} * 32;
-  return SquaredDistance32(position, route->goalPosition) < reach * reach;
+  return FlatSquaredDistance32(position, route->goalPosition) < reach * reach;
 }
 
 // ---- Command handlers ---------------------------------------------------------------------------

@@ -56,7 +56,7 @@ class Civilian : public Person {
   void mPlace(int32_t newFacing, int32_t link) override;
   void mHeatEnded() override { PersonHeatOver(*this); }
   // The cash dropped on death.
-  int32_t mSearchValue() override { return 10; }
+  int32_t mGetDropCash() override { return 10; }
   void mCmd_Fearful() override;
 
   // Leaves its container unless its script runs.

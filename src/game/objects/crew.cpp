@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/level_record.h"
 #include "game/world/world.h"
 #include "game/world/world_math_tables.h"
@@ -55,7 +55,7 @@ void Crew::mInit() {
 
 void Crew::mPlace(int32_t newFacing, int32_t link) {
   Person::mPlace(newFacing, link);
-  const int64_t s = XGameApp().miCrewSpeed;
+  const int64_t s = XGameSettings().miCrewSpeed;
   // 202.2716 raw units per tick for each step of the setting.
   runSpeed = static_cast<int16_t>(s * 2022716 / 10000);
   walkSpeed = static_cast<int16_t>((s >> 2) * 2022716 / 10000);
@@ -74,7 +74,7 @@ void Crew::mActivate() {
   if (muCrewFlags & CrewFlagBit_InPlay) return;
   mu8BuddyGroup = CrewBuddyGroup;
   Person::mActivate();
-  GlobalData* data = XGameApp().mFindGlobalData();
+  GlobalData* data = XGameSettings().mFindGlobalData();
   const CrewDef* definition = data ? data->mGetCrewDef(subtype) : nullptr;
   moProfile = definition ? *definition : CrewDef();
   muCrewFlags = static_cast<uint8_t>(muCrewFlags & ~(CrewFlagBit_Joined | CrewFlagBit_Crew));

@@ -225,7 +225,7 @@ class Crew : public Person {
                    int32_t legal);
   // Plans the route to the target (its position) or the point, leaving a
   // container first; the command becomes CrewCommand_Path.
-  void mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) override;
+  void mGoToTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) override;
   // The order on the route's goal object, or on the given target; arrived is
   // 0 when it is carried out from inside the target.
   void mCarryOutOrder(int32_t code, int32_t arrived);

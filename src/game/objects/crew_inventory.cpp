@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/lock_key.h"

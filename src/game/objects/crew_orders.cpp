@@ -11,12 +11,11 @@
 #include "game/objects/crew.h"
 #include "game/objects/equipment.h"
 #include "game/objects/guard.h"
+#include "game/objects/person_shared.h"
 #include "game/objects/polygonal_object.h"
 #include "game/objects/weapon_def.h"
 #include "game/player/player.h"
-#include "game/view/main_view.h"
-#include "game/ui/dialog_panel.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {
@@ -40,12 +39,6 @@ constexpr int32_t kEventInside = 18;
 constexpr int32_t kSoundRefusal = 39;  // + World::mRandom(3)
 constexpr int32_t kSoundHurt = 64;
 constexpr int32_t kSoundBadlyHurt = 24;
-
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
-  const int64_t dx = (int64_t{a.x.raw} - b.x.raw) >> 11;
-  const int64_t dy = (int64_t{a.y.raw} - b.y.raw) >> 11;
-  return dx * dx + dy * dy;
-}
 
 // The commands a crew member without hit points still takes.
 bool TakenWhenDead(int32_t command) {
@@ -115,11 +108,11 @@ void Crew::mIssueOrder(int32_t code, Object* target, const FixedVector3& point, 
     mSetCommand(CrewCommand_Idle);
     return;
   }
-  mUseTarget(target, &point, &offset, legal);
+  mGoToTarget(target, &point, &offset, legal);
   if (code == ObjectCommand_Attack) mSetCommand(CrewCommand_Attack);
 }
 
-void Crew::mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) {
+void Crew::mGoToTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) {
   FixedVector3 goal = point ? *point : position;
   FixedVector3 fraction = offset ? *offset : FixedVector3();
   if (target) {
@@ -192,7 +185,7 @@ void Crew::mCarryOutOrder(int32_t code, int32_t arrived, Object* target) {
       item->position = taker->position;
       taker->children.mInsertOnList(&item->siblingLink);
       item->container = taker;
-      item->mOnTakenOut();
+      item->mOnPlaced();
       return;
     }
     case ObjectCommand_Pickup: {
@@ -211,12 +204,12 @@ void Crew::mCarryOutOrder(int32_t code, int32_t arrived, Object* target) {
       if (!arrived || !target) return;
       mEnter(target);
       if (container == target)
-        XInGameInterface().mOpenDialogPanelFrom(DialogPanelMode_Purchase, target, this);
+        XWorldLink().mOpenPurchase(target, this);
       return;
     case ObjectCommand_Recruit:
       if (!arrived || !target) return;
       mEnter(target);
-      XInGameInterface().mOpenDialogPanel(DialogPanelMode_Recruit, target);
+      XWorldLink().mOpenRecruit(target);
       return;
     case ObjectCommand_UseObjectOn:
       // No kind reacts to an item used on it; the route's gate exception,
@@ -305,7 +298,7 @@ void Crew::mTakeDamage(int32_t amount, Object* source) {
   World& world = XWorld();
   hitPoints = 0;
   world.moPlayer.mOnCrewMemberKilled(this);
-  XInGameInterface().mRemoveCrewMember(this);
+  XWorldLink().mRemoveCrewMember(this);
   mSetCommandAnim(CrewCommand_Dying, 0, mPickAction(PersonAction_Dying, PersonAction_DyingOther));
   world.moKillStatistics.mRecordKill(this, source);
   mReleaseChasers();
@@ -350,7 +343,7 @@ void Crew::mScanForLaw() {
       ObjectListNode* next = nullptr;
       for (ObjectListNode* node = cell->objects.head; node; node = next) {
         next = node->next;
-        if (node->owner && node->owner->mIsLawEnforcer()) Guard::mRespond(node->owner, this);
+        if (node->owner && node->owner->mIsLawOfficer()) Guard::mRespond(node->owner, this);
       }
     }
     if (++miScanX > maiScanSquare[2]) {
@@ -445,7 +438,7 @@ void Crew::mUpdate() {
         stand();
         Object* goal = route->goalObject;
         FixedVector3 at;
-        if (!goal || SquaredDistance32(*goal->mGetPosition(&at), position) < kArrivedSquared)
+        if (!goal || FlatSquaredDistance32(*goal->mGetPosition(&at), position) < kArrivedSquared)
           mCarryOutOrder(miOrderCode, 1, goal);
       }
       if (!mIsInPlay()) mAdvanceScript(1);
@@ -464,7 +457,7 @@ void Crew::mUpdate() {
       if (inHand)
         if (const WeaponDef* def = mGetWeaponDef()) {
           const int64_t r = (def->mxRange.raw >> 11) & 0xfff;
-          if (SquaredDistance32(route->goalPosition, position) < r * r) {
+          if (FlatSquaredDistance32(route->goalPosition, position) < r * r) {
             mFireWeapon(goal, route->goalPosition);
             mSetCommand(CrewCommand_Attacking);
             if (heatSource) heatSource->mRaiseLevel(static_cast<uint16_t>(160 + world.mRandom(40)));
@@ -502,13 +495,13 @@ void Crew::mUpdate() {
       position = moExitPoint;
       mLinkToMapCell();
       mSetCommand(CrewCommand_Idle);
-      if (mIsSelected()) XMainView().mSetCameraTarget(position);
+      if (mIsSelected()) XWorldLink().mSetCameraTarget(position);
       return;
     case CrewCommand_WaitingForHealing:
       if (mi16HealWait > 0) --mi16HealWait;
       if (mi16HealWait > 0) return;
       if (hitPoints < maxHitPoints) {
-        XInGameInterface().mOpenDialogPanelFrom(DialogPanelMode_Service, container, this);
+        XWorldLink().mOpenService(container, this);
         mi16HealTarget = maxHitPoints;
       } else {
         mi16HealTarget = hitPoints;

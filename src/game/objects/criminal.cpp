@@ -232,7 +232,7 @@ void Criminal::mCmd_Attack() {
     mGenerateHeatEx(40, 0, 0, 10);
     if (HeatSource* own = OwnedHeat(this)) own->flags |= kHeatWearsDown;
   }
-  if (SquaredDistance32(target->position, moTargetPosition) > kTargetMoved) {
+  if (FlatSquaredDistance32(target->position, moTargetPosition) > kTargetMoved) {
     mGoToWithRandomOffset(target->position);
     mSetCommand(PersonCommand_Attack);
     moTargetPosition = target->position;
@@ -249,7 +249,7 @@ void Criminal::mCmd_Attack() {
              mpoWeaponItem->subtype, target->type, target->subtype);
       return;
     }
-    const int64_t d = SquaredDistance32(position, target->position);
+    const int64_t d = FlatSquaredDistance32(position, target->position);
     const int64_t half = (def->mxRange.raw >> 12) & 0x7ff;
     const int64_t full = (def->mxRange.raw >> 11) & 0xfff;
     if (d < half * half) {

@@ -25,7 +25,7 @@ class Criminal : public Person {
   void mHeatEnded() override;
   void mScriptStart(int32_t code) override;
   void mScriptProcess(int32_t code) override;
-  int32_t mSearchValue() override { return 10; }
+  int32_t mGetDropCash() override { return 10; }
   int32_t mWeaponSkill() override;
   void mCmd_Attack() override;
   void mCmd_FleeCrime() override;

@@ -10,11 +10,8 @@
 #include "game/player/player.h"
 #include "game/graphics/draw_list.h"
 #include "game/graphics/graphics_manager.h"
-#include "game/view/main_view.h"
 #include "game/graphics/mesh_renderer.h"
-#include "game/view/scene_item.h"
-#include "game/ui/control_panel.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"
 #include "zadu/math.h"
@@ -24,9 +21,6 @@ namespace zarbo {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29582574928754;
-constexpr int32_t kNightVisionEquipment = 27;
-constexpr int32_t kSpotlightLight = 1;
-constexpr int32_t kCameraLight = 4;
 constexpr int32_t kExplosionSubtype = 11;
 
 bool In(int32_t v, int32_t first, int32_t last) {
@@ -51,18 +45,6 @@ bool IsNight() {
 
 int32_t ClampCell(int32_t cell) {
   return std::clamp(cell, 0, MAP_SIZE - 1);
-}
-
-// The point of an object on the screen of the main view.
-bool ScreenPoint(const Object& object, int32_t& x, int32_t& y) {
-  const MainView& view = XMainView();
-  const int64_t px = object.position.x.raw, py = object.position.y.raw;
-  const int64_t sx = ((px - py) >> 11) - view.moCamera.alignedX + 4096;
-  const int64_t sy = ((px + py) >> 12) - view.moCamera.alignedY;
-  if (sx < 0 || sy < 0 || sx >= view.miWidth || sy >= view.miHeight) return false;
-  x = static_cast<int32_t>(sx);
-  y = static_cast<int32_t>(sy);
-  return true;
 }
 
 int32_t ClampRaw(double v) {
@@ -303,47 +285,6 @@ void Decor::mUpdate() {
   }
 }
 
-void Decor::mSubmitDraw() {
-  const int32_t s = subtype;
-  if (s == 1) {
-    if (moState.muWindowFlags & (1u << 4)) SpriteObject::mSubmitDraw();
-  } else if (s == 3) {
-    int32_t x = 0, y = 0;
-    if (mIsCameraActive() && ScreenPoint(*this, x, y)) {
-      flags |= ObjectFlag_Drawn;
-      XMainViewDrawList().mAdd<SceneItemLight>(this, x, y, position, static_cast<uint32_t>(moState.miLightKind));
-    }
-  } else if (s == 4) {
-    mRestartAnim();
-    SpriteObject::mSubmitDraw();
-  } else if (In(s, 9, 20) || In(s, 26, 55) || s == 96 || s == 100 || In(s, 102, 106)) {
-    SpriteObject::mSubmitDraw();
-  } else if (IsNeon(s)) {
-    if (moState.miLit) {
-      mRestartAnim();
-      SpriteObject::mSubmitDraw();
-    }
-  } else if (IsMesh(s)) {
-    int32_t x = 0, y = 0;
-    const bool onScreen = ScreenPoint(*this, x, y);
-    if (onScreen) {
-      flags |= ObjectFlag_Drawn;
-      XMainViewDrawList().mAdd<SceneItemDecorModel>(this, x, y, mpoMeshInstance.get(), mafModelAngles,
-                                                    mIsCameraActive(), mCameraAlertLevel());
-    }
-    if (mIsCameraActive()) {
-      // The light item draws nothing: its anchor only orders it among the
-      // frame's items.
-      if (s == 60)
-        XMainViewDrawList().mAdd<SceneItemLight>(x, y, moLightSpot, static_cast<uint32_t>(kSpotlightLight));
-      else if (XPlayer().mAnyCrewCarriesEquipment(kNightVisionEquipment))
-        XMainViewDrawList().mAdd<SceneItemLight>(x, y, moLightSpot, static_cast<uint32_t>(kCameraLight));
-    }
-  } else if (In(s, 97, 99)) {
-    if (mIsCameraActive()) SpriteObject::mSubmitDraw();
-  }
-}
-
 int32_t Decor::mIsTargetable() {
   if (subtype == 4 || (subtype >= 96 && subtype <= 99)) return 0;
   return hitPoints <= 100 ? 1 : 0;
@@ -455,8 +396,8 @@ int32_t Decor::mFindCrewInRange(const FixedVector3& centre, XFixed radius, Crew*
                                 int32_t armedOnly) {
   const int64_t reach = (radius.raw >> 11) & 0xfff;
   int32_t added = 0;
-  Crew* members[ControlPanel_CrewPanels] = {};
-  const int32_t count = XInGameInterface().mGetCrewMembers(members);
+  Crew* members[WorldLink_CrewPanels] = {};
+  const int32_t count = XWorldLink().mGetCrewMembers(members);
   for (int32_t i = 0; i < count; ++i) {
     Crew* crew = members[i];
     const int64_t dx = (static_cast<int64_t>(crew->position.x.raw) - centre.x.raw) >> 11;

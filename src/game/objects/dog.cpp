@@ -68,10 +68,10 @@ int64_t Dog::mMoveTowards(Object* target, int32_t near32, int32_t far32) {
   mStepForward(speed);
   if (position.x.raw != before.x.raw || position.y.raw != before.y.raw) {
     mFaceTowards(target->position);
-    if (SquaredDistance32(target->position, route->goalPosition) > kReplanMoved)
+    if (FlatSquaredDistance32(target->position, route->goalPosition) > kReplanMoved)
       route->mReplan(position, target->position);
   }
-  const int64_t d = SquaredDistance32(position, target->position);
+  const int64_t d = FlatSquaredDistance32(position, target->position);
   if (mIsAnimFinished(0)) {
     const int64_t near = int64_t{near32} * near32, far = int64_t{far32} * far32;
     if (d < near) {

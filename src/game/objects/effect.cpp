@@ -5,8 +5,6 @@
 #include "game/map/map.h"
 #include "game/graphics/draw_list.h"
 #include "game/graphics/graphics_manager.h"
-#include "game/view/main_view.h"
-#include "game/view/scene_item.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {
@@ -151,31 +149,6 @@ void Effect::mUpdate() {
   if (hitPoints <= 0) {
     mMarkForFree();
     command = EffectCommand_Null;
-  }
-}
-
-void Effect::mSubmitDraw() {
-  if (miHidden) return;
-  if (subtype != 12) {
-    SpriteObject::mSubmitDraw();
-    return;
-  }
-  const MainView& view = XMainView();
-  const int32_t height = position.z.raw >> 11;
-  const int32_t x = depthKey - view.moCamera.alignedX;
-  const int32_t y = depthKey2 - height - view.moCamera.alignedY;
-  if (x < 0 || y < 0 || x >= view.miWidth || y >= view.miHeight) return;
-  flags |= ObjectFlag_Drawn;
-  for (int32_t offset : {-48, -16, 16, 48}) {
-    SceneItemSprite* item = XMainViewDrawList().mAdd<SceneItemSprite>(this, x + offset, y);
-    if (!item) return;
-    SceneItemLayers layers;
-    layers.miHeight = height;
-    layers.miX = x + offset;
-    layers.miY = y;
-    layers.muFlags = item->mu8Overlay;
-    mFillSceneItem(&layers);
-    item->mTakeLayers(layers);
   }
 }
 

@@ -10,7 +10,6 @@
 #include "game/object/object_manager.h"
 #include "game/objects/effect.h"
 #include "game/objects/kind_chunk.h"
-#include "game/view/main_view.h"
 #include "game/script/script_commands.h"
 #include "zadu/chunk.h"
 #include "zadu/math.h"
@@ -100,14 +99,6 @@ void Emitter::mUpdate() {
     if (subtype >= 2 && subtype <= 4) --hitPoints;
   }
   if (hitPoints < 1) mMarkForFree();
-}
-
-void Emitter::mSubmitDraw() {
-  const MainView& view = XMainView();
-  const int64_t x =
-      ((static_cast<int64_t>(position.x.raw) - position.y.raw) >> 11) + 4096 - view.moCamera.alignedX;
-  const int64_t y = ((static_cast<int64_t>(position.x.raw) + position.y.raw) >> 12) - view.moCamera.alignedY;
-  if (x >= 0 && y >= 0 && x < view.miWidth && y < view.miHeight) flags |= ObjectFlag_Drawn;
 }
 
 void Emitter::mWriteKindChunk(XChunk* file) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 
 namespace zarbo {
@@ -131,12 +131,12 @@ bool EquipDef::mIsAvailable() const {
 }
 
 const char* EquipDef::mGetName() const {
-  const GlobalData* data = XGameApp().mFindGlobalData();
+  const GlobalData* data = XGameSettings().mFindGlobalData();
   return data ? data->mGetMiscText(mGetNameText()) : nullptr;
 }
 
 const char* EquipDef::mGetDescription() const {
-  const GlobalData* data = XGameApp().mFindGlobalData();
+  const GlobalData* data = XGameSettings().mFindGlobalData();
   return data ? data->mGetMiscText(mGetDescriptionText()) : nullptr;
 }
 

@@ -59,7 +59,7 @@ void Equipment::mTakeDamage(int32_t amount, Object* source) {
   mMarkForFree();
 }
 
-void Equipment::mOnTakenOut() {
+void Equipment::mOnPlaced() {
   switch (subtype) {
     case Equipment_ProximityMine:
       hitPoints = 100;

@@ -41,7 +41,7 @@ class Equipment : public SpriteObject {
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;
   // Placement: the item was put into (or given to) an object.
-  void mOnTakenOut() override;
+  void mOnPlaced() override;
   // A freed item leaves the building list it waits on.
   void mOnFree() override;
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/world/world_math_tables.h"
@@ -167,7 +167,7 @@ void Law::mChooseLooks(int32_t* page, int32_t* group) {
 
 int16_t Law::mHeatStrengthOf(int32_t type) {
   // The per-type table of "Globals"; without the file the police's own 20.
-  const GlobalData* data = XGameApp().mFindGlobalData();
+  const GlobalData* data = XGameSettings().mFindGlobalData();
   return data && data->mIsLoaded() ? data->mGetGlobalShort(type) : static_cast<int16_t>(kHeatStrength);
 }
 
@@ -333,7 +333,7 @@ void Law::mChaseCrew() {
   }
   if (mFollowPath()) {
     const int64_t half = (mWeaponRangeRaw() >> 12) & 0x7ff;
-    if (SquaredDistance32(position, target->position) >= half * half) return;
+    if (FlatSquaredDistance32(position, target->position) >= half * half) return;
     mReleaseRoute();
   } else if (route && route->reason != PathReason_Found) {
     mHaltFor(PersonCommand_LawStartChasingCrew);
@@ -363,7 +363,7 @@ void Law::mStopAndShootCrew() {
   if (mCanSeeWithinCells(target->position.x, target->position.y, target->position.z, kSeeCells)) {
     moLastKnownPosition = target->position;
     const int64_t full = (mWeaponRangeRaw() >> 11) & 0xfff;
-    if (SquaredDistance32(position, target->position) <= full * full) {
+    if (FlatSquaredDistance32(position, target->position) <= full * full) {
       if (mi16FireCadence == 0) mFireWeapon(target, target->position);
       return;
     }
@@ -378,7 +378,7 @@ void Law::mLostTarget() {
   speed = 0;
   mSetPoseAction(PersonPose_Stand);
   const bool failed = !route || route->reason != PathReason_Found;
-  if (failed || SquaredDistance32(position, route->goalPosition) > kLostArrivalNear)
+  if (failed || FlatSquaredDistance32(position, route->goalPosition) > kLostArrivalNear)
     command = PersonCommand_LawStopChasingCrew;
   else
     command = PersonCommand_LawStartChasingCrew;
@@ -416,7 +416,7 @@ void Law::mChaseAlarm() {
     }
     FixedVector3 entry;
     object->mGetPosition(&entry);
-    if (SquaredDistance32(position, entry) > kAlarmEntryNear) return;
+    if (FlatSquaredDistance32(position, entry) > kAlarmEntryNear) return;
   } else if (!route || route->reason != PathReason_Found) {
     mHaltFor(PersonCommand_LawStartChasingAlarm);
     return;
@@ -487,7 +487,7 @@ void Law::mAssignHeat(HeatSource* heat) {
   const auto x = static_cast<int32_t>(XWorld().mRandom(0xffff));
   const auto y = static_cast<int32_t>(XWorld().mRandom(0xffff));
   const FixedVector3 offset(XFixed(x), XFixed(y), XFixed(0));
-  mUseTarget(nullptr, &heat->position, &offset, 0);
+  mGoToTarget(nullptr, &heat->position, &offset, 0);
   mSetCommand(PersonCommand_ToHeat);
 }
 
@@ -538,7 +538,7 @@ void Law::mCmd_ToHeat() {
     return;
   }
   if ((heat->flags & kHeatArmed) && !mpoWeaponItem) mReadySharedWeapon();
-  const int64_t d = SquaredDistance32(position, heat->position);
+  const int64_t d = FlatSquaredDistance32(position, heat->position);
   const bool finished = mIsAnimFinished(0) != 0;
   if (!mFollowPath() && (!route || route->reason != PathReason_Found)) {
     mLeaveHeat();
@@ -614,7 +614,7 @@ void Law::mCmd_Attack() {
   Object* target = route ? route->goalObject : nullptr;
   if (route && target && IsActiveObject(target) && mCanAttack(target)) {
     const int64_t full = (mWeaponRangeRaw() >> 11) & 0xfff;
-    if (mpoWeaponItem && SquaredDistance32(position, target->position) < full * full) {
+    if (mpoWeaponItem && FlatSquaredDistance32(position, target->position) < full * full) {
       if (mTurnToFace(route->goalPosition)) return;  // still turning
       mFireWeapon(target, target->position);
       if (HeatSource* own = OwnedHeat(this))

@@ -54,9 +54,9 @@ class Law : public Person {
   void mScriptStart(int32_t code) override;
   void mScriptProcess(int32_t code) override;
 
-  int32_t mIsLawEnforcer() override { return 1; }
+  int32_t mIsLawOfficer() override { return 1; }
   int32_t mWeaponSkill() override { return 30; }
-  int32_t mSearchValue() override { return 10; }
+  int32_t mGetDropCash() override { return 10; }
   Object* mGetChaseTarget() override { return mpoChaseTarget; }
   Object* mGetAlarmTarget() override { return mpoAlarmTarget; }
   int32_t mCountDownReplan() override { return --miReplanCounter <= 0 ? 1 : 0; }

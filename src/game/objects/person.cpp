@@ -10,7 +10,7 @@
 #include "game/objects/kind_chunk.h"
 #include "game/objects/polygonal_object.h"
 #include "game/graphics/graphics_manager.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 #include "zadu/chunk.h"
 #include "zadu/math.h"
@@ -252,7 +252,7 @@ int32_t Person::mGoTo(Object* target, const FixedVector3& point, const FixedVect
   if (container) {
     if (container->mIsBuilding()) mLeaveContainer();
     if (container) {
-      if (!container->script.mIsRunning()) container->mUseTarget(target, &point, &offset, legal);
+      if (!container->script.mIsRunning()) container->mGoToTarget(target, &point, &offset, legal);
       return 0;
     }
   }
@@ -263,7 +263,7 @@ int32_t Person::mGoTo(Object* target, const FixedVector3& point, const FixedVect
   return 1;
 }
 
-void Person::mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset,
+void Person::mGoToTarget(Object* target, const FixedVector3* point, const FixedVector3* offset,
                         int32_t legal) {
   const FixedVector3 goal = point ? *point : position;
   const FixedVector3 fraction = offset ? *offset : FixedVector3();
@@ -273,7 +273,7 @@ void Person::mUseTarget(Object* target, const FixedVector3* point, const FixedVe
 void Person::mIssueOrder(int32_t orderCode, Object* target, const FixedVector3& point,
                          const FixedVector3& offset, int32_t legal) {
   miOrderCode = orderCode;
-  mUseTarget(target, &point, &offset, legal);
+  mGoToTarget(target, &point, &offset, legal);
   mSetCommand(orderCode == 6 ? PersonCommand_Attack : command);
 }
 
@@ -283,7 +283,7 @@ void Person::mGoToWithRandomOffset(const FixedVector3& point) {
   const int32_t x = RandRange(0x10000);
   const int32_t y = RandRange(0x10000);
   const FixedVector3 offset(XFixed(x), XFixed(y), XFixed(0));
-  mUseTarget(nullptr, &point, &offset, 0);
+  mGoToTarget(nullptr, &point, &offset, 0);
 }
 
 void Person::mForgetObject(Object* freed) {
@@ -322,15 +322,15 @@ void Person::mGoToBuddy(Object* other) {
   const int32_t x = XFixedAddRaw(other->position.x.raw, XMathRandRange(-0x20000, 0x20000));
   const int32_t y = XFixedAddRaw(other->position.y.raw, XMathRandRange(-0x20000, 0x20000));
   const FixedVector3 point(XFixed(std::clamp(x, 0, 0x7fffff)), XFixed(std::clamp(y, 0, 0x7fffff)), XFixed(0));
-  mUseTarget(other, &point, &point, 0);
+  mGoToTarget(other, &point, &point, 0);
 }
 
-void Person::mAttractTo(Object* target) {
+void Person::mBeAttracted(Object* target) {
   if (!target || script.mIsRunning()) return;
   FixedVector3 point;
   target->mGetEntryPoint(&point);
   const FixedVector3 offset;
-  mUseTarget(target, &point, &offset, 0);
+  mGoToTarget(target, &point, &offset, 0);
   mSetCommand(PersonCommand_Attracted);
 }
 
@@ -457,7 +457,7 @@ void Person::mOnKilled(int32_t leaveCorpse) {
     if (SpritePage* corpse = XGraphicsManager().mFindSpritePage(kCorpsePage))
       mSetAnimSet(corpse, 0x80, mGetAction());
   XWorld().moMap.mTriggerObjectEvents(kDeathEvent, this);
-  XInGameInterface().mRemoveMiniMapMarker(this);
+  XWorldLink().mRemoveMiniMapMarker(this);
 }
 
 void Person::mForgetItem(Object* item) {

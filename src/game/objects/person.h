@@ -72,9 +72,9 @@ class Person : public SpriteObject {
   int32_t mThreatLevel() override;
   // Answers a buddy's call for help: runs to a spot near it.
   void mGoToBuddy(Object* other) override;
-  void mAttractTo(Object* target) override;
+  void mBeAttracted(Object* target) override;
   // Goes to a target (sets the command): see mGoTo.
-  void mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset,
+  void mGoToTarget(Object* target, const FixedVector3* point, const FixedVector3* offset,
                   int32_t legal) override;
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;

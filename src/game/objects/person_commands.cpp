@@ -210,8 +210,8 @@ void Person::mCmd_Dying() {
   mSetCommand(PersonCommand_Death);
   Map& map = XWorld().moMap;
   if (Object* cashItem = map.mSpawnObject(ObjectTypeEquipment, kEquipmentCash, position, 0, 1))
-    cashItem->cash = static_cast<uint16_t>(mSearchValue());
-  if (mIsLawEnforcer() && RandRange(256) < 128)
+    cashItem->cash = static_cast<uint16_t>(mGetDropCash());
+  if (mIsLawOfficer() && RandRange(256) < 128)
     map.mSpawnObject(ObjectTypeEquipment, kEquipmentDonut, position, 0, 1);
   mOnKilled(removed ? 0 : 1);
   mTakeAllOut();

@@ -119,7 +119,7 @@ void Person::mScriptStart(int32_t code) {
           car->position.y.mInteger() == centre.y.mInteger())
         ScriptComplete(*this);
       else
-        mUseTarget(nullptr, &centre, &kHalfCell, 1);
+        mGoToTarget(nullptr, &centre, &kHalfCell, 1);
       mSetCommand(PersonCommand_Null);
       return;
     }
@@ -144,7 +144,7 @@ void Person::mScriptStart(int32_t code) {
       }
       FixedVector3 at;
       base->mGetPosition(&at);
-      mUseTarget(base, &at, &kHalfCell, 1);
+      mGoToTarget(base, &at, &kHalfCell, 1);
       mSetCommand(PersonCommand_Enter);
       return;
     }

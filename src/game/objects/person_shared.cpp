@@ -11,7 +11,7 @@ bool IsActiveObject(const Object* object) {
   return object && object->activeLink.list;
 }
 
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
+int64_t FlatSquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
   const int64_t dx = (int64_t{a.x.raw} - b.x.raw) >> 11;
   const int64_t dy = (int64_t{a.y.raw} - b.y.raw) >> 11;
   return dx * dx + dy * dy;

@@ -12,8 +12,8 @@ struct HeatSource;
 
 // True while the object is in the active list (not freed).
 bool IsActiveObject(const Object* object);
-// Squared distance in 1/32 cells between two points.
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b);
+// The squared distance in 1/32 cells over the ground (x and y only).
+int64_t FlatSquaredDistance32(const FixedVector3& a, const FixedVector3& b);
 // The heat the person owns, or null: only an owner may change its flags.
 HeatSource* OwnedHeat(Object* person);
 // The victim a script's attack operand names: with bit 7 the nearest crew

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/world/world_math_tables.h"
 #include "game/data/global_data.h"
@@ -14,7 +14,7 @@
 #include "game/objects/decor.h"
 #include "game/player/player.h"
 #include "game/script/script_commands.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 
 namespace zarbo {
@@ -66,11 +66,11 @@ int32_t IsNightTime() {
 }
 
 void OpenPanel(PolygonalObject* object) {
-  XInGameInterface().mOpenZarboPanel(object);
+  XWorldLink().mOpenZarboPanel(object);
 }
 
 void ClosePanel() {
-  XInGameInterface().mCloseZarboPanel();
+  XWorldLink().mCloseZarboPanel();
 }
 
 // Sets or clears the state bits dayBit << m for the modes m chosen by modeBits.
@@ -544,7 +544,7 @@ void PolygonalObject::mMarkSolved(Lock* lock) {
 
 void PolygonalObject::mAdvanceStage() {
   if (miWorkState == PolygonalWork_Robbery && miStage >= 0 && miStage < Polygonal_Stages) {
-    if (GlobalData* data = XGameApp().mFindGlobalData()) {
+    if (GlobalData* data = XGameSettings().mFindGlobalData()) {
       if (miStage > 0) data->mStopStringVoice(Polygonal_StageVoices[miStage - 1]);
       data->mPlayStringVoice(Polygonal_StageVoices[miStage]);
     }
@@ -621,7 +621,7 @@ int32_t PolygonalObject::mComputeRobberyLimit() const {
 }
 
 int32_t PolygonalObject::mGetKeyBonus(const Lock* lock, Crew* const* crew, int32_t count) const {
-  const GlobalData* data = XGameApp().mFindGlobalData();
+  const GlobalData* data = XGameSettings().mFindGlobalData();
   int32_t best = 1;
   WalkKeys(lock->key, [&](Key* key) {
     for (int32_t i = 0; i < count; ++i) {
@@ -642,7 +642,7 @@ void PolygonalObject::mComputeLockTimes(int32_t kind) {
   std::array<Crew*, 8> crew{};
   int32_t k = 1;
   if (kind == 1) {
-    XInGameInterface().mGetSelectedCrewMembers(crew.data());
+    XWorldLink().mGetSelectedCrewMembers(crew.data());
     k = 0;
     while (k < static_cast<int32_t>(crew.size()) && crew[static_cast<std::size_t>(k)]) ++k;
   } else if (kind == 2) {
@@ -756,7 +756,7 @@ void PolygonalObject::mFinishRobbery(int32_t late) {
   world.moPlayer.miCash = static_cast<int32_t>(
       std::clamp<int64_t>(cash, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   money = 0;
-  mOnRobbed();
+  mAfterRobbery();
   miWorkState = PolygonalWork_Idle;
   ClosePanel();
 }

@@ -7,8 +7,7 @@
 #include "game/objects/crew.h"
 #include "game/graphics/draw_list.h"
 #include "game/graphics/graphics_manager.h"
-#include "game/view/main_view.h"
-#include "game/view/scene_item.h"
+#include "game/graphics/scene_item_layers.h"
 
 namespace zarbo {
 
@@ -204,32 +203,6 @@ void SpriteObject::mFillSceneItem(SceneItemLayers* item) {
   if (left > right) left = top = right = bottom = 0;  // nothing to draw: an empty box at the point
   item->mSetBox(left + item->miX, top + item->miY - item->miHeight, right + item->miX - 1,
                 bottom + item->miY - item->miHeight - 1);
-}
-
-void SpriteObject::mSubmitDraw() {
-  constexpr uint32_t kHidden = 1u << 9;
-  if ((flags & kHidden) || container || !cell) return;
-  MainView& view = XMainView();
-  const MainViewCamera& camera = view.moCamera;
-  const int32_t height = position.z.raw >> 11;
-  const int32_t x = depthKey - camera.alignedX;
-  const int32_t y = depthKey2 - height - camera.alignedY;
-  if (x < 0 || x >= view.miWidth || y < 0 || y >= view.miHeight) return;
-  flags |= ObjectFlag_Drawn;
-  SceneItemSprite* item = XMainViewDrawList().mAdd<SceneItemSprite>(this, x, y);
-  if (!item) return;
-  if (type == ObjectTypeCrew) {
-    auto* crew = static_cast<Crew*>(this);
-    if (crew->mIsSelected()) item->muFlags |= SceneItemFlag_Selected;
-    item->miSuspicion = crew->mSumSuspicionNearby();
-  }
-  SceneItemLayers layers;
-  layers.miX = x;
-  layers.miY = y;
-  layers.miHeight = height;
-  layers.muFlags = item->mu8Overlay;
-  mFillSceneItem(&layers);
-  item->mTakeLayers(layers);
 }
 
 void SpriteObject::mScriptStart(int32_t code) {

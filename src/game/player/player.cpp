@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/level_record.h"
 #include "game/world/world.h"
 #include "game/world/world_math_tables.h"
+#include "game/object/lock_key.h"
 #include "game/object/object_command.h"
 #include "game/map/path.h"
 #include "game/object/object_pool.h"
@@ -40,14 +41,6 @@ Crew* CrewInPlay(Object* object) {
 
 Object* FirstCrew() {
   return XWorld().moObjectManager.mGetFirstOfType(ObjectTypeCrew);
-}
-
-// The squared distance in 1/32 cell, in 64 bits.
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
-  const int64_t dx = (a.x.raw >> 11) - (b.x.raw >> 11);
-  const int64_t dy = (a.y.raw >> 11) - (b.y.raw >> 11);
-  const int64_t dz = (a.z.raw >> 11) - (b.z.raw >> 11);
-  return dx * dx + dy * dy + dz * dz;
 }
 
 // The formation entry of a row and member, or the point itself outside the
@@ -117,7 +110,7 @@ void Player::mGroupOrder(const PlayerOrder& order) {
     if (!crew->mIsInPlay() || !crew->mIsSelected()) continue;
     const FixedVector3 offset = n == 1 ? order.point : FormationEntry(order.point, n, k);
     crew->mIssueOrder(order.code, target, order.point, offset, legal);
-    if (k == r && order.code == ObjectCommand_Goto && XGameApp().miKillAcknowledgeSamples == 0)
+    if (k == r && order.code == ObjectCommand_Goto && XGameSettings().miKillAcknowledgeSamples == 0)
       crew->mPlaySound(1 + static_cast<int32_t>(world.mRandom(5)));
     ++k;
   }
@@ -335,6 +328,10 @@ int32_t Player::mAnyCrewCarriesEquipment(int32_t subtype) const {
     if (crew->mIsInPlay() && crew->mHasEquipment(subtype)) return 1;
   }
   return 0;
+}
+
+int32_t Player::mCrewHasEquipmentFor(const Key* key) const {
+  return key ? mAnyCrewCarriesEquipment(key->firstByte) : 0;
 }
 
 void Player::mOnCrewMemberKilled(Crew* crew) {

@@ -16,6 +16,7 @@ class Crew;
 class Object;
 class Player;
 struct EquipDef;
+struct Key;
 struct LevelRecord;
 struct StringEntry;
 
@@ -193,6 +194,8 @@ class Player {
   int32_t mGiveItemToCrewIn(Object* item, Object* container);
   // 0 for subtype 0; else 1 when a crew member in play carries that subtype.
   int32_t mAnyCrewCarriesEquipment(int32_t subtype) const;
+  // The same for the equipment subtype the key names; 0 for no key.
+  int32_t mCrewHasEquipmentFor(const Key* key) const;
   void mOnCrewMemberKilled(Crew* crew);
   void mUsePoliceScanner();
   void mRestoreCrewHealth();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/kill_statistics.h"
 #include "game/world/level_record.h"
 #include "game/world/world.h"
@@ -13,7 +13,7 @@
 #include "game/objects/equip_def.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 
 namespace zarbo {
 
@@ -46,7 +46,7 @@ int32_t ReadNumber(const char* text, int32_t width) {
 }
 
 GlobalData* CurrentGlobalData() {
-  return XGameApp().mFindGlobalData();
+  return XGameSettings().mFindGlobalData();
 }
 
 }  // namespace
@@ -247,7 +247,7 @@ void Player::mReset() {
   moMessagesKind2.kind = 2;
   moMessagesKind0.kind = 0;
   miLevelIndex = 0;
-  miCash = XGameApp().miStartingCash;
+  miCash = XGameSettings().miStartingCash;
   mClearObjectives();
   mResetRecruits();
   for (std::size_t i = 0; i < maoLibrary.size(); ++i) maoLibrary[i] = {0, 3, static_cast<uint32_t>(i) << 1};
@@ -329,7 +329,7 @@ void Player::mReloadRecruitSkills() {
 
 void Player::mJoinCrew(Crew* person) {
   if (!person) return;
-  XInGameInterface().mAddCrewMember(person);
+  XWorldLink().mAddCrewMember(person);
   person->mSlotCarriedEquipment();
   if (person->mu8BuddyGroup != BuddyGroup_Crew)
     XWorld().moKillStatistics.mChangeBuddyGroup(person, BuddyGroup_Crew);
@@ -343,7 +343,7 @@ Crew* Player::mLeaveCrew(int32_t subtype) {
   for (Object* o = XWorld().moObjectManager.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType()) {
     auto* crew = static_cast<Crew*>(o);
     if (!crew->mIsInPlay() || !(crew->muCrewFlags & CrewFlagBit_Joined) || crew->subtype != subtype) continue;
-    XInGameInterface().mRemoveCrewMember(crew);
+    XWorldLink().mRemoveCrewMember(crew);
     crew->flags &= ~1u;
     crew->muCrewFlags &= ~(CrewFlagBit_InPlay | CrewFlagBit_Joined);
     --miCrewCount;

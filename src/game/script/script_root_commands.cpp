@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/world/world_math_tables.h"
 #include "game/map/map.h"
@@ -17,9 +17,8 @@
 #include "game/objects/equipment.h"
 #include "game/objects/guard.h"
 #include "game/objects/polygonal_object.h"
-#include "game/view/main_view.h"
 #include "game/script/script_commands.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "zadu/math.h"
 
 namespace zarbo {
@@ -179,7 +178,7 @@ void StopStart(Object& o) {
 // then on with the next command or to the no answer's instruction.
 void AnswerProcess(Object& o, int32_t yesAt, int32_t noAt, int32_t jumpAt) {
   if (!(o.flags & ObjectFlag_Answered)) return;
-  InGameInterface& ui = XInGameInterface();
+  WorldLink& ui = XWorldLink();
   const bool yes = (o.flags & ObjectFlag_AnswerYes) != 0;
   ui.mPostMessage(static_cast<uint16_t>(ScriptOperandLow16(o, yes ? yesAt : noAt)), 1);
   ui.mDialogPanelNext();
@@ -192,7 +191,7 @@ void AnswerProcess(Object& o, int32_t yesAt, int32_t noAt, int32_t jumpAt) {
 void JumpYesNoStart(Object& o) {
   o.flags &= ~ObjectFlag_Answered;
   o.offerPrice = 0;
-  XInGameInterface().mPostQuestion(static_cast<uint16_t>(ScriptOperandLow16(o, 0)), &o);
+  XWorldLink().mPostQuestion(static_cast<uint16_t>(ScriptOperandLow16(o, 0)), &o);
 }
 
 void JumpYesNoProcess(Object& o) {
@@ -203,7 +202,7 @@ void PayNowStart(Object& o) {
   o.flags &= ~ObjectFlag_Answered;
   // Up to 65535 x 5: kept whole.
   o.offerPrice = static_cast<uint32_t>(ScriptOperandHigh16(o, 0)) * 5u;
-  XInGameInterface().mPostOffer(static_cast<uint16_t>(ScriptOperandLow16(o, 2)), &o, o.offerPrice);
+  XWorldLink().mPostOffer(static_cast<uint16_t>(ScriptOperandLow16(o, 2)), &o, o.offerPrice);
 }
 
 void PayNowProcess(Object& o) {
@@ -222,7 +221,7 @@ void GotoPointStart(Object& o) {
   const int32_t rx = static_cast<int32_t>(world.mRandom(65535));
   const FixedVector3 point = CellCorner(Op(o, 0), Op(o, 1));
   const FixedVector3 offset(XFixed(rx), XFixed(ry), XFixed(0));
-  o.mUseTarget(nullptr, &point, &offset, 1);
+  o.mGoToTarget(nullptr, &point, &offset, 1);
 }
 
 void GotoObjectStart(Object& o) {
@@ -235,14 +234,7 @@ void GotoObjectStart(Object& o) {
   if (!target) return;
   FixedVector3 point;
   target->mGetPosition(&point);
-  o.mUseTarget(target, &point, &kHalfCell, 0);
-}
-
-int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
-  const int64_t dx = (a.x.raw >> 11) - (b.x.raw >> 11);
-  const int64_t dy = (a.y.raw >> 11) - (b.y.raw >> 11);
-  const int64_t dz = (a.z.raw >> 11) - (b.z.raw >> 11);
-  return dx * dx + dy * dy + dz * dz;
+  o.mGoToTarget(target, &point, &kHalfCell, 0);
 }
 
 void GotoObjectProcess(Object& o) {
@@ -266,7 +258,7 @@ void GotoObjectProcess(Object& o) {
 
 void GoToCellCentre(Object& o, int32_t legal) {
   const FixedVector3 point = CellCentre(Op(o, 0), Op(o, 1));
-  o.mUseTarget(nullptr, &point, &kHalfCell, legal);
+  o.mGoToTarget(nullptr, &point, &kHalfCell, legal);
 }
 
 void LegalPathStart(Object& o) {
@@ -327,7 +319,7 @@ void ResetEventStart(Object& o) {
 }
 
 void MessageStart(Object& o) {
-  XInGameInterface().mPostMessage(static_cast<uint16_t>(ScriptOperandLow16(o, 0)), Op(o, 2));
+  XWorldLink().mPostMessage(static_cast<uint16_t>(ScriptOperandLow16(o, 0)), Op(o, 2));
   ScriptComplete(o);
 }
 
@@ -512,9 +504,9 @@ void SetActivationStart(Object& o) {
 
 void MiniMapMarker(Object& object, int32_t on, int32_t kind) {
   if (on)
-    XInGameInterface().mAddMiniMapMarker(&object, kind);
+    XWorldLink().mAddMiniMapMarker(&object, kind);
   else
-    XInGameInterface().mRemoveMiniMapMarker(&object);
+    XWorldLink().mRemoveMiniMapMarker(&object);
 }
 
 void MeOnMiniMapStart(Object& o) {
@@ -529,24 +521,24 @@ void ThingOnMiniMapStart(Object& o) {
 
 void DialogStartStart(Object& o) {
   XWorld().moObjectManager.selected = &o;
-  XGameApp().miPause = 1;
+  XGameSettings().miPause = 1;
   ScriptComplete(o);
 }
 
 void DialogEndProcess(Object& o) {
-  if (XInGameInterface().mIsDialogPanelOpen()) return;
+  if (XWorldLink().mIsDialogPanelOpen()) return;
   XWorld().moObjectManager.selected = nullptr;
-  XGameApp().miPause = 0;
+  XGameSettings().miPause = 0;
   ScriptComplete(o);
 }
 
 void InputDisableStart(Object& o) {
-  XGameApp().mLockInput();
+  XGameSettings().mLockInput();
   ScriptComplete(o);
 }
 
 void InputEnableStart(Object& o) {
-  XGameApp().mUnlockInput();
+  XGameSettings().mUnlockInput();
   ScriptComplete(o);
 }
 
@@ -556,11 +548,7 @@ void KickCrewOutStart(Object& o) {
 }
 
 void SetScrollLimitsStart(Object& o) {
-  MainView& view = XMainView();
-  view.miViewMinX = Op(o, 0) & 127;
-  view.miViewMinY = Op(o, 1) & 127;
-  view.miViewMaxX = Op(o, 2) & 127;
-  view.miViewMaxY = Op(o, 3) & 127;
+  XWorldLink().mSetScrollLimits(Op(o, 0) & 127, Op(o, 1) & 127, Op(o, 2) & 127, Op(o, 3) & 127);
   ScriptComplete(o);
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/sound/sound_effect.h"
 
 namespace zarbo {
@@ -10,7 +10,7 @@ namespace zarbo {
 namespace {
 
 bool SoundOn() {
-  return XGameApp().miSoundFlag != 0;
+  return XGameSettings().miSoundFlag != 0;
 }
 
 // The first holder (a plain pointer: nothing to destroy at exit).

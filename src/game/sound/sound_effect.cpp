@@ -1,6 +1,6 @@
 #include "game/sound/sound_effect.h"
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/object/object.h"
@@ -11,7 +11,7 @@ namespace zarbo {
 namespace {
 
 bool SoundOn() {
-  return XGameApp().miSoundFlag != 0;
+  return XGameSettings().miSoundFlag != 0;
 }
 
 // Any number of voices at once, each reading the file.
@@ -43,7 +43,7 @@ std::string SoundEffectPath(const char* setting, const char* fallback, const cha
 }
 
 std::string SoundEffectFilePath(const char* name) {
-  return SoundEffectPath(XGameApp().macSoundDir, "Data\\SFX", name);
+  return SoundEffectPath(XGameSettings().macSoundDir, "Data\\SFX", name);
 }
 
 SoundEngineSound* SoundEffect::mGetSound(const StringEntry** outText) {
@@ -53,7 +53,7 @@ SoundEngineSound* SoundEffect::mGetSound(const StringEntry** outText) {
   if (name) {
     if (!sound) path = SoundEffectFilePath(name);
   } else if (stringId != SoundEffect_NoString) {
-    GameApp& app = XGameApp();
+    GameSettings& app = XGameSettings();
     const char* text = app.mGlobalData().mGetStringText(stringId);
     if (!text || !text[0]) return sound;  // no line: tried again next time
     const StringEntry* entry = app.mGlobalData().mGetStringEntry(stringId);

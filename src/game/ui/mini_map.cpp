@@ -18,6 +18,10 @@
 
 namespace zarbo {
 
+void DrawItemMiniMap::mDraw() {
+  if (mpMap) mpMap->mDrawMap();
+}
+
 namespace {
 
 constexpr int32_t kPoliceScanner = 6;  // equipment subtype

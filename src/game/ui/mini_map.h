@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/graphics/draw_list.h"
 #include "game/ui/in_game_interface_element.h"
 #include "zadu/fixed.h"
 
@@ -42,6 +43,18 @@ class MiniMapScannerButton : public InGameInterfaceLCDElementBase {
   void mOnLeftClick() override;
 
   XDSPPoint moOrigin;
+};
+
+class MiniMap;
+
+// The draw item that draws the mini map's picture in the interface's list.
+class DrawItemMiniMap : public DrawItem {
+ public:
+  explicit DrawItemMiniMap(MiniMap* map) : mpMap(map) {}
+  void mDraw() override;
+
+ private:
+  MiniMap* mpMap = nullptr;
 };
 
 class MiniMap : public InGameInterfaceLCDElementBase {

@@ -450,7 +450,7 @@ void ZarboPanelKeyRow::mUpdate() {
     mpKey = target->mGetSelectedKey(miRow);
     if (mpKey) {
       frame = mpKey->mGetItemIcon();
-      miCarried = XPlayer().mAnyCrewCarriesEquipment(mpKey->firstByte);
+      miCarried = XPlayer().mCrewHasEquipmentFor(mpKey);
     }
   }
   mSetFrame(frame);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/object/object.h"
@@ -24,6 +24,11 @@
 #include "zadu/surface.h"
 
 namespace zarbo {
+
+template <>
+OverlayView& XService<OverlayView>::mDefault() {
+  return XMainView();
+}
 
 template <>
 MainView& XService<MainView>::mDefault() {
@@ -309,7 +314,7 @@ void MainView::mCollect(const MainViewCamera& camera) {
   miSceneItems = 0;
   miLastItemCells = 0;
 
-  if (XGameApp().muFlags & kDebugFlag) mAddDebugLights();
+  if (XGameSettings().muFlags & kDebugFlag) mAddDebugLights();
 }
 
 void MainView::mAddDebugLights() {
@@ -397,7 +402,7 @@ void MainView::mDrawPass() {
   if (muNightFlags & 1u) {
     for (int32_t i = 0; i < miSceneItems; ++i) mapSceneItems[size_t(i)]->mRemoveLights();
   }
-  if (XGameApp().muFlags & kDebugFlag) {
+  if (XGameSettings().muFlags & kDebugFlag) {
     for (int32_t& slot : maiDebugLights) {
       mRemoveLight(slot);
       slot = 0;

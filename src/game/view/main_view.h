@@ -18,6 +18,7 @@
 
 #include "game/graphics/cell_grid.h"
 #include "game/graphics/cell_steps.h"
+#include "game/graphics/draw_items.h"
 #include "game/graphics/draw_list.h"
 #include "game/graphics/level_block_view.h"
 #include "platform/service.h"
@@ -111,7 +112,7 @@ enum MainViewLightFrame : int32_t {
   LightFrame_Amount
 };
 
-class MainView {
+class MainView : public OverlayView {
  public:
   MainView();
   ~MainView();
@@ -189,10 +190,10 @@ class MainView {
   void mPlaceLight(const MainViewLight& light);
 
   // What the overlay items draw with.
-  XDSPSpriteSet* mGetMiscSprites() const { return mpMiscSprites; }
-  XDSPFont* mGetFont() const { return mpFont; }
+  XDSPSpriteSet* mGetMiscSprites() const override { return mpMiscSprites; }
+  XDSPFont* mGetFont() const override { return mpFont; }
   // The scroll remainder of the camera record the frame draws with.
-  void mGetScrollRemainder(int32_t& x, int32_t& y) const {
+  void mGetScrollRemainder(int32_t& x, int32_t& y) const override {
     x = moSecondCamera.remainderX;
     y = moSecondCamera.remainderY;
   }

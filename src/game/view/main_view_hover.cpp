@@ -5,15 +5,14 @@
 
 #include <array>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/object/object.h"
 #include "game/objects/crew.h"
 #include "game/objects/equipment.h"
 #include "game/objects/gate.h"
 #include "game/view/main_view.h"
 #include "game/view/scene_item.h"
-#include "game/ui/control_panel.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 
 namespace zarbo {
 
@@ -29,12 +28,12 @@ bool IsLocked(const Object* object) {
 
 // The selected crew members in panel order and their number.
 struct SelectedCrew {
-  std::array<Crew*, ControlPanel_CrewPanels + 1> members{};
+  std::array<Crew*, WorldLink_CrewPanels + 1> members{};
   int32_t count = 0;
 
   SelectedCrew() {
-    XInGameInterface().mGetSelectedCrewMembers(members.data());
-    while (count < ControlPanel_CrewPanels && members[static_cast<size_t>(count)]) ++count;
+    XWorldLink().mGetSelectedCrewMembers(members.data());
+    while (count < WorldLink_CrewPanels && members[static_cast<size_t>(count)]) ++count;
   }
   int32_t mCountInside(const Object* object) const {
     int32_t n = 0;
@@ -120,7 +119,7 @@ int32_t GateMode(Object* object, const SelectedCrew& crew) {
 }
 
 bool DraggedItemHasPrice() {
-  auto* item = dynamic_cast<Equipment*>(XInGameInterface().mGetDraggedItem());
+  auto* item = dynamic_cast<Equipment*>(XWorldLink().mGetDraggedItem());
   return item && item->mHasPrice();
 }
 
@@ -133,7 +132,7 @@ int32_t WorldCommandPointer(int32_t mode) {
 }
 
 int32_t MainView::mGetPointerId() const {
-  if (XGameApp().muFlags & GameAppFlag_InputLocked) return MainView_PointerLocked;
+  if (XGameSettings().muFlags & GameAppFlag_InputLocked) return MainView_PointerLocked;
   return WorldCommandPointer(miCommandMode);
 }
 
@@ -154,9 +153,8 @@ void MainView::mComputeCommandMode() {
   if (hovered) kind = HoverKindOf(hovered, picked != nullptr, muHoveredFlags);
   miHoverKind = kind;
 
-  InGameInterface& ui = XInGameInterface();
   int32_t mode = WorldCommand_None;
-  if (ui.muInGameFlags & InGameInterface_Dragging) {
+  if (XWorldLink().mIsDragging()) {
     if (kind == HoverKind_Nothing || kind > HoverKind_Sign)
       mode = WorldCommand_DropItem;
     else if (kind == HoverKind_Picked && picked && picked->mIsShop() && DraggedItemHasPrice())

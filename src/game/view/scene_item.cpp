@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/object/object.h"
 #include "game/graphics/draw_items.h"
 #include "game/graphics/graphics_manager.h"
@@ -238,7 +238,7 @@ AnimFrame* SceneLightFrame(const SceneItemModel& item, int32_t kind) {
     case 22:
       if (item.mu8LampState == 0) return view.mGetLightFrame(LightFrame_LampOff);
       if (item.mu8LampState == 1) return view.mGetLightFrame(LightFrame_Brake);
-      if (item.mu8LampState == 2 && XGameApp().miFrameCounter % 4 != 0)
+      if (item.mu8LampState == 2 && XGameSettings().miFrameCounter % 4 != 0)
         return view.mGetLightFrame(LightFrame_Brake);
       return nullptr;
     case 23:

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "game/graphics/draw_list.h"
-#include "game/view/scene_item_layers.h"
+#include "game/graphics/scene_item_layers.h"
 #include "zadu/fixed.h"
 
 namespace zarbo {

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "game/app/game_app.h"
+#include "game/data/game_settings.h"
 #include "game/world/level_record.h"
 #include "game/world/world_math_tables.h"
 #include "game/objects/crew.h"
 #include "game/graphics/graphics_manager.h"
 #include "game/graphics/level_block_graphics.h"
-#include "game/view/main_view.h"
 #include "game/sound/sound_effect.h"
-#include "game/ui/in_game_interface.h"
+#include "game/world/world_link.h"
 #include "platform/dialogs.h"
 #include "zadu/keyboard.h"
 
@@ -73,10 +72,10 @@ int32_t World::mReset() {
   miTicksPerDay = miTicksPerMinute = 0;
   miEndWait = 0;
 
-  GameApp& app = XGameApp();
+  GameSettings& app = XGameSettings();
   app.mUnlockInput();
   app.miPause = 0;
-  XMainView().miScrollingEnabled = 1;
+  XWorldLink().mEnableScrolling();
 
   msEndMovie.clear();
   mReleaseEndSound();
@@ -84,12 +83,11 @@ int32_t World::mReset() {
   moObjectManager.mFreeAllObjects();
   moMap.mResetPools();
   LevelBlockGraphics::mFree();
-  XMainView().mFreeMeshes();
+  XWorldLink().mFreeMeshes();
   XGraphicsManager().mFreeAll();
   moPlayer.mResetForLevel();
 
-  InGameInterface& interface = XInGameInterface();
-  if (interface.mIsActive()) interface.mLayOut();
+  XWorldLink().mLevelReset();
   if (miPlayerInitialised) moPlayer.mRefreshLevelStartCopy();
   moKillStatistics.mReset();
   return static_cast<int32_t>(muFlags & WorldFlag_Initialised);
@@ -167,7 +165,7 @@ void World::mUpdate() {
 void World::mTick() {
   moPlayer.mApplyOrders();
 
-  if (XGameApp().miPause == 0) {
+  if (XGameSettings().miPause == 0) {
     const int32_t t = miSeconds + miSecondsStep;
     miMinutes = miMinutes + t / 60 + miMinutesStep;
     miSeconds = t % 60;
@@ -223,7 +221,7 @@ void World::mEndLevel(int32_t code, int32_t wait, const char* movieName) {
   mReleaseEndSound();
   if (file) {
     const std::string path = SoundEffectFilePath(file);
-    mpEndSound = XGameApp().miSoundFlag && !path.empty() ? SoundEngineLoadSound(path.c_str(), 1, 1) : nullptr;
+    mpEndSound = XGameSettings().miSoundFlag && !path.empty() ? SoundEngineLoadSound(path.c_str(), 1, 1) : nullptr;
     if (mpEndSound) {
       SoundEngineStopAll();
       muAmbienceVoice = 0;  // stopped with every other voice
@@ -265,7 +263,7 @@ int32_t World::mGetEdgePointer(int32_t screenWidth, int32_t screenHeight, int32_
     case 4 | 1:
       return 9;  // top-left
     default:
-      return XInGameInterface().mGetCursorId();
+      return XWorldLink().mGetCursorId();
   }
 }
 
@@ -276,7 +274,7 @@ void World::mUpdateAmbience() {
   const LevelRecord* record = GetCurrentLevelRecord();
   const char* name = record ? (dark ? record->nightAmbience : record->dayAmbience) : nullptr;
   miAmbienceDark = dark;
-  if (!name || !XGameApp().miSoundFlag) return;
+  if (!name || !XGameSettings().miSoundFlag) return;
   const std::string path = SoundEffectFilePath(name);
   if (path.empty()) return;
   mpAmbience = SoundEngineLoadSound(path.c_str(), 1, 1);

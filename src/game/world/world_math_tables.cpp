@@ -159,4 +159,11 @@ void RuntimeRandReset() {
   gRuntimeRandSeed = 1;
 }
 
+int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b) {
+  const int64_t dx = (a.x.raw >> 11) - (b.x.raw >> 11);
+  const int64_t dy = (a.y.raw >> 11) - (b.y.raw >> 11);
+  const int64_t dz = (a.z.raw >> 11) - (b.z.raw >> 11);
+  return dx * dx + dy * dy + dz * dz;
+}
+
 }  // namespace zarbo

@@ -50,6 +50,8 @@ int32_t RandRange(int32_t n);
 FixedVector3* FormationOffset(const FixedVector3& position, FixedVector3* out, int32_t row, int32_t column);
 void BuildTurnArc(std::array<TurnArcPoint, TURN_ARC_POINTS>& arc, int32_t from, int32_t clockwise,
                   const FixedVector3& pivot, double startAngle, int32_t angleClockwise);
+// The squared distance in 1/32 cell between two points (x, y and z), in 64 bits.
+int64_t SquaredDistance32(const FixedVector3& a, const FixedVector3& b);
 // Rotates by whole degrees against the framework's positive angle; z = 0.
 FixedVector3* RotateVector(const FixedVector3& vector, FixedVector3* out, int32_t degrees);
 double FixedSin(int32_t angle);

@@ -147,7 +147,7 @@ TEST_F(BuildingTest, SendOutTheLastAttractedChildWhoPays) {
   Object* second = mVisitor(CellPoint(41, 40), CellPoint(42, 40));
   Object* idle = mVisitor(CellPoint(41, 40), CellPoint(42, 40));
   for (Object* o : {first, second, idle}) {
-    o->mAttractTo(bank);
+    o->mBeAttracted(bank);
     o->mEnter(bank);
   }
   idle->command = PersonCommand_Null;
@@ -287,7 +287,7 @@ TEST_F(BuildingTest, ARobbedPowerStationBlacksOutItsAttachedObjects) {
     Object* lamp = objects().mCreateObject(ObjectTypeDecor, 1, CellPoint(61, 60));
     lamp->mPowerOn();
     station->mAttach(lamp);
-    station->mOnRobbed();
+    station->mAfterRobbery();
     EXPECT_EQ(lamp->mIsPowered(), 0);
     for (int32_t t = 0; t + 1 < Building_BlackoutTicks; ++t) station->mUpdate();
     EXPECT_EQ(lamp->mIsPowered(), 0) << length;
@@ -299,7 +299,7 @@ TEST_F(BuildingTest, ARobbedPowerStationBlacksOutItsAttachedObjects) {
   Object* lamp = objects().mCreateObject(ObjectTypeDecor, 1, CellPoint(71, 70));
   lamp->mPowerOn();
   bank->mAttach(lamp);
-  bank->mOnRobbed();
+  bank->mAfterRobbery();
   EXPECT_EQ(lamp->mIsPowered(), 1);
 }
 

@@ -519,7 +519,7 @@ TEST_F(CarTest, DrivingToAGoalSetsTheRouteModeAndCommand) {
     Car* car = mActiveCar(1, Centre(20, 14), 4);
     ASSERT_EQ(car->mpLane, static_cast<Lane*>(piece->record));
     car->command = CarCommand_DoNothing;
-    car->mUseTarget(nullptr, &c.goal, &kHalfCellOffset, 1);
+    car->mGoToTarget(nullptr, &c.goal, &kHalfCellOffset, 1);
     EXPECT_EQ(car->kindState, c.routeMode) << c.goal.y.mInteger();
     EXPECT_EQ(car->command, c.command) << c.goal.y.mInteger();
     EXPECT_EQ(car->route != nullptr, c.routeKept) << c.goal.y.mInteger();

@@ -217,7 +217,7 @@ TEST_F(ScriptCommands, GotoObjectOfAFreedObjectCompletesInItsStart) {
 
 class Walker : public ScriptKind {
  public:
-  void mUseTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) override {
+  void mGoToTarget(Object* target, const FixedVector3* point, const FixedVector3* offset, int32_t legal) override {
     goals.push_back({target, *point, *offset, legal});
   }
   struct Goal {
