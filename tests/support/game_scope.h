@@ -116,6 +116,7 @@ class GameScope {
 
  private:
   XServiceScope<GameApp> appScope;
+  XServiceScope<GameSettings> settingsScope{app.get()};
   XServiceScope<World> worldScope;
   XServiceScope<MainView> viewScope;
   XServiceScope<InGameInterface> interfaceScope;

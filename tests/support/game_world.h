@@ -50,6 +50,7 @@ class GameWorldScope {
  private:
   XServiceScope<World> worldScope;
   XServiceScope<GameApp> appScope;
+  XServiceScope<GameSettings> settingsScope{&app};
   XServiceScope<MainView> viewScope;
   XServiceScope<InGameInterface> interfaceScope;
   XServiceScope<WorldLink> linkScope{&XInGameInterfaceLink()};

@@ -17,7 +17,9 @@ int32_t GameInit(int32_t flag, const char* commandLine) {
   XWindowFrame::mTheFrame().mInit(GameProductName, XApp().instance);
   XGraphicsManager();  // the graphics store's records are made before the application starts
   XDrawLists();        // and so are the draw lists' slots
-  // The simulation's calls up reach the in-game interface and the view for the whole run.
+  // The game reads the application's settings, and the simulation's calls up
+  // reach the in-game interface and the view, through their slots for the whole run.
+  XService<GameSettings>::mInstall(&XGameApp());
   XService<WorldLink>::mInstall(&XInGameInterfaceLink());
   return XGameApp().mInit(flag, commandLine);
 }
@@ -29,6 +31,7 @@ int32_t GameFrame() {
 void GameShutdown() {
   XGameApp().mShutdown();
   XService<WorldLink>::mInstall(nullptr);
+  XService<GameSettings>::mInstall(nullptr);
   XWindowFrame::mTheFrame().mFreeGdiObjects();
 }
 

@@ -63,8 +63,9 @@ class GameSettings {
   std::unique_ptr<GlobalData> mpGlobalData;
 };
 
-// The installed settings; with none installed, those of the installed
-// application (defined by the application).
+// The installed settings (the program and the test scopes install the
+// application's); with none installed, those of the installed application
+// (defined by the application), found one step further.
 inline GameSettings& XGameSettings() {
   return XService<GameSettings>::mGet();
 }

@@ -43,6 +43,7 @@ class GraphicsTestScope {
  private:
   XServiceScope<Dialogs> mDialogsScope{&dialogs};
   XServiceScope<GameApp> mAppScope{app.get()};
+  XServiceScope<GameSettings> mSettingsScope{app.get()};
   XServiceScope<World> mWorldScope{world.get()};
   XServiceScope<GraphicsManager> mGraphicsScope{graphics.get()};
 };
