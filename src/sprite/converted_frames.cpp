@@ -103,14 +103,16 @@ const bool kRowsWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   }
 }
 
+// Moves 32 bytes in one load and one store.
 [[gnu::target("avx2"), gnu::always_inline]] inline void Move32(uint8_t* to, const uint8_t* from) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
 }
 
 // Copies a span as CopyBytes does, in 32-byte moves from 32 bytes on.
 [[gnu::target("avx2"), gnu::always_inline]] inline void CopyBytesWide(uint8_t* __restrict to,
-                                                                     const uint8_t* __restrict src,
-                                                                     size_t bytes) {
+                                                                      const uint8_t* __restrict src,
+                                                                      size_t bytes) {
   if (bytes > 1024) {
     LibraryCopy(to, src, bytes);
   } else if (bytes >= 64) {
@@ -475,7 +477,7 @@ bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFra
   const uint16_t* table = sixteen ? nullptr
                           : bank  ? params.lookup + int32_t(params.bank) * params.activePalette->entries
                                   : params.lookup;
-  const int32_t keyIndex = sixteen                                      ? int32_t(params.key)
+  const int32_t keyIndex = sixteen                                     ? int32_t(params.key)
                            : (choice.block == 1 || choice.block == 17) ? int32_t(params.key & 0xff)
                                                                        : -1;
   // An unclipped draw mirrored in X copies rows stored right to left.
