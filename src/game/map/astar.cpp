@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstdint>
 
 #include "game/map/map.h"
 #include "platform/dialogs.h"
@@ -23,188 +21,131 @@ int32_t Heuristic(int32_t column, int32_t row, int32_t goalColumn, int32_t goalR
   return dx * dx + dy * dy;
 }
 
-// The first k in 0..count-1 with values[k] >= f; count when there is none.
-int32_t FirstAtLeast(const int32_t* values, int32_t count, int32_t f) {
-  int32_t k = 0;
-#if defined(__SSE2__)
-  const __m128i bound = _mm_set1_epi32(f);
-  for (; k + 4 <= count; k += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
-    const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound))));
-    if (below != 0xF) return k + std::countr_one(below);
-  }
-#endif
-  for (; k < count; ++k)
-    if (values[k] >= f) return k;
-  return count;
-}
-
-// The first k in 0..count-1 with values[k] == n; count when there is none.
-int32_t IndexOf(const int32_t* values, int32_t count, int32_t n) {
-  int32_t k = 0;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi32(n);
-  for (; k + 4 <= count; k += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
-    const unsigned equal = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))));
-    if (equal != 0) return k + std::countr_zero(equal);
-  }
-#endif
-  for (; k < count; ++k)
-    if (values[k] == n) return k;
-  return count;
-}
-
-// values[k..count-1] one place up, to values[k+1..count]: a block's few
-// entries moved in place without a library call.
-void ShiftUp(int32_t* values, int32_t k, int32_t count) {
-  int32_t i = count;
-#if defined(__SSE2__)
-  for (; i - k >= 4; i -= 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i - 3),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i - 4)));
-#endif
-  const int32_t rest = i - k;  // below 4 with SSE2
-  for (int32_t j = rest; j > 0; --j) values[k + j] = values[k + j - 1];
-}
-
-// values[from..from+count-1] down to values[0..count-1] (from > 0).
-void MoveDown(int32_t* values, int32_t from, int32_t count) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 4 <= count; i += 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + from + i)));
-#endif
-  for (; i < count; ++i) values[i] = values[from + i];
-}
-
 }  // namespace
 
-int32_t AStarOpenList::mNewBlock() {
-  if (!mSpare.empty()) {
-    const int32_t b = mSpare.back();
-    mSpare.pop_back();
-    mBlocks[static_cast<size_t>(b)].start = mBlocks[static_cast<size_t>(b)].count = 0;
-    return b;
+void AStarOpenList::mGrow(int32_t f) {
+  if (static_cast<size_t>(f) < mHead.size()) return;
+  // Whole words of the summary: 4096 f values at a time.
+  size_t size = std::max<size_t>(static_cast<size_t>(f) + 1, mHead.size() * 2);
+  size = (size + 4095) & ~size_t{4095};
+  mHead.resize(size, -1);
+  mBits.resize(size / 64, 0);
+  mSummary.resize(size / 4096, 0);
+}
+
+void AStarOpenList::mSetPlateau(int32_t f, int32_t head) {
+  const size_t v = static_cast<size_t>(f);
+  mHead[v] = head;
+  mBits[v >> 6] |= uint64_t{1} << (v & 63);
+  mSummary[v >> 12] |= uint64_t{1} << ((v >> 6) & 63);
+}
+
+void AStarOpenList::mDropPlateau(int32_t f) {
+  const size_t v = static_cast<size_t>(f);
+  mHead[v] = -1;
+  uint64_t& word = mBits[v >> 6];
+  word &= ~(uint64_t{1} << (v & 63));
+  if (word == 0) mSummary[v >> 12] &= ~(uint64_t{1} << ((v >> 6) & 63));
+}
+
+int32_t AStarOpenList::mHeadAtLeast(int32_t f) const {
+  size_t w = static_cast<size_t>(f) >> 6;
+  if (w >= mBits.size()) return -1;
+  uint64_t bits = mBits[w] & (~uint64_t{0} << (static_cast<size_t>(f) & 63));
+  if (bits == 0) {
+    ++w;
+    size_t s = w >> 6;
+    if (s >= mSummary.size()) return -1;
+    uint64_t words = (w & 63) ? mSummary[s] & (~uint64_t{0} << (w & 63)) : mSummary[s];
+    while (words == 0) {
+      if (++s >= mSummary.size()) return -1;
+      words = mSummary[s];
+    }
+    w = (s << 6) + static_cast<size_t>(std::countr_zero(words));
+    bits = mBits[w];
   }
-  mBlocks.emplace_back();
-  mMax.push_back(0);
-  return static_cast<int32_t>(mBlocks.size() - 1);
+  return mHead[(w << 6) + static_cast<size_t>(std::countr_zero(bits))];
 }
 
-void AStarOpenList::mFreeBlock(int32_t b) {
-  mSpare.push_back(b);
-}
-
-void AStarOpenList::mClear() {
-  for (size_t i = mFirst; i < mOrder.size(); ++i) mFreeBlock(mOrder[i]);
-  mOrder.clear();
-  mFirst = 0;
-}
-
-void AStarOpenList::mRefreshMax(int32_t b) {
-  const Block& block = mBlocks[static_cast<size_t>(b)];
-  int32_t most = INT32_MIN;
-  for (int32_t k = 0; k < block.count; ++k) most = std::max(most, block.f[block.start + k]);
-  mMax[static_cast<size_t>(b)] = most;
+void AStarOpenList::mResort(AStarNode* nodes, int32_t n, int32_t most, int32_t v) {
+  while (n >= 0 && nodes[n].f < v) {
+    AStarNode& node = nodes[n];
+    if (node.f > most) {
+      // Above every f before it: the head of a plateau of its own (none of
+      // the plateaus left holds an f between most and v).
+      most = node.f;
+      mSetPlateau(most, n);
+    }
+    node.plateau = most;
+    n = node.next;
+  }
+  if (n >= 0 && nodes[n].f == v)
+    mHead[static_cast<size_t>(v)] = n;  // the plateau goes on from there
+  else
+    mDropPlateau(v);
 }
 
 int32_t AStarOpenList::mPop(std::vector<AStarNode>& nodes) {
-  if (mEmpty()) return -1;
-  const int32_t b = mOrder[mFirst];
-  Block& block = mBlocks[static_cast<size_t>(b)];
-  const int32_t n = block.nodes[block.start];
-  const int32_t f = block.f[block.start];
-  ++block.start;
-  --block.count;
-  AStarNode& node = nodes[static_cast<size_t>(n)];
-  node.openBlock = -1;
-  if (block.count == 0) {
-    mFreeBlock(b);
-    ++mFirst;
-    if (mFirst == mOrder.size()) {
-      mOrder.clear();
-      mFirst = 0;
-    } else if (mFirst >= 256 && 2 * mFirst >= mOrder.size()) {
-      mOrder.erase(mOrder.begin(), mOrder.begin() + static_cast<std::ptrdiff_t>(mFirst));
-      mFirst = 0;
-    }
-  } else if (f == mMax[static_cast<size_t>(b)]) {
-    mRefreshMax(b);
-  }
+  mpNodes = &nodes;
+  const int32_t n = mFirst;
+  if (n < 0) return -1;
+  AStarNode* all = nodes.data();
+  AStarNode& node = all[n];
+  const int32_t v = node.plateau;  // its own f: the first node heads a plateau
+  mFirst = node.next;
+  if (mFirst >= 0)
+    all[mFirst].prev = -1;
+  else
+    mLast = -1;
+  node.plateau = -1;
+  node.prev = node.next = -1;
+  mResort(all, mFirst, INT32_MIN, v);
   return n;
 }
 
 void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
-  const int32_t f = nodes[static_cast<size_t>(n)].f;
-  // The first block holding a node of f at least the new one's.
-  size_t at = mFirst;
-  {
-    const int32_t* order = mOrder.data();
-    const int32_t* most = mMax.data();
-    const size_t end = mOrder.size();
-    while (at < end && most[order[at]] < f) ++at;
-  }
-  int32_t b;
-  int32_t k;  // the place in block b
-  if (at == mOrder.size()) {
-    // After every node: at the end of the last block.
-    if (mEmpty()) mOrder.push_back(mNewBlock());
-    at = mOrder.size() - 1;
-    b = mOrder[at];
-    k = mBlocks[static_cast<size_t>(b)].count;
+  mpNodes = &nodes;
+  AStarNode* all = nodes.data();
+  AStarNode& node = all[n];
+  const int32_t f = node.f;
+  mGrow(f);
+  const int32_t same = mHead[static_cast<size_t>(f)];
+  const int32_t at = same >= 0 ? same : mHeadAtLeast(f + 1);
+  if (at < 0) {
+    node.prev = mLast;
+    node.next = -1;
+    if (mLast >= 0)
+      all[mLast].next = n;
+    else
+      mFirst = n;
+    mLast = n;
   } else {
-    b = mOrder[at];
-    const Block& block = mBlocks[static_cast<size_t>(b)];
-    k = FirstAtLeast(block.f + block.start, block.count, f);
+    AStarNode& after = all[at];
+    node.prev = after.prev;
+    node.next = at;
+    if (after.prev >= 0)
+      all[after.prev].next = n;
+    else
+      mFirst = n;
+    after.prev = n;
   }
-  Block* block = &mBlocks[static_cast<size_t>(b)];
-  if (block->count == kBlock) {
-    // Full: its upper half moves to a new block just after it.
-    const int32_t half = kBlock / 2;
-    const int32_t fresh = mNewBlock();
-    block = &mBlocks[static_cast<size_t>(b)];
-    Block& upper = mBlocks[static_cast<size_t>(fresh)];
-    std::copy_n(block->nodes + block->start + half, kBlock - half, upper.nodes);
-    std::copy_n(block->f + block->start + half, kBlock - half, upper.f);
-    upper.count = kBlock - half;
-    block->count = half;
-    for (int32_t i = 0; i < upper.count; ++i) nodes[static_cast<size_t>(upper.nodes[i])].openBlock = fresh;
-    mOrder.insert(mOrder.begin() + static_cast<std::ptrdiff_t>(at) + 1, fresh);
-    mRefreshMax(b);
-    mRefreshMax(fresh);
-    if (k > half) {
-      b = fresh;
-      block = &upper;
-      k -= half;
-    }
-  }
-  if (block->start + block->count == kBlock) {
-    MoveDown(block->nodes, block->start, block->count);
-    MoveDown(block->f, block->start, block->count);
-    block->start = 0;
-  }
-  int32_t* items = block->nodes + block->start;
-  int32_t* fs = block->f + block->start;
-  ShiftUp(items, k, block->count);
-  ShiftUp(fs, k, block->count);
-  items[k] = n;
-  fs[k] = f;
-  ++block->count;
-  nodes[static_cast<size_t>(n)].openBlock = b;
-  if (block->count == 1 || f > mMax[static_cast<size_t>(b)]) mMax[static_cast<size_t>(b)] = f;
+  node.plateau = f;
+  if (same >= 0)
+    mHead[static_cast<size_t>(f)] = n;
+  else
+    mSetPlateau(f, n);
 }
 
 void AStarOpenList::mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t oldF) {
-  const int32_t b = nodes[static_cast<size_t>(n)].openBlock;
-  if (b < 0) return;
-  Block& block = mBlocks[static_cast<size_t>(b)];
-  const int32_t k = block.start + IndexOf(block.nodes + block.start, block.count, n);
-  block.f[k] = nodes[static_cast<size_t>(n)].f;
-  if (oldF == mMax[static_cast<size_t>(b)]) mRefreshMax(b);
+  (void)oldF;
+  mpNodes = &nodes;
+  AStarNode* all = nodes.data();
+  const int32_t v = all[n].plateau;
+  // A node behind its plateau's head stays below it; only a head moves plateaus.
+  if (v < 0 || mHead[static_cast<size_t>(v)] != n) return;
+  const int32_t before = all[n].prev;
+  mResort(all, n, before >= 0 ? all[before].plateau : INT32_MIN, v);
 }
-
 
 void AStarRequest::mRelease() {
   if (mpAStar) {
@@ -323,7 +264,7 @@ int32_t AStar::mTakeNode() {
 
 void AStar::mReturnNode(int32_t n) {
   AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  node.openBlock = -1;
+  node.plateau = -1;
   node.link = miFreeNode;
   miFreeNode = n;
   if (miUsedNodes <= 0)

@@ -44,27 +44,35 @@ struct PathNode {
   int16_t row = 0;
 };
 
-// A node of a running search, 24 bytes: its cell's column and row come from
+// A node of a running search, 32 bytes: its cell's column and row come from
 // the cell index, its heuristic is f - g. g and f are kept in 32 bits so
 // that long detours cannot wrap them.
 struct AStarNode {
   int32_t f = 0, g = 0;
   int32_t parent = -1;
-  int32_t link = -1;       // free: the next free node; closed: the next closed node
-  int32_t openBlock = -1;  // the open list's block holding it; -1 when not open
+  int32_t link = -1;   // free: the next free node; closed: the next closed node
+  int32_t prev = -1, next = -1;  // open: the neighbours in the open list
+  int32_t plateau = -1;          // open: the largest f up to and with it in the open list; -1 when not open
   uint16_t cellIndex = 0;
 };
 
 // A search's open list: nodes in the order they leave it, a new node going
 // ahead of the first node whose f is at least its own (f as it stands now:
-// a node whose g improves keeps its place). The order is cut into blocks
-// of up to kBlock nodes, each knowing its largest f, so that finding a new
-// node's place skips whole blocks. Its storage is kept between searches.
+// a node whose g improves keeps its place).
+//
+// The list is kept as a linked list cut into plateaus: a plateau starts at a
+// node whose f is above every f before it (its head) and holds the nodes up
+// to the next such node, so plateaus run in rising f and a node's plateau is
+// the largest f up to it. A new node of f goes just ahead of the head of the
+// first plateau of f or more (the first node of f or more): a table gives
+// each plateau's head by its f and a bitmap the next plateau above an f.
+// Only taking or lowering a head changes plateaus: the nodes behind it, up
+// to the next of the plateau's f, are sorted again into the plateau before
+// it or into new heads. Its storage is kept between searches and grows with
+// the largest f seen; f is never negative.
 class AStarOpenList {
  public:
-  static constexpr int32_t kBlock = 32;
-
-  bool mEmpty() const { return mFirst == mOrder.size(); }
+  bool mEmpty() const { return mFirst < 0; }
   // Takes the first node out of the list.
   int32_t mPop(std::vector<AStarNode>& nodes);
   void mInsert(std::vector<AStarNode>& nodes, int32_t n);
@@ -73,29 +81,32 @@ class AStarOpenList {
   // Every node in order, then the list emptied.
   template <class Visit>
   void mDrain(Visit visit) {
-    for (size_t i = mFirst; i < mOrder.size(); ++i) {
-      Block& block = mBlocks[static_cast<size_t>(mOrder[i])];
-      for (int32_t k = 0; k < block.count; ++k) visit(block.nodes[block.start + k]);
+    for (int32_t n = mFirst; n >= 0;) {
+      AStarNode& node = (*mpNodes)[static_cast<size_t>(n)];
+      const int32_t next = node.next;
+      if (mHead[static_cast<size_t>(node.plateau)] == n) mDropPlateau(node.plateau);
+      node.plateau = -1;
+      visit(n);
+      n = next;
     }
-    mClear();
+    mFirst = mLast = -1;
   }
 
  private:
-  struct Block {
-    int32_t start = 0, count = 0;
-    int32_t nodes[kBlock];
-    int32_t f[kBlock];  // each node's f, kept with it
-  };
-  void mClear();
-  int32_t mNewBlock();
-  void mFreeBlock(int32_t b);
-  void mRefreshMax(int32_t b);
+  void mGrow(int32_t f);
+  void mSetPlateau(int32_t f, int32_t head);
+  void mDropPlateau(int32_t f);
+  // The head of the first plateau of f or more; -1 when there is none.
+  int32_t mHeadAtLeast(int32_t f) const;
+  // Plateau v lost its head: the nodes from n on are sorted again, the
+  // largest f before n being most.
+  void mResort(AStarNode* nodes, int32_t n, int32_t most, int32_t v);
 
-  std::vector<Block> mBlocks;
-  std::vector<int32_t> mMax;       // per block, the largest f it holds
-  std::vector<int32_t> mOrder;     // block indexes in list order, live from mFirst
-  size_t mFirst = 0;
-  std::vector<int32_t> mSpare;     // blocks not in use
+  std::vector<AStarNode>* mpNodes = nullptr;
+  int32_t mFirst = -1, mLast = -1;
+  std::vector<int32_t> mHead;      // per f, the head of its plateau or -1
+  std::vector<uint64_t> mBits;     // per f, whether it has a plateau
+  std::vector<uint64_t> mSummary;  // per word of mBits, whether it is not zero
 };
 
 struct AStarRequest {
