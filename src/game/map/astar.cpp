@@ -99,6 +99,7 @@ int32_t AStarOpenList::mPop(std::vector<AStarNode>& nodes) {
     mLast = -1;
   node.plateau = -1;
   node.prev = node.next = -1;
+  --miCount;
   mResort(all, mFirst, INT32_MIN, v);
   return n;
 }
@@ -130,10 +131,30 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
     after.prev = n;
   }
   node.plateau = f;
+  ++miCount;
   if (same >= 0)
     mHead[static_cast<size_t>(f)] = n;
   else
     mSetPlateau(f, n);
+}
+
+bool AStarOpenList::mTakeAll(int32_t& first, int32_t& last) {
+  if (mFirst < 0) return false;
+  first = mFirst;
+  last = mLast;
+  // The plateaus' heads and bits cleared word by word, as the summary finds them.
+  for (size_t s = 0; s < mSummary.size(); ++s) {
+    for (uint64_t words = mSummary[s]; words != 0; words &= words - 1) {
+      const size_t w = (s << 6) + static_cast<size_t>(std::countr_zero(words));
+      for (uint64_t bits = mBits[w]; bits != 0; bits &= bits - 1)
+        mHead[(w << 6) + static_cast<size_t>(std::countr_zero(bits))] = -1;
+      mBits[w] = 0;
+    }
+    mSummary[s] = 0;
+  }
+  mFirst = mLast = -1;
+  miCount = 0;
+  return true;
 }
 
 void AStarOpenList::mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t oldF) {
@@ -251,43 +272,36 @@ int32_t AStar::mFreePathNodeCount() const {
 int32_t AStar::mTakeNode() {
   int32_t n = miFreeNode;
   if (n >= 0) {
-    miFreeNode = nodes[static_cast<std::size_t>(n)].link;
+    miFreeNode = nodes[static_cast<std::size_t>(n)].next;
   } else {
     if (static_cast<int32_t>(nodes.size()) >= moCapacity.searchNodes) return -1;
     nodes.emplace_back();
     n = static_cast<int32_t>(nodes.size() - 1);
   }
-  nodes[static_cast<std::size_t>(n)].link = -1;
   ++miUsedNodes;
   return n;
 }
 
-void AStar::mReturnNode(int32_t n) {
-  AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  node.plateau = -1;
-  node.link = miFreeNode;
-  miFreeNode = n;
-  if (miUsedNodes <= 0)
-    XTrace("Free'ed to many AStarNodes");
-  else
-    --miUsedNodes;
-}
-
-// Every node of the open and closed lists goes back to the pool: the open
-// ones one by one, the closed list (linked through the same field as the free
-// list) joined to the front of the free list whole. The cell table needs no
-// clearing: the next search's stamp outdates its entries.
+// Every node of the open and closed lists goes back to the pool: both lists
+// (linked through the same field as the free list) joined to the front of the
+// free list whole. The cell table needs no clearing: the next search's stamp
+// outdates its entries.
 void AStar::mReturnSearchNodes(AStarRequest& request) {
-  request.open.mDrain([&](int32_t n) { mReturnNode(n); });
+  const int32_t count = request.open.mCount() + request.closedCount;
+  int32_t first = -1, last = -1;
+  if (request.open.mTakeAll(first, last)) {
+    nodes[static_cast<std::size_t>(last)].next = miFreeNode;
+    miFreeNode = first;
+  }
   if (request.closedHead >= 0) {
-    nodes[static_cast<std::size_t>(request.closedTail)].link = miFreeNode;
+    nodes[static_cast<std::size_t>(request.closedTail)].next = miFreeNode;
     miFreeNode = request.closedHead;
-    if (request.closedCount > miUsedNodes) {
-      XTrace("Free'ed to many AStarNodes");
-      miUsedNodes = 0;
-    } else {
-      miUsedNodes -= request.closedCount;
-    }
+  }
+  if (count > miUsedNodes) {
+    XTrace("Free'ed to many AStarNodes");
+    miUsedNodes = 0;
+  } else {
+    miUsedNodes -= count;
   }
   request.closedHead = request.closedTail = -1;
   request.closedCount = 0;
@@ -307,13 +321,13 @@ void AStar::mReleasePath(AStarRequest& request) {
   request.pathHead = request.pathTail = -1;
 }
 
-void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t column, int32_t row, int32_t g) {
-  const int32_t cellIndex = column + row * MAP_SIZE;
-  uint32_t& entry = request.cellTable[static_cast<std::size_t>(cellIndex)];
+inline void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t cell, int32_t g) {
+  uint32_t& entry = request.cellTable[static_cast<std::size_t>(cell)];
   const uint32_t nodeMask = (1u << miNodeBits) - 1;
+  AStarNode* const all = nodes.data();
   if ((entry & ~nodeMask) == request.stamp) {
     const int32_t k = static_cast<int32_t>(entry & nodeMask);
-    AStarNode& known = nodes[static_cast<std::size_t>(k)];
+    AStarNode& known = all[k];
     if (g < known.g) {
       const int32_t oldF = known.f;
       known.f -= known.g - g;
@@ -326,7 +340,8 @@ void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t column, int
   const int32_t n = mTakeNode();
   if (n < 0) return;
   AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  node.cellIndex = static_cast<uint16_t>(cellIndex);
+  const int32_t column = cell & (MAP_SIZE - 1), row = static_cast<int32_t>(static_cast<uint32_t>(cell) / MAP_SIZE);
+  node.cellIndex = static_cast<uint16_t>(cell);
   node.g = g;
   node.f = g + Heuristic(column, row, request.goalColumn, request.goalRow);
   node.parent = parent;
@@ -335,39 +350,41 @@ void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t column, int
 }
 
 // The eight neighbours of a node: the four straight ones that a mover may
-// enter, then each diagonal whose two straight neighbours are both open. The
-// start cell is always open (a mover may leave a blocked cell); cells off the
-// grid never are.
+// enter, then each diagonal whose two straight neighbours are both open (so
+// that its own place on the grid follows from theirs). The start cell is
+// always open (a mover may leave a blocked cell); cells off the grid never
+// are.
+template <int32_t Mode>
 void AStar::mExpand(AStarRequest& request, int32_t n) {
   const AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  const int32_t x = node.cellIndex % MAP_SIZE, y = node.cellIndex / MAP_SIZE, g = node.g;
+  const int32_t c = node.cellIndex, g = node.g;
+  const int32_t x = c & (MAP_SIZE - 1), y = static_cast<int32_t>(static_cast<uint32_t>(c) / MAP_SIZE);
   const MapCell* cells = mpMap ? mpMap->cells.data() : nullptr;
   const int32_t start = request.startColumn + request.startRow * MAP_SIZE;
-  const int32_t mode = request.mode;
   Object* const second = request.second;
   Object* const mover = request.mover;
-  const auto open = [&](int32_t column, int32_t row) {
-    if (!OnGrid(column, row)) return false;
-    const int32_t c = column + row * MAP_SIZE;
-    if (c == start) return true;
+  const auto open = [&](int32_t cell) {
+    if (cell == start) return true;
     if (!cells) return false;
-    const MapCell& cell = cells[c];
-    if (mode == AStarMode_Unblocked) return !cell.mIsBlocked(second, mover);
-    if (mode == AStarMode_Legal) return cell.mIsOnLegalPath(second, mover);
-    return false;
+    if constexpr (Mode == AStarMode_Unblocked)
+      return !cells[cell].mIsBlocked(second, mover);
+    else if constexpr (Mode == AStarMode_Legal)
+      return cells[cell].mIsOnLegalPath(second, mover);
+    else
+      return false;
   };
-  const bool north = open(x, y - 1);
-  const bool east = open(x + 1, y);
-  const bool south = open(x, y + 1);
-  const bool west = open(x - 1, y);
-  if (north) mConsider(request, n, x, y - 1, g + 2);
-  if (east) mConsider(request, n, x + 1, y, g + 2);
-  if (south) mConsider(request, n, x, y + 1, g + 2);
-  if (west) mConsider(request, n, x - 1, y, g + 2);
-  if (north && west && open(x - 1, y - 1)) mConsider(request, n, x - 1, y - 1, g + 3);
-  if (north && east && open(x + 1, y - 1)) mConsider(request, n, x + 1, y - 1, g + 3);
-  if (south && east && open(x + 1, y + 1)) mConsider(request, n, x + 1, y + 1, g + 3);
-  if (south && west && open(x - 1, y + 1)) mConsider(request, n, x - 1, y + 1, g + 3);
+  const bool north = y > 0 && open(c - MAP_SIZE);
+  const bool east = x < MAP_SIZE - 1 && open(c + 1);
+  const bool south = y < MAP_SIZE - 1 && open(c + MAP_SIZE);
+  const bool west = x > 0 && open(c - 1);
+  if (north) mConsider(request, n, c - MAP_SIZE, g + 2);
+  if (east) mConsider(request, n, c + 1, g + 2);
+  if (south) mConsider(request, n, c + MAP_SIZE, g + 2);
+  if (west) mConsider(request, n, c - 1, g + 2);
+  if (north && west && open(c - MAP_SIZE - 1)) mConsider(request, n, c - MAP_SIZE - 1, g + 3);
+  if (north && east && open(c - MAP_SIZE + 1)) mConsider(request, n, c - MAP_SIZE + 1, g + 3);
+  if (south && east && open(c + MAP_SIZE + 1)) mConsider(request, n, c + MAP_SIZE + 1, g + 3);
+  if (south && west && open(c + MAP_SIZE - 1)) mConsider(request, n, c + MAP_SIZE - 1, g + 3);
 }
 
 // The path from the goal node back to the start, then every node returned.
@@ -436,6 +453,7 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
   }
 
   request->expansions = 0;
+  const int32_t mode = request->mode;
   bool finished = false;
   while (request->expansions < budget) {
     const int32_t n = request->open.mPop(nodes);
@@ -445,7 +463,7 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
       break;
     }
     AStarNode& node = nodes[static_cast<std::size_t>(n)];
-    node.link = request->closedHead;
+    node.next = request->closedHead;
     request->closedHead = n;
     if (request->closedTail < 0) request->closedTail = n;
     ++request->closedCount;
@@ -454,7 +472,12 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
       finished = true;
       break;
     }
-    mExpand(*request, n);
+    if (mode == AStarMode_Unblocked)
+      mExpand<AStarMode_Unblocked>(*request, n);
+    else if (mode == AStarMode_Legal)
+      mExpand<AStarMode_Legal>(*request, n);
+    else
+      mExpand<-1>(*request, n);
     ++request->expansions;
   }
   miExpansionsThisFrame += request->expansions;

@@ -44,15 +44,16 @@ struct PathNode {
   int16_t row = 0;
 };
 
-// A node of a running search, 32 bytes: its cell's column and row come from
+// A node of a running search, 28 bytes: its cell's column and row come from
 // the cell index, its heuristic is f - g. g and f are kept in 32 bits so
 // that long detours cannot wrap them.
 struct AStarNode {
   int32_t f = 0, g = 0;
   int32_t parent = -1;
-  int32_t link = -1;   // free: the next free node; closed: the next closed node
-  int32_t prev = -1, next = -1;  // open: the neighbours in the open list
-  int32_t plateau = -1;          // open: the largest f up to and with it in the open list; -1 when not open
+  // The next node of the list it is on (open, closed or free); open, the
+  // one before it too.
+  int32_t prev = -1, next = -1;
+  int32_t plateau = -1;  // open: the largest f up to and with it in the open list; -1 when not open
   uint16_t cellIndex = 0;
 };
 
@@ -78,6 +79,10 @@ class AStarOpenList {
   void mInsert(std::vector<AStarNode>& nodes, int32_t n);
   // Node n's f went down from oldF.
   void mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t oldF);
+  int32_t mCount() const { return miCount; }
+  // The whole list handed over (first and last node, linked through next)
+  // and emptied; false when it was empty.
+  bool mTakeAll(int32_t& first, int32_t& last);
   // Every node in order, then the list emptied.
   template <class Visit>
   void mDrain(Visit visit) {
@@ -90,6 +95,7 @@ class AStarOpenList {
       n = next;
     }
     mFirst = mLast = -1;
+    miCount = 0;
   }
 
  private:
@@ -104,6 +110,7 @@ class AStarOpenList {
 
   std::vector<AStarNode>* mpNodes = nullptr;
   int32_t mFirst = -1, mLast = -1;
+  int32_t miCount = 0;
   std::vector<int32_t> mHead;      // per f, the head of its plateau or -1
   std::vector<uint64_t> mBits;     // per f, whether it has a plateau
   std::vector<uint64_t> mSummary;  // per word of mBits, whether it is not zero
@@ -170,11 +177,11 @@ class AStar {
   void mEnsurePools();
   int32_t mTakeNode();
   int32_t mTakePathNode();
-  void mReturnNode(int32_t n);
   void mReturnSearchNodes(AStarRequest& request);
   void mReleasePath(AStarRequest& request);
+  template <int32_t Mode>
   void mExpand(AStarRequest& request, int32_t node);
-  void mConsider(AStarRequest& request, int32_t parent, int32_t column, int32_t row, int32_t g);
+  void mConsider(AStarRequest& request, int32_t parent, int32_t cell, int32_t g);
   void mFinish(AStarRequest& request);
 
   AStarCapacity moCapacity;
