@@ -24,7 +24,6 @@ int32_t Heuristic(int32_t column, int32_t row, int32_t goalColumn, int32_t goalR
 }  // namespace
 
 void AStarOpenList::mGrow(int32_t f) {
-  if (static_cast<size_t>(f) < mHead.size()) return;
   // Whole words of the summary: 4096 f values at a time.
   size_t size = std::max<size_t>(static_cast<size_t>(f) + 1, mHead.size() * 2);
   size = (size + 4095) & ~size_t{4095};
@@ -33,7 +32,7 @@ void AStarOpenList::mGrow(int32_t f) {
   mSummary.resize(size / 4096, 0);
 }
 
-void AStarOpenList::mSetPlateau(int32_t f, int32_t head) {
+inline void AStarOpenList::mSetPlateau(int32_t f, int32_t head) {
   const size_t v = static_cast<size_t>(f);
   mHead[v] = head;
   mBits[v >> 6] |= uint64_t{1} << (v & 63);
@@ -48,7 +47,7 @@ void AStarOpenList::mDropPlateau(int32_t f) {
   if (word == 0) mSummary[v >> 12] &= ~(uint64_t{1} << ((v >> 6) & 63));
 }
 
-int32_t AStarOpenList::mHeadAtLeast(int32_t f) const {
+[[gnu::always_inline]] inline int32_t AStarOpenList::mHeadAtLeast(int32_t f) const {
   size_t w = static_cast<size_t>(f) >> 6;
   if (w >= mBits.size()) return -1;
   uint64_t bits = mBits[w] & (~uint64_t{0} << (static_cast<size_t>(f) & 63));
@@ -104,12 +103,10 @@ int32_t AStarOpenList::mPop(std::vector<AStarNode>& nodes) {
   return n;
 }
 
-void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
-  mpNodes = &nodes;
-  AStarNode* all = nodes.data();
+[[gnu::always_inline]] inline void AStarOpenList::mPush(AStarNode* all, int32_t n) {
   AStarNode& node = all[n];
   const int32_t f = node.f;
-  mGrow(f);
+  if (static_cast<size_t>(f) >= mHead.size()) mGrow(f);
   const int32_t same = mHead[static_cast<size_t>(f)];
   const int32_t at = same >= 0 ? same : mHeadAtLeast(f + 1);
   if (at < 0) {
@@ -136,6 +133,11 @@ void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
     mHead[static_cast<size_t>(f)] = n;
   else
     mSetPlateau(f, n);
+}
+
+void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
+  mpNodes = &nodes;
+  mPush(nodes.data(), n);
 }
 
 bool AStarOpenList::mTakeAll(int32_t& first, int32_t& last) {
@@ -346,7 +348,8 @@ inline void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t cell
   node.f = g + Heuristic(column, row, request.goalColumn, request.goalRow);
   node.parent = parent;
   entry = request.stamp | static_cast<uint32_t>(n);
-  request.open.mInsert(nodes, n);
+  request.open.mpNodes = &nodes;
+  request.open.mPush(nodes.data(), n);
 }
 
 // The eight neighbours of a node: the four straight ones that a mover may

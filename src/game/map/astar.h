@@ -99,6 +99,9 @@ class AStarOpenList {
   }
 
  private:
+  friend class AStar;
+  // mInsert on the nodes' storage.
+  void mPush(AStarNode* nodes, int32_t n);
   void mGrow(int32_t f);
   void mSetPlateau(int32_t f, int32_t head);
   void mDropPlateau(int32_t f);
