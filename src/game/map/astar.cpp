@@ -202,7 +202,7 @@ void AStar::mEnsurePools() {
   miUsedNodes = 0;
 }
 
-int32_t AStar::mTakePathNode() {
+inline int32_t AStar::mTakePathNode() {
   if (miFreePathNode >= 0) {
     const int32_t p = miFreePathNode;
     miFreePathNode = pathNodes[static_cast<std::size_t>(p)].next;
@@ -271,7 +271,7 @@ int32_t AStar::mFreePathNodeCount() const {
 }
 
 // A node in use is counted and on no list; a free one is on the free list.
-int32_t AStar::mTakeNode() {
+[[gnu::always_inline]] inline int32_t AStar::mTakeNode() {
   int32_t n = miFreeNode;
   if (n >= 0) {
     miFreeNode = nodes[static_cast<std::size_t>(n)].next;
@@ -323,13 +323,20 @@ void AStar::mReleasePath(AStarRequest& request) {
   request.pathHead = request.pathTail = -1;
 }
 
-inline void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t cell, int32_t g) {
-  uint32_t& entry = request.cellTable[static_cast<std::size_t>(cell)];
-  const uint32_t nodeMask = (1u << miNodeBits) - 1;
-  AStarNode* const all = nodes.data();
-  if ((entry & ~nodeMask) == request.stamp) {
-    const int32_t k = static_cast<int32_t>(entry & nodeMask);
-    AStarNode& known = all[k];
+// What a node's neighbours are weighed against, held in registers for its
+// expansion (the node stores could otherwise alias the request's fields).
+struct AStarScan {
+  uint32_t* table;
+  uint32_t stamp, nodeMask;
+  int32_t goalColumn, goalRow;
+};
+
+[[gnu::always_inline]] inline void AStar::mConsider(AStarRequest& request, const AStarScan& scan, int32_t parent,
+                                                    int32_t cell, int32_t g) {
+  uint32_t& entry = scan.table[cell];
+  if ((entry & ~scan.nodeMask) == scan.stamp) {
+    const int32_t k = static_cast<int32_t>(entry & scan.nodeMask);
+    AStarNode& known = nodes.data()[k];
     if (g < known.g) {
       const int32_t oldF = known.f;
       known.f -= known.g - g;
@@ -341,15 +348,16 @@ inline void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t cell
   }
   const int32_t n = mTakeNode();
   if (n < 0) return;
-  AStarNode& node = nodes[static_cast<std::size_t>(n)];
+  AStarNode* const all = nodes.data();
+  AStarNode& node = all[n];
   const int32_t column = cell & (MAP_SIZE - 1), row = static_cast<int32_t>(static_cast<uint32_t>(cell) / MAP_SIZE);
   node.cellIndex = static_cast<uint16_t>(cell);
   node.g = g;
-  node.f = g + Heuristic(column, row, request.goalColumn, request.goalRow);
+  node.f = g + Heuristic(column, row, scan.goalColumn, scan.goalRow);
   node.parent = parent;
-  entry = request.stamp | static_cast<uint32_t>(n);
+  entry = scan.stamp | static_cast<uint32_t>(n);
   request.open.mpNodes = &nodes;
-  request.open.mPush(nodes.data(), n);
+  request.open.mPush(all, n);
 }
 
 // The eight neighbours of a node: the four straight ones that a mover may
@@ -366,6 +374,8 @@ void AStar::mExpand(AStarRequest& request, int32_t n) {
   const int32_t start = request.startColumn + request.startRow * MAP_SIZE;
   Object* const second = request.second;
   Object* const mover = request.mover;
+  const AStarScan scan{request.cellTable.data(), request.stamp, (1u << miNodeBits) - 1, request.goalColumn,
+                       request.goalRow};
   const auto open = [&](int32_t cell) {
     if (cell == start) return true;
     if (!cells) return false;
@@ -380,14 +390,14 @@ void AStar::mExpand(AStarRequest& request, int32_t n) {
   const bool east = x < MAP_SIZE - 1 && open(c + 1);
   const bool south = y < MAP_SIZE - 1 && open(c + MAP_SIZE);
   const bool west = x > 0 && open(c - 1);
-  if (north) mConsider(request, n, c - MAP_SIZE, g + 2);
-  if (east) mConsider(request, n, c + 1, g + 2);
-  if (south) mConsider(request, n, c + MAP_SIZE, g + 2);
-  if (west) mConsider(request, n, c - 1, g + 2);
-  if (north && west && open(c - MAP_SIZE - 1)) mConsider(request, n, c - MAP_SIZE - 1, g + 3);
-  if (north && east && open(c - MAP_SIZE + 1)) mConsider(request, n, c - MAP_SIZE + 1, g + 3);
-  if (south && east && open(c + MAP_SIZE + 1)) mConsider(request, n, c + MAP_SIZE + 1, g + 3);
-  if (south && west && open(c + MAP_SIZE - 1)) mConsider(request, n, c + MAP_SIZE - 1, g + 3);
+  if (north) mConsider(request, scan, n, c - MAP_SIZE, g + 2);
+  if (east) mConsider(request, scan, n, c + 1, g + 2);
+  if (south) mConsider(request, scan, n, c + MAP_SIZE, g + 2);
+  if (west) mConsider(request, scan, n, c - 1, g + 2);
+  if (north && west && open(c - MAP_SIZE - 1)) mConsider(request, scan, n, c - MAP_SIZE - 1, g + 3);
+  if (north && east && open(c - MAP_SIZE + 1)) mConsider(request, scan, n, c - MAP_SIZE + 1, g + 3);
+  if (south && east && open(c + MAP_SIZE + 1)) mConsider(request, scan, n, c + MAP_SIZE + 1, g + 3);
+  if (south && west && open(c + MAP_SIZE - 1)) mConsider(request, scan, n, c + MAP_SIZE - 1, g + 3);
 }
 
 // The path from the goal node back to the start, then every node returned.

@@ -14,6 +14,7 @@ namespace zarbo {
 class Map;
 class Object;
 class AStar;
+struct AStarScan;
 
 constexpr int32_t ASTAR_REQUESTS = 150;
 constexpr int32_t MAX_ASTAR_PATHCOORDS = 0x40000;
@@ -184,7 +185,7 @@ class AStar {
   void mReleasePath(AStarRequest& request);
   template <int32_t Mode>
   void mExpand(AStarRequest& request, int32_t node);
-  void mConsider(AStarRequest& request, int32_t parent, int32_t cell, int32_t g);
+  void mConsider(AStarRequest& request, const AStarScan& scan, int32_t parent, int32_t cell, int32_t g);
   void mFinish(AStarRequest& request);
 
   AStarCapacity moCapacity;
