@@ -48,12 +48,14 @@ struct PathNode {
 // A node of a running search, 28 bytes: its cell's column and row come from
 // the cell index, its heuristic is f - g. g and f are kept in 32 bits so
 // that long detours cannot wrap them.
+// The fields that are written together sit apart, so that the compiler
+// stores them one by one rather than pairing them in a vector register.
 struct AStarNode {
-  int32_t f = 0, g = 0;
+  int32_t f = 0;
+  int32_t prev = -1;  // open: the node before it in the open list
+  int32_t g = 0;
+  int32_t next = -1;  // the next node of the list it is on (open, closed or free)
   int32_t parent = -1;
-  // The next node of the list it is on (open, closed or free); open, the
-  // one before it too.
-  int32_t prev = -1, next = -1;
   int32_t plateau = -1;  // open: the largest f up to and with it in the open list; -1 when not open
   uint16_t cellIndex = 0;
 };
