@@ -34,6 +34,8 @@ void AStarOpenList::mGrow(int32_t f) {
 
 inline void AStarOpenList::mSetPlateau(int32_t f, int32_t head) {
   const size_t v = static_cast<size_t>(f);
+  miLowest = std::min(miLowest, f);
+  miHighest = std::max(miHighest, f);
   mHead[v] = head;
   mBits[v >> 6] |= uint64_t{1} << (v & 63);
   mSummary[v >> 12] |= uint64_t{1} << ((v >> 6) & 63);
@@ -144,8 +146,10 @@ bool AStarOpenList::mTakeAll(int32_t& first, int32_t& last) {
   if (mFirst < 0) return false;
   first = mFirst;
   last = mLast;
-  // The plateaus' heads and bits cleared word by word, as the summary finds them.
-  for (size_t s = 0; s < mSummary.size(); ++s) {
+  // The plateaus' heads and bits cleared word by word, as the summary finds
+  // them, between the lowest and highest plateau since the list was last empty.
+  const size_t top = static_cast<size_t>(miHighest) >> 12;
+  for (size_t s = static_cast<size_t>(miLowest) >> 12; s <= top; ++s) {
     for (uint64_t words = mSummary[s]; words != 0; words &= words - 1) {
       const size_t w = (s << 6) + static_cast<size_t>(std::countr_zero(words));
       for (uint64_t bits = mBits[w]; bits != 0; bits &= bits - 1)
@@ -156,6 +160,8 @@ bool AStarOpenList::mTakeAll(int32_t& first, int32_t& last) {
   }
   mFirst = mLast = -1;
   miCount = 0;
+  miLowest = INT32_MAX;
+  miHighest = 0;
   return true;
 }
 
