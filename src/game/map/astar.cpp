@@ -189,7 +189,8 @@ AStar::AStar(const AStarCapacity& capacity) : moCapacity(capacity) {
   moCapacity.pathNodes = std::max(0, moCapacity.pathNodes);
   // At most 2^24 search nodes, so that the cell table keeps 8 bits for its stamp.
   moCapacity.searchNodes = std::clamp(moCapacity.searchNodes, 0, 1 << 24);
-  miNodeBits = std::max(1, static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(moCapacity.searchNodes))));
+  miNodeBits =
+      std::max(1, static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(moCapacity.searchNodes))));
   requests.resize(static_cast<std::size_t>(moCapacity.requests));
   for (AStarRequest& request : requests) request.mpAStar = this;
 }
@@ -337,8 +338,8 @@ struct AStarScan {
   int32_t goalColumn, goalRow;
 };
 
-[[gnu::always_inline]] inline void AStar::mConsider(AStarRequest& request, const AStarScan& scan, int32_t parent,
-                                                    int32_t cell, int32_t g) {
+[[gnu::always_inline]] inline void AStar::mConsider(AStarRequest& request, const AStarScan& scan,
+                                                    int32_t parent, int32_t cell, int32_t g) {
   uint32_t& entry = scan.table[cell];
   if ((entry & ~scan.nodeMask) == scan.stamp) {
     const int32_t k = static_cast<int32_t>(entry & scan.nodeMask);
@@ -356,7 +357,8 @@ struct AStarScan {
   if (n < 0) return;
   AStarNode* const all = nodes.data();
   AStarNode& node = all[n];
-  const int32_t column = cell & (MAP_SIZE - 1), row = static_cast<int32_t>(static_cast<uint32_t>(cell) / MAP_SIZE);
+  const int32_t column = cell & (MAP_SIZE - 1),
+                row = static_cast<int32_t>(static_cast<uint32_t>(cell) / MAP_SIZE);
   node.cellIndex = static_cast<uint16_t>(cell);
   node.g = g;
   node.f = g + Heuristic(column, row, scan.goalColumn, scan.goalRow);

@@ -118,9 +118,9 @@ class AStarOpenList {
   int32_t mFirst = -1, mLast = -1;
   int32_t miCount = 0;
   int32_t miLowest = INT32_MAX, miHighest = 0;  // the plateaus set since the list was last handed over
-  std::vector<int32_t> mHead;      // per f, the head of its plateau or -1
-  std::vector<uint64_t> mBits;     // per f, whether it has a plateau
-  std::vector<uint64_t> mSummary;  // per word of mBits, whether it is not zero
+  std::vector<int32_t> mHead;                   // per f, the head of its plateau or -1
+  std::vector<uint64_t> mBits;                  // per f, whether it has a plateau
+  std::vector<uint64_t> mSummary;               // per word of mBits, whether it is not zero
 };
 
 struct AStarRequest {
