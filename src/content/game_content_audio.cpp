@@ -165,10 +165,10 @@ Synth Engine(double fromHz, double toHz, uint32_t ms, bool decay) {
   return s;
 }
 // The desert by day: wind (smoothed noise swelling twice over the two-second
-// loop); by night a quieter wind under a cricket's chirps.
+// loop), below the voices; by night a quieter wind under a cricket's chirps.
 Synth Ambience(bool night) {
   Synth s(2000);
-  s.mNoise(0, 2000, night ? 31u : 17u, night ? 0.25 : 0.45, 0.96, 0);
+  s.mNoise(0, 2000, night ? 31u : 17u, night ? 0.12 : 0.2, 0.96, 0);
   s.mTremolo(1.0, 0.6);
   if (night)
     for (uint32_t at = 100; at < 2000; at += 400)

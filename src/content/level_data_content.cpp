@@ -96,6 +96,10 @@ constexpr BuildingSpot kHospital{22, 52, 27, 4, 3, 52, 29, 0, 4, Material_Hospit
 constexpr BuildingSpot kRestaurant{7, 54, 40, 3, 3, 53, 43, 800, 2, Material_Restaurant};
 constexpr BuildingSpot kBuildings[] = {kBank, kHouse, kPoliceStation, kShop, kHospital, kRestaurant};
 constexpr int32_t kBankHandle = (6 << 10) | 0;  // object type 6, pool entry 0
+// Where the recruit waits, and the getaway spot by the parked car that
+// the crew must reach with the money.
+constexpr int32_t kRecruitAt[2] = {31, 46};
+constexpr int32_t kGetaway[2] = {47, 46};
 // A lock's definition word: its Globals lock in bits 0-10, then whether it is
 // active by day (bit 11) and by night (bit 12).
 constexpr uint16_t kLockByDay = 1u << 11, kLockByNight = 1u << 12;
@@ -496,7 +500,7 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   // their rounds north of the bank; 3 a passer-by strolls until eleven at
   // night; 4 a car drives east along the road and south at the junction; 5 a
   // police officer walks the beat between the police station and the shop.
-  enum { Script_Bank, Script_GuardWest, Script_GuardEast, Script_Stroll, Script_Drive, Script_Beat };
+  enum { Script_Bank, Script_GuardWest, Script_GuardEast, Script_Stroll, Script_Drive, Script_Beat, Script_Recruit };
   AddBuilding(level, 0, kBank, 0, Script_Bank);
   AddBuilding(level, 1, kHouse, -1, std::nullopt);
   AddBuilding(level, 2, kPoliceStation, -1, std::nullopt);
@@ -537,6 +541,16 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   level.mObject(1, 21).mPoolIndex(2).mPosition(32 << 16, 26 << 16, 0).mFacing(4);
   // A biker who is up to no good strolls about the west of the town.
   level.mObject(16, 2).mPoolIndex(0).mPosition(24 << 16, 30 << 16, 0).mFacing(2).script = Script_Stroll;
+  // A recruit waiting on the sand west of the crew's start (crew type 1,
+  // Rita "Sparks" Vance): when a crew member comes near she offers to join
+  // for $150 (script 6).
+  // A crew member placed in the level carries its paces in the file (walk,
+  // run, current and two more): those a crew member of the default person
+  // speed (36) gets when it is placed, 1820 and 7281 raw units a tick.
+  LevelObjectSpec& recruit =
+      level.mObject(2, 1).mPoolIndex(0).mPosition(kRecruitAt[0] << 16, kRecruitAt[1] << 16, 0).mFacing(6);
+  recruit.script = Script_Recruit;
+  recruit.common = [](ChunkBuilder& b) { b.mBegin(2054).mU16(1820).mU16(7281).mU16(0).mU16(0).mU16(0).mEnd(); };
   // A police scanner lying on the sand by the crew's start: whoever picks it
   // up can listen in, and the mini map then shows the police and guards.
   level.mObject(5, 6).mPoolIndex(1).mPosition(34 << 16, 46 << 16, 0);
@@ -581,7 +595,20 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   map.scripts.push_back(Script("Stroll", {9}, {23, 0}));
   map.scripts.push_back(Script("Drive", {30}, {60, 70}));
   map.scripts.push_back(Script("Beat", {1, 2, 1, 2, 4}, {30, 31, 2, 36, 31, 2, 0}));
+  // The recruit waits until a crew member is within three cells, offers to
+  // join for $150 (30 x 5; the offer and the answers are level texts 5 to
+  // 7) and joins the crew when paid; turned down, she waits a while
+  // (10 x 30 ticks) and asks again.
+  map.scripts.push_back(Script("Recruit", {13, 43, 18, 2, 4}, {3, 0, 30, 5, 0x30, 6, 0x30, 7, 0x30, 3, 0, 10, 0}));
+  // 4: the getaway: every crew member in play within two cells of the spot
+  // by the parked car. It switches itself off a few ticks after the crew
+  // leaves the spot, so that only standing there once the bank is robbed
+  // ends the level.
+  LevelMapEventSpec getaway = Event("Getaway", 9, -1, uint32_t(kGetaway[0] | kGetaway[1] << 8 | 2 << 16));
+  getaway.autoOff = true;
+  map.events.push_back(getaway);
   map.fail = {0};
+  map.required = {4};
   map.optional = {1, 2};
   map.goalCount = 1;
   map.countdown = countdown;
@@ -634,7 +661,8 @@ std::string GlobalStringsText() {
 
 // The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done
 // (the briefing has made the objective already, so neither shows in the
-// message log), 3 ends the level, 4 the message the bank's opening posts.
+// message log), 3 ends the level, 4 the message the bank's opening posts,
+// 5 to 7 the recruit's offer and her answers to yes and no.
 constexpr const char* kLevelStrings =
     "[StringLang] English\n"
     "[StringGroup] 1\n[StringText] Welcome to the desert. \n"
@@ -642,23 +670,30 @@ constexpr const char* kLevelStrings =
     "[StringText] #001#01#1#Rob the bank.\n"
     "[StringText] Time is up!\n"
     "[StringText] The bank is open: case it, then rob it.\n"
+    "[StringText] Sparks: I can handle alarms. $150 and I'm in.\n"
+    "[StringText] Sparks: Let's go.\n"
+    "[StringText] Sparks: Your loss.\n"
     "[StringLang] German\n"
     "[StringGroup] 1\n[StringText] Willkommen in der Wueste. \n"
     "[StringText] #001#01#0#Die Bank ausrauben.\n"
     "[StringText] #001#01#1#Die Bank ausrauben.\n"
     "[StringText] Die Zeit ist um!\n"
-    "[StringText] Die Bank ist offen: erkundet sie, dann raubt sie aus.\n";
+    "[StringText] Die Bank ist offen: erkundet sie, dann raubt sie aus.\n"
+    "[StringText] Sparks: Alarme sind mein Fach. 150 $ und ich bin dabei.\n"
+    "[StringText] Sparks: Los geht's.\n"
+    "[StringText] Sparks: Euer Pech.\n";
 
 constexpr const char* kBriefingStrings =
     "[StringLang] English\n"
     "[StringGroup] 1\n[StringFilename] Brief01\n"
     "[StringText] The bank on the edge of town opens at half past eight. \n"
-    "[StringGroup] 1\n[StringText] Case it, break its lock and take the money before the time runs out.\n"
+    "[StringGroup] 1\n[StringText] Case it, break its lock, take the money and get back to the car before the "
+    "time runs out.\n"
     "[StringLang] German\n"
     "[StringGroup] 1\n[StringFilename] Brief01\n"
     "[StringText] Die Bank am Stadtrand oeffnet um halb neun. \n"
-    "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss und holt das Geld, bevor die Zeit um "
-    "ist.\n";
+    "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss, holt das Geld und kehrt zum Wagen "
+    "zurueck, bevor die Zeit um ist.\n";
 
 constexpr const char* kDebriefingStrings =
     "[StringLang] English\n"

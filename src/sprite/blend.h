@@ -20,6 +20,8 @@ namespace zarbo {
 // steps Hk(pixel) whose bit (bit 4 for H1 down to bit 0 for H5) is set in
 // bits. Only the low 16 bits of halfMask take part.
 inline uint32_t XDSPWeightedHalves16(uint32_t pixel, uint32_t bits, uint32_t halfMask, uint32_t sum = 0) {
+  // Written out at every optimisation level (-O2 does not unroll it).
+#pragma GCC unroll 5
   for (int k = 4; k >= 0; --k) {
     const uint32_t h = (pixel >> 1) & halfMask;
     pixel -= h;
@@ -42,6 +44,8 @@ inline uint16_t XDSPBlendLevel(uint16_t s, uint16_t d, uint32_t level, uint32_t 
 // inside its lane. Each lane gives exactly what XDSPWeightedHalves16 gives
 // for its pixel (bit 15 of a halved pixel is 0 under either mask).
 inline uint64_t XDSPWeightedHalvesQuad(uint64_t pixels, uint32_t bits, uint64_t laneMask, uint64_t sum = 0) {
+  // Written out at every optimisation level (-O2 does not unroll it).
+#pragma GCC unroll 5
   for (int k = 4; k >= 0; --k) {
     const uint64_t h = (pixels >> 1) & laneMask;
     pixels -= h;

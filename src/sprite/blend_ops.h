@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -133,6 +134,8 @@ struct LevelBlend {
   // kept where lane mask select[k] is set. Lanes hold whole pixels, so each
   // gives what XDSPWeightedHalves16 gives for its pixel.
   static __m128i Halves8(__m128i pixels, const __m128i (&select)[5], __m128i laneMask, __m128i sum) {
+    // Written out at every optimisation level (-O2 does not unroll it).
+#pragma GCC unroll 5
     for (int k = 0; k < 5; ++k) {
       const __m128i h = _mm_and_si128(_mm_srli_epi16(pixels, 1), laneMask);
       pixels = _mm_sub_epi16(pixels, h);
@@ -154,6 +157,7 @@ struct LevelBlend {
     __m128i laneMask;
     __m128i front[5], rear[5], both[5];
 
+    Selects() = default;
     Selects(uint32_t level, uint32_t mask) : laneMask(_mm_set1_epi16(int16_t(mask & 0x7fff))) {
       const uint32_t back = level ^ 31u;
       for (int k = 0; k < 5; ++k) {
@@ -164,10 +168,40 @@ struct LevelBlend {
       }
     }
   };
+  // The selects of every level on 5-6-5 and 5-5-5 surfaces, made once (a
+  // draw of a few pixels, a glyph, would otherwise spend much of its time
+  // making them).
+  struct SurfaceSelects {
+    Selects of[2][32];  // [5-5-5][level]
+    SurfaceSelects() {
+      for (uint32_t level = 0; level < 32; ++level) {
+        of[0][level] = Selects(level, 0x7bef);
+        of[1][level] = Selects(level, 0xbdef);
+      }
+    }
+  };
+  // The draw's selects: the shared ones for the surfaces' masks, its own for
+  // any other mask.
+  struct SelectsOf {
+    const Selects* shared;
+    std::optional<Selects> own;
+
+    SelectsOf(uint32_t level, uint32_t mask) {
+      if (mask == 0x7bef || mask == 0xbdef) {
+        static const SurfaceSelects surfaces;
+        shared = &surfaces.of[mask == 0xbdef][level];
+      } else {
+        shared = &own.emplace(level, mask);
+      }
+    }
+    SelectsOf(const SelectsOf&) = delete;
+    SelectsOf& operator=(const SelectsOf&) = delete;
+    const Selects* operator->() const { return shared; }
+  };
   struct NoSelects {
     NoSelects(uint32_t, uint32_t) {}
   };
-  [[no_unique_address]] std::conditional_t<sizeof(D) == 2, Selects, NoSelects> selects{level, mask};
+  [[no_unique_address]] std::conditional_t<sizeof(D) == 2, SelectsOf, NoSelects> selects{level, mask};
 
   // Source pixels i .. i + 7 of the span in destination order (mirrored:
   // the one at i + 7 first).
@@ -216,7 +250,7 @@ struct LevelBlend {
   // steps the level takes and no others, the rest as in mVector.
   template <uint32_t L, bool FlipX>
   static void LongSpan(const LevelBlend& self, D* __restrict dst, const uint8_t* __restrict src, int32_t n) {
-    const __m128i laneMask = self.selects.laneMask;
+    const __m128i laneMask = self.selects->laneMask;
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
       const __m128i s = self.template mSource8<FlipX>(src, i);
@@ -240,10 +274,10 @@ struct LevelBlend {
   void mVector(D* __restrict dst, const uint8_t* __restrict src, int32_t n) const {
     // Long spans take the routine made for the level (one call per span).
     if (n >= kLongSpan) return kLongSpans[FlipX][level](*this, dst, src, n);
-    const __m128i laneMask = selects.laneMask;
-    const auto& front = selects.front;
-    const auto& rear = selects.rear;
-    const auto& both = selects.both;
+    const __m128i laneMask = selects->laneMask;
+    const auto& front = selects->front;
+    const auto& rear = selects->rear;
+    const auto& both = selects->both;
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
       const __m128i s = mSource8<FlipX>(src, i);
@@ -319,7 +353,7 @@ struct LevelBlend {
       const __m128i front8 = _mm_set1_epi16(int16_t(front));
       for (; i + 8 <= n; i += 8) {
         __m128i* at = reinterpret_cast<__m128i*>(left + i);
-        _mm_storeu_si128(at, Halves8(_mm_loadu_si128(at), selects.rear, selects.laneMask, front8));
+        _mm_storeu_si128(at, Halves8(_mm_loadu_si128(at), selects->rear, selects->laneMask, front8));
       }
 #endif
       const uint64_t quad = XDSPQuadMask(mask);

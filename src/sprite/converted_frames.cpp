@@ -32,13 +32,29 @@ inline void Move16(uint8_t* to, const uint8_t* from) {
 #endif
 }
 
+// The library's copy, called (not expanded in line: the compiler's own
+// expansion of a copy of unknown length is a string move, slow to start).
+[[gnu::noinline]] void LibraryCopy(uint8_t* __restrict to, const uint8_t* __restrict src, size_t bytes) {
+  std::memcpy(to, src, bytes);
+}
+
 // Copies a span of pixels: inline 16-byte moves (the last may overlap the one
-// before), as the spans are mostly short.
+// before), as the spans are mostly short; long ones through the library.
 inline void CopyBytes(uint8_t* __restrict to, const uint8_t* __restrict src, size_t bytes) {
-  if (bytes > 128) {
-    std::memcpy(to, src, bytes);
+  if (bytes > 1024) {
+    LibraryCopy(to, src, bytes);
   } else if (bytes > 64) {
-    for (size_t i : {size_t{0}, size_t{16}, size_t{32}, size_t{48}}) Move16(to + i, src + i);
+    // 64 bytes a turn, then the last 64 (which may overlap the turn before).
+    for (size_t i = 0; i + 64 < bytes; i += 64) {
+      Move16(to + i, src + i);
+      Move16(to + i + 16, src + i + 16);
+      Move16(to + i + 32, src + i + 32);
+      Move16(to + i + 48, src + i + 48);
+#if defined(__GNUC__)
+      // Keeps the compiler from turning the loop back into a library call.
+      __asm__("" : "+r"(i));
+#endif
+    }
     for (size_t i : {size_t{64}, size_t{48}, size_t{32}, size_t{16}}) Move16(to + bytes - i, src + bytes - i);
   } else if (bytes > 32) {
     // No loop here: the compiler would make a loop of moves a library call.
@@ -86,6 +102,55 @@ const bool kRowsWide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + bytes - 32)));
   }
 }
+
+// Moves 32 bytes in one load and one store.
+[[gnu::target("avx2"), gnu::always_inline]] inline void Move32(uint8_t* to, const uint8_t* from) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+}
+
+// Copies a span as CopyBytes does, in 32-byte moves from 32 bytes on.
+[[gnu::target("avx2"), gnu::always_inline]] inline void CopyBytesWide(uint8_t* __restrict to,
+                                                                      const uint8_t* __restrict src,
+                                                                      size_t bytes) {
+  if (bytes > 1024) {
+    LibraryCopy(to, src, bytes);
+  } else if (bytes >= 64) {
+    for (size_t i = 0; i + 64 < bytes; i += 64) {
+      Move32(to + i, src + i);
+      Move32(to + i + 32, src + i + 32);
+      __asm__("" : "+r"(i));
+    }
+    Move32(to + bytes - 64, src + bytes - 64);
+    Move32(to + bytes - 32, src + bytes - 32);
+  } else if (bytes >= 32) {
+    Move32(to, src);
+    Move32(to + bytes - 32, src + bytes - 32);
+  } else {
+    CopyBytes(to, src, bytes);
+  }
+}
+
+// The literal-run rows of DrawUnclipped, in 32-byte moves.
+[[gnu::target("avx2")]] void CopyRunRowsWide(uint8_t* line, intptr_t step, const uint8_t* row, int32_t h) {
+  for (int32_t j = 0; j < h; ++j, line += step) {
+    const uint8_t* p = row + 2;
+    row += XDSPRowLength(row);
+    uint8_t* d = line;
+    for (;;) {
+      const intptr_t count = int8_t(*p++);
+      if (count > 0) {
+        CopyBytesWide(d, p, size_t(count) * 2);
+        p += count * 2;
+        d += count * 2;
+      } else if (count < 0) {
+        d -= count * 2;
+      } else {
+        break;
+      }
+    }
+  }
+}
 #endif
 
 // A whole converted frame at (x, y), not mirrored in X (mirrored frames are
@@ -108,6 +173,9 @@ void DrawUnclipped(const XDSPBlitTarget& target, const XDSPSpriteFrame& frame, i
     for (int32_t j = 0; j < h; ++j, line += step, row += bytes + 2) CopyBytes(line, row + 2, bytes);
     return;
   }
+#if defined(ZARBO_ROWS_WIDE)
+  if (kRowsWide) return CopyRunRowsWide(line, step, row, h);
+#endif
   for (int32_t j = 0; j < h; ++j, line += step) {
     const uint8_t* p = row + 2;
     row += XDSPRowLength(row);
@@ -269,6 +337,33 @@ void ExpandRow(const uint8_t* body, int encoding, int32_t width, const uint16_t*
   }
 }
 
+// The same for a frame stored in the screen's own 16-bit format: pixel values
+// equal to key (-1: none) are left out, the others kept as they are.
+void ExpandRow16(const uint8_t* body, int encoding, int32_t width, int32_t key, std::vector<int32_t>& out) {
+  out.assign(size_t(width), -1);
+  auto value = [](const uint8_t* p) { return int32_t(p[0] | p[1] << 8); };
+  auto put = [&](int32_t k, int32_t v) {
+    if (v != key) out[size_t(k)] = v;
+  };
+  if (encoding == XDSPFrame_Raw) {
+    for (int32_t k = 0; k < width; ++k) put(k, value(body + 2 * k));
+    return;
+  }
+  int32_t k = 0;
+  const uint8_t* p = body;
+  while (k < width) {
+    const int32_t count = int8_t(*p++);
+    if (count == 0) return;
+    if (count < 0) {
+      k += -count;
+      continue;
+    }
+    for (int32_t i = 0; i < count && k < width; ++i, ++k)
+      put(k, value(encoding == XDSPFrame_Runs ? p + 2 * i : p));
+    p += encoding == XDSPFrame_Runs ? 2 * count : 2;
+  }
+}
+
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(uint8_t(v));
   out.push_back(uint8_t(v >> 8));
@@ -282,8 +377,12 @@ void EncodeRow(const std::vector<int32_t>& row, int encoding, std::vector<uint8_
     for (int32_t v : row) Put16(out, uint16_t(v));
     return;
   }
+  // Pixels from end on are left out: the end mark says so, with no token for
+  // them (one token fewer for each draw to read).
+  size_t end = n;
+  while (end > 0 && row[end - 1] < 0) --end;
   size_t i = 0;
-  while (i < n) {
+  while (i < end) {
     size_t j = i;
     if (row[i] < 0) {
       while (j < n && row[j] < 0 && j - i < 128) ++j;
@@ -302,7 +401,8 @@ void EncodeRow(const std::vector<int32_t>& row, int encoding, std::vector<uint8_
   out.push_back(0);
 }
 
-// Converts the frame; null when a converted row would not fit its length
+// Converts the frame (table null: a frame in the screen's format, keyIndex
+// then the 16-bit key); null when a converted row would not fit its length
 // field.
 std::unique_ptr<const Converted> Convert(const XDSPSpriteFrame* frame, const uint16_t* table,
                                          int32_t keyIndex, bool mirrored) {
@@ -314,7 +414,11 @@ std::unique_ptr<const Converted> Convert(const XDSPSpriteFrame* frame, const uin
   const uint8_t* row = frame->data;
   for (int32_t j = 0; j < frame->height; ++j) {
     if (j > 0) row += XDSPRowLength(row);
-    ExpandRow(row + 2, frame->type, frame->width, table, keyIndex, expanded[size_t(j)]);
+    if (table != nullptr) {
+      ExpandRow(row + 2, frame->type, frame->width, table, keyIndex, expanded[size_t(j)]);
+    } else {
+      ExpandRow16(row + 2, frame->type, frame->width, keyIndex, expanded[size_t(j)]);
+    }
     if (mirrored) std::reverse(expanded[size_t(j)].begin(), expanded[size_t(j)].end());
     for (int32_t v : expanded[size_t(j)]) opaque = opaque && v >= 0;
   }
@@ -343,6 +447,9 @@ bool Blends(int block) {
 // Copies and keys of every encoding; blends of raw and literal-run frames
 // (a colour run's blend already looks its colour up once per run).
 bool Serves(const XDSPBlitChoice& choice, int16_t encoding) {
+  // Frames in the screen's format: the colour key, whose key pixels the
+  // converted rows leave out (the copy copies its rows as they are).
+  if (choice.table == XDSPBlitTable16) return choice.block == 1 || choice.block == 17;
   if (choice.table != XDSPBlitTable8On16) return false;
   if (Blends(choice.block)) return encoding == XDSPFrame_Raw || encoding == XDSPFrame_Runs;
   return choice.block == 0 || choice.block == 1 || choice.block == 13 || choice.block == 17;
@@ -353,17 +460,26 @@ bool Serves(const XDSPBlitChoice& choice, int16_t encoding) {
 bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
                                int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
                                uint32_t clip) {
+  const bool sixteen = choice.table == XDSPBlitTable16;
   if (!Serves(choice, frame->type) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
-      int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels || params.lookup == nullptr ||
-      params.activePalette == nullptr) {
+      int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels ||
+      // A frame that would take a large part of the cache is drawn as it is
+      // (it would push out the others, or be converted again at every draw).
+      int64_t(frame->width) * frame->height * 2 > int64_t(XDSPConvertedFrameBudget / 4) ||
+      (!sixteen && (params.lookup == nullptr || params.activePalette == nullptr))) {
     return false;
   }
   // The table the operation reads (its bank for the bank operations; the
-  // entry has checked that 256 values lie there) and the key it leaves out.
+  // entry has checked that 256 values lie there; none for frames in the
+  // screen's format) and the key it leaves out (an index, or a 16-bit value
+  // for frames in the screen's format).
   const bool bank = choice.block == 13 || choice.block == 16 || choice.block == 17;
-  const uint16_t* table =
-      bank ? params.lookup + int32_t(params.bank) * params.activePalette->entries : params.lookup;
-  const int32_t keyIndex = (choice.block == 1 || choice.block == 17) ? int32_t(params.key & 0xff) : -1;
+  const uint16_t* table = sixteen ? nullptr
+                          : bank  ? params.lookup + int32_t(params.bank) * params.activePalette->entries
+                                  : params.lookup;
+  const int32_t keyIndex = sixteen                                     ? int32_t(params.key)
+                           : (choice.block == 1 || choice.block == 17) ? int32_t(params.key & 0xff)
+                                                                       : -1;
   // An unclipped draw mirrored in X copies rows stored right to left.
   const bool mirrored = (choice.flags & BlitFlag_FlipX) != 0 && clip == 0;
   const Key key{frame, table, keyIndex, mirrored};
@@ -376,14 +492,14 @@ bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFra
     const Entry& e = it->second;
     if (e.set != frame->set || e.data != frame->data || e.width != frame->width ||
         e.height != frame->height || e.type != frame->type ||
-        std::memcmp(e.colours.data(), table, sizeof(e.colours)) != 0) {
+        (table != nullptr && std::memcmp(e.colours.data(), table, sizeof(e.colours)) != 0)) {
       cache.mErase(cache.entries.find(key));
       it = nullptr;
     }
   }
   if (it == nullptr) {
     Entry e{frame->set, frame->data, frame->width, frame->height, frame->type, {}, nullptr, {}};
-    std::memcpy(e.colours.data(), table, sizeof(e.colours));
+    if (table != nullptr) std::memcpy(e.colours.data(), table, sizeof(e.colours));
     e.converted = Convert(frame, table, keyIndex, mirrored);
     const size_t size = Cache::BytesOf(e);
     while (!cache.ages.empty() && cache.bytes + size > XDSPConvertedFrameBudget)

@@ -9,6 +9,10 @@
 // made with and is made again when they differ at a draw (the palette changed);
 // the frames of a set are dropped whenever the set is validated (made, loaded
 // or rebuilt). The cache is bounded in bytes, least recently drawn first out.
+//
+// Frames stored in the screen's own format drawn with the colour key are kept
+// the same way, once for each key they are drawn with: their converted rows
+// leave the key's pixels out, so that a draw copies runs and tests no pixel.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +31,10 @@ constexpr size_t XDSPConvertedFrameBudget = size_t{16} << 20;
 // Draws the frame from its converted rows when the choice is one the cache
 // serves (8-bit frames on 16-bit pixels: copy, colour key, palette bank, with
 // or without key, of any encoding; translucency, its even mix and palette
-// bank translucency of raw and literal-run frames) and the frame is large
-// enough; converts it first when needed. False when it drew nothing: the
+// bank translucency of raw and literal-run frames; 16-bit frames: the colour
+// key, with or without the bank) and the frame is large enough (and not so
+// large that it would fill a quarter of the cache); converts it first when
+// needed. False when it drew nothing: the
 // caller then calls the routine.
 bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
                                int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
@@ -37,7 +43,8 @@ bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFra
 inline bool XDSPDrawConvertedFrame(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
                                    int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
                                    uint32_t clip) {
-  if (choice.table != XDSPBlitTable8On16 ||
+  if ((choice.table != XDSPBlitTable8On16 &&
+       (choice.table != XDSPBlitTable16 || (choice.block != 1 && choice.block != 17))) ||
       int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels)
     return false;
   return XDSPDrawConvertedFrameNow(target, frame, x, y, choice, params, clip);

@@ -179,6 +179,63 @@ TEST_F(ConvertedFramesTest, NewColoursAndRevalidationRenewTheFrames) {
   CheckAll(3);
 }
 
+// Frames stored in the screen's format, drawn with the colour key: their
+// converted rows leave the key's pixels out, for each key a draw names.
+TEST(ConvertedFrames16, KeyedFramesDrawTheModelsPixels) {
+  TestSpriteSet set(2);
+  std::vector<SpriteImage> images;
+  for (const SpriteImage& image : {Wide16(PatternImage(48, 32, 5)), Wide16(PatternImage(kW - 1, 20, 8))}) {
+    ASSERT_GE(image.width * image.height, XDSPConvertedFrameMinPixels);
+    for (int encoding = 1; encoding <= 3; ++encoding) {
+      images.push_back(encoding == 1 ? Opaque(image) : image);
+      set.mAdd(images.back(), encoding);
+    }
+  }
+  set.mFinish();
+  ASSERT_EQ(XDSPValidateSpriteSet(set.mSet()), 0);
+  const size_t before = XDSPConvertedFrameCount();
+  GuardedTarget target(kW, kH, 2, kPitch);
+  for (int f = 0; f < set.mSet()->frameCount; ++f) {
+    XDSPSpriteFrame* frame = set.mFrame(f);
+    const SpriteImage& image = images[size_t(f)];
+    for (uint32_t operation : {BlitOp_ColourKey, BlitOp_PaletteBankColourKey}) {
+      // The pattern's key, and a value no pixel has (raw frames: 0 is one).
+      for (uint16_t key : {uint16_t(kKey), uint16_t(0xffff), uint16_t(0)}) {
+        for (const RefView& view : kViews) {
+          for (int mirror = 0; mirror < 4; ++mirror) {
+            for (int x : {-image.width + 3, 0, kW - image.width, kW - 7}) {
+              for (int y : {-image.height + 2, 5, kH - 4}) {
+                for (int pass = 0; pass < 2; ++pass) {
+                  target.mReset();
+                  XDSPBlitParams params{};
+                  params.key = key;
+                  params.bank = 1;
+                  const uint32_t flags = operation | (uint32_t(mirror) << 24);
+                  ASSERT_EQ(DrawCached(target.mTargetRecord(), view, frame, x, y, flags, params), 0);
+                  RefPicture pic = target.mInitialPicture();
+                  RefParams ref;
+                  ref.op = operation == BlitOp_ColourKey ? RefOp::ColourKey : RefOp::PaletteBankKey;
+                  ref.source16 = true;
+                  ref.bank = 1;
+                  ref.key = key;
+                  ref.encoding = frame->type;
+                  RefDraw(pic, view, image, x, y, (mirror & 1) != 0, (mirror & 2) != 0, ref);
+                  ASSERT_TRUE(target.mBuffer() == target.mExpected(pic))
+                      << "key " << key << " encoding " << frame->type << " mirror " << mirror << " at " << x
+                      << "," << y << " ring " << view.ring << " pass " << pass;
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(XDSPConvertedFrameCount(), before);
+  XDSPDropConvertedFrames(set.mSet());
+  EXPECT_EQ(XDSPConvertedFrameCount(), before);
+}
+
 // A set made in the sprite-set pool and destroyed takes its converted frames
 // with it: a later set at the same place never finds them.
 TEST_F(ConvertedFramesTest, ADestroyedSetLeavesNoConvertedFrames) {

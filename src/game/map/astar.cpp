@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstdint>
 
 #include "game/map/map.h"
 #include "platform/dialogs.h"
@@ -23,188 +21,160 @@ int32_t Heuristic(int32_t column, int32_t row, int32_t goalColumn, int32_t goalR
   return dx * dx + dy * dy;
 }
 
-// The first k in 0..count-1 with values[k] >= f; count when there is none.
-int32_t FirstAtLeast(const int32_t* values, int32_t count, int32_t f) {
-  int32_t k = 0;
-#if defined(__SSE2__)
-  const __m128i bound = _mm_set1_epi32(f);
-  for (; k + 4 <= count; k += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
-    const unsigned below = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound))));
-    if (below != 0xF) return k + std::countr_one(below);
-  }
-#endif
-  for (; k < count; ++k)
-    if (values[k] >= f) return k;
-  return count;
-}
-
-// The first k in 0..count-1 with values[k] == n; count when there is none.
-int32_t IndexOf(const int32_t* values, int32_t count, int32_t n) {
-  int32_t k = 0;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi32(n);
-  for (; k + 4 <= count; k += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k));
-    const unsigned equal = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))));
-    if (equal != 0) return k + std::countr_zero(equal);
-  }
-#endif
-  for (; k < count; ++k)
-    if (values[k] == n) return k;
-  return count;
-}
-
-// values[k..count-1] one place up, to values[k+1..count]: a block's few
-// entries moved in place without a library call.
-void ShiftUp(int32_t* values, int32_t k, int32_t count) {
-  int32_t i = count;
-#if defined(__SSE2__)
-  for (; i - k >= 4; i -= 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i - 3),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i - 4)));
-#endif
-  const int32_t rest = i - k;  // below 4 with SSE2
-  for (int32_t j = rest; j > 0; --j) values[k + j] = values[k + j - 1];
-}
-
-// values[from..from+count-1] down to values[0..count-1] (from > 0).
-void MoveDown(int32_t* values, int32_t from, int32_t count) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 4 <= count; i += 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + from + i)));
-#endif
-  for (; i < count; ++i) values[i] = values[from + i];
-}
-
 }  // namespace
 
-int32_t AStarOpenList::mNewBlock() {
-  if (!mSpare.empty()) {
-    const int32_t b = mSpare.back();
-    mSpare.pop_back();
-    mBlocks[static_cast<size_t>(b)].start = mBlocks[static_cast<size_t>(b)].count = 0;
-    return b;
+void AStarOpenList::mGrow(int32_t f) {
+  // Whole words of the summary: 4096 f values at a time.
+  size_t size = std::max<size_t>(static_cast<size_t>(f) + 1, mHead.size() * 2);
+  size = (size + 4095) & ~size_t{4095};
+  mHead.resize(size, -1);
+  mBits.resize(size / 64, 0);
+  mSummary.resize(size / 4096, 0);
+}
+
+inline void AStarOpenList::mSetPlateau(int32_t f, int32_t head) {
+  const size_t v = static_cast<size_t>(f);
+  miLowest = std::min(miLowest, f);
+  miHighest = std::max(miHighest, f);
+  mHead[v] = head;
+  mBits[v >> 6] |= uint64_t{1} << (v & 63);
+  mSummary[v >> 12] |= uint64_t{1} << ((v >> 6) & 63);
+}
+
+void AStarOpenList::mDropPlateau(int32_t f) {
+  const size_t v = static_cast<size_t>(f);
+  mHead[v] = -1;
+  uint64_t& word = mBits[v >> 6];
+  word &= ~(uint64_t{1} << (v & 63));
+  if (word == 0) mSummary[v >> 12] &= ~(uint64_t{1} << ((v >> 6) & 63));
+}
+
+[[gnu::always_inline]] inline int32_t AStarOpenList::mHeadAtLeast(int32_t f) const {
+  size_t w = static_cast<size_t>(f) >> 6;
+  if (w >= mBits.size()) return -1;
+  uint64_t bits = mBits[w] & (~uint64_t{0} << (static_cast<size_t>(f) & 63));
+  if (bits == 0) {
+    ++w;
+    size_t s = w >> 6;
+    if (s >= mSummary.size()) return -1;
+    uint64_t words = (w & 63) ? mSummary[s] & (~uint64_t{0} << (w & 63)) : mSummary[s];
+    while (words == 0) {
+      if (++s >= mSummary.size()) return -1;
+      words = mSummary[s];
+    }
+    w = (s << 6) + static_cast<size_t>(std::countr_zero(words));
+    bits = mBits[w];
   }
-  mBlocks.emplace_back();
-  mMax.push_back(0);
-  return static_cast<int32_t>(mBlocks.size() - 1);
+  return mHead[(w << 6) + static_cast<size_t>(std::countr_zero(bits))];
 }
 
-void AStarOpenList::mFreeBlock(int32_t b) {
-  mSpare.push_back(b);
-}
-
-void AStarOpenList::mClear() {
-  for (size_t i = mFirst; i < mOrder.size(); ++i) mFreeBlock(mOrder[i]);
-  mOrder.clear();
-  mFirst = 0;
-}
-
-void AStarOpenList::mRefreshMax(int32_t b) {
-  const Block& block = mBlocks[static_cast<size_t>(b)];
-  int32_t most = INT32_MIN;
-  for (int32_t k = 0; k < block.count; ++k) most = std::max(most, block.f[block.start + k]);
-  mMax[static_cast<size_t>(b)] = most;
+void AStarOpenList::mResort(AStarNode* nodes, int32_t n, int32_t most, int32_t v) {
+  while (n >= 0 && nodes[n].f < v) {
+    AStarNode& node = nodes[n];
+    if (node.f > most) {
+      // Above every f before it: the head of a plateau of its own (none of
+      // the plateaus left holds an f between most and v).
+      most = node.f;
+      mSetPlateau(most, n);
+    }
+    node.plateau = most;
+    n = node.next;
+  }
+  if (n >= 0 && nodes[n].f == v)
+    mHead[static_cast<size_t>(v)] = n;  // the plateau goes on from there
+  else
+    mDropPlateau(v);
 }
 
 int32_t AStarOpenList::mPop(std::vector<AStarNode>& nodes) {
-  if (mEmpty()) return -1;
-  const int32_t b = mOrder[mFirst];
-  Block& block = mBlocks[static_cast<size_t>(b)];
-  const int32_t n = block.nodes[block.start];
-  const int32_t f = block.f[block.start];
-  ++block.start;
-  --block.count;
-  AStarNode& node = nodes[static_cast<size_t>(n)];
-  node.openBlock = -1;
-  if (block.count == 0) {
-    mFreeBlock(b);
-    ++mFirst;
-    if (mFirst == mOrder.size()) {
-      mOrder.clear();
-      mFirst = 0;
-    } else if (mFirst >= 256 && 2 * mFirst >= mOrder.size()) {
-      mOrder.erase(mOrder.begin(), mOrder.begin() + static_cast<std::ptrdiff_t>(mFirst));
-      mFirst = 0;
-    }
-  } else if (f == mMax[static_cast<size_t>(b)]) {
-    mRefreshMax(b);
-  }
+  mpNodes = &nodes;
+  const int32_t n = mFirst;
+  if (n < 0) return -1;
+  AStarNode* all = nodes.data();
+  AStarNode& node = all[n];
+  const int32_t v = node.plateau;  // its own f: the first node heads a plateau
+  mFirst = node.next;
+  if (mFirst >= 0)
+    all[mFirst].prev = -1;
+  else
+    mLast = -1;
+  node.plateau = -1;
+  node.prev = node.next = -1;
+  --miCount;
+  mResort(all, mFirst, INT32_MIN, v);
   return n;
 }
 
-void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
-  const int32_t f = nodes[static_cast<size_t>(n)].f;
-  // The first block holding a node of f at least the new one's.
-  size_t at = mFirst;
-  {
-    const int32_t* order = mOrder.data();
-    const int32_t* most = mMax.data();
-    const size_t end = mOrder.size();
-    while (at < end && most[order[at]] < f) ++at;
-  }
-  int32_t b;
-  int32_t k;  // the place in block b
-  if (at == mOrder.size()) {
-    // After every node: at the end of the last block.
-    if (mEmpty()) mOrder.push_back(mNewBlock());
-    at = mOrder.size() - 1;
-    b = mOrder[at];
-    k = mBlocks[static_cast<size_t>(b)].count;
+[[gnu::always_inline]] inline void AStarOpenList::mPush(AStarNode* all, int32_t n) {
+  AStarNode& node = all[n];
+  const int32_t f = node.f;
+  if (static_cast<size_t>(f) >= mHead.size()) mGrow(f);
+  const int32_t same = mHead[static_cast<size_t>(f)];
+  const int32_t at = same >= 0 ? same : mHeadAtLeast(f + 1);
+  if (at < 0) {
+    node.prev = mLast;
+    node.next = -1;
+    if (mLast >= 0)
+      all[mLast].next = n;
+    else
+      mFirst = n;
+    mLast = n;
   } else {
-    b = mOrder[at];
-    const Block& block = mBlocks[static_cast<size_t>(b)];
-    k = FirstAtLeast(block.f + block.start, block.count, f);
+    AStarNode& after = all[at];
+    node.prev = after.prev;
+    node.next = at;
+    if (after.prev >= 0)
+      all[after.prev].next = n;
+    else
+      mFirst = n;
+    after.prev = n;
   }
-  Block* block = &mBlocks[static_cast<size_t>(b)];
-  if (block->count == kBlock) {
-    // Full: its upper half moves to a new block just after it.
-    const int32_t half = kBlock / 2;
-    const int32_t fresh = mNewBlock();
-    block = &mBlocks[static_cast<size_t>(b)];
-    Block& upper = mBlocks[static_cast<size_t>(fresh)];
-    std::copy_n(block->nodes + block->start + half, kBlock - half, upper.nodes);
-    std::copy_n(block->f + block->start + half, kBlock - half, upper.f);
-    upper.count = kBlock - half;
-    block->count = half;
-    for (int32_t i = 0; i < upper.count; ++i) nodes[static_cast<size_t>(upper.nodes[i])].openBlock = fresh;
-    mOrder.insert(mOrder.begin() + static_cast<std::ptrdiff_t>(at) + 1, fresh);
-    mRefreshMax(b);
-    mRefreshMax(fresh);
-    if (k > half) {
-      b = fresh;
-      block = &upper;
-      k -= half;
+  node.plateau = f;
+  ++miCount;
+  if (same >= 0)
+    mHead[static_cast<size_t>(f)] = n;
+  else
+    mSetPlateau(f, n);
+}
+
+void AStarOpenList::mInsert(std::vector<AStarNode>& nodes, int32_t n) {
+  mpNodes = &nodes;
+  mPush(nodes.data(), n);
+}
+
+bool AStarOpenList::mTakeAll(int32_t& first, int32_t& last) {
+  if (mFirst < 0) return false;
+  first = mFirst;
+  last = mLast;
+  // The plateaus' heads and bits cleared word by word, as the summary finds
+  // them, between the lowest and highest plateau since the list was last empty.
+  const size_t top = static_cast<size_t>(miHighest) >> 12;
+  for (size_t s = static_cast<size_t>(miLowest) >> 12; s <= top; ++s) {
+    for (uint64_t words = mSummary[s]; words != 0; words &= words - 1) {
+      const size_t w = (s << 6) + static_cast<size_t>(std::countr_zero(words));
+      for (uint64_t bits = mBits[w]; bits != 0; bits &= bits - 1)
+        mHead[(w << 6) + static_cast<size_t>(std::countr_zero(bits))] = -1;
+      mBits[w] = 0;
     }
+    mSummary[s] = 0;
   }
-  if (block->start + block->count == kBlock) {
-    MoveDown(block->nodes, block->start, block->count);
-    MoveDown(block->f, block->start, block->count);
-    block->start = 0;
-  }
-  int32_t* items = block->nodes + block->start;
-  int32_t* fs = block->f + block->start;
-  ShiftUp(items, k, block->count);
-  ShiftUp(fs, k, block->count);
-  items[k] = n;
-  fs[k] = f;
-  ++block->count;
-  nodes[static_cast<size_t>(n)].openBlock = b;
-  if (block->count == 1 || f > mMax[static_cast<size_t>(b)]) mMax[static_cast<size_t>(b)] = f;
+  mFirst = mLast = -1;
+  miCount = 0;
+  miLowest = INT32_MAX;
+  miHighest = 0;
+  return true;
 }
 
 void AStarOpenList::mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t oldF) {
-  const int32_t b = nodes[static_cast<size_t>(n)].openBlock;
-  if (b < 0) return;
-  Block& block = mBlocks[static_cast<size_t>(b)];
-  const int32_t k = block.start + IndexOf(block.nodes + block.start, block.count, n);
-  block.f[k] = nodes[static_cast<size_t>(n)].f;
-  if (oldF == mMax[static_cast<size_t>(b)]) mRefreshMax(b);
+  (void)oldF;
+  mpNodes = &nodes;
+  AStarNode* all = nodes.data();
+  const int32_t v = all[n].plateau;
+  // A node behind its plateau's head stays below it; only a head moves plateaus.
+  if (v < 0 || mHead[static_cast<size_t>(v)] != n) return;
+  const int32_t before = all[n].prev;
+  mResort(all, n, before >= 0 ? all[before].plateau : INT32_MIN, v);
 }
-
 
 void AStarRequest::mRelease() {
   if (mpAStar) {
@@ -219,7 +189,8 @@ AStar::AStar(const AStarCapacity& capacity) : moCapacity(capacity) {
   moCapacity.pathNodes = std::max(0, moCapacity.pathNodes);
   // At most 2^24 search nodes, so that the cell table keeps 8 bits for its stamp.
   moCapacity.searchNodes = std::clamp(moCapacity.searchNodes, 0, 1 << 24);
-  miNodeBits = std::max(1, static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(moCapacity.searchNodes))));
+  miNodeBits =
+      std::max(1, static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(moCapacity.searchNodes))));
   requests.resize(static_cast<std::size_t>(moCapacity.requests));
   for (AStarRequest& request : requests) request.mpAStar = this;
 }
@@ -238,7 +209,7 @@ void AStar::mEnsurePools() {
   miUsedNodes = 0;
 }
 
-int32_t AStar::mTakePathNode() {
+inline int32_t AStar::mTakePathNode() {
   if (miFreePathNode >= 0) {
     const int32_t p = miFreePathNode;
     miFreePathNode = pathNodes[static_cast<std::size_t>(p)].next;
@@ -307,46 +278,39 @@ int32_t AStar::mFreePathNodeCount() const {
 }
 
 // A node in use is counted and on no list; a free one is on the free list.
-int32_t AStar::mTakeNode() {
+[[gnu::always_inline]] inline int32_t AStar::mTakeNode() {
   int32_t n = miFreeNode;
   if (n >= 0) {
-    miFreeNode = nodes[static_cast<std::size_t>(n)].link;
+    miFreeNode = nodes[static_cast<std::size_t>(n)].next;
   } else {
     if (static_cast<int32_t>(nodes.size()) >= moCapacity.searchNodes) return -1;
     nodes.emplace_back();
     n = static_cast<int32_t>(nodes.size() - 1);
   }
-  nodes[static_cast<std::size_t>(n)].link = -1;
   ++miUsedNodes;
   return n;
 }
 
-void AStar::mReturnNode(int32_t n) {
-  AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  node.openBlock = -1;
-  node.link = miFreeNode;
-  miFreeNode = n;
-  if (miUsedNodes <= 0)
-    XTrace("Free'ed to many AStarNodes");
-  else
-    --miUsedNodes;
-}
-
-// Every node of the open and closed lists goes back to the pool: the open
-// ones one by one, the closed list (linked through the same field as the free
-// list) joined to the front of the free list whole. The cell table needs no
-// clearing: the next search's stamp outdates its entries.
+// Every node of the open and closed lists goes back to the pool: both lists
+// (linked through the same field as the free list) joined to the front of the
+// free list whole. The cell table needs no clearing: the next search's stamp
+// outdates its entries.
 void AStar::mReturnSearchNodes(AStarRequest& request) {
-  request.open.mDrain([&](int32_t n) { mReturnNode(n); });
+  const int32_t count = request.open.mCount() + request.closedCount;
+  int32_t first = -1, last = -1;
+  if (request.open.mTakeAll(first, last)) {
+    nodes[static_cast<std::size_t>(last)].next = miFreeNode;
+    miFreeNode = first;
+  }
   if (request.closedHead >= 0) {
-    nodes[static_cast<std::size_t>(request.closedTail)].link = miFreeNode;
+    nodes[static_cast<std::size_t>(request.closedTail)].next = miFreeNode;
     miFreeNode = request.closedHead;
-    if (request.closedCount > miUsedNodes) {
-      XTrace("Free'ed to many AStarNodes");
-      miUsedNodes = 0;
-    } else {
-      miUsedNodes -= request.closedCount;
-    }
+  }
+  if (count > miUsedNodes) {
+    XTrace("Free'ed to many AStarNodes");
+    miUsedNodes = 0;
+  } else {
+    miUsedNodes -= count;
   }
   request.closedHead = request.closedTail = -1;
   request.closedCount = 0;
@@ -366,13 +330,20 @@ void AStar::mReleasePath(AStarRequest& request) {
   request.pathHead = request.pathTail = -1;
 }
 
-void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t column, int32_t row, int32_t g) {
-  const int32_t cellIndex = column + row * MAP_SIZE;
-  uint32_t& entry = request.cellTable[static_cast<std::size_t>(cellIndex)];
-  const uint32_t nodeMask = (1u << miNodeBits) - 1;
-  if ((entry & ~nodeMask) == request.stamp) {
-    const int32_t k = static_cast<int32_t>(entry & nodeMask);
-    AStarNode& known = nodes[static_cast<std::size_t>(k)];
+// What a node's neighbours are weighed against, held in registers for its
+// expansion (the node stores could otherwise alias the request's fields).
+struct AStarScan {
+  uint32_t* table;
+  uint32_t stamp, nodeMask;
+  int32_t goalColumn, goalRow;
+};
+
+[[gnu::always_inline]] inline void AStar::mConsider(AStarRequest& request, const AStarScan& scan,
+                                                    int32_t parent, int32_t cell, int32_t g) {
+  uint32_t& entry = scan.table[cell];
+  if ((entry & ~scan.nodeMask) == scan.stamp) {
+    const int32_t k = static_cast<int32_t>(entry & scan.nodeMask);
+    AStarNode& known = nodes.data()[k];
     if (g < known.g) {
       const int32_t oldF = known.f;
       known.f -= known.g - g;
@@ -384,49 +355,57 @@ void AStar::mConsider(AStarRequest& request, int32_t parent, int32_t column, int
   }
   const int32_t n = mTakeNode();
   if (n < 0) return;
-  AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  node.cellIndex = static_cast<uint16_t>(cellIndex);
+  AStarNode* const all = nodes.data();
+  AStarNode& node = all[n];
+  const int32_t column = cell & (MAP_SIZE - 1),
+                row = static_cast<int32_t>(static_cast<uint32_t>(cell) / MAP_SIZE);
+  node.cellIndex = static_cast<uint16_t>(cell);
   node.g = g;
-  node.f = g + Heuristic(column, row, request.goalColumn, request.goalRow);
+  node.f = g + Heuristic(column, row, scan.goalColumn, scan.goalRow);
   node.parent = parent;
-  entry = request.stamp | static_cast<uint32_t>(n);
-  request.open.mInsert(nodes, n);
+  entry = scan.stamp | static_cast<uint32_t>(n);
+  request.open.mpNodes = &nodes;
+  request.open.mPush(all, n);
 }
 
 // The eight neighbours of a node: the four straight ones that a mover may
-// enter, then each diagonal whose two straight neighbours are both open. The
-// start cell is always open (a mover may leave a blocked cell); cells off the
-// grid never are.
+// enter, then each diagonal whose two straight neighbours are both open (so
+// that its own place on the grid follows from theirs). The start cell is
+// always open (a mover may leave a blocked cell); cells off the grid never
+// are.
+template <int32_t Mode>
 void AStar::mExpand(AStarRequest& request, int32_t n) {
   const AStarNode& node = nodes[static_cast<std::size_t>(n)];
-  const int32_t x = node.cellIndex % MAP_SIZE, y = node.cellIndex / MAP_SIZE, g = node.g;
+  const int32_t c = node.cellIndex, g = node.g;
+  const int32_t x = c & (MAP_SIZE - 1), y = static_cast<int32_t>(static_cast<uint32_t>(c) / MAP_SIZE);
   const MapCell* cells = mpMap ? mpMap->cells.data() : nullptr;
   const int32_t start = request.startColumn + request.startRow * MAP_SIZE;
-  const int32_t mode = request.mode;
   Object* const second = request.second;
   Object* const mover = request.mover;
-  const auto open = [&](int32_t column, int32_t row) {
-    if (!OnGrid(column, row)) return false;
-    const int32_t c = column + row * MAP_SIZE;
-    if (c == start) return true;
+  const AStarScan scan{request.cellTable.data(), request.stamp, (1u << miNodeBits) - 1, request.goalColumn,
+                       request.goalRow};
+  const auto open = [&](int32_t cell) {
+    if (cell == start) return true;
     if (!cells) return false;
-    const MapCell& cell = cells[c];
-    if (mode == AStarMode_Unblocked) return !cell.mIsBlocked(second, mover);
-    if (mode == AStarMode_Legal) return cell.mIsOnLegalPath(second, mover);
-    return false;
+    if constexpr (Mode == AStarMode_Unblocked)
+      return !cells[cell].mIsBlocked(second, mover);
+    else if constexpr (Mode == AStarMode_Legal)
+      return cells[cell].mIsOnLegalPath(second, mover);
+    else
+      return false;
   };
-  const bool north = open(x, y - 1);
-  const bool east = open(x + 1, y);
-  const bool south = open(x, y + 1);
-  const bool west = open(x - 1, y);
-  if (north) mConsider(request, n, x, y - 1, g + 2);
-  if (east) mConsider(request, n, x + 1, y, g + 2);
-  if (south) mConsider(request, n, x, y + 1, g + 2);
-  if (west) mConsider(request, n, x - 1, y, g + 2);
-  if (north && west && open(x - 1, y - 1)) mConsider(request, n, x - 1, y - 1, g + 3);
-  if (north && east && open(x + 1, y - 1)) mConsider(request, n, x + 1, y - 1, g + 3);
-  if (south && east && open(x + 1, y + 1)) mConsider(request, n, x + 1, y + 1, g + 3);
-  if (south && west && open(x - 1, y + 1)) mConsider(request, n, x - 1, y + 1, g + 3);
+  const bool north = y > 0 && open(c - MAP_SIZE);
+  const bool east = x < MAP_SIZE - 1 && open(c + 1);
+  const bool south = y < MAP_SIZE - 1 && open(c + MAP_SIZE);
+  const bool west = x > 0 && open(c - 1);
+  if (north) mConsider(request, scan, n, c - MAP_SIZE, g + 2);
+  if (east) mConsider(request, scan, n, c + 1, g + 2);
+  if (south) mConsider(request, scan, n, c + MAP_SIZE, g + 2);
+  if (west) mConsider(request, scan, n, c - 1, g + 2);
+  if (north && west && open(c - MAP_SIZE - 1)) mConsider(request, scan, n, c - MAP_SIZE - 1, g + 3);
+  if (north && east && open(c - MAP_SIZE + 1)) mConsider(request, scan, n, c - MAP_SIZE + 1, g + 3);
+  if (south && east && open(c + MAP_SIZE + 1)) mConsider(request, scan, n, c + MAP_SIZE + 1, g + 3);
+  if (south && west && open(c + MAP_SIZE - 1)) mConsider(request, scan, n, c + MAP_SIZE - 1, g + 3);
 }
 
 // The path from the goal node back to the start, then every node returned.
@@ -495,6 +474,7 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
   }
 
   request->expansions = 0;
+  const int32_t mode = request->mode;
   bool finished = false;
   while (request->expansions < budget) {
     const int32_t n = request->open.mPop(nodes);
@@ -504,7 +484,7 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
       break;
     }
     AStarNode& node = nodes[static_cast<std::size_t>(n)];
-    node.link = request->closedHead;
+    node.next = request->closedHead;
     request->closedHead = n;
     if (request->closedTail < 0) request->closedTail = n;
     ++request->closedCount;
@@ -513,7 +493,12 @@ void AStar::mRunRequest(AStarRequest* request, int32_t priority, int32_t unlimit
       finished = true;
       break;
     }
-    mExpand(*request, n);
+    if (mode == AStarMode_Unblocked)
+      mExpand<AStarMode_Unblocked>(*request, n);
+    else if (mode == AStarMode_Legal)
+      mExpand<AStarMode_Legal>(*request, n);
+    else
+      mExpand<-1>(*request, n);
     ++request->expansions;
   }
   miExpansionsThisFrame += request->expansions;

@@ -14,6 +14,7 @@ namespace zarbo {
 class Map;
 class Object;
 class AStar;
+struct AStarScan;
 
 constexpr int32_t ASTAR_REQUESTS = 150;
 constexpr int32_t MAX_ASTAR_PATHCOORDS = 0x40000;
@@ -44,58 +45,82 @@ struct PathNode {
   int16_t row = 0;
 };
 
-// A node of a running search, 24 bytes: its cell's column and row come from
+// A node of a running search, 28 bytes: its cell's column and row come from
 // the cell index, its heuristic is f - g. g and f are kept in 32 bits so
 // that long detours cannot wrap them.
+// The fields that are written together sit apart, so that the compiler
+// stores them one by one rather than pairing them in a vector register.
 struct AStarNode {
-  int32_t f = 0, g = 0;
+  int32_t f = 0;
+  int32_t prev = -1;  // open: the node before it in the open list
+  int32_t g = 0;
+  int32_t next = -1;  // the next node of the list it is on (open, closed or free)
   int32_t parent = -1;
-  int32_t link = -1;       // free: the next free node; closed: the next closed node
-  int32_t openBlock = -1;  // the open list's block holding it; -1 when not open
+  int32_t plateau = -1;  // open: the largest f up to and with it in the open list; -1 when not open
   uint16_t cellIndex = 0;
 };
 
 // A search's open list: nodes in the order they leave it, a new node going
 // ahead of the first node whose f is at least its own (f as it stands now:
-// a node whose g improves keeps its place). The order is cut into blocks
-// of up to kBlock nodes, each knowing its largest f, so that finding a new
-// node's place skips whole blocks. Its storage is kept between searches.
+// a node whose g improves keeps its place).
+//
+// The list is kept as a linked list cut into plateaus: a plateau starts at a
+// node whose f is above every f before it (its head) and holds the nodes up
+// to the next such node, so plateaus run in rising f and a node's plateau is
+// the largest f up to it. A new node of f goes just ahead of the head of the
+// first plateau of f or more (the first node of f or more): a table gives
+// each plateau's head by its f and a bitmap the next plateau above an f.
+// Only taking or lowering a head changes plateaus: the nodes behind it, up
+// to the next of the plateau's f, are sorted again into the plateau before
+// it or into new heads. Its storage is kept between searches and grows with
+// the largest f seen; f is never negative.
 class AStarOpenList {
  public:
-  static constexpr int32_t kBlock = 32;
-
-  bool mEmpty() const { return mFirst == mOrder.size(); }
+  bool mEmpty() const { return mFirst < 0; }
   // Takes the first node out of the list.
   int32_t mPop(std::vector<AStarNode>& nodes);
   void mInsert(std::vector<AStarNode>& nodes, int32_t n);
   // Node n's f went down from oldF.
   void mLowered(std::vector<AStarNode>& nodes, int32_t n, int32_t oldF);
+  int32_t mCount() const { return miCount; }
+  // The whole list handed over (first and last node, linked through next)
+  // and emptied; false when it was empty.
+  bool mTakeAll(int32_t& first, int32_t& last);
   // Every node in order, then the list emptied.
   template <class Visit>
   void mDrain(Visit visit) {
-    for (size_t i = mFirst; i < mOrder.size(); ++i) {
-      Block& block = mBlocks[static_cast<size_t>(mOrder[i])];
-      for (int32_t k = 0; k < block.count; ++k) visit(block.nodes[block.start + k]);
+    for (int32_t n = mFirst; n >= 0;) {
+      AStarNode& node = (*mpNodes)[static_cast<size_t>(n)];
+      const int32_t next = node.next;
+      if (mHead[static_cast<size_t>(node.plateau)] == n) mDropPlateau(node.plateau);
+      node.plateau = -1;
+      visit(n);
+      n = next;
     }
-    mClear();
+    mFirst = mLast = -1;
+    miCount = 0;
   }
 
  private:
-  struct Block {
-    int32_t start = 0, count = 0;
-    int32_t nodes[kBlock];
-    int32_t f[kBlock];  // each node's f, kept with it
-  };
-  void mClear();
-  int32_t mNewBlock();
-  void mFreeBlock(int32_t b);
-  void mRefreshMax(int32_t b);
+  friend class AStar;
+  // mInsert on the nodes' storage.
+  void mPush(AStarNode* nodes, int32_t n);
+  void mGrow(int32_t f);
+  void mSetPlateau(int32_t f, int32_t head);
+  void mDropPlateau(int32_t f);
+  // The head of the first plateau of f or more; -1 when there is none.
+  int32_t mHeadAtLeast(int32_t f) const;
+  // Plateau v lost its head: the nodes from n on are sorted again, the
+  // largest f before n being most.
+  void mResort(AStarNode* nodes, int32_t n, int32_t most, int32_t v);
 
-  std::vector<Block> mBlocks;
-  std::vector<int32_t> mMax;       // per block, the largest f it holds
-  std::vector<int32_t> mOrder;     // block indexes in list order, live from mFirst
-  size_t mFirst = 0;
-  std::vector<int32_t> mSpare;     // blocks not in use
+  std::vector<AStarNode>* mpNodes = nullptr;
+  int32_t mFirst = -1, mLast = -1;
+  int32_t miCount = 0;
+  int32_t miLowest = INT32_MAX, miHighest = 0;  // the plateaus set since the list was last handed over
+  std::vector<int32_t> mHead;                   // per f, the head of its plateau or -1
+  std::vector<uint64_t> mBits;                  // per f, whether it has a plateau
+  std::vector<uint64_t> mSummary;               // per word of mBits, whether it is not zero
 };
 
 struct AStarRequest {
@@ -159,11 +184,11 @@ class AStar {
   void mEnsurePools();
   int32_t mTakeNode();
   int32_t mTakePathNode();
-  void mReturnNode(int32_t n);
   void mReturnSearchNodes(AStarRequest& request);
   void mReleasePath(AStarRequest& request);
+  template <int32_t Mode>
   void mExpand(AStarRequest& request, int32_t node);
-  void mConsider(AStarRequest& request, int32_t parent, int32_t column, int32_t row, int32_t g);
+  void mConsider(AStarRequest& request, const AStarScan& scan, int32_t parent, int32_t cell, int32_t g);
   void mFinish(AStarRequest& request);
 
   AStarCapacity moCapacity;

@@ -8,6 +8,7 @@
 #include "game/objects/crew.h"
 #include "game/objects/dog.h"
 #include "game/objects/polygonal_object.h"
+#include "platform/dialogs.h"
 
 namespace zarbo {
 
@@ -101,6 +102,7 @@ int32_t Guard::mRespond(Object* officer, Object* object) {
   if (object->mIsPolygonal()) {
     if (law->mpoAlarmTarget) return 0;
     static_cast<PolygonalObject*>(object)->moResponders.mAddToList(&law->responderLink);
+    XTrace("Officer %d/%d: answers the alarm of %d/%d", law->type, law->poolIndex, object->type, object->poolIndex);
     law->mpoAlarmTarget = object;
     law->command = PersonCommand_LawStartChasingAlarm;
   } else {

@@ -421,6 +421,7 @@ void Law::mChaseAlarm() {
     mHaltFor(PersonCommand_LawStartChasingAlarm);
     return;
   }
+  XTrace("Officer %d/%d: at the alarm of %d/%d", type, poolIndex, object->type, object->poolIndex);
   mHaltFor(PersonCommand_LawStopAndCureAlarm);
 }
 

@@ -107,7 +107,9 @@ TEST(WholeGame, ADragAndAClickOnTheMapGiveTheCrewItsOrders) {
   auto at = [&game](uint64_t ms, std::function<void()> f) { game.backend.mScript.mAt(ms, std::move(f)); };
   // The view scrolled onto the crew member, its point on the screen.
   at(4800, [&] {
-    crew = static_cast<Crew*>(world->moObjectManager.mGetFirstOfType(ObjectTypeCrew));
+    // The crew member in play (the recruit waiting in the level is not).
+    for (Object* o = world->moObjectManager.mGetFirstOfType(ObjectTypeCrew); o && !crew; o = o->mGetNextOfType())
+      if (static_cast<Crew*>(o)->mIsInPlay()) crew = static_cast<Crew*>(o);
     if (crew) view->mSetCameraTarget(crew->position);
   });
   at(5000, [&] {

@@ -230,9 +230,11 @@ TEST_F(GameStateTest, FailedLevelEndsOnTheDebriefingScreen) {
   ASSERT_EQ(app().mCurrentIndex(), GameState_InGame);
   // The selected recruit was spawned in play, so the level does not fail at
   // its first tick: it runs until its countdown has run out.
-  auto* crew = static_cast<Crew*>(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew));
+  // (The recruit waiting in the level is a crew object too, not in play.)
+  Crew* crew = nullptr;
+  for (Object* o = game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew); o && !crew; o = o->mGetNextOfType())
+    if (static_cast<Crew*>(o)->mIsInPlay()) crew = static_cast<Crew*>(o);
   ASSERT_NE(crew, nullptr);
-  EXPECT_EQ(crew->mIsInPlay(), 1);
   EXPECT_EQ(crew->mu8BuddyGroup, 99);
   // The level's own countdown is long enough for a robbery; here it runs
   // out sooner.

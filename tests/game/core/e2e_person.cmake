@@ -2,11 +2,14 @@
 # mouse glides from point to point and clicks seconds apart, from the title
 # through the briefing, the team and the equip screen (the shop's first item
 # bought), into the level, where the crew member is selected with a dragged
-# frame, walked round the town, sent to case the bank from the context menu
-# (the robbery panel opens) and out again, then sent to rob it (the robbery
-# panel opens again and the lock work sounds); the robbery
-# outlasts its time and the bank's alarm rings, the police are called, the
-# level is complete and the debriefing shows.
+# frame and walked to the recruit waiting on the sand, whose offer is paid in
+# the dialog panel (she joins the crew: the hire); he cases the bank from the
+# context menu (the robbery panel opens) and leaves; both are selected with a
+# frame and walked behind the bank, whose wall hides them; the recruit alone
+# (he is clicked out of the selection) robs it (the robbery panel opens again
+# and the lock work sounds); the robbery outlasts its time and the bank's
+# alarm rings, the police and a guard answer it, and while they come the two
+# walk to the parked car, where the level is complete; the debriefing shows.
 # Checked through the trace (each step in order), golden images of the moments
 # that matter, and the captured sound: the answer to the walk order, the lock
 # work and the alarm are each found in the capture at the time the trace
@@ -42,19 +45,38 @@ set(person_rows
     "14900 move 400 250"
     # The crew member selected with a frame dragged round it ...
     "18000 drag 340 190 460 300"
-    # ... and sent west along the sand, then back towards the bank.
-    "21500 click 300 320"
+    # ... and sent west along the sand towards the recruit waiting there.
+    "21500 click 250 213"
     "23500 frame"
-    # The right button held over the bank's roof, let go over Case.
-    "25000 menu 672 232 648 232"
-    "30000 frame"
-    # Cased: the robbery panel's leave button brings the crew member out.
-    "45000 click 539 192"
-    # The right button over the bank again, let go over Rob.
-    "48000 menu 672 232 696 232")
-# The robbery outlasts its time and the alarm rings (the trace gives when);
-# the alarm's frame and the debriefing are taken then, from the trace.
-set(person_ms 72000)
+    # Near her, she offers to join for $150 in the dialog panel: paid with
+    # its pay button (the second), and the panel closed.
+    "26000 frame"
+    "27000 click 338 256"
+    "29000 click 452 152"
+    # The right button held over the bank's roof, let go over Case: the
+    # first crew member cases it alone (the robbery panel opens).
+    "31500 menu 672 232 648 232"
+    "45000 frame"
+    # Cased: the robbery panel's leave button brings him out.
+    "50000 click 539 192"
+    # Both selected with a frame and sent behind the bank, whose wall hides
+    # them on the way (the parked car at the right edge).
+    "52500 drag 150 140 620 320"
+    "55000 click 767 95"
+    "58500 frame"
+    # The first crew member clicked out of the selection: the recruit alone
+    # robs the bank (the right button over it again, let go over Rob).
+    "66000 click 767 52"
+    "67500 menu 672 232 696 232"
+    # The alarm has rung and the bank is robbed: the recruit (still
+    # selected) leaves the bank for the parked car; then the first crew
+    # member, clicked alone, follows her while the police come.
+    "81000 click 688 437"
+    "83000 click 767 52"
+    "84500 click 720 440"
+    "92000 frame")
+# The alarm's frame and the debriefing are taken from the trace's times.
+set(person_ms 105000)
 
 # ---- the input list from the rows --------------------------------------------------------------
 set(keys "")
@@ -113,14 +135,27 @@ set(steps
     "state LevelStart -> InGame"
     "Interface: order 10 posted, 1 crew members"
     "Interface: order 1 posted \\(command mode 1\\)"
+    # The recruit's offer, paid: her answer.
+    "Interface: offer 12293 at 150 posted"
+    "Interface: message 12294 \\(kind 1\\) posted"
     "Interface: order 1 posted on object 6/0 \\(code 4\\)"
     "Lockable 6/0: casing started"
     "Interface: robbery panel opened on object 6/0"
     "Lockable 6/0: casing finished"
+    # A crew of two, walked behind the bank; one of them robs it.
+    "Interface: order 10 posted, 2 crew members"
+    "Interface: order 1 posted \\(command mode 1\\)"
+    "Interface: order 8 posted"
     "Interface: order 1 posted on object 6/0 \\(code 5\\)"
     "Lockable 6/0: robbery started"
     "Sound: object 12/[0-9]+ plays \"IG.Alarm.Bank.02\""
     "Lockable 6/0: robbed late"
+    # The alarm calls the police and the guard, who come while the crew
+    # walks to the car.
+    "Officer 7/[0-9]+: answers the alarm of 6/0"
+    "Interface: order 1 posted \\(command mode 1\\)"
+    "Officer [0-9]+/[0-9]+: at the alarm of 6/0"
+    "Map: the level's goals are met"
     "Interface: \"LEVEL COMPLETE\" shown"
     "state InGame -> MissionComplete"
     "Debriefing: objective 1 \"Rob the bank.\" done")
@@ -179,10 +214,12 @@ endfunction()
 
 # Walking: there is no footstep sound; what a walk order sounds like is the
 # crew member's spoken answer to it.
-if(NOT trace MATCHES "Interface: order 1 posted \\(command mode 1\\)\nSound: object 2/[0-9]+ plays \"([A-Za-z0-9]+)\" \\([^)]*\\) at ([0-9]+) ms")
+# The order that sends both behind the bank (the capture keeps the run's
+# last minute; with the whole crew selected one of them always answers).
+if(NOT trace MATCHES "posted, 2 crew members\n(Sound: [^\n]*\n)*Interface: order 1 posted \\(command mode 1\\)\nSound: object 2/[0-9]+ plays \"([A-Za-z0-9]+)\" \\([^)]*\\) at ([0-9]+) ms")
   message(FATAL_ERROR "the walk order was not answered:\n${trace}")
 endif()
-person_expect_sound("the walk order's answer" "Data/VO/${CMAKE_MATCH_1}.wav" ${CMAKE_MATCH_2} 400)
+person_expect_sound("the walk order's answer" "Data/VO/${CMAKE_MATCH_2}.wav" ${CMAKE_MATCH_3} 400)
 # The lock work: the bank's sound when the robbery panel opens on the robbery.
 if(NOT trace MATCHES "robbery started\nInterface: robbery panel opened on object 6/0\nSound: object 6/0 plays \"Building.Bank\" \\([^)]*\\) at ([0-9]+) ms")
   message(FATAL_ERROR "the robbery's lock work did not sound:\n${trace}")
@@ -196,12 +233,18 @@ set(alarmAt ${CMAKE_MATCH_1})
 person_expect_sound("the alarm" "Data/SFX/IG.Alarm.Bank.02.wav" ${alarmAt} 400)
 
 # ---- the pictures ------------------------------------------------------------------------------------
-# The equip screen after the purchase, the crew member walking, the robbery
-# panel while casing; then, from the trace's times, a frame while the alarm
-# rings and the debriefing, taken in a second run of the same input.
+# The equip screen after the purchase, the crew member walking, the
+# recruit's offer, the robbery panel while casing, the two behind the bank
+# (one hidden by its wall, the other walking; the parked car at the edge),
+# the police come up to the crew at the car; then, from
+# the trace's times, a frame while the alarm rings and the debriefing, taken
+# in a second run of the same input.
 zarbo_golden("${WORK}/run/frame12500.bmp" person_equip)
 zarbo_golden("${WORK}/run/frame23500.bmp" person_walk)
-zarbo_golden("${WORK}/run/frame30000.bmp" person_casing)
+zarbo_golden("${WORK}/run/frame26000.bmp" person_offer)
+zarbo_golden("${WORK}/run/frame45000.bmp" person_casing)
+zarbo_golden("${WORK}/run/frame58500.bmp" person_behind)
+zarbo_golden("${WORK}/run/frame92000.bmp" person_police)
 if(NOT trace MATCHES "InGame: the level has ended with code 12; its last frame at ([0-9]+) ms")
   message(FATAL_ERROR "the level's end was not traced:\n${trace}")
 endif()

@@ -4,7 +4,8 @@
 # and walked by a click, the bank cased from the context menu (the right
 # button held over it and released over the case option), left through the
 # robbery panel's leave button (the suspicion the crew member raised shows
-# over it), robbed from the context menu's rob option, "LEVEL COMPLETE", the
+# over it), robbed from the context menu's rob option, walked to the parked
+# car (the getaway), "LEVEL COMPLETE", the
 # debriefing with the level's map, name, the texts of group 1 and the
 # objective marked done, its briefing, launch, the outro, the title, and its
 # quit button ending the program.
@@ -35,6 +36,8 @@ set(steps
     # crew member's locks skill (35) more: 105 ticks.
     "Lockable 6/0: lock broken after 105 ticks, its work time 105"
     "Lockable 6/0: robbed (in time|late), 50000 paid"
+    "Interface: order 1 posted \\(command mode 1\\)"
+    "Map: the level's goals are met"
     "Interface: \"LEVEL COMPLETE\" shown"
     "state InGame -> MissionComplete"
     "end code 12 \\(complete\\)"

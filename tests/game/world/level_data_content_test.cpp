@@ -60,8 +60,16 @@ TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   Object* item = objects.mGetObject(ObjectTypeEquipment, 0);
   EXPECT_EQ(item->container, car);
   EXPECT_FALSE(objects.mGetPool(ObjectTypeBuilding)->mIsFree(objects.mGetObject(ObjectTypeBuilding, 0)));
-  // No crew stands in the level: the team comes from the team screen.
-  EXPECT_TRUE(objects.mGetPool(ObjectTypeCrew)->mIsFree(objects.mGetObject(ObjectTypeCrew, 0)));
+  // The one crew member standing in the level is the recruit (crew type 1)
+  // with her offer's script and her paces from the file; the team itself
+  // comes from the team screen.
+  Object* recruit = objects.mGetObject(ObjectTypeCrew, 0);
+  ASSERT_FALSE(objects.mGetPool(ObjectTypeCrew)->mIsFree(recruit));
+  EXPECT_EQ(recruit->subtype, 1);
+  EXPECT_TRUE(recruit->script.mHasScript());
+  EXPECT_EQ(recruit->walkSpeed, 1820);
+  EXPECT_EQ(recruit->runSpeed, 7281);
+  EXPECT_TRUE(objects.mGetPool(ObjectTypeCrew)->mIsFree(objects.mGetObject(ObjectTypeCrew, 1)));
   // The two street lamps, light pools of kind 1.
   for (int32_t i = 0; i < 2; ++i) {
     auto* lamp = static_cast<Decor*>(objects.mGetObject(ObjectTypeDecor, i));
@@ -91,7 +99,11 @@ TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   Map& map = scope.map();
   EXPECT_EQ(map.events[0].mGetType(), EventType_Countdown);
   EXPECT_EQ(map.miFailCount, 1);
-  EXPECT_EQ(map.miRequiredCount, 0);
+  // The getaway: every crew member by the parked car, switching itself off
+  // again once they leave.
+  EXPECT_EQ(map.miRequiredCount, 1);
+  EXPECT_EQ(map.events[map.requiredList[0]].mGetType(), EventType_AllCrewNear);
+  EXPECT_TRUE(map.events[map.requiredList[0]].typeByte & 0x80);
   EXPECT_EQ(map.miOptionalCount, 2);
   EXPECT_EQ(map.miGoalCount, 1);
   for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(map.events[map.optionalList[size_t(i)]].mGetParam(), 0x1800) << i;

@@ -3,7 +3,8 @@
 # bars), with a window manager (-DWM=<program>) or none (-DWM=none), driven
 # only by real X input from the steps in window_steps.txt: the intro movie,
 # the title, new game, briefing, team selection, launch, the level, the bank
-# cased and robbed, "LEVEL COMPLETE", the debriefing and quit. The steps wait
+# cased and robbed, the crew member walked to the parked car, "LEVEL
+# COMPLETE", the debriefing and quit. The steps wait
 # on the program's trace and its window, never on the clock alone.
 #
 # Checked: both the driver and the program end well, the trace holds the
@@ -73,6 +74,7 @@ set(order
     "Lockable 6/0: casing started"
     "Lockable 6/0: robbery started"
     "Lockable 6/0: robbed (in time|late), 50000 paid"
+    "Map: the level's goals are met"
     "Interface: \"LEVEL COMPLETE\" shown"
     "state InGame -> MissionComplete"
     "Debriefing: objective 1 \"Rob the bank.\" done"
