@@ -353,7 +353,8 @@ bool Serves(const XDSPBlitChoice& choice, int16_t encoding) {
 bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
                                int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
                                uint32_t clip) {
-  if (!Serves(choice, frame->type) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
+  if ((frame->set != nullptr && frame->set->pixelsRewritten) || !Serves(choice, frame->type) ||
+      frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
       int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels || params.lookup == nullptr ||
       params.activePalette == nullptr) {
     return false;
