@@ -461,7 +461,8 @@ bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFra
                                int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
                                uint32_t clip) {
   const bool sixteen = choice.table == XDSPBlitTable16;
-  if (!Serves(choice, frame->type) || frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
+  if ((frame->set != nullptr && frame->set->pixelsRewritten) || !Serves(choice, frame->type) ||
+      frame->type < XDSPFrame_Raw || frame->type > XDSPFrame_ColourRuns ||
       int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels ||
       // A frame that would take a large part of the cache is drawn as it is
       // (it would push out the others, or be converted again at every draw).

@@ -8,7 +8,9 @@
 // lookup per pixel. A converted frame remembers the 256 table values it was
 // made with and is made again when they differ at a draw (the palette changed);
 // the frames of a set are dropped whenever the set is validated (made, loaded
-// or rebuilt). The cache is bounded in bytes, least recently drawn first out.
+// or rebuilt). Frames of a set whose pixels are rewritten in place
+// (pixelsRewritten) are never converted. The cache is bounded in bytes, least
+// recently drawn first out.
 //
 // Frames stored in the screen's own format drawn with the colour key are kept
 // the same way, once for each key they are drawn with: their converted rows

@@ -42,6 +42,10 @@ struct XDSPSpriteSet : XListNode {
   // Source pixel sizes (bit n for n bytes) for which every frame's rows were
   // checked by XDSPValidateSpriteSet; 0 until then.
   uint32_t validSourceSizes = 0;
+  // True when the frames' pixels are rewritten in place between draws (a
+  // render buffer): they are then drawn from their own rows every time,
+  // never from a converted copy that would outlive the pixels.
+  bool pixelsRewritten = false;
 };
 
 // The sprite-set pool, started by the display start-up.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "sprite/frame.h"
 #include "sprite_fixture.h"
 #include "zadu/sprite_set.h"
 
@@ -233,6 +234,24 @@ TEST(ConvertedFrames16, KeyedFramesDrawTheModelsPixels) {
   }
   EXPECT_GT(XDSPConvertedFrameCount(), before);
   XDSPDropConvertedFrames(set.mSet());
+  EXPECT_EQ(XDSPConvertedFrameCount(), before);
+}
+
+// A set whose pixels are rewritten in place between draws (a render buffer)
+// is drawn from its own rows: each draw shows the pixels it finds.
+TEST_F(ConvertedFramesTest, FramesRewrittenInPlaceAreNeverConverted) {
+  const size_t before = XDSPConvertedFrameCount();
+  AddFrames();
+  set.mSet()->pixelsRewritten = true;
+  CheckAll(1);
+  // New pixels in the raw frame's rows, at the same size.
+  XDSPSpriteFrame* frame = set.mFrame(0);
+  SpriteImage& image = images[0];
+  ASSERT_EQ(frame->type, XDSPFrame_Raw);
+  uint8_t* row = frame->data;
+  for (int y = 0; y < image.height; ++y, row += XDSPRowLength(row))
+    for (int x = 0; x < image.width; ++x) row[2 + x] = uint8_t(image.at(x, y) = 20 + (x + 2 * y) % 30);
+  CheckAll(1);
   EXPECT_EQ(XDSPConvertedFrameCount(), before);
 }
 

@@ -160,6 +160,7 @@ int32_t MeshRenderer::mInit(XDSPSurface* target) {
     slot.moSet.frames = &slot.moFrame;
     slot.moSet.pixelData = slot.mpuBuffer;
     slot.moSet.pixelDataBytes = int32_t(bytes);
+    slot.moSet.pixelsRewritten = true;  // every render rewrites the buffer
     if (XDSPValidateSpriteSet(&slot.moSet) != 0) XTrace("MeshRenderer: render buffer refused\n");
   }
   miNextSlot = 1;

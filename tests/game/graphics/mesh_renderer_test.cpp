@@ -127,6 +127,52 @@ TEST_F(MeshRendererTest, DrawsThroughTheFramesShadeWithKey255) {
   EXPECT_GT(checked, 1000);
 }
 
+// A slot rendered again in place, at the same size and through the same
+// shade, shows its new render: the drawing entry keeps converted copies of
+// large 8-bit frames for 16-bit screens, and those must not outlive a render.
+TEST_F(MeshRendererTest, ASlotRenderedAgainDrawsItsNewRender) {
+  // A box whose faces each show their own part of the texture: turned half
+  // round it covers the same box on screen with other pixels.
+  XTestMesh box = XTestPrism(4);
+  for (size_t i = 0; i < box.polygons.size(); ++i) {
+    const int32_t u = int32_t(i % 7);
+    box.polygons[i].texture1 = box.polygons[i].texture2 = {u, 0, u + 1, 7, u, 7};
+  }
+  mWrite("Box", box);
+  MeshInstance car, other;
+  ASSERT_EQ(mRenderer->mLoadModelCentred(car, "Box", "Red", 1), 1);
+  ASSERT_EQ(mRenderer->mLoadModelCentred(other, "Box", "Red", 1), 1);
+  car.mSetAngles(0, 0, 45);
+  other.mSetAngles(0, 0, 45);
+  const MeshRenderSlot& slot = mRenderer->moSlots[1];
+  mRenderer->mBeginFrame();
+  ASSERT_EQ(mRenderer->mDrawInstance(nullptr, &car, 400, 300), 0);
+  const std::vector<uint8_t> first = RenderBytes(*mRenderer, slot);
+  // 48 more turning renders fill slots 2 to 49; the car's next render,
+  // half round, takes slot 1 again.
+  for (int32_t i = 0; i < 48; ++i) ASSERT_EQ(mRenderer->mDrawInstance(nullptr, &other, 100, 100), 0);
+  car.mSetAngles(0, 0, 225);
+  FillScreen(mScreen.mScreen, 0x1234);
+  ASSERT_EQ(mRenderer->mDrawInstance(nullptr, &car, 400, 300), 0);
+  mRenderer->mEndFrame();
+  const std::vector<uint8_t> second = RenderBytes(*mRenderer, slot);
+  ASSERT_EQ(mRenderer->miRenders, 50);
+  ASSERT_TRUE(std::equal(first.begin(), first.begin() + 4, second.begin())) << "sizes differ";
+  ASSERT_GE(size_t(slot.miWidth) * size_t(slot.miHeight), 1024u);
+  ASSERT_NE(first, second);
+
+  const auto* lookup = static_cast<const uint16_t*>(car.mpoTexture->mapoPalettes[0]->screen);
+  int32_t checked = 0;
+  for (int32_t y = 0; y < slot.miHeight; ++y)
+    for (int32_t x = 0; x < slot.miWidth; ++x) {
+      const uint8_t index = slot.mpuBuffer[size_t(y) * size_t(mRenderer->miBufferWidth) + 2 + size_t(x)];
+      const uint16_t pixel = ScreenPixel(mScreen.mScreen, 400 + car.miLeft + x, 300 + car.miTop + y);
+      ASSERT_EQ(pixel, index == MESH_TRANSPARENT ? 0x1234 : lookup[index]) << x << "," << y;
+      checked += index != MESH_TRANSPARENT;
+    }
+  EXPECT_GT(checked, 500);
+}
+
 TEST_F(MeshRendererTest, RightAngleHeadingsAreCachedUntilTheirSlotIsReused) {
   mWriteTetrahedron();
   MeshInstance parked, moving, tilted;
