@@ -259,7 +259,9 @@ TEST_F(ConvertedFramesTest, FramesRewrittenInPlaceAreNeverConverted) {
 // with it: a later set at the same place never finds them.
 TEST_F(ConvertedFramesTest, ADestroyedSetLeavesNoConvertedFrames) {
   const bool started = XDSPSpriteSetsStarted();
-  if (!started) ASSERT_EQ(XDSPInitSpriteSets(), 0);
+  if (!started) {
+    ASSERT_EQ(XDSPInitSpriteSets(), 0);
+  }
   AddFrames();
   const size_t before = XDSPConvertedFrameCount(), beforeBytes = XDSPConvertedFrameBytes();
   const XDSPSpriteSet& source = *set.mSet();
