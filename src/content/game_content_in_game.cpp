@@ -129,13 +129,25 @@ ContentPicture BarLabel(int kind) {
   return label;
 }
 
+// The dialog panel, laid out as the panel places its parts: the title strip
+// (title at (27, 8), the close button at (399, 0)), the well of the text
+// (the text at (10, 25), 405 x 63; the purchase and recruit pages at
+// (50, 25), 364 x 69, their icon or portrait at column 14), and below it,
+// right, the row of the five page buttons at (246, 99), 33 apart, each
+// InterfaceIconSize square.
+ContentPicture DialogPanelPicture() {
+  ContentPicture panel = Panel(424, 133);
+  panel.mFill(4, 4, 392, 16, ContentPanelDark);
+  panel.mBevel(7, 22, 411, 74, ContentPanelDark, true);
+  panel.mBevel(243, 97, 167, 32, ContentShadow, true);
+  return panel;
+}
+
 std::vector<ContentPicture> ControlPanelFrames() {
   std::vector<ContentPicture> frames;
   frames.push_back(RobberyPanel(false));    // 0: the robbery panel, small
   frames.push_back(RobberyPanel(true));     // 1: and full
-  ContentPicture dialog = Panel(400, 260);  // 2: the dialog panel
-  dialog.mBevel(8, 20, 384, 200, ContentPanelDark, true);
-  frames.push_back(dialog);
+  frames.push_back(DialogPanelPicture());  // 2: the dialog panel
   frames.push_back(ControlPanelPicture());         // 3
   ContentPicture separator(4, 78, ContentShadow);  // 4: between crew panels
   separator.mFill(2, 0, 2, 78, ContentHighlight);

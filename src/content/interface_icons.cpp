@@ -45,6 +45,11 @@ enum class Shape {
   Till,      // a cash register
   Waves,     // a motion sensor sending out waves
   Heat,      // a heat sensor: a thermometer
+  Coins,     // a stack of coins and a standing coin: pay
+  Back,      // an arrow pointing left: the previous page
+  Forward,   // an arrow pointing right: the next page
+  Tick,      // a tick: yes
+  No,        // a slanted cross: no
 };
 
 struct Icon {
@@ -108,8 +113,13 @@ constexpr Icon kIcons[] = {
     {67, Shape::Padlock, ContentYellow},     // stage: locks
     {68, Shape::Safe, ContentGrey},          // stage: vault
     {69, Shape::Truck, ContentOrange},       // stage: loading
+    {71, Shape::Coins, ContentYellow},       // dialog: pay
     {74, Shape::Glass, ContentYellow},       // case
     {75, Shape::Bag, ContentGreen},          // rob
+    {77, Shape::Back, ContentWhite},         // dialog: previous page
+    {78, Shape::Forward, ContentWhite},      // dialog: next page
+    {79, Shape::No, ContentRed},             // dialog: no
+    {80, Shape::Tick, ContentGreen},         // dialog: yes
     {81, Shape::Door, ContentRed},           // leave
     {82, Shape::Sun, ContentYellow},         // by day
     {83, Shape::Moon, ContentLightGrey},     // by night
@@ -175,6 +185,46 @@ void Person(ContentPicture& p, int x, int y, uint8_t shirt, bool cap) {
 void Draw(ContentPicture& p, Shape shape, uint8_t c) {
   switch (shape) {
     case Shape::Plate:
+      break;
+    case Shape::Coins:
+      // Four coins lying on each other, seen from the side, and one standing.
+      for (int k = 0; k < 4; ++k) {
+        const int y = 21 - 4 * k;
+        p.mFill(4, y, 13, 4, c);
+        p.mFill(4, y + 3, 13, 1, ContentOrange);
+        p.mFill(4, y, 1, 4, ContentOrange);
+        p.mFill(16, y, 1, 4, ContentOrange);
+      }
+      Disc(p, 21, 15, 6, c);
+      Ring(p, 21, 15, 6, ContentOrange);
+      p.mFill(20, 11, 2, 9, ContentOrange);
+      p.mFill(19, 12, 4, 1, ContentOrange);
+      p.mFill(19, 15, 4, 1, ContentOrange);
+      p.mFill(19, 18, 4, 1, ContentOrange);
+      break;
+    case Shape::Back:
+    case Shape::Forward:
+      // A head of a triangle and a shaft, mirrored for the way back.
+      for (int k = 0; k < 10; ++k) {
+        const int x = shape == Shape::Forward ? 24 - k : 5 + k;
+        p.mFill(x, 15 - k, 1, 2 * k + 1, c);
+      }
+      p.mFill(shape == Shape::Forward ? 5 : 15, 12, 10, 7, c);
+      for (int k = 0; k < 10; ++k) {
+        const int x = shape == Shape::Forward ? 24 - k : 5 + k;
+        p.mSet(x, 15 - k - 1, ContentBlack);
+        p.mSet(x, 15 + k + 1, ContentBlack);
+      }
+      break;
+    case Shape::Tick:
+      for (int k = 0; k < 6; ++k) p.mFill(5 + k, 14 + k, 4, 4, c);
+      for (int k = 0; k < 14; ++k) p.mFill(11 + k, 19 - k, 4, 4, c);
+      break;
+    case Shape::No:
+      for (int k = 0; k < 18; ++k) {
+        p.mFill(6 + k, 6 + k, 4, 4, c);
+        p.mFill(6 + k, 23 - k, 4, 4, c);
+      }
       break;
     case Shape::Padlock:
       Ring(p, 15, 11, 7, ContentLightGrey);

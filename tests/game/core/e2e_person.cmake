@@ -9,7 +9,8 @@
 # (he is clicked out of the selection) robs it (the robbery panel opens again
 # and the lock work sounds); the robbery outlasts its time and the bank's
 # alarm rings, the police and a guard answer it, and while they come the two
-# walk to the parked car, where the level is complete; the debriefing shows.
+# walk to the parked car, where the level is complete (the message log opened
+# on the bank's opening message on the way); the debriefing shows.
 # Checked through the trace (each step in order), golden images of the moments
 # that matter, and the captured sound: the answer to the walk order, the lock
 # work and the alarm are each found in the capture at the time the trace
@@ -74,6 +75,12 @@ set(person_rows
     "81000 click 688 437"
     "83000 click 767 52"
     "84500 click 720 440"
+    # The message log's list button (MSG): the bank's opening message,
+    # posted when it opened, shows in the log from now on. The hand leaves
+    # the control panel at once: the view scrolls while the pointer is
+    # below it.
+    "85500 click 646 540"
+    "86500 move 400 250"
     "92000 frame")
 # The alarm's frame and the debriefing are taken from the trace's times.
 set(person_ms 105000)
@@ -236,7 +243,8 @@ person_expect_sound("the alarm" "Data/SFX/IG.Alarm.Bank.02.wav" ${alarmAt} 400)
 # The equip screen after the purchase, the crew member walking, the
 # recruit's offer, the robbery panel while casing, the two behind the bank
 # (one hidden by its wall, the other walking; the parked car at the edge),
-# the police come up to the crew at the car; then, from
+# the police come up to the crew at the car (the message log showing the
+# bank's message); then, from
 # the trace's times, a frame while the alarm rings and the debriefing, taken
 # in a second run of the same input.
 zarbo_golden("${WORK}/run/frame12500.bmp" person_equip)

@@ -1,6 +1,7 @@
 // The generated content's interface pictures as the panels draw them: the
 // icons are told apart and fit the crew panels' slots, the robbery panel's
-// bar labels stay inside the panel between the rows it places there, and the
+// bar labels stay inside the panel between the rows it places there, the
+// dialog panel's buttons inside its frame below its text, and the
 // front end's item icons fit the equipment screen's cells.
 #include <gtest/gtest.h>
 
@@ -89,6 +90,26 @@ TEST_F(InterfaceSheets, TheRobberyPanelsBarLabelsStayInsideThePanel) {
     EXPECT_LE(mFrame(InterfaceSprites_ControlPanelElements, n).width, 29) << n;
     EXPECT_LE(mFrame(InterfaceSprites_ControlPanelElements, n).height, 28) << n;
   }
+}
+
+// The dialog panel places its five page buttons 33 apart from (246, 99),
+// below the text it draws from row 25 (69 rows on the purchase and recruit
+// pages), and its close button at (399, 0): all of them inside its frame.
+TEST_F(InterfaceSheets, TheDialogPanelHoldsItsButtonsBelowItsText) {
+  const XDSPSpriteFrame& panel = mFrame(InterfaceSprites_ControlPanel, 2);
+  EXPECT_GE(panel.width, 405 + 10);
+  int32_t x = 246;
+  for (int32_t n : {77, 71, 78, 80, 79}) {
+    const XDSPSpriteFrame& button = mFrame(InterfaceSprites_ControlPanelElements, n);
+    EXPECT_GT(button.width, 16) << n;
+    EXPECT_LE(button.width, 33) << n;
+    EXPECT_LE(x + button.width, panel.width - 1) << n;
+    EXPECT_LE(99 + button.height, panel.height - 1) << n;
+    x += 33;
+  }
+  const XDSPSpriteFrame& close = mFrame(InterfaceSprites_ControlPanel, 12);
+  EXPECT_LE(399 + close.width, panel.width);
+  EXPECT_LE(close.height, 25);
 }
 
 // The equipment screen's cells are 32 pixels apart (the shop's rows 31), the
