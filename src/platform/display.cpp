@@ -77,7 +77,10 @@ bool SpareFits(size_t spare, int32_t rows) {
 class SpareBytes {
  public:
   SpareBytes(uint8_t* first, size_t pitch, size_t rowBytes, int32_t rows)
-      : mFirst(first + rowBytes), mPitch(pitch), mSpare(pitch - rowBytes), mGaps(static_cast<size_t>(rows - 1)) {
+      : mFirst(first + rowBytes),
+        mPitch(pitch),
+        mSpare(pitch - rowBytes),
+        mGaps(static_cast<size_t>(rows - 1)) {
     mMove(true);
   }
   void mPutBack() { mMove(false); }
@@ -494,7 +497,8 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
     }
     constexpr int32_t kRowsAtOnce = 64;
     if (toPitch == fromPitch && dw == static_cast<int32_t>(destination->width) &&
-        sw == static_cast<int32_t>(source->width) && SpareFits(toPitch - rowBytes, std::min(dh, kRowsAtOnce))) {
+        sw == static_cast<int32_t>(source->width) &&
+        SpareFits(toPitch - rowBytes, std::min(dh, kRowsAtOnce))) {
       // Whole rows at the same pitch in both: one move over the rows and the
       // spare bytes between them, the destination's spare bytes kept aside
       // and put back. It goes by bands of rows, so that the spare bytes are

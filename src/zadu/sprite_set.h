@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "zadu/list.h"
@@ -42,6 +43,10 @@ struct XDSPSpriteSet : XListNode {
   // Source pixel sizes (bit n for n bytes) for which every frame's rows were
   // checked by XDSPValidateSpriteSet; 0 until then.
   uint32_t validSourceSizes = 0;
+  // The drawing's own side table of frames made ready for its whole-row
+  // loops (sprite/prepared_frames.h), made at a first draw and dropped
+  // whenever the set is validated.
+  std::shared_ptr<void> prepared;
 };
 
 // The sprite-set pool, started by the display start-up.
