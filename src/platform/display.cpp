@@ -77,10 +77,7 @@ bool SpareFits(size_t spare, int32_t rows) {
 class SpareBytes {
  public:
   SpareBytes(uint8_t* first, size_t pitch, size_t rowBytes, int32_t rows)
-      : mFirst(first + rowBytes),
-        mPitch(pitch),
-        mSpare(pitch - rowBytes),
-        mGaps(static_cast<size_t>(rows - 1)) {
+      : mFirst(first + rowBytes), mPitch(pitch), mSpare(pitch - rowBytes), mGaps(static_cast<size_t>(rows - 1)) {
     mMove(true);
   }
   void mPutBack() { mMove(false); }
