@@ -492,16 +492,26 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
       mNoteChange(destination);
       return XDisplay_Ok;
     }
+    constexpr int32_t kRowsAtOnce = 64;
     if (toPitch == fromPitch && dw == static_cast<int32_t>(destination->width) &&
-        sw == static_cast<int32_t>(source->width) && SpareFits(toPitch - rowBytes, dh)) {
+        sw == static_cast<int32_t>(source->width) &&
+        SpareFits(toPitch - rowBytes, std::min(dh, kRowsAtOnce))) {
       // Whole rows at the same pitch in both: one move over the rows and the
       // spare bytes between them, the destination's spare bytes kept aside
-      // and put back.
-      uint8_t* const top = to + static_cast<size_t>(d.top) * toPitch;
-      SpareBytes spare(top, toPitch, rowBytes, dh);
-      std::memmove(top, from + static_cast<size_t>(s.top) * fromPitch,
-                   (static_cast<size_t>(dh) - 1) * toPitch + rowBytes);
-      spare.mPutBack();
+      // and put back. It goes by bands of rows, so that the spare bytes are
+      // read just before the move writes their lines and put back while those
+      // lines are still at hand; the bands go upwards when a move within one
+      // surface goes down.
+      const int32_t bands = (dh + kRowsAtOnce - 1) / kRowsAtOnce;
+      for (int32_t i = 0; i < bands; ++i) {
+        const int32_t y = (upwards ? bands - 1 - i : i) * kRowsAtOnce;
+        const int32_t rows = std::min(kRowsAtOnce, dh - y);
+        uint8_t* const top = to + static_cast<size_t>(d.top + y) * toPitch;
+        SpareBytes spare(top, toPitch, rowBytes, rows);
+        std::memmove(top, from + static_cast<size_t>(s.top + y) * fromPitch,
+                     (static_cast<size_t>(rows) - 1) * toPitch + rowBytes);
+        spare.mPutBack();
+      }
       mNoteChange(destination);
       return XDisplay_Ok;
     }

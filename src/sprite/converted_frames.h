@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "sprite/draw_sprite.h"
+#include "sprite/prepared_frames.h"
 
 namespace zarbo {
 
@@ -45,6 +46,9 @@ bool XDSPDrawConvertedFrameNow(const XDSPBlitTarget& target, const XDSPSpriteFra
 inline bool XDSPDrawConvertedFrame(const XDSPBlitTarget& target, const XDSPSpriteFrame* frame, int32_t x,
                                    int32_t y, const XDSPBlitChoice& choice, XDSPBlitParams& params,
                                    uint32_t clip) {
+  // Small translucent frames in the screen's format: their blocks of eight.
+  if (choice.table == XDSPBlitTable16 && (choice.block == 4 || choice.block == 16))
+    return XDSPDrawPreparedFrame(target, frame, x, y, choice, params, clip);
   if ((choice.table != XDSPBlitTable8On16 &&
        (choice.table != XDSPBlitTable16 || (choice.block != 1 && choice.block != 17))) ||
       int32_t(frame->width) * frame->height < XDSPConvertedFrameMinPixels)

@@ -122,6 +122,7 @@ bool XDSPValidateFrame(const XDSPSpriteFrame& frame, const uint8_t* block, size_
 int32_t XDSPValidateSpriteSet(XDSPSpriteSet* set) {
   if (set == nullptr) return 7;
   XDSPDropConvertedFrames(set);
+  set->prepared.reset();
   set->validSourceSizes = 0;
   uint32_t sizes = 0;
   if (set->bytesPerPixel == 0) {

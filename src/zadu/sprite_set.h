@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "zadu/list.h"
@@ -44,8 +45,12 @@ struct XDSPSpriteSet : XListNode {
   uint32_t validSourceSizes = 0;
   // True when the frames' pixels are rewritten in place between draws (a
   // render buffer): they are then drawn from their own rows every time,
-  // never from a converted copy that would outlive the pixels.
+  // never from a converted or prepared copy that would outlive the pixels.
   bool pixelsRewritten = false;
+  // The drawing's own side table of frames made ready for its whole-row
+  // loops (sprite/prepared_frames.h), made at a first draw and dropped
+  // whenever the set is validated.
+  std::shared_ptr<void> prepared;
 };
 
 // The sprite-set pool, started by the display start-up.

@@ -67,6 +67,7 @@ struct BlitCase {
   bool keyed;
   bool same;  // source and destination are one surface
   XDisplayRect from, to;
+  uint32_t width = 40, height = 30;  // of the surfaces
 };
 
 TEST(HeadlessDisplay, BlitsDrawWhatThePixelModelDraws) {
@@ -83,14 +84,19 @@ TEST(HeadlessDisplay, BlitsDrawWhatThePixelModelDraws) {
       {"scroll right within rows", 8, false, true, {0, 2, 30, 20}, {7, 2, 37, 20}},
       {"keyed, same surface, overlapping", 32, true, true, {0, 0, 30, 20}, {4, 3, 34, 23}},
       {"stretch within one surface", 16, true, true, {2, 2, 12, 12}, {0, 0, 40, 30}},
+      // Whole rows of tall surfaces, moved band by band with the spare bytes
+      // between the rows kept.
+      {"whole rows over several bands", 16, false, false, {0, 0, 37, 150}, {0, 3, 37, 153}, 37, 160},
+      {"scroll down whole rows over bands", 16, false, true, {0, 0, 37, 150}, {0, 9, 37, 159}, 37, 160},
+      {"scroll up whole rows over bands", 24, false, true, {0, 10, 37, 160}, {0, 0, 37, 150}, 37, 160},
   };
   for (const BlitCase& c : cases) {
     SCOPED_TRACE(c.name);
     HeadlessDisplay display;
     XDisplaySurfaceRequest request;
     request.caps = XDisplaySurface_OffScreen;
-    request.width = 40;
-    request.height = 30;
+    request.width = c.width;
+    request.height = c.height;
     request.hasFormat = true;
     request.format = c.bits == 8    ? XDisplayFormat8()
                      : c.bits == 16 ? XDisplayFormat565()
