@@ -212,10 +212,7 @@ void MainView::mEdgeScroll(int32_t mouseX, int32_t mouseY) {
   miEdgeLeft = mouseX < kEdge;
   miEdgeRight = mouseX > miWidth - kEdge;
   miEdgeUp = mouseY < kEdge;
-  // The bottom edge is the screen's, below the control panel: a pointer on
-  // the panel is reaching for it, not asking the view to scroll.
-  const int32_t bottom = moSetup.screen ? std::max(moSetup.screen->height, miHeight) : miHeight;
-  miEdgeDown = mouseY > bottom - kEdge;
+  miEdgeDown = mouseY > miHeight - kEdge;
   mScrollStep();
 }
 

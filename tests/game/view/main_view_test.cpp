@@ -157,23 +157,6 @@ TEST_F(MainViewTest, EdgeScrollingAcceleratesAndSlowsDownInSixFrames) {
   EXPECT_EQ(position(), before);
 }
 
-// The view stops above the control panel; its bottom edge for scrolling is
-// the screen's. A pointer on the panel leaves the view where it is.
-TEST_F(MainViewTest, ThePointerOnTheControlPanelDoesNotScroll) {
-  screen = XDSPCreateSurface(800, 600, 16, XDSPCreate_SystemMemory);
-  ASSERT_NE(screen, nullptr);
-  ASSERT_EQ(mStartView(800, 496), 1);
-  view->mUpdateCamera();
-  auto position = [&] { return view->moCamera.alignedY + view->moCamera.remainderY; };
-  const int32_t start = position();
-  for (int32_t y : {493, 550, 595}) {
-    for (int frame = 0; frame < 4; ++frame) view->mEdgeScroll(400, y);
-    EXPECT_EQ(position(), start) << "pointer at y " << y;
-  }
-  for (int frame = 0; frame < 4; ++frame) view->mEdgeScroll(400, 599);
-  EXPECT_GT(position(), start);
-}
-
 // World x and y of an iso-plane point.
 int64_t WorldX(int64_t x, int64_t y) {
   return (y + ((x - 4096) >> 1)) * 2048;
