@@ -201,7 +201,22 @@ int32_t MeshRenderer::mShutdown(int32_t keepMeshes) {
   return 1;
 }
 
-void MeshRenderer::mFreeMeshes() { moStore.mFreeAll(); }
+void MeshRenderer::mFreeMeshes() {
+  moRetiring.clear();
+  moRetired.clear();
+  moStore.mFreeAll();
+}
+
+void MeshRenderer::mRetireInstance(std::unique_ptr<MeshInstance> instance) {
+  if (instance) moRetiring.push_back(std::move(instance));
+}
+
+void MeshRenderer::mDrawFrameBegun() {
+  for (auto& instance : moRetiring) moRetired.push_back(std::move(instance));
+  moRetiring.clear();
+}
+
+void MeshRenderer::mDrawFrameClosed() { moRetired.clear(); }
 
 int32_t MeshRenderer::mLoadModel(MeshInstance& instance, std::string_view model, std::string_view texture) {
   return moStore.mLoadInstance(instance, model, texture, 0);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,15 @@ class MeshRenderer {
   void mClearCache();
   // True while the bytes around every render buffer are untouched.
   bool mGuardsIntact() const;
+
+  // A freed object's instance: the frame already closed may still name it in
+  // its draw items, so it is kept until a frame begun after the free closes.
+  void mRetireInstance(std::unique_ptr<MeshInstance> instance);
+  // The main view's draw frames opening and closing.
+  void mDrawFrameBegun();
+  void mDrawFrameClosed();
+  // Instances retired since the open frame began, and before it.
+  std::vector<std::unique_ptr<MeshInstance>> moRetiring, moRetired;
 
   int32_t miInitialised = 0;
   int32_t miWidth = 0;   // of the size surface

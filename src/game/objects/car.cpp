@@ -208,7 +208,7 @@ void Car::mOnFree() {
   mLeaveTraffic();
   moCells.mClear(this);
   moCells.mRelease();
-  mpoMeshInstance.reset();
+  XMeshRenderer().mRetireInstance(std::move(mpoMeshInstance));
 }
 
 // ---- One tick -----------------------------------------------------------------------

@@ -64,6 +64,8 @@ int32_t DecorAimPitch(int32_t groundDistance, int32_t height) {
   return pitch;
 }
 
+void Decor::mOnFree() { XMeshRenderer().mRetireInstance(std::move(mpoMeshInstance)); }
+
 void Decor::mInit() {
   miExplodes = 0;
   miShopValue = 0;

@@ -70,7 +70,7 @@ class Decor : public SpriteObject {
   void mUpdate() override;
   void mPlace(int32_t newFacing, int32_t link) override;
   void mSubmitDraw() override;
-  void mOnFree() override { mpoMeshInstance.reset(); }
+  void mOnFree() override;
   // The health bar: none for the icons and lights, else at 100 hit points or fewer.
   int32_t mIsTargetable() override;
   void mTakeDamage(int32_t amount, Object* source) override;

@@ -1,5 +1,6 @@
 #include "game/objects/gate.h"
 
+#include "game/graphics/mesh_renderer.h"
 #include "game/map/map.h"
 #include "game/objects/kind_chunk.h"
 #include "zadu/chunk.h"
@@ -12,6 +13,8 @@ constexpr int32_t kScriptOpenGate = 64;
 constexpr int32_t kScriptCloseGate = 65;
 
 }  // namespace
+
+void Gate::mOnFree() { XMeshRenderer().mRetireInstance(std::move(mpoMeshInstance)); }
 
 void Gate::mInit() {
   mpoMeshInstance.reset();

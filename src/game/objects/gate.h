@@ -22,7 +22,7 @@ class Gate : public SpriteObject {
   // Placed and linked to its cell whatever link says; hit points from the row.
   void mPlace(int32_t newFacing, int32_t link) override;
   void mSubmitDraw() override {}
-  void mOnFree() override { mpoMeshInstance.reset(); }
+  void mOnFree() override;
   int32_t mCanBeHitBy(Object*) override { return 0; }
   int32_t mIsTargetable() override { return 0; }
   void mWriteKindChunk(XChunk* file) override;

@@ -55,6 +55,7 @@ bool ScreenPoint(const Object& object, int32_t& x, int32_t& y) {
 void ObjectManager::mBeginDrawFrame() {
   MainViewDrawList& list = XMainViewDrawList();
   list.mBeginFrame();
+  XMeshRenderer().mDrawFrameBegun();
   list.mAdd<MainViewCollectPass>(XMainView());
 }
 
@@ -64,6 +65,7 @@ void ObjectManager::mEndDrawFrame() {
   list.mAdd<MainViewDrawPass>();
   list.mAdd<MainViewPostPass>();
   list.mEndFrame();
+  XMeshRenderer().mDrawFrameClosed();
 }
 
 void SpriteObject::mSubmitDraw() {
