@@ -31,7 +31,7 @@ set(cases
     "ZARBO_HEADLESS_KEYS|100:move:800:300|2|input entry \"100:move:800:300\" moves the pointer off the 800 x 600 screen"
     "ZARBO_HEADLESS_KEYS|100:move:10:-1|2|input entry \"100:move:10:-1\" moves the pointer off the 800 x 600 screen"
     "ZARBO_HEADLESS_MS|5s|2|ZARBO_HEADLESS_MS=\"5s\" is not a whole number"
-    "ZARBO_BACKEND|windowed|1|ZARBO_BACKEND=windowed is not a backend")
+    "ZARBO_BACKEND|windowed|1|ZARBO_BACKEND=\"windowed\" is not a backend")
 
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
