@@ -66,7 +66,12 @@ std::string XCheckHeadlessAudioPath() {
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
   if (!path || !*path) return "";
   std::error_code ignored;
-  const bool existed = std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
+  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  const bool existed = status.type() != std::filesystem::file_type::not_found;
+  // A pipe or a device would hold the run up (or take the sound nowhere).
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_directory(status))
+    return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: it is not a plain file";
   FILE* file = std::fopen(path, "ab");
   if (!file) return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: " + std::strerror(errno);
   std::fclose(file);

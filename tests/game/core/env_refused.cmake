@@ -7,6 +7,10 @@ file(MAKE_DIRECTORY "${WORK}/folder")
 # Not empty, so that no line about the content folder comes first.
 file(WRITE "${WORK}/content.txt" "")
 file(WRITE "${WORK}/file" "")
+execute_process(COMMAND mkfifo "${WORK}/pipe" RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "mkfifo failed: ${made}")
+endif()
 # A list file one byte over its limit, and an entry of 100 kB.
 string(REPEAT "," 1048577 huge)
 file(WRITE "${WORK}/huge.txt" "${huge}")
@@ -26,6 +30,7 @@ set(cases
     "ZARBO_WINDOW|800x600junk|2|ZARBO_WINDOW=\"800x600junk\" is not <width>x<height>"
     "ZARBO_HEADLESS_AUDIO|@WORK@/file/audio.wav|2|audio.wav\" cannot be written: Not a directory"
     "ZARBO_HEADLESS_AUDIO|@WORK@/folder|2|folder\" cannot be written: Is a directory"
+    "ZARBO_HEADLESS_AUDIO|@WORK@/pipe|2|pipe\" cannot be written: it is not a plain file"
     "ZARBO_HEADLESS_KEYS|@@WORK@/huge.txt|2|huge.txt\" cannot be read (larger than the limit of 1 MiB (1048576 bytes)"
     "ZARBO_HEADLESS_KEYS|@LONG@|2|input entry \"${longShown}...\" is not a scan code"
     "ZARBO_HEADLESS_KEYS|100:move:800:300|2|input entry \"100:move:800:300\" moves the pointer off the 800 x 600 screen"
