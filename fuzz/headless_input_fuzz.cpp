@@ -54,8 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t split = input.find('\0');
   const std::string text = input.substr(0, split);
   const std::string file = split == std::string::npos ? "" : input.substr(split + 1);
-  auto readFile = [&file](const std::string& path, std::string& out) {
-    if (path == "missing") return false;
+  auto readFile = [&file](const std::string& path, std::string& out, std::string& why) {
+    if (path == "missing") {
+      why = "no such file";
+      return false;
+    }
     out = zarbo::XHeadlessListFromFileText(file);
     return true;
   };
@@ -67,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string again;
   for (const XHeadlessInputEntry& entry : entries) {
-    if (entry.at > 0x7fffffffu || entry.button < 0 || entry.button > 2 || entry.x < -100000 || entry.x > 100000 ||
-        entry.y < -100000 || entry.y > 100000 || (entry.kind == XHeadlessInputEntry::Key && entry.scan == 0))
+    if (entry.at > 0x7fffffffu || entry.button < 0 || entry.button > 2 || entry.x < 0 || entry.x > 799 ||
+        entry.y < 0 || entry.y > 599 || (entry.kind == XHeadlessInputEntry::Key && entry.scan == 0))
       std::abort();
     again += Written(entry) + ",";
   }

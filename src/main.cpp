@@ -1,6 +1,8 @@
 // The zarbo program: picks the platform backend and runs the shell.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "game/app/headless_input.h"
 #include "platform/backend.h"
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/settings_store.h"
@@ -56,6 +59,26 @@ void XReportHeadlessAudio(HeadlessSoundDevice& sound) {
   if (path && *path && !sound.mSaveCapture(path)) std::fprintf(stderr, "zarbo: cannot save the audio to %s\n", path);
 }
 
+// ZARBO_HEADLESS_AUDIO is written at the end of the run; whether it can be
+// is tried before the run starts (a file that was not there is removed
+// again) -> "" or why it cannot.
+std::string XCheckHeadlessAudioPath() {
+  const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
+  if (!path || !*path) return "";
+  std::error_code ignored;
+  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  const bool existed = status.type() != std::filesystem::file_type::not_found;
+  // A pipe or a device would hold the run up (or take the sound nowhere).
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_directory(status))
+    return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: it is not a plain file";
+  FILE* file = std::fopen(path, "ab");
+  if (!file) return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: " + std::strerror(errno);
+  std::fclose(file);
+  if (!existed) std::filesystem::remove(path, ignored);
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +87,12 @@ int main(int argc, char** argv) {
 #else
   const bool sdlAvailable = false;
 #endif
+  // The variables every run reads are checked before anything else: a value
+  // that is not documented ends the run with exit status 2.
+  if (const std::string refused = XCheckRunEnvironment(); !refused.empty()) {
+    std::fprintf(stderr, "zarbo: %s; the run does not start\n", refused.c_str());
+    return 2;
+  }
   XReportContentFolder();
   std::unique_ptr<Backend> backend;
   XBackendChoice choice = XChooseBackend(sdlAvailable);
@@ -94,6 +123,10 @@ int main(int argc, char** argv) {
     // input list it cannot take ends the run with exit status 2.
     std::string error;
     if (!XParseHeadlessMs(std::getenv("ZARBO_HEADLESS_MS"), headlessMs, error)) {
+      std::fprintf(stderr, "zarbo: %s; the run does not start\n", error.c_str());
+      return 2;
+    }
+    if (error = XCheckHeadlessAudioPath(); !error.empty()) {
       std::fprintf(stderr, "zarbo: %s; the run does not start\n", error.c_str());
       return 2;
     }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/environment.h"
+
 namespace zarbo {
 
 XBackendChoice XChooseBackend(bool sdlAvailable) {
@@ -22,7 +24,7 @@ XBackendChoice XChooseBackend(bool sdlAvailable) {
   }
   if (wanted && *wanted) {
     choice.requested = true;
-    choice.error = std::string("ZARBO_BACKEND=") + wanted + " is not a backend (\"sdl\" or \"headless\")";
+    choice.error = "ZARBO_BACKEND=" + XQuotedValue(wanted) + " is not a backend (\"sdl\" or \"headless\")";
     return choice;
   }
   const char* display = std::getenv("DISPLAY");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/environment.h"
 #include "platform/files.h"
 
 namespace zarbo {
@@ -66,7 +67,8 @@ std::string FormatLine(const char* format, va_list args) {
 }
 
 bool traceToStderr() {
-  static const bool enabled = std::getenv("ZARBO_TRACE") != nullptr;
+  // Only ZARBO_TRACE=1 turns it on (the program refuses other values).
+  static const bool enabled = XParseTraceSetting(std::getenv("ZARBO_TRACE")) == XTraceSetting::On;
   return enabled;
 }
 

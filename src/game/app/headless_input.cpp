@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 #include "platform/headless/headless_backend.h"
 #include "zadu/mouse.h"
 
@@ -16,8 +18,11 @@ namespace {
 
 constexpr uint64_t kKeyHoldMs = 100;
 constexpr uint64_t kClickHoldMs = 50;
-constexpr long kMaxCoordinate = 100000;
 constexpr long kMaxMs = 0x7fffffffL;
+constexpr size_t kMaxListBytes = 1 << 20;
+// The game's screen, which the pointer never leaves.
+constexpr long kScreenWidth = 800;
+constexpr long kScreenHeight = 600;
 
 // A whole decimal number in [low, high] -> true, the number to value.
 bool ReadNumber(const std::string& text, long low, long high, long& value) {
@@ -47,45 +52,47 @@ bool StartsWith(const std::string& text, const char* word, std::string& rest) {
   return true;
 }
 
-// One action -> false when it is not understood.
-bool ParseAction(const std::string& action, XHeadlessInputEntry& entry) {
+// One action -> "" when it is understood, otherwise what is wrong with it.
+std::string ParseAction(const std::string& action, XHeadlessInputEntry& entry) {
+  static const std::string notUnderstood = "is not a scan code 01..ff, move:<x>:<y>, click, press, release or frame";
   std::string rest;
   if (StartsWith(action, "move:", rest)) {
     const size_t colon = rest.find(':');
     long x = 0, y = 0;
-    if (colon == std::string::npos ||
-        !ReadNumber(rest.substr(0, colon), -kMaxCoordinate, kMaxCoordinate, x) ||
-        !ReadNumber(rest.substr(colon + 1), -kMaxCoordinate, kMaxCoordinate, y))
-      return false;
+    if (colon == std::string::npos || !ReadNumber(rest.substr(0, colon), -kMaxMs, kMaxMs, x) ||
+        !ReadNumber(rest.substr(colon + 1), -kMaxMs, kMaxMs, y))
+      return notUnderstood;
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight)
+      return "moves the pointer off the 800 x 600 screen (x 0 to 799, y 0 to 599)";
     entry.kind = XHeadlessInputEntry::Move;
     entry.x = int32_t(x);
     entry.y = int32_t(y);
-    return true;
+    return "";
   }
   if (StartsWith(action, "click", rest)) {
     entry.kind = XHeadlessInputEntry::Click;
-    return ReadButton(rest, entry.button);
+    return ReadButton(rest, entry.button) ? "" : notUnderstood;
   }
   if (action == "frame") {
     entry.kind = XHeadlessInputEntry::Frame;
-    return true;
+    return "";
   }
   if (StartsWith(action, "press", rest)) {
     entry.kind = XHeadlessInputEntry::Press;
-    return ReadButton(rest, entry.button);
+    return ReadButton(rest, entry.button) ? "" : notUnderstood;
   }
   if (StartsWith(action, "release", rest)) {
     entry.kind = XHeadlessInputEntry::Release;
-    return ReadButton(rest, entry.button);
+    return ReadButton(rest, entry.button) ? "" : notUnderstood;
   }
-  if (action.empty() || action.size() > 8) return false;
+  if (action.empty() || action.size() > 8) return notUnderstood;
   for (char c : action)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return notUnderstood;
   const unsigned long code = std::strtoul(action.c_str(), nullptr, 16);
-  if (code == 0 || code > 0xff) return false;
+  if (code == 0 || code > 0xff) return notUnderstood;
   entry.kind = XHeadlessInputEntry::Key;
   entry.scan = uint8_t(code);
-  return true;
+  return "";
 }
 
 // The entries of a comma-separated list; `fromFile` names the file the list
@@ -106,9 +113,9 @@ bool ParseList(const std::string& list, const std::string& fromFile, const XHead
         return false;
       }
       const std::string path = item.substr(1);
-      std::string text;
-      if (path.empty() || !readFile || !readFile(path, text)) {
-        error = "the input list \"" + path + "\" cannot be read";
+      std::string text, why;
+      if (path.empty() || !readFile || !readFile(path, text, why)) {
+        error = "the input list \"" + path + "\" cannot be read" + (why.empty() ? "" : " (" + why + ")");
         return false;
       }
       if (!ParseList(text, path, readFile, entries, error)) return false;
@@ -117,14 +124,13 @@ bool ParseList(const std::string& list, const std::string& fromFile, const XHead
     const size_t colon = item.find(':');
     long at = 0;
     if (colon == std::string::npos || !ReadNumber(item.substr(0, colon), 0, kMaxMs, at)) {
-      error = "input entry \"" + item + "\"" + where + " does not start with <ms>: (0 to 2147483647)";
+      error = "input entry " + XQuotedValue(item) + where + " does not start with <ms>: (0 to 2147483647)";
       return false;
     }
     XHeadlessInputEntry entry;
     entry.at = uint64_t(at);
-    if (!ParseAction(item.substr(colon + 1), entry)) {
-      error = "input entry \"" + item + "\"" + where +
-              " is not a scan code 01..ff, move:<x>:<y>, click, press, release or frame";
+    if (const std::string fault = ParseAction(item.substr(colon + 1), entry); !fault.empty()) {
+      error = "input entry " + XQuotedValue(item) + where + " " + fault;
       return false;
     }
     entries.push_back(entry);
@@ -192,23 +198,24 @@ std::string XHeadlessListFromFileText(const std::string& raw) {
   return list;
 }
 
-bool XReadHeadlessListFile(const std::string& path, std::string& list) {
-  constexpr size_t kMaxListBytes = 1 << 20;
+bool XReadHeadlessListFile(const std::string& path, std::string& list, std::string& why) {
   FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  if (!file) {
+    why = std::strerror(errno);
+    return false;
+  }
   std::string raw;
   char buffer[4096];
-  bool ok = true;
   while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) {
     raw.append(buffer, n);
     if (raw.size() > kMaxListBytes) {
-      ok = false;
+      why = "larger than the limit of 1 MiB (1048576 bytes) for a list file";
       break;
     }
   }
-  ok = ok && std::ferror(file) == 0;
+  if (why.empty() && std::ferror(file)) why = std::strerror(errno);
   std::fclose(file);
-  if (!ok) return false;
+  if (!why.empty()) return false;
   list = XHeadlessListFromFileText(raw);
   return true;
 }
@@ -245,7 +252,7 @@ bool XParseHeadlessMs(const char* text, uint64_t& milliseconds, std::string& err
   bool digits = true;
   for (char c : given) digits = digits && c >= '0' && c <= '9';
   if (!digits || !ReadNumber(given, 1, kMaxMs, value)) {
-    error = "ZARBO_HEADLESS_MS=\"" + given + "\" is not a whole number of milliseconds from 1 to 2147483647";
+    error = "ZARBO_HEADLESS_MS=" + XQuotedValue(given) + " is not a whole number of milliseconds from 1 to 2147483647";
     return false;
   }
   milliseconds = uint64_t(value);

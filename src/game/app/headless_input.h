@@ -4,7 +4,8 @@
 //
 //   <scan>              the key of that scan code (hexadecimal, 01..ff) goes
 //                       down, and up again 100 ms later
-//   move:<x>:<y>        the mouse pointer goes to screen pixel (x, y)
+//   move:<x>:<y>        the mouse pointer goes to screen pixel (x, y), x from
+//                       0 to 799 and y from 0 to 599
 //   click[:<b>]         mouse button b (0 left, the default; 1 right;
 //                       2 middle) goes down, and up again 50 ms later
 //   press[:<b>]         mouse button b goes down (and stays down)
@@ -21,8 +22,10 @@
 // its own time. The game takes a click as a single click once the
 // double-click time (100 ms) has passed after the button went up.
 //
-// A list is taken whole or not at all: an entry that is not understood or a
-// file that cannot be read refuses the list (the run does not start).
+// A list is taken whole or not at all: an entry that is not understood (it is
+// named, cut to its first 40 characters), a move off the screen or a file
+// that cannot be read (larger than 1 MiB, for one) refuses the list (the run
+// does not start).
 #pragma once
 
 #include <cstdint>
@@ -44,11 +47,12 @@ struct XHeadlessInputEntry {
   uint8_t scan = 0;      // Key
 };
 
-// Reads the text of the list file `path` into `text` -> false when it cannot.
-using XHeadlessListReader = std::function<bool(const std::string& path, std::string& text)>;
+// Reads the text of the list file `path` into `text` -> false when it cannot,
+// with the reason in `why`.
+using XHeadlessListReader = std::function<bool(const std::string& path, std::string& text, std::string& why)>;
 // The reader of real files (at most 1 MiB): their text through
 // XHeadlessListFromFileText.
-bool XReadHeadlessListFile(const std::string& path, std::string& text);
+bool XReadHeadlessListFile(const std::string& path, std::string& text, std::string& why);
 // A list file's text as a list: line ends, spaces and tabs separate entries
 // like commas, and "#" starts a comment that runs to the end of its line.
 std::string XHeadlessListFromFileText(const std::string& raw);

@@ -2,25 +2,37 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/dialogs.h"
+#include "platform/environment.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_x11.h"
 
 namespace zarbo {
 
-bool XSdlWindowAsked(const char* text, int32_t* width, int32_t* height) {
-  if (!text) return false;
-  int w = 0, h = 0;
-  char end = 0;
-  if (std::sscanf(text, "%dx%d%c", &w, &h, &end) != 2 || w < 64 || h < 48 || w > 16384 || h > 16384)
-    return false;
-  *width = w;
-  *height = h;
-  return true;
+XScreenPlace XSdlFitWindow(int32_t width, int32_t height, const XScreenPlace& area, const XWindowBorders& frame) {
+  const int64_t roomWidth = std::max<int64_t>(1, int64_t(area.width) - frame.left - frame.right);
+  const int64_t roomHeight = std::max<int64_t>(1, int64_t(area.height) - frame.top - frame.bottom);
+  int64_t w = std::max(1, width), h = std::max(1, height);
+  // Shrunk by the smaller of the two ratios, rounded down so that it fits.
+  if (w > roomWidth || h > roomHeight) {
+    if (roomWidth * h <= roomHeight * w) {
+      h = std::max<int64_t>(1, h * roomWidth / w);
+      w = roomWidth;
+    } else {
+      w = std::max<int64_t>(1, w * roomHeight / h);
+      h = roomHeight;
+    }
+  }
+  XScreenPlace place;
+  place.width = int32_t(w);
+  place.height = int32_t(h);
+  place.x = int32_t(area.x + frame.left + (roomWidth - w) / 2);
+  place.y = int32_t(area.y + frame.top + (roomHeight - h) / 2);
+  return place;
 }
 
 SdlWindow::~SdlWindow() {
@@ -106,16 +118,16 @@ void SdlWindow::mSetMode(XWindowHandle window, XWindowMode mode) {
       break;
     case XWindowMode_FullScreen: {
       // A player who asked for a window (ZARBO_WINDOW) gets one of that
-      // size in place of full screen.
+      // size in place of full screen (the program refuses a value that is
+      // no size before it starts).
       int32_t askedWidth = 0, askedHeight = 0;
-      const char* asked = std::getenv("ZARBO_WINDOW");
-      if (asked && *asked && !XSdlWindowAsked(asked, &askedWidth, &askedHeight))
-        XTrace("SdlWindow: ZARBO_WINDOW=\"%s\" is not <width>x<height>; full screen", asked);
+      std::string refused;
+      if (!XParseWindowSize(std::getenv("ZARBO_WINDOW"), askedWidth, askedHeight, refused))
+        XTrace("SdlWindow: %s; full screen", refused.c_str());
       if (askedWidth > 0) {
         SDL_SetWindowFullscreen(w, 0);
         SDL_SetWindowBordered(w, SDL_TRUE);
-        SDL_SetWindowSize(w, askedWidth, askedHeight);
-        SDL_ShowWindow(w);
+        mShowFitted(w, askedWidth, askedHeight);
         break;
       }
       // Asking a window manager for full screen does nothing where there is
@@ -138,6 +150,36 @@ void SdlWindow::mSetMode(XWindowHandle window, XWindowMode mode) {
       return;
   }
   mModeValue = mode;
+}
+
+void SdlWindow::mShowFitted(SDL_Window* w, int32_t width, int32_t height) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(w));
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    const XWindowSize screen = mScreenSize();
+    usable = SDL_Rect{0, 0, screen.width, screen.height};
+  }
+  if (usable.w <= 0 || usable.h <= 0) {
+    SDL_SetWindowSize(w, width, height);
+    SDL_ShowWindow(w);
+    return;
+  }
+  const XScreenPlace area{usable.x, usable.y, usable.w, usable.h};
+  XScreenPlace place = XSdlFitWindow(width, height, area, XWindowBorders{});
+  SDL_SetWindowSize(w, place.width, place.height);
+  SDL_SetWindowPosition(w, place.x, place.y);
+  SDL_ShowWindow(w);
+  // A window manager's frame is known once the window is shown (its events
+  // tell SDL): the frame has to fit as well.
+  SDL_PumpEvents();
+  XWindowBorders frame;
+  if (SDL_GetWindowBordersSize(w, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return;
+  if (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0) return;
+  place = XSdlFitWindow(width, height, area, frame);
+  SDL_SetWindowSize(w, place.width, place.height);
+  SDL_SetWindowPosition(w, place.x, place.y);
+  XTrace("SdlWindow: a window of %d x %d at (%d, %d) in a frame of %d, %d, %d, %d", place.width, place.height,
+         place.x, place.y, frame.top, frame.left, frame.bottom, frame.right);
 }
 
 XWindowMode SdlWindow::mMode(XWindowHandle window) {

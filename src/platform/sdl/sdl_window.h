@@ -8,7 +8,8 @@
 // whole screen with or without a window manager: the window is placed and
 // sized to the screen itself, and a window manager is asked for its full
 // screen state too. ZARBO_WINDOW=<width>x<height> shows a window of that
-// size where full screen is asked.
+// size where full screen is asked: centred on the screen's usable area, and
+// shrunk with its shape kept (frame and all) when the area is smaller.
 #pragma once
 
 #include <deque>
@@ -25,9 +26,17 @@ namespace zarbo {
 
 class SdlEventPump;
 
-// The window size ZARBO_WINDOW asks for ("<width>x<height>", such as
-// "800x600"), in place of full screen -> false when the text is no size.
-bool XSdlWindowAsked(const char* text, int32_t* width, int32_t* height);
+// A window's client area on the screen.
+struct XScreenPlace {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+// What a window manager's frame adds round the client area.
+struct XWindowBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+// A client area of width x height with its frame, centred in `area`; when
+// the two do not fit, the client area is shrunk with its shape kept.
+XScreenPlace XSdlFitWindow(int32_t width, int32_t height, const XScreenPlace& area, const XWindowBorders& frame);
 
 class SdlWindow final : public WindowSystem {
  public:
@@ -64,6 +73,9 @@ class SdlWindow final : public WindowSystem {
 
  private:
   void mQueue(uint32_t message, XWParam wParam = 0, XLParam lParam = 0);
+  // Sizes, places and shows the window as XSdlFitWindow has it on the
+  // screen's usable area.
+  void mShowFitted(SDL_Window* w, int32_t width, int32_t height);
   // Queues a close unless one is still waiting to be taken.
   void mQueueClose();
 

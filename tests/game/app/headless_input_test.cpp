@@ -82,7 +82,8 @@ TEST_F(HeadlessInputTest, AMalformedEntryRefusesTheWholeList) {
   for (const char* entry :
        {"1c", "x:1c", "-5:1c", "100", "100:", "100:0", "100:100", "100:1cz", "100: 1c", "100:-1", "100:move:1",
         "100:move:a:2", "100:move:1:2:3", "100:click:3", "100:clicks", "100:press:", "100:release:-1",
-        "100:wiggle", "100:frames", "2147483648:1f"}) {
+        "100:wiggle", "100:frames", "2147483648:1f", "100:move:800:0", "100:move:0:600", "100:move:-1:5",
+        "100:move:5:-1"}) {
     SCOPED_TRACE(entry);
     std::string error;
     EXPECT_EQ(XScriptHeadlessInput(backend, (std::string("50:1f,") + entry).c_str(), &error), -1);
@@ -90,6 +91,28 @@ TEST_F(HeadlessInputTest, AMalformedEntryRefusesTheWholeList) {
   }
   EXPECT_TRUE(backend.mScript.mEmpty());
   EXPECT_EQ(XScriptHeadlessInput(backend, nullptr), 0);
+}
+
+// The pointer stays on the 800 x 600 screen: its corners are taken, a point
+// past them is refused as such.
+TEST_F(HeadlessInputTest, AMoveOffTheScreenIsRefusedAsSuch) {
+  EXPECT_EQ(XScriptHeadlessInput(backend, "100:move:0:0,200:move:799:599"), 2);
+  mAt(200);
+  EXPECT_EQ(XInputMouseX(), 799);
+  EXPECT_EQ(XInputMouseY(), 599);
+  HeadlessBackend fresh;
+  std::string error;
+  EXPECT_EQ(XScriptHeadlessInput(fresh, "100:move:800:300", &error), -1);
+  EXPECT_NE(error.find("off the 800 x 600 screen"), std::string::npos) << error;
+}
+
+// A refused entry is named by its first 40 characters, however long it is.
+TEST_F(HeadlessInputTest, ALongBadEntryIsNamedCutShort) {
+  const std::string entry = "100:" + std::string(100000, 'z');
+  std::string error;
+  EXPECT_EQ(XScriptHeadlessInput(backend, entry.c_str(), &error), -1);
+  EXPECT_NE(error.find("\"" + entry.substr(0, 40) + "...\""), std::string::npos) << error.substr(0, 200);
+  EXPECT_LT(error.size(), 200u);
 }
 
 TEST_F(HeadlessInputTest, ALongListIsReadFromAFileWithComments) {
@@ -126,6 +149,10 @@ TEST_F(HeadlessInputTest, AFileAndEntriesTogetherAreMergedByTime) {
   std::ofstream(dir.mFile("nested.txt")) << "@" << path << "\n";
   EXPECT_EQ(XScriptHeadlessInput(fresh, ("@" + dir.mFile("nested.txt")).c_str(), &error), -1);
   EXPECT_NE(error.find("names another list file"), std::string::npos) << error;
+  // A file over the size limit names the limit.
+  std::ofstream(dir.mFile("huge.txt")) << std::string((1 << 20) + 1, ',');
+  EXPECT_EQ(XScriptHeadlessInput(fresh, ("@" + dir.mFile("huge.txt")).c_str(), &error), -1);
+  EXPECT_NE(error.find("huge.txt\" cannot be read (larger than the limit of 1 MiB"), std::string::npos) << error;
   std::ofstream(dir.mFile("bad.txt")) << "100:1f\n200:wiggle\n";
   EXPECT_EQ(XScriptHeadlessInput(fresh, ("@" + dir.mFile("bad.txt")).c_str(), &error), -1);
   EXPECT_NE(error.find("\"200:wiggle\" in \"" + dir.mFile("bad.txt")), std::string::npos) << error;

@@ -11,10 +11,12 @@
 // label) run it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "content/game_content_audio.h"
@@ -33,16 +35,22 @@
 namespace zarbo {
 namespace {
 
-// ZARBO_SOAK_TICKS as a count of ticks; 0 when it is not set or not a count.
-int32_t SoakTicks() {
-  const char* text = std::getenv("ZARBO_SOAK_TICKS");
-  const long value = text ? std::strtol(text, nullptr, 10) : 0;
-  return value > 0 && value < 10000000 ? int32_t(value) : 0;
-}
-
-uint32_t SoakSeed() {
-  const char* text = std::getenv("ZARBO_SOAK_SEED");
-  return text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 0)) : 0x5eed61u;
+// The variable `name` as a number from `low` to `high` (decimal, or hexadecimal
+// after "0x") -> true; unset or empty leaves `value` as it is; anything else
+// is false with the fault in `fault`, naming the variable and its value.
+bool SoakNumber(const char* name, uint64_t low, uint64_t high, uint64_t& value, std::string& fault) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return true;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long read = std::strtoull(text, &end, 0);
+  if (text[0] >= '0' && text[0] <= '9' && errno == 0 && *end == '\0' && read >= low && read <= high) {
+    value = read;
+    return true;
+  }
+  fault = std::string(name) + "=\"" + text + "\" is not a number from " + std::to_string(low) + " to " +
+          std::to_string(high);
+  return false;
 }
 
 // The random hand on the running level.
@@ -161,9 +169,13 @@ class Chaos {
 };
 
 TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
-  const int32_t ticks = SoakTicks();
-  if (ticks == 0) GTEST_SKIP() << "ZARBO_SOAK_TICKS is not set";
-  const uint32_t seed = SoakSeed();
+  uint64_t soakTicks = 0, soakSeed = 0x5eed61u;
+  std::string fault;
+  ASSERT_TRUE(SoakNumber("ZARBO_SOAK_TICKS", 1, 9999999, soakTicks, fault)) << fault;
+  ASSERT_TRUE(SoakNumber("ZARBO_SOAK_SEED", 0, 0xffffffffu, soakSeed, fault)) << fault;
+  if (soakTicks == 0) GTEST_SKIP() << "ZARBO_SOAK_TICKS is not set";
+  const int32_t ticks = int32_t(soakTicks);
+  const uint32_t seed = uint32_t(soakSeed);
   std::printf("Soak: %d ticks, seed 0x%x (ZARBO_SOAK_SEED)\n", ticks, seed);
   auto chaos = std::make_shared<Chaos>(seed);
   GameScope game(true, false);

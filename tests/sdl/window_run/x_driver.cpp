@@ -10,6 +10,12 @@
 // The steps, one a line ("#" starts a comment):
 //   window             wait until the program's window (found by its process
 //                      id) is shown at the size of the screen
+//   window-fits <w> <h>  wait until the program's window (of any size) is
+//                      shown, and fail unless it and the frame round it are
+//                      inside the screen, the frame centred on it and as
+//                      large as the screen in one direction, and the window
+//                      of the shape w x h; the moves after it are scaled to
+//                      that window
 //   trace <text>       wait until a line of the trace after the last one
 //                      waited for holds the text
 //   key <keysym>       press and let go a key (X key symbol name: Escape, s)
@@ -45,6 +51,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -208,6 +215,13 @@ class Player {
     std::fflush(stdout);
     if (what == "window") {
       mWaitForWindow();
+    } else if (what == "window-fits") {
+      int width = 0, height = 0;
+      words >> width >> height;
+      if (width <= 0 || height <= 0) Fail("window-fits needs the asked width and height");
+      mAnySize = true;
+      mWaitForWindow();
+      mCheckFits(width, height);
     } else if (what == "trace") {
       std::string text;
       std::getline(words >> std::ws, text);
@@ -304,7 +318,69 @@ class Player {
     XWindowAttributes a;
     gXFailed = false;
     if (!XGetWindowAttributes(mDisplay, window, &a) || gXFailed) return false;
-    return a.map_state == IsViewable && a.width == mScreenW && a.height == mScreenH;
+    if (a.map_state != IsViewable) return false;
+    if (mAnySize) return true;
+    return a.width == mScreenW && a.height == mScreenH;
+  }
+
+  // The window's rectangle on the screen, and that of the frame a window
+  // manager put round it (the window itself where there is none).
+  struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+  };
+  // -> false when the window went meanwhile.
+  bool mBoxOf(Window window, Box& box) {
+    XWindowAttributes a;
+    gXFailed = false;
+    if (!XGetWindowAttributes(mDisplay, window, &a) || gXFailed) return false;
+    Window child = 0;
+    XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &box.left, &box.top, &child);
+    box.width = a.width;
+    box.height = a.height;
+    return !gXFailed;
+  }
+  // The child of the root window that holds `window` (0 when it went).
+  Window mTopLevel(Window window) {
+    for (;;) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      gXFailed = false;
+      if (!XQueryTree(mDisplay, window, &root, &parent, &children, &count) || gXFailed) return 0;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) return window;
+      window = parent;
+    }
+  }
+
+  void mCheckFits(int askedW, int askedH) {
+    // A window manager may still be placing the window: it is given a few
+    // seconds to settle where it fits.
+    std::string why = "no window";
+    for (int i = 0; i < 250; ++i, Sleep(20)) {
+      Box window, frame;
+      if (!mWindowUp() || !mBoxOf(mWindow, window) || !mBoxOf(mTopLevel(mWindow), frame)) continue;
+      char text[256];
+      std::snprintf(text, sizeof text, "window %dx%d at (%d, %d), frame %dx%d at (%d, %d), screen %dx%d",
+                    window.width, window.height, window.left, window.top, frame.width, frame.height, frame.left,
+                    frame.top, mScreenW, mScreenH);
+      why = text;
+      const auto inside = [this](const Box& b) {
+        return b.left >= 0 && b.top >= 0 && b.left + b.width <= mScreenW && b.top + b.height <= mScreenH;
+      };
+      const int marginX = mScreenW - frame.width, marginY = mScreenH - frame.height;
+      const bool centred = std::abs(frame.left - (marginX - frame.left)) <= 1 &&
+                           std::abs(frame.top - (marginY - frame.top)) <= 1;
+      const bool filled = marginX <= 1 || marginY <= 1;
+      const bool shaped =
+          std::abs(long(window.width) * askedH - long(window.height) * askedW) <= std::max(askedW, askedH);
+      if (inside(window) && inside(frame) && centred && filled && shaped) {
+        std::printf("x_driver: %s\n", why.c_str());
+        mWinW = window.width;
+        mWinH = window.height;
+        return;
+      }
+    }
+    Fail("the window does not fit the screen centred with its shape kept: " + why);
   }
 
   bool mWindowUp() {
@@ -348,7 +424,10 @@ class Player {
 
   // The picture's scale in the window (shape kept, bars at the sides or
   // above and below).
-  double mScale() const { return std::min(mScreenW / 800.0, mScreenH / 600.0); }
+  double mScale() const {
+    const int w = mWinW ? mWinW : mScreenW, h = mWinH ? mWinH : mScreenH;
+    return std::min(w / 800.0, h / 600.0);
+  }
 
   void mRelative(int dx, int dy) {
     // Small moves at a hand's pace: 10 pixels every 5 ms at most.
@@ -476,6 +555,8 @@ class Player {
   Atom mPidAtom = 0;
   Window mWindow = 0;
   int mScreenW = 0, mScreenH = 0;
+  bool mAnySize = false;     // window-fits: the window need not cover the screen
+  int mWinW = 0, mWinH = 0;  // the window's size, when it does not
   bool mHome = false;
   int mSentX = 0, mSentY = 0;  // window pixels moved since home
 };

@@ -1,0 +1,60 @@
+#include "platform/environment.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace zarbo {
+
+namespace {
+
+constexpr size_t kShownValueChars = 40;
+
+// Decimal digits only (no sign, no spaces) in [low, high] -> true.
+bool ReadDigits(const std::string& text, long low, long high, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= low && value <= high;
+}
+
+}  // namespace
+
+std::string XQuotedValue(const std::string& value) {
+  if (value.size() <= kShownValueChars) return "\"" + value + "\"";
+  return "\"" + value.substr(0, kShownValueChars) + "...\"";
+}
+
+XTraceSetting XParseTraceSetting(const char* text) {
+  if (!text || !*text) return XTraceSetting::Off;
+  return std::strcmp(text, "1") == 0 ? XTraceSetting::On : XTraceSetting::Refused;
+}
+
+bool XParseWindowSize(const char* text, int32_t& width, int32_t& height, std::string& error) {
+  width = height = 0;
+  if (!text || !*text) return true;
+  const std::string given = text;
+  const size_t x = given.find('x');
+  long w = 0, h = 0;
+  if (x == std::string::npos || !ReadDigits(given.substr(0, x), 64, 16384, w) ||
+      !ReadDigits(given.substr(x + 1), 48, 16384, h)) {
+    error = "ZARBO_WINDOW=" + XQuotedValue(given) + " is not <width>x<height> from 64x48 to 16384x16384";
+    return false;
+  }
+  width = int32_t(w);
+  height = int32_t(h);
+  return true;
+}
+
+std::string XCheckRunEnvironment() {
+  if (const char* trace = std::getenv("ZARBO_TRACE"); XParseTraceSetting(trace) == XTraceSetting::Refused)
+    return "ZARBO_TRACE=" + XQuotedValue(trace) + " is not 1 (on) or empty (off)";
+  int32_t width = 0, height = 0;
+  std::string error;
+  if (!XParseWindowSize(std::getenv("ZARBO_WINDOW"), width, height, error)) return error;
+  return "";
+}
+
+}  // namespace zarbo
