@@ -12,12 +12,19 @@
 
 namespace zarbo {
 
+// True when ZARBO_UPDATE_GOLDEN=1 asks for golden files to be stored afresh
+// (any other value, 0 included, compares).
+inline bool XTestUpdateGolden() {
+  const char* update = std::getenv("ZARBO_UPDATE_GOLDEN");
+  return update != nullptr && std::string(update) == "1";
+}
+
 // Compares with tests/golden/<name>; ZARBO_UPDATE_GOLDEN=1 writes it instead.
 inline void ExpectGolden(const std::string& name, const std::vector<uint8_t>& bytes) {
   const char* data = std::getenv("ZARBO_TEST_DATA");
   ASSERT_NE(data, nullptr);
   const std::string path = std::string(data) + "/../golden/" + name;
-  if (std::getenv("ZARBO_UPDATE_GOLDEN")) {
+  if (XTestUpdateGolden()) {
     ASSERT_TRUE(XTestWriteFile(path, bytes));
     return;
   }

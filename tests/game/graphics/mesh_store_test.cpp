@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/golden_file.h"
 #include "mesh_fixture.h"
 #include "content/image_files.h"
 #include "zadu/display_state.h"
@@ -267,7 +268,7 @@ TEST(MeshSeeds, TheSeedCorpusIsTheWritersOutput) {
   ASSERT_NE(data, nullptr);
   for (const auto& [name, bytes] : seeds) {
     const std::string path = std::string(data) + "/../../fuzz/corpus/zqv/" + name;
-    if (std::getenv("ZARBO_UPDATE_GOLDEN")) {
+    if (XTestUpdateGolden()) {
       ASSERT_TRUE(XTestWriteFile(path, bytes)) << path;
     } else {
       EXPECT_TRUE(XTestReadFile(path) == bytes) << path;
