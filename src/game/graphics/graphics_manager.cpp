@@ -8,6 +8,7 @@
 #include "game/graphics/sprite_page_table.h"
 #include "platform/dialogs.h"
 #include "sprite/blit.h"
+#include "sprite/converted_frames.h"
 #include "sprite/draw_sprite.h"
 #include "sprite/frame.h"
 #include "zadu/chunk.h"
@@ -22,9 +23,18 @@ GraphicsManager& XService<GraphicsManager>::mDefault() {
 
 namespace {
 
+// The drawing's copies of the header's frames (converted rows, prepared
+// blocks) name the frames by address: a page set up or freed drops them, so
+// that a page loaded later into the same records never draws them.
+void DropDrawCopies(XDSPSpriteSet& header) {
+  XDSPDropConvertedFrames(&header);
+  header.prepared.reset();
+}
+
 // The header every page's frames draw through: 8-bit indexed frames whose
 // rows were checked for one-byte pixels when they were read.
 void SetUpHeader(XDSPSpriteSet& header, XDSPPalette* palette, int32_t frameCount) {
+  DropDrawCopies(header);
   header.pixelFormat = 1;
   header.bytesPerPixel = 1;
   header.palette = palette;
@@ -34,6 +44,7 @@ void SetUpHeader(XDSPSpriteSet& header, XDSPPalette* palette, int32_t frameCount
 }
 
 void ClearHeader(XDSPSpriteSet& header) {
+  DropDrawCopies(header);
   header.frameCount = 0;
   header.pixelFormat = 0;
   header.bytesPerPixel = 0;

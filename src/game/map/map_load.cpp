@@ -337,7 +337,14 @@ void Map::mLoadChunked(FILE* stream, uint32_t version, const XChunk& block) {
           break;
         }
         MapPiece& piece = pieces[static_cast<std::size_t>(pieceCount++)];
+        // The entry's links stay as the pool reset left them unless the
+        // record gives its own: a file that writes no links keeps the reset
+        // free list whole.
+        MapPiece* const resetPrevious = piece.previous;
+        MapPiece* const resetNext = piece.next;
         piece = MapPiece{};
+        piece.previous = resetPrevious;
+        piece.next = resetNext;
         forEachSub(chunk, ChunkEndOfList, ChunkEndOfList, [&](uint16_t field, XChunk& c) {
           int32_t index = -1;
           uint8_t* bytes[] = {&piece.editorByte,    &piece.type,        &piece.subtype, &piece.exitDirections,

@@ -601,9 +601,11 @@ void Car::mTakeDamage(int32_t amount, Object* source) {
       timer = Car_HurtTicks;
       return;
     }
+    // The command first: the command setter refuses a car without hit
+    // points, and the countdown may draw 0.
+    mSetCommand(CarCommand_Destroyed);
     hitPoints = static_cast<int16_t>(RandRange(8));
     miCounter = 0;
-    mSetCommand(CarCommand_Destroyed);
     XWorld().moKillStatistics.mRecordKill(this, source);
     XWorldLink().mRemoveMiniMapMarker(this);
     return;

@@ -157,7 +157,9 @@ void Criminal::mFlee() {
 }
 
 void Criminal::mCmd_FleeCrime() {
-  const int32_t underway = mFollowPath();
+  // Without a route (a refuge could not be found last time) there is nothing
+  // under way: the criminal looks for a refuge again below.
+  const int32_t underway = route ? mFollowPath() : 0;
   if (!underway && route) {
     XWorld().moMap.mFreePath(route);
     route = nullptr;

@@ -451,7 +451,9 @@ void Person::mCmd_Enter() {
   const bool failed = route && route->reason != PathReason_Found;
   mReleaseRoute();
   if (failed) {
-    // Nothing reached, nothing entered.
+    // No way there: the person goes in at once. A goal that is gone leaves
+    // nothing to enter, and the script simply goes on.
+    if (IsActive(goal)) mEnter(goal);
     mAdvanceScript(1);
     return;
   }
@@ -479,7 +481,14 @@ void Person::mCmd_ScriptPerimeter() {
 void Person::mCmd_Attracted() {
   if (container || mFollowPath()) return;
   if (route && route->reason != PathReason_Found) {
+    // No way there: the person goes in at once; with no goal left to enter
+    // it goes back to finding its own way.
+    Object* goal = route->goalObject;
     mReleaseRoute();
+    if (IsActive(goal)) {
+      mEnter(goal);
+      return;
+    }
     mSetCommandAnim(PersonCommand_FindPath, walkSpeed, PersonAction_Walk);
     return;
   }

@@ -3,20 +3,28 @@
 // tick, and every 100 ms of virtual time a random hand (a fixed seed per run,
 // printed, ZARBO_SOAK_SEED to choose another) orders the crew about, switches
 // the sound off and on, plays the interface's samples, opens and closes the
-// panels, frees objects and sets off explosions near the edges of the map. Then the window closes in the
-// middle of the level and everything is let go. Under the sanitizers any
-// use of what was freed, and the leak check at the end of the program, fail
-// the run. It runs only when ZARBO_SOAK_TICKS sets the ticks: zarbo_soak (5000
-// ticks, in the default suite) and zarbo_soak_long (50000, under the `soak`
-// label) run it.
+// panels, frees objects and sets off explosions near the edges of the map.
+// Each free picks a kind of object first and then one of that kind, and is
+// followed by a new object of a kind the level started with, so that the
+// level stays populated and frees of every kind go on for the whole run; the
+// run fails when too few of the level's objects (anything but effects) are
+// freed in any thousand ticks. Then the window closes in the middle of the
+// level and everything is let go. Under the sanitizers any use of what was
+// freed, and the leak check at the end of the program, fail the run. It runs
+// only when ZARBO_SOAK_TICKS sets the ticks: zarbo_soak (5000 ticks, in the
+// default suite) and zarbo_soak_long (50000, under the `soak` label) run it.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/game_content_audio.h"
@@ -58,18 +66,27 @@ class Chaos {
  public:
   explicit Chaos(uint32_t seed) : mRandom(seed) {}
 
-  void mStep(GameScope& scope) {
+  // One step at `tick` ticks into the run.
+  void mStep(GameScope& scope, int32_t tick) {
     World& world = *scope.world;
     ObjectManager& objects = world.moObjectManager;
+    if (kinds.empty()) mTakeKinds(objects);
     mKeepCrewAlive(objects);
     if (mChance(30)) mOrderCrew(world);
     if (mChance(2)) mToggleSound(scope);
     if (mChance(3)) mPlayInterfaceSample();
     if (mChance(6)) mPanels(objects);
-    if (mChance(5)) mFreeSomething(objects);
+    if (mChance(8)) mFreeSomething(world, tick);
     if (mChance(4)) mExplodeNearAnEdge(world);
   }
-  int32_t frees = 0, explosions = 0, orders = 0, toggles = 0, panels = 0, samples = 0;
+  int32_t frees = 0, explosions = 0, orders = 0, toggles = 0, panels = 0, samples = 0, spawns = 0;
+  // The kinds (type, subtype) the level started with, which replace what is freed.
+  std::vector<std::pair<int32_t, int32_t>> kinds;
+  // The level's objects freed in each thousand ticks of the run, and by type
+  // in its first and second half.
+  std::vector<int32_t> levelFreesPerThousand;
+  std::map<int32_t, int32_t> freedByType[2];
+  int32_t halfTick = 0;
 
  private:
   bool mChance(int percent) { return mPick(100) < percent; }
@@ -144,16 +161,42 @@ class Chaos {
         ui.mCloseZarboPanel();
     }
   }
-  // Anything but the crew and the shared weapons, which the level keeps for
-  // its whole length.
-  void mFreeSomething(ObjectManager& objects) {
-    std::vector<Object*> all = mActive(objects);
-    std::erase_if(all, [](Object* o) {
-      return o->type == ObjectTypeCrew || (o->flags & ObjectFlag_SharedEquipment) != 0;
-    });
-    if (all.empty()) return;
-    objects.mFreeObject(all[static_cast<std::size_t>(mPick(static_cast<int32_t>(all.size())))]);
+  // What the chaos may free: anything but the crew and the shared weapons,
+  // which the level keeps for its whole length.
+  static bool mMayFree(const Object* o) {
+    return o->type != ObjectTypeCrew && (o->flags & ObjectFlag_SharedEquipment) == 0;
+  }
+  void mTakeKinds(ObjectManager& objects) {
+    std::set<std::pair<int32_t, int32_t>> seen;
+    for (Object* o : mActive(objects))
+      if (mMayFree(o) && o->type != ObjectTypeEffect) seen.emplace(o->type, o->subtype);
+    kinds.assign(seen.begin(), seen.end());
+  }
+  // A type among those present, then an object of it; after a free of one of
+  // the level's objects, a new one of a kind the level started with where the
+  // freed one was.
+  void mFreeSomething(World& world, int32_t tick) {
+    ObjectManager& objects = world.moObjectManager;
+    std::map<int32_t, std::vector<Object*>> byType;
+    for (Object* o : mActive(objects))
+      if (mMayFree(o)) byType[o->type].push_back(o);
+    if (byType.empty()) return;
+    auto it = byType.begin();
+    std::advance(it, mPick(static_cast<int32_t>(byType.size())));
+    const std::vector<Object*>& some = it->second;
+    Object* victim = some[static_cast<std::size_t>(mPick(static_cast<int32_t>(some.size())))];
+    const int32_t type = victim->type;
+    const FixedVector3 at = victim->position;
+    objects.mFreeObject(victim);
     ++frees;
+    if (type == ObjectTypeEffect) return;
+    const std::size_t window = static_cast<std::size_t>(tick / 1000);
+    if (levelFreesPerThousand.size() <= window) levelFreesPerThousand.resize(window + 1);
+    ++levelFreesPerThousand[window];
+    ++freedByType[tick < halfTick ? 0 : 1][type];
+    if (kinds.empty()) return;
+    const auto& kind = kinds[static_cast<std::size_t>(mPick(static_cast<int32_t>(kinds.size())))];
+    if (world.moMap.mSpawnObject(kind.first, kind.second, at, mPick(8), 1)) ++spawns;
   }
   void mExplodeNearAnEdge(World& world) {
     const int32_t along = mPick(MAP_SIZE << 16);
@@ -178,6 +221,7 @@ TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
   const uint32_t seed = uint32_t(soakSeed);
   std::printf("Soak: %d ticks, seed 0x%x (ZARBO_SOAK_SEED)\n", ticks, seed);
   auto chaos = std::make_shared<Chaos>(seed);
+  chaos->halfTick = ticks / 2;
   GameScope game(true, false);
   // With its sounds and voice lines, so that switching the sound off and on
   // meets every holder of a sound.
@@ -204,7 +248,7 @@ TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
         watch->first = world.moMap.moTickCalls.update;
       }
       watch->last = world.moMap.moTickCalls.update;
-      if (watch->first >= 0 && world.miEndCode == 0) chaos->mStep(*scope);
+      if (watch->first >= 0 && world.miEndCode == 0) chaos->mStep(*scope, watch->last - watch->first);
       if ((watch->first >= 0 && watch->last - watch->first >= ticks) || ms == limitMs) {
         watch->closed = true;
         scope->backend.mWindow.mPost(XMsg_Close);
@@ -216,11 +260,28 @@ TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
   XAppReset();
 
   std::printf(
-      "Soak: %d orders, %d objects freed, %d explosions, %d sound switches, %d interface samples, %d panel "
-      "moves\n",
-      chaos->orders, chaos->frees, chaos->explosions, chaos->toggles, chaos->samples, chaos->panels);
+      "Soak: %d orders, %d objects freed, %d spawned, %d explosions, %d sound switches, %d interface samples, "
+      "%d panel moves\n",
+      chaos->orders, chaos->frees, chaos->spawns, chaos->explosions, chaos->toggles, chaos->samples,
+      chaos->panels);
+  for (int half = 0; half < 2; ++half) {
+    std::printf("Soak: freed by type in the %s half:", half ? "second" : "first");
+    for (const auto& [type, count] : chaos->freedByType[half]) std::printf(" %d:%d", type, count);
+    std::printf("\n");
+  }
   ASSERT_GE(watch->first, 0) << "the level never ran";
   EXPECT_GE(watch->last - watch->first, ticks);
+  // The level's own objects are freed all through the run, every kind of
+  // them in its second half as well.
+  constexpr int32_t kMinLevelFreesPerThousandTicks = 15;
+  ASSERT_FALSE(chaos->kinds.empty());
+  std::vector<int32_t> perThousand = chaos->levelFreesPerThousand;
+  perThousand.resize(static_cast<std::size_t>(ticks / 1000));
+  for (std::size_t k = 0; k < perThousand.size(); ++k)
+    EXPECT_GE(perThousand[k], kMinLevelFreesPerThousandTicks) << "ticks " << k * 1000 << " to " << (k + 1) * 1000;
+  std::set<int32_t> types;
+  for (const auto& kind : chaos->kinds) types.insert(kind.first);
+  for (int32_t type : types) EXPECT_GT(chaos->freedByType[1][type], 0) << "type " << type;
   EXPECT_EQ(game.world->miEndCode, 0);  // closed while the level ran
   EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_FALSE(game.world->muFlags & WorldFlag_Initialised);

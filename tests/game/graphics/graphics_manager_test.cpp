@@ -8,6 +8,7 @@
 #include "game/app/game_state.h"
 #include "game/graphics/sprite_page_table.h"
 #include "graphics_test_scope.h"
+#include "sprite/converted_frames.h"
 #include "sprite/sprite_fixture.h"
 #include "content/graphics_content.h"
 #include "zadu/primitives.h"
@@ -224,6 +225,42 @@ TEST_F(GraphicsManagerTest, PackedFramesDrawAsRawFramesDo) {
       EXPECT_TRUE(a.mBuffer() == b.mBuffer()) << "x " << x;
     }
   }
+}
+
+// A page freed and another of the same frame sizes loaded into its slot draws
+// its own pixels, also when its rows land where the old page's were (as a
+// reused allocation does; kept alive here to make sure of it) and it draws
+// with the same palette.
+TEST_F(GraphicsManagerTest, APageLoadedIntoAFreedSlotDrawsItsOwnPixels) {
+  constexpr int kW = 40, kH = 30;  // large enough to be drawn from converted rows
+  scope.mWriteSprite("a.spr", GreyPage(13, {PageFrameSpec::Raw(kW, kH, std::vector<uint8_t>(kW * kH, 7))}));
+  scope.mWriteSprite("b.spr", GreyPage(13, {PageFrameSpec::Raw(kW, kH, std::vector<uint8_t>(kW * kH, 9))}));
+  test::BankPalette palette(1);
+  auto frameOfSlot1 = [&] { return gm().mFrame(gm().mSpritePage(1)->mu16Frames); };
+  auto drawnPixel = [&] {
+    test::GuardedTarget target(kW, kH, 2, kW);
+    XDSPBlitParams params{};
+    params.palette = &palette.palette;
+    EXPECT_EQ(XDSPDrawSpriteOnTarget(target.mTargetRecord(), 11, &frameOfSlot1()->moFrame, 0, 0,
+                                     BlitFlag_Palette | BlitOp_Copy, &params),
+              0);
+    EXPECT_EQ(target.mPixel(kW - 1, kH - 1), target.mPixel(0, 0));
+    return target.mPixel(0, 0);
+  };
+  const size_t converted = XDSPConvertedFrameCount();
+  ASSERT_EQ(gm().mLoadSpritePage(1, nullptr, "Graphics\\Sprites\\a.spr", 1), 1);
+  EXPECT_EQ(drawnPixel(), palette.screen[7]);
+  ASSERT_EQ(XDSPConvertedFrameCount(), converted + 1);
+  std::unique_ptr<uint8_t[]> oldRows = std::move(frameOfSlot1()->mpData);
+
+  gm().mFreeAll();
+  EXPECT_EQ(XDSPConvertedFrameCount(), converted);
+  ASSERT_EQ(gm().mLoadSpritePage(1, nullptr, "Graphics\\Sprites\\b.spr", 1), 1);
+  GraphicsFrame* frame = frameOfSlot1();
+  std::memcpy(oldRows.get(), frame->mpData.get(), frame->mu32DataBytes);
+  frame->mpData = std::move(oldRows);
+  frame->moFrame.data = frame->mpData.get();
+  EXPECT_EQ(drawnPixel(), palette.screen[9]);
 }
 
 TEST_F(GraphicsManagerTest, LevelPreparationTakesTheOverlayFromTheLightsPage) {

@@ -144,6 +144,34 @@ TEST_F(MapLoadTest, WithoutListHeadsTheResetListsStay) {
   EXPECT_FALSE(trace.mContains("damaged"));
 }
 
+// A piece record that gives no links keeps the ones the pool reset gave its
+// entry, so the reset free list runs through the whole table.
+TEST_F(MapLoadTest, PieceRecordsWithoutLinksKeepTheResetFreeList) {
+  for (int32_t records : {3, MAP_PIECES}) {
+    SCOPED_TRACE(records);
+    scope.world->mReset();
+    LevelMapSpec plan;  // only the empty entry is written with links
+    plan.noListHeads = true;
+    plan.extra = [records](ChunkBuilder& b) {
+      for (int32_t i = 1; i < records; ++i) {
+        b.mBegin(2054);
+        b.mBegin(2086).mU8(i == 1 ? 7 : 0).mEnd();
+        b.mBegin(2091).mU8(20).mEnd();
+        b.mEmpty(0x7fff);
+        b.mEnd();
+      }
+    };
+    ASSERT_EQ(mLoad(mLevel(106, plan)), 1);
+    EXPECT_EQ(map().usedPieces.head, nullptr);
+    EXPECT_EQ(map().freePieces.head, &map().pieces[MAP_PIECES - 1]);
+    EXPECT_EQ(mListLength(map().freePieces.head), MAP_PIECES - 1);
+    EXPECT_EQ(map().pieces[1].type, 7);
+    EXPECT_EQ(map().pieces[1].x, 20);
+    EXPECT_EQ(map().pieces[2].next, &map().pieces[1]);
+    EXPECT_FALSE(trace.mContains("damaged"));
+  }
+}
+
 TEST_F(MapLoadTest, CellRecordsEndAt2080FromVersion103) {
   for (int32_t version : {102, 103}) {
     map().mResetPools();

@@ -351,6 +351,36 @@ TEST_F(CarTest, DamageHurtsThenDestroysOnce) {
   EXPECT_EQ(car->flags & ObjectFlag_FreeAfterUpdate, 0u);
 }
 
+TEST_F(CarTest, DestroyedCarBurnsOutWhateverCountdownItDraws) {
+  mModel("bmw", 0.9f, 1.8f);
+  for (int32_t draw = 0; draw < 8; ++draw) {
+    Car* car = mActiveCar(1, Centre(10 + 4 * draw, 10), 4);
+    car->mUpdateCells();
+    const int32_t cells = car->moCells.muUsed;
+    ASSERT_GT(cells, 0);
+    // Bring the generator to the value that makes the countdown draw `draw`.
+    RuntimeRandReset();
+    int32_t skip = 0;
+    while (RuntimeRand() % 8 != draw) ++skip;
+    RuntimeRandReset();
+    for (int32_t i = 0; i < skip; ++i) RuntimeRand();
+
+    car->mTakeDamage(car->hitPoints, nullptr);
+    ASSERT_EQ(car->command, CarCommand_Destroyed) << draw;
+    EXPECT_EQ(car->hitPoints, draw);
+    const int32_t effects = mCountActive(ObjectTypeEffect);
+    int32_t ticks = 0;
+    while (!(car->flags & ObjectFlag_FreeAfterUpdate) && ticks < 8 + cells) {
+      car->mUpdate();
+      ++ticks;
+    }
+    EXPECT_EQ(ticks, std::max(draw, 1) + cells - 1) << draw;
+    EXPECT_EQ(mCountActive(ObjectTypeEffect) - effects, cells) << draw;
+    world.objects().mUpdateAll();
+    EXPECT_TRUE(world.objects().mGetPool(ObjectTypeCar)->mIsFree(car)) << draw;
+  }
+}
+
 // ---- Passengers --------------------------------------------------------------------------
 
 TEST_F(CarTest, EnteringStopsTheScriptAndParksLeavingResumesIt) {

@@ -120,5 +120,47 @@ TEST_F(CriminalTest, HidesOnlyWhenTheHeatIsOutOfSight) {
   }
 }
 
+TEST_F(CriminalTest, FleesAgainOnceARefugeCanBeFoundAfterNoneCould) {
+  Criminal* c = mCriminal(60, 60);
+  auto* law = objects().mCreateObject(ObjectTypeLaw, 1, CellPoint(64, 60, 0x8000, 0x8000));
+  law->mPlace(0, 1);
+  HeatSource* heat = map().mCreateHeatSource(nullptr, CellPoint(63, 60, 0x8000, 0x8000), 20, 0);
+  ASSERT_NE(heat, nullptr);
+  heat->watcher = law;
+  c->heatSource = heat;
+  c->mFlee();
+  ASSERT_EQ(c->command, PersonCommand_FleeCrime);
+  ASSERT_NE(c->route, nullptr);
+
+  // The refuge is reached while every cell is taken: no new refuge, no route.
+  auto blockAll = [&](bool on) {
+    for (int32_t y = 0; y < MAP_SIZE; ++y)
+      for (int32_t x = 0; x < MAP_SIZE; ++x) {
+        MapCell* cell = map().mGetCell(x, y);
+        if (on)
+          cell->flags |= MapCellFlag_Blocked;
+        else
+          cell->flags &= ~MapCellFlag_Blocked;
+      }
+  };
+  blockAll(true);
+  c->route->status = PathStatus_Ready;
+  c->route->reason = PathReason_Found;
+  c->route->mMoveToEnd();
+  c->mCmd_FleeCrime();
+  EXPECT_EQ(c->route, nullptr);
+  EXPECT_EQ(c->command, PersonCommand_FleeCrime);
+  blockAll(false);
+
+  // Still seen and without a route, it looks for a refuge again.
+  c->mCmd_FleeCrime();
+  ASSERT_NE(c->route, nullptr);
+  EXPECT_EQ(c->command, PersonCommand_FleeCrime);
+  EXPECT_EQ(c->miFleeTimer, 150);
+  heat->mReleaseAll();
+  heat->inUse = false;
+  c->heatSource = nullptr;
+}
+
 }  // namespace
 }  // namespace zarbo

@@ -591,29 +591,44 @@ TEST_F(PersonTest, ScriptGotoWalksStraightUntilWithinFourCells) {
   EXPECT_EQ(p->route, nullptr);
 }
 
-TEST_F(PersonTest, FailedRouteEntersNothing) {
+TEST_F(PersonTest, FailedRouteEntersALiveGoalAtOnce) {
   PutScript(map(), 0, {{3, {5, 0}}, {3, {5, 0}}});
-  Object* goal = world.objects().mCreateObject(ObjectTypeCivilian, 1, Centre(30, 30));
-  goal->mPlace(0, 1);
+  enum Goal { Live, None, Freed };
   struct Case {
+    const char* name;
     int32_t command;
+    Goal goal;
     int32_t after;
     int32_t instruction;
   };
-  for (const Case& c : {Case{PersonCommand_Enter, PersonCommand_Enter, 1},
-                        Case{PersonCommand_Attracted, PersonCommand_FindPath, 0}}) {
+  const Case cases[] = {
+      {"enter, live goal", PersonCommand_Enter, Live, ObjectCommand_Null, 1},
+      {"enter, no goal", PersonCommand_Enter, None, PersonCommand_Enter, 1},
+      {"enter, freed goal", PersonCommand_Enter, Freed, PersonCommand_Enter, 1},
+      {"attracted, live goal", PersonCommand_Attracted, Live, PersonCommand_Attracted, 0},
+      {"attracted, no goal", PersonCommand_Attracted, None, PersonCommand_FindPath, 0},
+      {"attracted, freed goal", PersonCommand_Attracted, Freed, PersonCommand_FindPath, 0},
+  };
+  for (const Case& c : cases) {
     Person* p = mPerson(Centre(20, 20));
     p->script.mCallScript(map(), 0);
-    mRoute(p, {{21, 20}}, PathReason_NoPath)->goalObject = goal;
+    Path* route = mRoute(p, {{21, 20}}, PathReason_NoPath);
+    Object* goal = nullptr;
+    if (c.goal != None) {
+      goal = world.objects().mCreateObject(ObjectTypeCivilian, 1, Centre(30, 30));
+      goal->mPlace(0, 1);
+      route->goalObject = goal;
+    }
+    if (c.goal == Freed) world.objects().mFreeObject(goal);
     p->mSetCommand(c.command);
     if (c.command == PersonCommand_Enter)
       p->mCmd_Enter();
     else
       p->mCmd_Attracted();
-    EXPECT_EQ(p->container, nullptr) << c.command;
-    EXPECT_EQ(p->route, nullptr) << c.command;
-    EXPECT_EQ(p->command, c.after) << c.command;
-    EXPECT_EQ(p->script.mGetInstructionIndex(), c.instruction) << c.command;
+    EXPECT_EQ(p->container, c.goal == Live ? goal : nullptr) << c.name;
+    EXPECT_EQ(p->route, nullptr) << c.name;
+    EXPECT_EQ(p->command, c.after) << c.name;
+    EXPECT_EQ(p->script.mGetInstructionIndex(), c.instruction) << c.name;
   }
 }
 
