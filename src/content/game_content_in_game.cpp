@@ -185,7 +185,10 @@ std::vector<ContentPicture> ControlPanelFrames() {
 
 // Frames 0 to 118: the message arrows and list buttons, the skill icons, the
 // equipment button, the blank frame 70 (an empty slot: it only has a size)
-// and the icons (interface_icons.h).
+// and the icons (interface_icons.h). The list buttons (7 and 8) stand at rows
+// 32 and 76 of the 104-row control panel with their lists' counts drawn
+// under them: 16 rows high, each count stays above the next button and
+// inside the panel.
 std::vector<ContentPicture> ElementFrames() {
   struct Named {
     int width, height;
@@ -196,8 +199,8 @@ std::vector<ContentPicture> ElementFrames() {
       {16, 14, "<", ContentFace, ContentWhite},       {16, 14, ">", ContentFace, ContentWhite},
       {16, 14, "!", ContentFace, ContentWhite},       {30, 12, "WPN", ContentDarkRed, ContentYellow},
       {30, 12, "ELC", ContentDarkRed, ContentYellow}, {30, 12, "LCK", ContentDarkRed, ContentYellow},
-      {28, 28, "EQ", ContentFace, ContentWhite},      {24, 40, "MSG", ContentFace, ContentWhite},
-      {24, 40, "OBJ", ContentFace, ContentWhite},
+      {28, 28, "EQ", ContentFace, ContentWhite},      {24, 16, "MSG", ContentFace, ContentWhite},
+      {24, 16, "OBJ", ContentFace, ContentWhite},
   };
   std::vector<ContentPicture> frames;
   for (int n = 0; n <= 118; ++n) {

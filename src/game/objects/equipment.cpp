@@ -96,9 +96,9 @@ void Equipment::mUseItem(Object* user) {
       mPlayUseSound(nullptr);
     }
   } else if (subtype == Equipment_PoliceScanner) {
-    World& world = XWorld();
-    world.moPlayer.miPoliceScannerTime = std::max(world.miTicksPerMinute, 1);
-    XTrace("Police scanner on for %d ticks", world.moPlayer.miPoliceScannerTime);
+    Player& player = XWorld().moPlayer;
+    player.miPoliceScannerTime = Equipment_PoliceScannerTicks;
+    XTrace("Police scanner on for %d ticks", player.miPoliceScannerTime);
   } else if (subtype == Equipment_Donut && holder) {
     holder->mTakeDamage(1, this);
     TakeItemOutOfHolder(this);

@@ -13,6 +13,11 @@ class XChunk;
 
 constexpr uint16_t EquipmentChunk_ForSale = 2450;
 constexpr int32_t EquipmentSpritePage = 20;
+// How long a used police scanner shows the police and the guards on the mini
+// map: one game hour of the level's clock (60 game minutes of 30 ticks),
+// 90 seconds of play at 20 ticks a second. The scanner is not used up; it
+// can be used again at any time.
+constexpr int32_t Equipment_PoliceScannerTicks = 1800;
 
 enum EquipmentSubtype : int32_t {
   Equipment_PoliceScanner = 6,

@@ -68,7 +68,10 @@ int32_t MiniMapScannerButton::mActivate() {
   XDSPSpriteSet* set = mInterface()->mapSpriteSets[InterfaceSprites_ControlPanelElements];
   mpFrame = set && set->frameCount > MiniMap_ScannerFrame ? &set->frames[MiniMap_ScannerFrame] : nullptr;
   mpHitSprite = mpFrame;
-  mShow();  // with the mini map
+  // Its place, (2, 129) under the mini map's top left, lies below the bottom
+  // of the screen: it stays hidden, and a scanner is used from its
+  // equipment slot.
+  mHide();
   return 1;
 }
 

@@ -27,9 +27,10 @@ struct MiniMapMarker {
   int32_t kind = 0;
 };
 
-// The scanner button under the mini map, (2, 129) from its top left, shown
-// with it: the first crew member in play that carries a police scanner uses
-// it. It is lit while the scanner works.
+// The scanner button under the mini map, (2, 129) from its top left: the
+// first crew member in play that carries a police scanner uses it, and it is
+// lit while the scanner works. Its place is off the screen, so it is never
+// shown; crew members use their scanners from their equipment slots.
 class MiniMapScannerButton : public InGameInterfaceLCDElementBase {
  public:
   using InGameInterfaceLCDElementBase::InGameInterfaceLCDElementBase;

@@ -302,10 +302,11 @@ TEST_F(DialogPanelTest, FreeingTheProviderOrTheItemShownLetsThePanelGoOfIt) {
   EXPECT_EQ(XGameApp().miPause, 0);
 }
 
-// A police scanner bought in a shop and used from the button under the mini
-// map: the police and the guards show on the map for a game minute (30 ticks
-// of a 24-minute day), then go again.
-TEST_F(DialogPanelTest, ABoughtScannerShowsThePoliceAndGuardsForAGameMinute) {
+// A police scanner bought in a shop and used from its equipment slot: the
+// police and the guards show on the map for a game hour (60 game minutes of
+// 30 ticks), then go again. The scanner button under the mini map, whose
+// place is below the screen, stays hidden.
+TEST_F(DialogPanelTest, ABoughtScannerShowsThePoliceAndGuardsForAGameHour) {
   Crew* buyer = mCrew();
   Equipment* item = mForSale(&shop, Equipment_PoliceScanner);
   player().miCash = GetEquipDef(Equipment_PoliceScanner)->miPrice;
@@ -315,35 +316,55 @@ TEST_F(DialogPanelTest, ABoughtScannerShowsThePoliceAndGuardsForAGameMinute) {
   EXPECT_EQ(player().miCash, 0);
   MiniMap& map = panel().moMiniMap;
   MiniMapScannerButton& scanner = map.moScannerButton;
-  EXPECT_EQ(scanner.miVisible, 1);  // shown with the map, under it
-  EXPECT_EQ(scanner.miX, map.miX + 2);
-  EXPECT_EQ(scanner.miY, map.miY + 129);
+  EXPECT_EQ(scanner.miVisible, 0);
   EXPECT_EQ(scanner.mIsEnabled(), 1);
   EXPECT_EQ(scanner.mIsSelected(), 0);
 
-  std::vector<XDSPPoint> dots;
+  std::vector<Object*> officers;
   for (int32_t type : {ObjectTypeLaw, ObjectTypeGuard}) {
     Object* officer = scope.objects().mCreateObject(type, 1, CellPoint(type == ObjectTypeLaw ? 80 : 90, 40));
     officer->mPlace(0, 1);
-    dots.push_back(map.mProject(officer->position));
+    officers.push_back(officer);
   }
+  // The officers drawn where they are now, and those on the map: they walk
+  // about while the clock runs, and may leave it.
   auto shown = [&] {
     mDrawFrame();
     int32_t n = 0;
-    for (const XDSPPoint& at : dots) n += mPixel(at.x, at.y) == mColour(0, 0, 255) ? 1 : 0;
+    for (Object* officer : officers) {
+      const XDSPPoint at = map.mProject(officer->position);
+      n += mPixel(at.x, at.y) == mColour(0, 0, 255) ? 1 : 0;
+    }
+    return n;
+  };
+  auto onMap = [&] {
+    int32_t n = 0;
+    for (Object* officer : officers) n += static_cast<Person*>(officer)->mIsOnMap();
     return n;
   };
   EXPECT_EQ(shown(), 0);
-  scope.world->miTicksPerMinute = 30;
-  mClick(scanner);
-  EXPECT_EQ(player().miPoliceScannerTime, 30);
+  // The buyer's equipment section opened, the scanner's slot clicked.
+  const int32_t n = ui.mAddCrewMember(buyer);
+  ASSERT_GE(n, 0);
+  ui.mOpenEquipmentSection(n);
+  for (int32_t i = 0; i < 10 && panel().moEquipmentSection.mpBound != &member(n); ++i) ui.mUpdate();
+  ControlPanelEquipmentSlot* held = nullptr;
+  for (int32_t s = 0; s < ControlPanel_EquipmentSlots; ++s)
+    if (slot(s).mGetItem() == item) held = &slot(s);
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(held->miVisible, 1);
+  mClick(*held);
+  EXPECT_EQ(player().miPoliceScannerTime, 1800);
   EXPECT_EQ(scanner.mIsSelected(), 1);
   EXPECT_TRUE(buyer->mHoldsInSlot(item));  // a scanner is not used up
   EXPECT_EQ(shown(), 2);
-  for (int32_t tick = 0; tick < 29; ++tick) scope.world->mTick();
-  EXPECT_EQ(shown(), 2);
+  for (int32_t tick = 0; tick < 1799; ++tick) scope.world->mTick();
+  EXPECT_EQ(player().miPoliceScannerTime, 1);
+  ASSERT_GT(onMap(), 0);
+  EXPECT_EQ(shown(), onMap());
   scope.world->mTick();
   EXPECT_EQ(player().miPoliceScannerTime, 0);
+  ASSERT_GT(onMap(), 0);
   EXPECT_EQ(shown(), 0);
   EXPECT_EQ(scanner.mIsSelected(), 0);
 }

@@ -2,18 +2,25 @@
 // icons are told apart and fit the crew panels' slots, the robbery panel's
 // bar labels stay inside the panel between the rows it places there, the
 // dialog panel's buttons inside its frame below its text, and the
-// front end's item icons fit the equipment screen's cells.
+// front end's item icons fit the equipment screen's cells; the control
+// panel holds its elements and the message lists' counts, and nothing the
+// in-game interface shows takes the mouse off the screen.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "content/interface_icons.h"
 #include "content/interface_portraits.h"
+#include "game/graphics/draw_list.h"
+#include "game/ui/control_panel.h"
 #include "game/ui/front_end.h"
 #include "game/ui/in_game_interface.h"
+#include "game/ui/player_messages.h"
 #include "support/game_scope.h"
+#include "zadu/primitives.h"
 
 namespace zarbo {
 namespace {
@@ -58,11 +65,69 @@ TEST(InterfacePictures, EveryCrewTypeHasAFaceOfItsOwn) {
             << a << " and " << b << " at " << size.width << " x " << size.height;
 }
 
+struct Box {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  bool mContains(int32_t px, int32_t py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+  // An empty box lies anywhere.
+  bool mInside(const Box& area) const {
+    return width <= 0 || height <= 0 ||
+           (x >= area.x && y >= area.y && x + width <= area.x + area.width && y + height <= area.y + area.height);
+  }
+};
+
+// Where an element is drawn (its frame at its position) and where it takes
+// the mouse (its hit sprite there, or its hit rectangle).
+Box FrameBox(const InGameInterfaceLCDElementBase& e) {
+  return e.mpFrame ? Box{e.miX, e.miY, e.mpFrame->width, e.mpFrame->height} : Box{};
+}
+Box HitBox(const InterfaceElement& e) {
+  if (e.mpHitSprite) return {e.miX, e.miY, e.mpHitSprite->width, e.mpHitSprite->height};
+  return {e.miHitX, e.miHitY, e.miHitWidth, e.miHitHeight};
+}
+
 class InterfaceSheets : public ::testing::Test {
  protected:
+  static constexpr int32_t kScreenWidth = 800, kScreenHeight = 600;
+
   void SetUp() override {
-    ASSERT_EQ(game.app->mDisplay().mInit(0, 0, 0, 800, 600), 1);
+    ASSERT_EQ(game.app->mDisplay().mInit(0, 0, 0, kScreenWidth, kScreenHeight), 1);
     ASSERT_EQ(game.interface.mLoadResources(), 1);
+  }
+  // The interface gives its views back while the display still holds them.
+  void TearDown() override {
+    if (game.interface.mIsActive()) game.interface.mDeactivate();
+  }
+  XDSPSurface* mScreen() { return game.app->mDisplay().mScreen(); }
+  // The in-game interface on the screen, as a level starts it (its sheets
+  // loaded afresh), with the control panel drawn once (which shows its
+  // message-step buttons).
+  InGameInterface& mInGame() {
+    InGameInterface& ui = game.interface;
+    EXPECT_EQ(ui.mActivate(mScreen()), 1);
+    InGameInterfaceDrawList& list = XInGameInterfaceDrawList();
+    if (!list.mHasSlots()) list.mAllocate();
+    list.mBeginFrame();
+    ui.mpControlPanel->mDraw();
+    list.mEndFrame();
+    return ui;
+  }
+  // The screen's pixels after one element alone is drawn on it, cleared.
+  std::vector<uint32_t> mDrawnAlone(InterfaceElement& e) {
+    XDSPSurface* screen = mScreen();
+    XDSPFillRect(screen, nullptr, 0, 0);
+    InGameInterfaceDrawList& list = XInGameInterfaceDrawList();
+    list.mBeginFrame();
+    e.mDraw();
+    list.mEndFrame();
+    list.mExecute();
+    std::vector<uint32_t> pixels(size_t(kScreenWidth) * kScreenHeight);
+    XDSPLockSurface(screen);
+    for (int32_t y = 0; y < kScreenHeight; ++y)
+      for (int32_t x = 0; x < kScreenWidth; ++x) XDSPGetPixel(screen, x, y, &pixels[size_t(y * kScreenWidth + x)]);
+    XDSPUnlockSurface(screen);
+    return pixels;
   }
   const XDSPSpriteFrame& mFrame(int32_t set, int32_t n) {
     XDSPSpriteSet* sprites = game.interface.mapSpriteSets[size_t(set)];
@@ -127,6 +192,88 @@ TEST_F(InterfaceSheets, TheFrontEndIconsFitWhereTheScreensDrawThem) {
   EXPECT_GT(frame(4)->width, 60);  // the skill bar's track
   for (int32_t n : {5, 6}) EXPECT_LE(frame(n)->width, 254 - 235 - 2) << n;
   for (int32_t n = 56; n <= 60; ++n) EXPECT_LE(frame(n)->width, 62) << n;
+}
+
+// The control panel (frame 3, 800 x 104 along the screen's bottom) holds
+// every element it shows: the message buttons, the crew panels' parts and
+// the mini map are drawn and take the mouse inside it. The mini map's
+// scanner button, whose place lies below the panel, stays hidden.
+TEST_F(InterfaceSheets, TheControlPanelHoldsTheElementsItShows) {
+  ControlPanel& panel = *mInGame().mpControlPanel;
+  const XDSPSpriteFrame& body = mFrame(InterfaceSprites_ControlPanel, ControlPanel_Frame);
+  ASSERT_EQ(body.width, kScreenWidth);
+  ASSERT_EQ(body.height, 104);
+  const Box area{0, kScreenHeight - body.height, body.width, body.height};
+  InterfaceElement* scanner = &panel.moMiniMap.moScannerButton;
+  for (InterfaceElement* e = &panel; e; e = e->mpNext) {
+    if (e->miVisible) {
+      const auto* lcd = dynamic_cast<const InGameInterfaceLCDElementBase*>(e);
+      const char* name = typeid(*e).name();
+      if (lcd) {
+        EXPECT_TRUE(FrameBox(*lcd).mInside(area)) << name << " drawn at " << e->miX << ", " << e->miY;
+      }
+      EXPECT_TRUE(HitBox(*e).mInside(area)) << name << " takes the mouse at " << e->miX << ", " << e->miY;
+    }
+    if (e == scanner) break;
+  }
+  for (const InterfaceElement* shown : {static_cast<InterfaceElement*>(&panel.moList0Button),
+                                        static_cast<InterfaceElement*>(&panel.moList2Button),
+                                        static_cast<InterfaceElement*>(&panel.moOlderButton),
+                                        static_cast<InterfaceElement*>(&panel.moNewerButton),
+                                        static_cast<InterfaceElement*>(&panel.moMiniMap)})
+    EXPECT_EQ(shown->miVisible, 1) << typeid(*shown).name();
+  EXPECT_EQ(scanner->miVisible, 0);
+}
+
+// Each message list's count shows under its button inside the panel, clear
+// of the other list's button. The panel is placed higher on the screen
+// here, so that a count that falls below it is still drawn and seen.
+TEST_F(InterfaceSheets, TheMessageListsCountsShowInsideThePanel) {
+  InGameInterface& ui = mInGame();
+  ControlPanel& panel = *ui.mpControlPanel;
+  const XDSPSpriteFrame& body = mFrame(InterfaceSprites_ControlPanel, ControlPanel_Frame);
+  ui.mPlaceControlPanel(0, 200);
+  const Box area{0, 200, body.width, body.height};
+  Player& player = game.world->moPlayer;
+  struct Case {
+    ControlPanelMessageListButton* button;
+    ControlPanelMessageListButton* other;
+  } cases[] = {{&panel.moList0Button, &panel.moList2Button}, {&panel.moList2Button, &panel.moList0Button}};
+  for (const Case& c : cases) {
+    const int32_t kind = c.button->miKind;
+    const std::vector<uint32_t> none = mDrawnAlone(*c.button);
+    auto* message = new PlayerTextMessage(0x0100);
+    message->mSetText("news");
+    if (kind == 0)
+      player.mAddMessageKind0(message);
+    else
+      player.mAddMessageKind2(message);
+    ASSERT_EQ(c.button->mCount(), 1);
+    const std::vector<uint32_t> one = mDrawnAlone(*c.button);
+    const Box own = FrameBox(*c.button), other = FrameBox(*c.other);
+    int32_t countPixels = 0, misplaced = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+      if (one[i] == none[i]) continue;
+      const int32_t x = int32_t(i % kScreenWidth), y = int32_t(i / kScreenWidth);
+      if (own.mContains(x, y)) continue;  // the button lit
+      ++countPixels;
+      if (!area.mContains(x, y) || other.mContains(x, y)) {
+        if (++misplaced <= 3) ADD_FAILURE() << "kind " << kind << ": count pixel at " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(countPixels, 0) << "kind " << kind << ": no count drawn";
+    EXPECT_EQ(misplaced, 0) << "kind " << kind;
+  }
+}
+
+// Nothing the in-game interface shows takes the mouse off the screen.
+TEST_F(InterfaceSheets, EveryShownInGameElementTakesTheMouseOnTheScreen) {
+  InGameInterface& ui = mInGame();
+  const Box screen{0, 0, kScreenWidth, kScreenHeight};
+  for (InterfaceElement* e = ui.mpHead; e; e = e->mpNext) {
+    if (!e->miVisible) continue;
+    EXPECT_TRUE(HitBox(*e).mInside(screen)) << typeid(*e).name() << " at " << e->miX << ", " << e->miY;
+  }
 }
 
 }  // namespace
