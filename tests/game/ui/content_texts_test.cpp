@@ -13,6 +13,7 @@
 #include "content/bitmap_font.h"
 #include "content/game_content.h"
 #include "content/game_content_pictures.h"
+#include "content/interface_texts.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/ui/front_end.h"
@@ -212,6 +213,25 @@ TEST_F(ContentTexts, TheGermanLettersHaveGlyphsOfTheirOwn) {
         differ += BitmapFontPixel(letter[0], x, y) != BitmapFontPixel(c.plain, x, y);
     EXPECT_GE(differ, 2) << int(c.letter);
   }
+}
+
+// The writers' UTF-8 becomes the tables' bytes: Latin-1 letters their one
+// byte, anything else (or a broken sequence) a question mark.
+TEST(ContentCodePageTest, LettersBecomeTheirByteAndTheRestAQuestionMark) {
+  struct Case {
+    const char* utf8;
+    const char* bytes;
+  } cases[] = {
+      {"Heiße Wüste",
+       "Hei\xdf"
+       "e W\xfcste"},
+      {"ÄÖÜ äöü", "\xc4\xd6\xdc \xe4\xf6\xfc"},
+      {"plain ASCII #1", "plain ASCII #1"},
+      {"5 \u20ac", "5 ?"},                // the euro sign lies outside
+      {"cut \xc3", "cut ?"},              // a sequence cut short
+      {"lone \xa9 byte", "lone ? byte"},  // a continuation byte alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(ContentCodePage(c.utf8), c.bytes) << c.utf8;
 }
 
 // Every front-end button's label keeps inside the button's face, clear of
