@@ -105,14 +105,42 @@ constexpr uint8_t kGlyphs[95][BitmapFontHeight] = {
     {0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00},  // ~
 };
 
+// The letters above 127 that German needs, by their byte in the string
+// tables' code page: the umlauts' dots on the top row, the capitals a row
+// shorter than their plain forms, the small ones as their plain forms.
+struct ExtraGlyph {
+  uint8_t code;
+  uint8_t rows[BitmapFontHeight];
+};
+constexpr ExtraGlyph kExtraGlyphs[] = {
+    {0xc4, {0x0a, 0x0e, 0x11, 0x11, 0x1f, 0x11, 0x11}},  // Ä
+    {0xd6, {0x0a, 0x0e, 0x11, 0x11, 0x11, 0x11, 0x0e}},  // Ö
+    {0xdc, {0x0a, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0e}},  // Ü
+    {0xdf, {0x0c, 0x12, 0x12, 0x14, 0x12, 0x12, 0x16}},  // ß
+    {0xe4, {0x0a, 0x00, 0x0e, 0x01, 0x0f, 0x11, 0x0f}},  // ä
+    {0xf6, {0x0a, 0x00, 0x0e, 0x11, 0x11, 0x11, 0x0e}},  // ö
+    {0xfc, {0x0a, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0d}},  // ü
+};
+
 }  // namespace
 
 std::array<uint8_t, BitmapFontHeight> BitmapFontGlyph(char c) {
   std::array<uint8_t, BitmapFontHeight> rows{};
   const int code = static_cast<unsigned char>(c);
-  if (code < 32 || code > 126) return rows;
-  for (int y = 0; y < BitmapFontHeight; ++y) rows[static_cast<size_t>(y)] = kGlyphs[code - 32][y];
+  const uint8_t* glyph = code >= 32 && code <= 126 ? kGlyphs[code - 32] : nullptr;
+  for (const ExtraGlyph& extra : kExtraGlyphs)
+    if (extra.code == code) glyph = extra.rows;
+  if (!glyph) return rows;
+  for (int y = 0; y < BitmapFontHeight; ++y) rows[static_cast<size_t>(y)] = glyph[y];
   return rows;
+}
+
+bool BitmapFontHasGlyph(char c) {
+  const int code = static_cast<unsigned char>(c);
+  if (code >= 32 && code <= 126) return true;
+  for (const ExtraGlyph& extra : kExtraGlyphs)
+    if (extra.code == code) return true;
+  return false;
 }
 
 bool BitmapFontPixel(char c, int x, int y) {

@@ -1,5 +1,7 @@
-// A tiny 5 x 7 bitmap font of the printable ASCII characters, for the
-// pictures and font sheets the content writers draw.
+// A tiny 5 x 7 bitmap font of the printable ASCII characters and the German
+// letters (ä ö ü Ä Ö Ü ß at their bytes in the string tables' 8-bit Windows
+// Western code page), for the pictures and font sheets the content writers
+// draw.
 #pragma once
 
 #include <array>
@@ -11,8 +13,11 @@ constexpr int BitmapFontWidth = 5;
 constexpr int BitmapFontHeight = 7;
 
 // The glyph of a character: seven rows top first, bit 4 the leftmost column.
-// Characters outside 32..126 draw as a blank.
+// Characters without a glyph (codes below 32, 127 and most above) draw as a
+// blank.
 std::array<uint8_t, BitmapFontHeight> BitmapFontGlyph(char c);
+// Whether c has a glyph of its own (a blank one for the space).
+bool BitmapFontHasGlyph(char c);
 
 // Whether the glyph of c sets the pixel at column x, row y.
 bool BitmapFontPixel(char c, int x, int y);

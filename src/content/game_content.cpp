@@ -246,9 +246,6 @@ bool WritePicture(const std::filesystem::path& path, int width, int height, int 
 // GameContentButtonHeight: a raised grey-blue face with the button's label,
 // lit up and in yellow while hovered.
 SpritePageSpec ButtonPage() {
-  static constexpr const char* kLabels[14] = {"BACK", "YES",      "NO",     "CREDITS", "EQUIP",
-                                              "OK",   "MORE",     "LAUNCH", "BRIEF",   "QUIT",
-                                              "TEAM", "NEW GAME", "PAGE 2", "LOAD"};
   SpritePageSpec page;
   PageSubPaletteSpec sub;
   const std::vector<XTestRgb> table = ContentPalette();
@@ -257,9 +254,9 @@ SpritePageSpec ButtonPage() {
   page.pageId = 86;
   for (int a = 0; a < 14; ++a)
     for (int shade = 0; shade < 3; ++shade) {
-      const ContentPicture button = ContentButton(GameContentButtonWidth, GameContentButtonHeight, kLabels[a],
-                                                  shade == 0 ? ContentFace : ContentPanelLight,
-                                                  shade == 2 ? ContentYellow : ContentWhite);
+      const ContentPicture button = ContentButton(
+          GameContentButtonWidth, GameContentButtonHeight, GameContentButtonLabels[a],
+          shade == 0 ? ContentFace : ContentPanelLight, shade == 2 ? ContentYellow : ContentWhite);
       page.frames.push_back(
           PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight, button.pixels));
     }
@@ -384,15 +381,6 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
                       {718, 93, CategoryTab(1, false)},
                       {741, 93, CategoryTab(2, false)},
                       {764, 93, CategoryTab(3, false)}});
-  // The crews' biographies: group t + 1 tells of crew type t; the screen
-  // joins a group's texts as they stand, so all but the last end in a blank.
-  const std::string biographies =
-      "[StringGroup] 1\n[StringText] Eddie learnt his trade on the docks. \n"
-      "[StringGroup] 1\n[StringText] He never carries a gun he cannot hide.\n"
-      "[StringGroup] 2\n[StringText] Rita can open any alarm box.\n"
-      "[StringGroup] 3\n[StringText] Sam was never seen twice.\n";
-  ok &= XTestWriteFile((folder / "charbiogs.txt").string(),
-                       std::vector<uint8_t>(biographies.begin(), biographies.end()));
   const std::filesystem::path buttons = folder / "Graphics" / "Sprites" / "frontend icon.spr";
   XWriteBytesToFile(buttons.string(), XBuildSpritePage(ButtonPage()));
   return ok && std::filesystem::exists(buttons);

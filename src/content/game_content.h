@@ -20,11 +20,15 @@ bool WriteGameContent(const std::string& folder, LevelStartTime start = {},
 // The colour of cell n of the generated sheets (pointer frame n, icon n).
 XTestRgb GameContentCellColour(int n);
 // The colour of the glyph of a character code in the generated fonts: near
-// white, each of the codes 0..127 its own in the 16-bit screen formats.
+// white, each of the codes 0..255 its own in the 16-bit 5-6-5 format.
 XTestRgb GameContentGlyphColour(int code);
 // The size of every front-end navigation button in the content set.
 constexpr int GameContentButtonWidth = 50;
 constexpr int GameContentButtonHeight = 30;
+// The buttons' labels, animation n of the buttons' sprite page labelled n.
+inline constexpr const char* GameContentButtonLabels[14] = {"BACK", "YES",      "NO",     "CREDITS", "EQUIP",
+                                                            "OK",   "MORE",     "LAUNCH", "BRIEF",   "QUIT",
+                                                            "TEAM", "NEW GAME", "PAGE 2", "LOAD"};
 // Writes only the mouse pointer sheet, with the given number of frames.
 bool WritePointerSheet(const std::string& folder, int frames);
 

@@ -130,7 +130,8 @@ ContentPicture BarLabel(int kind) {
 }
 
 // The dialog panel, laid out as the panel places its parts: the title strip
-// (title at (27, 8), the close button at (399, 0)), the well of the text
+// (title at (27, 8)) and the close box at (399, 0) (the close button's lit
+// frame covers it under the mouse), the well of the text
 // (the text at (10, 25), 405 x 63; the purchase and recruit pages at
 // (50, 25), 364 x 69, their icon or portrait at column 14), and below it,
 // right, the row of the five page buttons at (246, 99), 33 apart, each
@@ -140,6 +141,9 @@ ContentPicture DialogPanelPicture() {
   panel.mFill(4, 4, 392, 16, ContentPanelDark);
   panel.mBevel(7, 22, 411, 74, ContentPanelDark, true);
   panel.mBevel(243, 97, 167, 32, ContentShadow, true);
+  const ContentPicture close = ContentCloseBox(ContentDarkRed, ContentLightGrey);
+  for (int y = 0; y < close.height; ++y)
+    for (int x = 0; x < close.width; ++x) panel.mSet(399 + x, y, close.mAt(x, y));
   return panel;
 }
 
@@ -170,7 +174,7 @@ std::vector<ContentPicture> ControlPanelFrames() {
   }
   frames.push_back(section);
   for (int kind = 0; kind < 4; ++kind) frames.push_back(BarLabel(kind));  // 8 to 11
-  frames.push_back(ContentButton(13, 13, "X", ContentRed));               // 12: close
+  frames.push_back(ContentCloseBox(ContentRed, ContentWhite));            // 12: close, lit
   frames.push_back(ContentButton(20, 20, "-"));                           // 13
   frames.push_back(ContentButton(20, 20, "+"));                           // 14
   ContentPicture filler(8, 13, ContentFace);                              // 15: the locks header's filler

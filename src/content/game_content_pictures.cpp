@@ -104,8 +104,39 @@ ContentPicture ContentButton(int width, int height, const std::string& label, ui
   ContentPicture button(width, height, face);
   button.mOutline(0, 0, width, height, ContentBlack);
   button.mBevel(1, 1, width - 2, height - 2, face);
-  button.mCentredText(0, 0, width, height, label, ink);
+  // A label too wide for the face inside the bevel (and a pixel to spare
+  // each side) goes on two lines, broken at the blank nearest its middle.
+  std::vector<std::string> lines = {label};
+  if (ContentTextWidth(label) > width - ContentButtonRim * 2) {
+    size_t best = std::string::npos;
+    for (size_t n = label.find(' '); n != std::string::npos; n = label.find(' ', n + 1))
+      if (best == std::string::npos ||
+          std::abs(int(2 * n) - int(label.size())) < std::abs(int(2 * best) - int(label.size())))
+        best = n;
+    if (best != std::string::npos) lines = {label.substr(0, best), label.substr(best + 1)};
+  }
+  const int lineHeight = BitmapFontHeight + 2;
+  const int top = (height - static_cast<int>(lines.size()) * lineHeight + 2) / 2;
+  for (size_t k = 0; k < lines.size(); ++k)
+    button.mCentredText(0, top + static_cast<int>(k) * lineHeight, width, BitmapFontHeight, lines[k], ink);
   return button;
+}
+
+ContentPicture ContentCloseBox(uint8_t face, uint8_t ink) {
+  ContentPicture box(ContentCloseBoxSize, ContentCloseBoxSize, face);
+  box.mOutline(0, 0, ContentCloseBoxSize, ContentCloseBoxSize, ContentBlack);
+  box.mBevel(1, 1, ContentCloseBoxSize - 2, ContentCloseBoxSize - 2, face);
+  // A cross from corner to corner of the face, two pixels thick.
+  const int last = ContentCloseBoxSize - 1;
+  for (int k = 3; k <= last - 3; ++k) {
+    box.mSet(k, k, ink);
+    box.mSet(last - k, k, ink);
+    if (k < last - 3) {
+      box.mSet(k + 1, k, ink);
+      box.mSet(last - 1 - k, k, ink);
+    }
+  }
+  return box;
 }
 
 bool WriteContentPicture(const std::filesystem::path& path, const ContentPicture& picture) {
@@ -162,23 +193,31 @@ bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<Conten
 }
 
 XTestRgb GameContentGlyphColour(int code) {
-  return {static_cast<uint8_t>(255 - ((code / 16) % 8) * 8), static_cast<uint8_t>(255 - (code % 16) * 4), 232};
+  return {static_cast<uint8_t>(255 - ((code / 16) % 8) * 8), static_cast<uint8_t>(255 - (code % 16) * 4),
+          static_cast<uint8_t>(code < 128 ? 232 : 224)};
 }
 
 bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks) {
-  // The font's own palette: key, marker, then glyph n's colour at 2 + n.
+  // The font's own palette: key, marker, then glyph n's colour at 2 + n for
+  // the codes below 128 and, after those, one for each glyph above 127.
   std::vector<XTestRgb> table = {{255, 0, 255}, {0, 255, 255}};
   for (int code = 0; code < 128; ++code) table.push_back(GameContentGlyphColour(code));
   std::vector<ContentPicture> glyphs;
-  for (int code = 0; code < 128; ++code) {
+  for (int code = 0; code < 256; ++code) {
     ContentPicture glyph(BitmapFontWidth + 1, BitmapFontHeight + 1, ContentClear);
+    const char c = static_cast<char>(code);
+    uint8_t colour = static_cast<uint8_t>(2 + code);
+    if (code >= 128 && BitmapFontHasGlyph(c)) {
+      colour = static_cast<uint8_t>(table.size());
+      table.push_back(GameContentGlyphColour(code));
+    }
     if (captionMarks && (code == '?' || code == '@')) {
       // The caption font brackets its captions with "?" and "@": small diamonds.
       for (int y = 0; y < BitmapFontHeight; ++y)
         for (int x = 0; x < BitmapFontWidth; ++x)
-          if (std::abs(x - 2) + std::abs(y - 3) <= 2) glyph.mSet(x, y, static_cast<uint8_t>(2 + code));
-    } else {
-      glyph.mText(0, 0, std::string(1, static_cast<char>(code)), static_cast<uint8_t>(2 + code));
+          if (std::abs(x - 2) + std::abs(y - 3) <= 2) glyph.mSet(x, y, colour);
+    } else if (BitmapFontHasGlyph(c)) {
+      glyph.mText(0, 0, std::string(1, c), colour);
     }
     glyphs.push_back(glyph);
   }

@@ -67,9 +67,16 @@ struct ContentPicture {
 
 int ContentTextWidth(const std::string& text, int scale = 1);
 
-// A button: a raised face of the size with its label centred.
+// A button: a raised face of the size with its label centred; a label wider
+// than the face less ContentButtonRim pixels each side goes on two lines,
+// broken at a blank.
+constexpr int ContentButtonRim = 3;
 ContentPicture ContentButton(int width, int height, const std::string& label, uint8_t face = ContentFace,
                              uint8_t ink = ContentWhite);
+
+// A window's close box: a raised square with a cross from corner to corner.
+constexpr int ContentCloseBoxSize = 13;
+ContentPicture ContentCloseBox(uint8_t face, uint8_t ink);
 
 // Writes an 8-bit BMP of the picture in the shared palette.
 bool WriteContentPicture(const std::filesystem::path& path, const ContentPicture& picture);
@@ -84,10 +91,11 @@ bool WriteContentPicture24(const std::filesystem::path& path, const ContentPictu
 bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<ContentPicture>& frames, int maxWidth,
                      const std::vector<XTestRgb>& palette = {});
 
-// A font sheet: one 6 x 8 frame for each character code 0..127, the glyph of
-// the bitmap font in GameContentGlyphColour(code), the rest of the cell
-// drawing nothing. With captionMarks "?" and "@", which bracket the in-game
-// captions, are small diamonds.
+// A font sheet: one 6 x 8 frame for each character code 0..255 (frame n the
+// glyph of byte n), the glyph of the bitmap font in
+// GameContentGlyphColour(code), the rest of the cell drawing nothing. With
+// captionMarks "?" and "@", which bracket the in-game captions, are small
+// diamonds.
 bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks = false);
 
 // A JASC palette of the shared palette's 256 colours, each scaled by

@@ -32,10 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool WriteText(const fs::path& path, const char* text) {
+// A string table, its UTF-8 text written in the tables' code page.
+bool WriteText(const fs::path& path, const std::string& text) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  std::fputs(text, file);
+  std::fputs(ContentCodePage(text).c_str(), file);
   return std::fclose(file) == 0;
 }
 
@@ -674,11 +675,11 @@ constexpr const char* kLevelStrings =
     "[StringText] Sparks: Let's go.\n"
     "[StringText] Sparks: Your loss.\n"
     "[StringLang] German\n"
-    "[StringGroup] 1\n[StringText] Willkommen in der Wueste. \n"
+    "[StringGroup] 1\n[StringText] Willkommen in der Wüste. \n"
     "[StringText] #001#01#0#Die Bank ausrauben.\n"
     "[StringText] #001#01#1#Die Bank ausrauben.\n"
     "[StringText] Die Zeit ist um!\n"
-    "[StringText] Die Bank ist offen: erkundet sie, dann raubt sie aus.\n"
+    "[StringText] Die Bank hat offen: erkunden, dann rauben.\n"
     "[StringText] Sparks: Alarme sind mein Fach. 150 $ und ich bin dabei.\n"
     "[StringText] Sparks: Los geht's.\n"
     "[StringText] Sparks: Euer Pech.\n";
@@ -691,28 +692,31 @@ constexpr const char* kBriefingStrings =
     "time runs out.\n"
     "[StringLang] German\n"
     "[StringGroup] 1\n[StringFilename] Brief01\n"
-    "[StringText] Die Bank am Stadtrand oeffnet um halb neun. \n"
+    "[StringText] Die Bank am Stadtrand öffnet um halb neun. \n"
     "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss, holt das Geld und kehrt zum Wagen "
-    "zurueck, bevor die Zeit um ist.\n";
+    "zurück, bevor die Zeit um ist.\n";
 
 constexpr const char* kDebriefingStrings =
     "[StringLang] English\n"
     "[StringGroup] 1\n[StringText] A clean job: the money is ours.\n"
     "[StringGroup] 2\n[StringText] Too slow: the job is off.\n"
     "[StringLang] German\n"
-    "[StringGroup] 1\n[StringText] Saubere Arbeit: das Geld gehoert uns.\n"
+    "[StringGroup] 1\n[StringText] Saubere Arbeit: das Geld gehört uns.\n"
     "[StringGroup] 2\n[StringText] Zu langsam: der Einsatz ist gescheitert.\n";
 
-// The crew biographies: group n + 1 for crew type n.
+// The crew biographies: group n + 1 for crew type n. The team screen joins a
+// group's texts as they stand, so all but a group's last end in a blank.
 constexpr const char* kCrewBiographies =
     "[StringLang] English\n"
-    "[StringGroup] 1\n[StringText] Eddie opens any lock in town.\n"
-    "[StringGroup] 2\n[StringText] Rita wires alarms for a living.\n"
-    "[StringGroup] 3\n[StringText] Sam is never seen twice.\n"
+    "[StringGroup] 1\n[StringText] Eddie learnt his trade on the docks. \n"
+    "[StringGroup] 1\n[StringText] He never carries a gun he cannot hide.\n"
+    "[StringGroup] 2\n[StringText] Rita can open any alarm box.\n"
+    "[StringGroup] 3\n[StringText] Sam was never seen twice.\n"
     "[StringLang] German\n"
-    "[StringGroup] 1\n[StringText] Eddie oeffnet jedes Schloss der Stadt.\n"
-    "[StringGroup] 2\n[StringText] Rita verdrahtet Alarmanlagen.\n"
-    "[StringGroup] 3\n[StringText] Sam sieht man nie zweimal.\n";
+    "[StringGroup] 1\n[StringText] Eddie hat sein Handwerk im Hafen gelernt. \n"
+    "[StringGroup] 1\n[StringText] Er trägt nie eine Waffe, die er nicht verstecken kann.\n"
+    "[StringGroup] 2\n[StringText] Rita öffnet jeden Alarmkasten.\n"
+    "[StringGroup] 3\n[StringText] Sam hat nie jemand zweimal gesehen.\n";
 
 constexpr const char* kLevelDefault =
     "[StringLang] English\n[StringText] No level texts.\n"
@@ -765,8 +769,8 @@ bool WriteLevelDataContent(const std::string& folder, LevelStartTime start, int3
   FillGlobals(*data);
   data->muFlags |= 1;
   bool ok = data->mWrite((root / "Globals").string().c_str()) == 1;
-  ok &= WriteText(root / "MiscStrings.txt", MiscStringsText().c_str());
-  ok &= WriteText(root / "GlobalStrings.txt", GlobalStringsText().c_str());
+  ok &= WriteText(root / "MiscStrings.txt", MiscStringsText());
+  ok &= WriteText(root / "GlobalStrings.txt", GlobalStringsText());
   ok &= WriteText(root / "LevelDefault.txt", kLevelDefault);
   ok &= WriteText(root / "charbiogs.txt", kCrewBiographies);
   ok &= WriteText(desert / "1_Desert.txt", kLevelStrings);

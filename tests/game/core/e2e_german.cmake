@@ -2,7 +2,9 @@
 # the German intro movie plays, and it sounds unlike the English one (a short
 # English run to the title gives the comparison); the briefing shows the
 # German texts (when the content has them), unlike the English golden image;
-# golden image of the German briefing.
+# golden image of the German briefing. The generated content holds every
+# text in both languages: neither run says on stderr ("zarbo: <file>: ...")
+# that a file of it falls short.
 include(${CMAKE_CURRENT_LIST_DIR}/e2e_front_end_path.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake)
 
@@ -18,6 +20,13 @@ if(NOT englishTrace MATCHES "MoviePlayer: playing Data\\\\Fmv\\\\intro\\.mpg")
 endif()
 
 zarbo_front_end_path(German intro.ger.mpg)
+
+foreach(run englishTrace trace)
+  string(REGEX MATCH "zarbo: [^\n:]+: [^\n]*" contentLine "${${run}}")
+  if(contentLine)
+    message(FATAL_ERROR "a content file falls short: \"${contentLine}\"")
+  endif()
+endforeach()
 
 zarbo_capture_window("${englishWork}/capture.wav" 200 1800 englishIntro)
 zarbo_capture_window("${capture}" 200 1800 germanIntro)

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "content/game_content.h"
 #include "game/world/level_record.h"
 #include "game/world/world_level_readers.h"
 #include "game/data/global_data.h"
@@ -263,7 +264,10 @@ TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
   ASSERT_EQ(english->mLoad(), 1);
   ASSERT_EQ(german->mLoad(), 1);
   EXPECT_STREQ(german->mGetMiscText(401), "LADEN");
-  EXPECT_STREQ(german->mGetMiscText(404), "EINSATZ ERFUELLT");
+  // The German texts are written with their letters, in the tables' 8-bit
+  // code page: "Ü" is 0xDC, "ß" 0xDF.
+  EXPECT_STREQ(german->mGetMiscText(404), "EINSATZ ERF\xdcLLT");
+  EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("Level01Name")), "Hei\xdf" "e W\xfcste");
   EXPECT_STREQ(german->mGetStringText(0x2001), "Die Polizei kommt!");
   for (const char* file : {"Levels\\Desert\\1_Desert", "Levels\\Desert\\1_Desert_Briefing",
                            "Levels\\Desert\\1_Desert_Debriefing", "charbiogs", "LevelDefault"}) {
@@ -284,6 +288,35 @@ TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
     EXPECT_GT(texts, 0) << file;
   }
   EXPECT_TRUE(dialogs.mShown().empty());
+}
+
+// The whole generated content set (the front end's files written after the
+// level data) reads in German as in English: no string file of it lacks the
+// texts of either language.
+TEST(GameContentTexts, EveryStringFileHoldsBothLanguages) {
+  TempDir dir;
+  ASSERT_TRUE(WriteGameContent(dir.mPath().string()));
+  ContentRootScope root{dir.mPath().string()};
+  for (int32_t language : {StringLanguage_English, StringLanguage_German}) {
+    auto data = std::make_unique<GlobalData>();
+    data->mSetLanguage(language);
+    XWarnReset();
+    XTraceCapture trace;
+    ASSERT_EQ(data->mLoad(), 1);
+    for (const char* file : {"Levels\\Desert\\1_Desert", "Levels\\Desert\\1_Desert_Briefing",
+                             "Levels\\Desert\\1_Desert_Debriefing", "LevelDefault", "charbiogs"})
+      data->mLoadLevelStrings(file);
+    EXPECT_FALSE(trace.mContains("holds no texts")) << language;
+    // The biographies (the last file read) as the team screen joins them:
+    // crew type 0's two texts.
+    char biography[512];
+    ASSERT_EQ(data->mConcatStringGroup(biography, sizeof biography, 3, 1), 0) << language;
+    EXPECT_STREQ(biography,
+                 language == StringLanguage_English
+                     ? "Eddie learnt his trade on the docks. He never carries a gun he cannot hide."
+                     : "Eddie hat sein Handwerk im Hafen gelernt. Er tr\xe4gt nie eine Waffe, die er "
+                       "nicht verstecken kann.");
+  }
 }
 
 // Every interface name has words of its own in both languages, short enough

@@ -1,0 +1,275 @@
+// The generated content's texts where the game draws them, in English and in
+// German: every text stays inside its box, drawn by the game's own text
+// routines in the content's fonts; the German letters are glyphs of their
+// own; the buttons' labels and the dialog panel's close box as their
+// pictures are drawn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/bitmap_font.h"
+#include "content/game_content.h"
+#include "content/game_content_pictures.h"
+#include "content/interface_texts.h"
+#include "game/data/global_data.h"
+#include "game/data/string_table.h"
+#include "game/ui/front_end.h"
+#include "game/ui/in_game_interface.h"
+#include "sprite/draw_sprite.h"
+#include "support/game_scope.h"
+#include "zadu/font.h"
+#include "zadu/primitives.h"
+#include "zadu/surface.h"
+
+namespace zarbo {
+namespace {
+
+// The extent of a text as the game draws it at (0, 0): in one run, or broken
+// into lines at `wrap` pixels; one past the right- and bottom-most pixel set.
+struct Extent {
+  int right = 0, bottom = 0;
+};
+
+Extent Drawn(XDSPFont* font, const std::string& text, int wrap) {
+  Extent extent;
+  XDSPSurface* s = XDSPCreateSurface(wrap ? wrap : 1024, 400, 16, XDSPCreate_SystemMemory);
+  if (!s) return extent;
+  XDSPSetTextAlign(wrap ? XDSPAlign_LeftBox : XDSPAlign_Run);
+  EXPECT_EQ(XDSPPrintText(s, font, 0, 0, "%s", text.c_str()), 0) << text;
+  XDSPSetTextAlign(XDSPAlign_Run);
+  XDSPLockSurface(s);
+  for (int y = 0; y < s->height; ++y)
+    for (int x = 0; x < s->width; ++x) {
+      uint32_t value = 0;
+      XDSPGetPixel(s, x, y, &value);
+      if (value == 0) continue;
+      extent.right = std::max(extent.right, x + 1);
+      extent.bottom = std::max(extent.bottom, y + 1);
+    }
+  XDSPUnlockSurface(s);
+  XDSPDestroySurface(s);
+  return extent;
+}
+
+class ContentTexts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(game.app->mDisplay().mInit(0, 0, 0, 800, 600), 1);
+    ASSERT_EQ(game.interface.mLoadResources(), 1);
+    ASSERT_EQ(game.frontEnd.mActivate(game.app->mDisplay().mScreen()), 1);
+  }
+  XDSPSurface* mScreen() { return game.app->mDisplay().mScreen(); }
+  // Frame n of the in-game control panel sheet drawn at (0, 0) on a black
+  // screen; the colour of its pixel (x, y).
+  uint32_t mPanelPixel(int32_t frame, int32_t x, int32_t y) {
+    XDSPSurface* s = mScreen();
+    XDSPSpriteSet* set = game.interface.mapSpriteSets[InterfaceSprites_ControlPanel];
+    EXPECT_TRUE(set && frame < set->frameCount);
+    if (!set || frame >= set->frameCount) return 0;
+    XDSPFillRect(s, nullptr, 0, 0);
+    XDSPDrawSprite(s, &set->frames[frame], 0, 0, 0, nullptr);
+    uint32_t value = 0;
+    XDSPLockSurface(s);
+    XDSPGetPixel(s, x, y, &value);
+    XDSPUnlockSurface(s);
+    return value;
+  }
+  GameScope game;
+};
+
+// A box the game draws texts into: where (for the message), the font, and
+// the width the text may take from where it starts; wrap is the width the
+// game breaks lines at (0: one run), height the rows the lines may fill.
+struct Box {
+  const char* where;
+  XDSPFont* font;
+  int width;
+  int wrap;
+  int height;
+};
+
+TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
+  XDSPFont* frontA = game.frontEnd.mFont(FrontEndFont_A);
+  XDSPFont* frontB = game.frontEnd.mFont(FrontEndFont_B);
+  XDSPFont* frontC = game.frontEnd.mFont(FrontEndFont_C);
+  XDSPFont* inGameA = game.interface.mapFonts[0];
+  XDSPFont* inGameB = game.interface.mapFonts[1];
+  ASSERT_TRUE(frontA && frontB && frontC && inGameA && inGameB);
+  // The places, from the screens' and panels' layouts.
+  const Box header{"front-end header at (6, 53)", frontA, 788, 0, 0};
+  const Box tooltip{"front-end tooltip at (20, 550)", frontA, 770, 0, 0};
+  const Box levelName{"briefing's level name in its strip (236 to 785)", frontB, 549, 0, 0};
+  const Box objective{"briefing's objective (235 to 785)", frontC, 550, 0, 0};
+  const Box briefing{"briefing text, 543 wide, above the objectives at 364", frontC, 543, 543, 364 - 128};
+  const Box teamLine{"team screen's line in its box (471 to 790)", frontB, 316, 0, 0};
+  const Box teamSlot{"team slot, 63 apart", frontC, 60, 0, 0};
+  const Box biography{"team screen's biography, 316 x 261", frontC, 316, 316, 261};
+  const Box equipLine{"equip screen's details line (556 to 793)", frontB, 237, 0, 0};
+  const Box equipInfo{"equip screen's description, 234 x 151", frontC, 234, 234, 151};
+  const Box panelTitle{"robbery panel's title, 27 to its close button at 193", inGameB, 166, 0, 0};
+  const Box panelHalf{"robbery panel's crew well label", inGameA, 90, 0, 0};
+  const Box panelBar{"robbery panel's text over a bar", inGameA, 138, 0, 0};
+  const Box dialogTitle{"dialog panel's title, 27 to its close box at 399", inGameB, 370, 0, 0};
+  const Box dialogLine{"dialog panel's page line, 364 wide", inGameA, 364, 0, 0};
+  const Box dialogInfo{"dialog panel's item description, 364 x 57 from row 12", inGameA, 364, 364, 57};
+  const Box dialogText{"dialog panel's text, 405 x 63", inGameA, 405, 405, 63};
+  // The message box is 267 wide, but its well ends 222 pixels on.
+  const Box messageText{"control panel's message, in its well", inGameA, 222, 267, 76};
+  const Box messageLine{"control panel's status line, in its well", inGameA, 222, 0, 0};
+
+  for (int32_t language : {StringLanguage_English, StringLanguage_German}) {
+    auto data = std::make_unique<GlobalData>();
+    data->mSetLanguage(language);
+    ASSERT_EQ(data->mLoad(), 1);
+    auto misc = [&](const char* name) { return std::string(data->mGetMiscText(MiscStringIndex(name))); };
+    auto group = [&](const char* file, int32_t n) {
+      data->mLoadLevelStrings(file);
+      char text[2048];
+      data->mConcatStringGroup(text, sizeof text, StringTable_Level, n);
+      return std::string(text);
+    };
+    struct Case {
+      const Box* box;
+      std::string text;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const Box& box, const std::string& text) { cases.push_back({&box, text}); };
+    for (const char* name : {"Briefing", "Team Selection", "Crew Equip", "Debriefing", "Options"})
+      add(header, misc(name));
+    for (int32_t i : {6, 7, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 39, 40, 41, 42})
+      add(tooltip, data->mGetMiscText(i));
+    add(levelName, misc("Level01Name"));
+    add(objective, misc("Level01Objective1"));
+    add(briefing, misc("Objectives"));
+    add(briefing, group("Levels\\Desert\\1_Desert_Briefing", 1));
+    for (int32_t n : {1, 2}) add(briefing, group("Levels\\Desert\\1_Desert_Debriefing", n));
+    for (int32_t n : {1, 2, 3}) add(biography, group("charbiogs", n));
+    add(teamLine, misc("RecommendedTeam"));
+    add(teamSlot, misc("NotAvailableAbbreviation"));
+    add(equipLine, misc("Cost") + ": $99999");
+    add(equipLine, misc("Remaining Money") + ": $99999");
+    // The items: their names (index 190 on) and descriptions (115 on).
+    for (int32_t i = 0; i < 75; ++i) {
+      const std::string name = data->mGetMiscText(190 + i);
+      add(equipLine, name);
+      add(equipInfo, data->mGetMiscText(115 + i));
+      add(dialogLine, name + ", " + misc("Cost") + ": $99999");
+      add(dialogInfo, data->mGetMiscText(115 + i));
+    }
+    // The robbery panel's titles: the buildings' names and the objects'.
+    for (int32_t i = 56; i <= 101; ++i) add(panelTitle, data->mGetMiscText(i));
+    for (int32_t i = 321; i <= 399; ++i) add(panelTitle, data->mGetMiscText(i));
+    for (const char* name : {"Inside", "Outside"}) add(panelHalf, misc(name));
+    for (const char* name : {"Select Crew", "No Data Available"}) add(panelBar, misc(name));
+    const std::string end(1, static_cast<char>(0xA3));
+    add(dialogTitle, misc("Dialog") + " - " + misc("Payment Request") + " - " + misc("Message") + " 99 " +
+                         misc("of") + " 99" + end);
+    for (const char* name : {"Purchase", "Recruit", "Heal"})
+      add(dialogTitle, misc(name) + " - " + misc("Message") + " 99 " + misc("of") + " 99" + end);
+    add(dialogLine, misc("OUT OF STOCK"));
+    add(messageLine, misc("Message") + " 99 " + misc("of") + " 99.  " + misc("Received") + " @ 23:59");
+    // The messages: the level's own (after the objective's) and the shared
+    // ones; the recruit's offer (0x3005) shows in the dialog panel alone.
+    data->mLoadLevelStrings("Levels\\Desert\\1_Desert");
+    for (uint32_t id : {0x3003u, 0x3004u, 0x3005u, 0x3006u, 0x3007u, 0x2000u, 0x2001u, 0x2002u}) {
+      if (id != 0x3005u) add(messageText, data->mGetStringText(id));
+      add(dialogText, data->mGetStringText(id));
+    }
+
+    for (const Case& c : cases) {
+      ASSERT_FALSE(c.text.empty()) << c.box->where;
+      EXPECT_NE(c.text, "Unused") << c.box->where;
+      const Extent extent = Drawn(c.box->font, c.text, c.box->wrap);
+      EXPECT_GT(extent.right, 0) << c.box->where << ": \"" << c.text << "\" draws nothing";
+      EXPECT_LE(extent.right, c.box->width)
+          << c.box->where << ", language " << language << ": \"" << c.text << "\" is too wide";
+      if (c.box->wrap) {
+        EXPECT_LE(extent.bottom, c.box->height)
+            << c.box->where << ", language " << language << ": \"" << c.text << "\" is too long";
+      }
+    }
+  }
+}
+
+// The German letters are glyphs of the fonts, at their bytes in the tables'
+// code page: each draws, and differs from the plain letter it is made of.
+TEST_F(ContentTexts, TheGermanLettersHaveGlyphsOfTheirOwn) {
+  struct Case {
+    unsigned char letter;
+    char plain;
+  } cases[] = {{0xe4, 'a'}, {0xf6, 'o'}, {0xfc, 'u'}, {0xc4, 'A'}, {0xd6, 'O'}, {0xdc, 'U'}, {0xdf, 'B'}};
+  XDSPFont* font = game.frontEnd.mFont(FrontEndFont_C);
+  ASSERT_NE(font, nullptr);
+  for (const Case& c : cases) {
+    const std::string letter(1, static_cast<char>(c.letter));
+    EXPECT_EQ(XDSPGetCharWidth(font, c.letter), XDSPGetCharWidth(font, 'a')) << int(c.letter);
+    EXPECT_GT(Drawn(font, letter, 0).right, 0) << int(c.letter);
+    int differ = 0;
+    for (int y = 0; y < BitmapFontHeight; ++y)
+      for (int x = 0; x < BitmapFontWidth; ++x)
+        differ += BitmapFontPixel(letter[0], x, y) != BitmapFontPixel(c.plain, x, y);
+    EXPECT_GE(differ, 2) << int(c.letter);
+  }
+}
+
+// The writers' UTF-8 becomes the tables' bytes: Latin-1 letters their one
+// byte, anything else (or a broken sequence) a question mark.
+TEST(ContentCodePageTest, LettersBecomeTheirByteAndTheRestAQuestionMark) {
+  struct Case {
+    const char* utf8;
+    const char* bytes;
+  } cases[] = {
+      {"Heiße Wüste",
+       "Hei\xdf"
+       "e W\xfcste"},
+      {"ÄÖÜ äöü", "\xc4\xd6\xdc \xe4\xf6\xfc"},
+      {"plain ASCII #1", "plain ASCII #1"},
+      {"5 \u20ac", "5 ?"},                // the euro sign lies outside
+      {"cut \xc3", "cut ?"},              // a sequence cut short
+      {"lone \xa9 byte", "lone ? byte"},  // a continuation byte alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(ContentCodePage(c.utf8), c.bytes) << c.utf8;
+}
+
+// Every front-end button's label keeps inside the button's face, clear of
+// its rim: a label too long for one line takes two.
+TEST(ContentButtons, EveryLabelStaysInsideItsFace) {
+  for (const char* label : GameContentButtonLabels) {
+    const ContentPicture button =
+        ContentButton(GameContentButtonWidth, GameContentButtonHeight, label, ContentFace, ContentWhite);
+    int ink = 0;
+    for (int y = 0; y < button.height; ++y)
+      for (int x = 0; x < button.width; ++x) {
+        if (button.mAt(x, y) != ContentWhite) continue;
+        ++ink;
+        EXPECT_TRUE(x >= ContentButtonRim && x < button.width - ContentButtonRim && y >= ContentButtonRim &&
+                    y < button.height - ContentButtonRim)
+            << label << " at " << x << ", " << y;
+      }
+    EXPECT_GT(ink, 0) << label;
+  }
+}
+
+// The dialog panel shows its close box at (399, 0) with a cross on it, and
+// the close button's frame, drawn there under the mouse, is the same box lit.
+TEST_F(ContentTexts, TheDialogPanelsCloseBoxCarriesItsCross) {
+  struct Frame {
+    int32_t frame, x;
+  } frames[] = {{2, 399}, {12, 0}};
+  for (const Frame& f : frames) {
+    const uint32_t face = mPanelPixel(f.frame, f.x + 6, 2);
+    const uint32_t ink = mPanelPixel(f.frame, f.x + 6, 6);
+    EXPECT_NE(ink, face) << f.frame;
+    // Both diagonals carry the ink; the middles of the face's edges do not.
+    for (const auto& [x, y] : {std::pair{3, 3}, {9, 3}, {3, 9}, {9, 9}, {5, 5}, {7, 5}})
+      EXPECT_EQ(mPanelPixel(f.frame, f.x + x, y), ink) << f.frame << " at " << x << ", " << y;
+    for (const auto& [x, y] : {std::pair{6, 2}, {2, 6}, {10, 6}, {6, 10}})
+      EXPECT_EQ(mPanelPixel(f.frame, f.x + x, y), face) << f.frame << " at " << x << ", " << y;
+  }
+}
+
+}  // namespace
+}  // namespace zarbo
