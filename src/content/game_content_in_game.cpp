@@ -58,10 +58,12 @@ ContentPicture RobberyPanel(bool full) {
   return panel;
 }
 
-// The control panel along the screen's bottom: the crew panels' well on the
-// left, the clock and cash strip, the message well and the mini map's frame.
+// The control panel along the screen's bottom, 120 rows: its first 16 rows
+// stand over the main view's last ones. The clock and cash strip, then the
+// crew panels' well on the left (the crew list stands at row 26 and its
+// panels are 94 rows high), the message well and the mini map's frame.
 ContentPicture ControlPanelPicture() {
-  ContentPicture panel = Panel(800, 104);
+  ContentPicture panel = Panel(800, ControlPanelPictureHeight);
   panel.mFill(4, 4, 792, 18, ContentPanelDark);
   // A clock face before the time and a banknote before the cash, so that
   // the strip reads the same in every language.
@@ -75,9 +77,9 @@ ContentPicture ControlPanelPicture() {
   panel.mFill(284, 8, 18, 11, ContentGreen);
   panel.mOutline(284, 8, 18, 11, ContentDarkGreen);
   panel.mText(291, 10, "$", ContentDarkGreen);
-  panel.mBevel(9, 24, 354, 76, ContentPanelDark, true);
-  panel.mBevel(363, 24, 226, 76, ContentBlack, true);
-  panel.mBevel(671, 22, 116, 78, ContentBlack, true);
+  panel.mBevel(9, 24, 354, 94, ContentPanelDark, true);
+  panel.mBevel(363, 24, 226, 94, ContentBlack, true);
+  panel.mBevel(671, 22, 116, 96, ContentBlack, true);
   return panel;
 }
 
@@ -163,9 +165,9 @@ std::vector<ContentPicture> ControlPanelFrames() {
   frames.push_back(crewPanel);
   // 7: the equipment section, drawn a row above the slots: four blocks of
   // 2 x 2 slots 66 apart (slots 29 x 28 apart), each with its skill bar's
-  // track 80 rows below its first slot.
-  ContentPicture section(266, 96, ContentPanelDark);
-  section.mBevel(0, 0, 266, 96, ContentPanelDark, true);
+  // track 80 rows below its first slot; it ends on the panel's last row.
+  ContentPicture section(266, 95, ContentPanelDark);
+  section.mBevel(0, 0, 266, 95, ContentPanelDark, true);
   for (int block = 0; block < 4; ++block) {
     const int x = 6 + 66 * block;
     for (int slot = 0; slot < 4; ++slot)
@@ -190,7 +192,7 @@ std::vector<ContentPicture> ControlPanelFrames() {
 // Frames 0 to 118: the message arrows and list buttons, the skill icons, the
 // equipment button, the blank frame 70 (an empty slot: it only has a size)
 // and the icons (interface_icons.h). The list buttons (7 and 8) stand at rows
-// 32 and 76 of the 104-row control panel with their lists' counts drawn
+// 32 and 76 of the 120-row control panel with their lists' counts drawn
 // under them: 16 rows high, each count stays above the next button and
 // inside the panel.
 std::vector<ContentPicture> ElementFrames() {

@@ -74,6 +74,11 @@ constexpr int ContentButtonRim = 3;
 ContentPicture ContentButton(int width, int height, const std::string& label, uint8_t face = ContentFace,
                              uint8_t ink = ContentWhite);
 
+// The in-game control panel's picture is as high as the crew panels and the
+// message box it holds need: the interface places it that high above the
+// screen's bottom, over the last rows of the main view.
+constexpr int ControlPanelPictureHeight = 120;
+
 // A window's close box: a raised square with a cross from corner to corner.
 constexpr int ContentCloseBoxSize = 13;
 ContentPicture ContentCloseBox(uint8_t face, uint8_t ink);

@@ -194,7 +194,7 @@ TEST_F(InterfaceSheets, TheFrontEndIconsFitWhereTheScreensDrawThem) {
   for (int32_t n = 56; n <= 60; ++n) EXPECT_LE(frame(n)->width, 62) << n;
 }
 
-// The control panel (frame 3, 800 x 104 along the screen's bottom) holds
+// The control panel (frame 3, 800 x 120 along the screen's bottom) holds
 // every element it shows: the message buttons, the crew panels' parts and
 // the mini map are drawn and take the mouse inside it. The mini map's
 // scanner button, whose place lies below the panel, stays hidden.
@@ -202,7 +202,7 @@ TEST_F(InterfaceSheets, TheControlPanelHoldsTheElementsItShows) {
   ControlPanel& panel = *mInGame().mpControlPanel;
   const XDSPSpriteFrame& body = mFrame(InterfaceSprites_ControlPanel, ControlPanel_Frame);
   ASSERT_EQ(body.width, kScreenWidth);
-  ASSERT_EQ(body.height, 104);
+  ASSERT_EQ(body.height, 120);
   const Box area{0, kScreenHeight - body.height, body.width, body.height};
   InterfaceElement* scanner = &panel.moMiniMap.moScannerButton;
   for (InterfaceElement* e = &panel; e; e = e->mpNext) {
@@ -215,6 +215,18 @@ TEST_F(InterfaceSheets, TheControlPanelHoldsTheElementsItShows) {
       EXPECT_TRUE(HitBox(*e).mInside(area)) << name << " takes the mouse at " << e->miX << ", " << e->miY;
     }
     if (e == scanner) break;
+  }
+  // Each crew member's panel (its background, frame 6) and its three bars,
+  // 57 x 5 at most, whether or not a crew member stands in it yet.
+  const XDSPSpriteFrame& crewPanel = mFrame(InterfaceSprites_ControlPanel, 6);
+  for (const ControlPanelCrewMember& member : panel.moCrewList.maoPanels) {
+    EXPECT_TRUE((Box{member.miCurrentX, member.miCurrentY, crewPanel.width, crewPanel.height}.mInside(area)))
+        << "crew panel " << member.miNumber << " at " << member.miCurrentX << ", " << member.miCurrentY;
+    for (const CrewMemberBar* bar : {static_cast<const CrewMemberBar*>(&member.moHealthBar),
+                                     static_cast<const CrewMemberBar*>(&member.moBodyVestBar),
+                                     static_cast<const CrewMemberBar*>(&member.moHeatBar)})
+      EXPECT_TRUE((Box{bar->miX, bar->miY, 57, 5}.mInside(area)))
+          << "crew panel " << member.miNumber << ": " << typeid(*bar).name() << " at " << bar->miX << ", " << bar->miY;
   }
   for (const InterfaceElement* shown : {static_cast<InterfaceElement*>(&panel.moList0Button),
                                         static_cast<InterfaceElement*>(&panel.moList2Button),
