@@ -414,7 +414,8 @@ const char* describeKind(mode_t mode) {
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a plain file";
+  if (S_ISLNK(mode)) return "a link";
+  return "something else";
 }
 
 constexpr const char* kNotSaved = "the settings of this run are not saved";
@@ -494,6 +495,11 @@ bool FileSettingsStore::mKeepDamaged() {
     mKeepAs = mTarget + ".damaged." + std::to_string(n);
     result = keepAs(mKeepAs);
   }
+  if (result == ENOENT && ::access(mTarget.c_str(), F_OK) != 0) {
+    XTrace("Settings: the damaged %s is gone; there is nothing to keep", mTarget.c_str());
+    mKeepAs.clear();
+    return true;
+  }
   errno = result;
   return result == 0;
 }
@@ -551,7 +557,7 @@ bool FileSettingsStore::mSave() {
       ::unlink(temporary.c_str());
       return fail("the damaged file cannot be kept", problem);
     }
-    XTrace("Settings: the damaged %s is kept as %s", mTarget.c_str(), mKeepAs.c_str());
+    if (!mKeepAs.empty()) XTrace("Settings: the damaged %s is kept as %s", mTarget.c_str(), mKeepAs.c_str());
     mKeepAs.clear();
   }
   if (::rename(temporary.c_str(), mTarget.c_str()) != 0) {
