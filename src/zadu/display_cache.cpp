@@ -208,7 +208,7 @@ void XDSPWriteDxInfo() {
   if (std::fclose(file) != 0 && !error) error = errno ? errno : EIO;
   if (error) {
     // Half a cache would be refused next time anyway.
-    XDeleteFile(kCacheFile);
+    XDeletePartialFile(kCacheFile);
     fail(error);
   }
 }

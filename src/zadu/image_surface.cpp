@@ -106,7 +106,7 @@ int32_t WriteRecords(std::string_view path, int32_t w, int32_t h, const std::vec
   const bool closed = std::fclose(out) == 0;
   if (!closed && !error) error = errno;
   if (!written || !closed) {
-    XDeleteFile(path);  // no half picture is left
+    XDeletePartialFile(path);  // no half picture is left
     XTrace("Cannot write \"%.*s\"\n", int(path.size()), path.data());
     errno = error ? error : EIO;
     return 7;

@@ -75,7 +75,7 @@ bool XPresentedFrame::mSave(const std::string& path) const {
   const bool closed = std::fclose(file) == 0;
   if (!closed && !error) error = errno;
   if (written && closed) return true;
-  XDeleteFile(path);  // no half picture is left
+  XDeletePartialFile(path);  // no half picture is left
   errno = error ? error : EIO;
   return false;
 }
