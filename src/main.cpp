@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "game/app/game_display.h"
 #include "game/app/game_entry.h"
 #include "game/app/headless_input.h"
 #include "platform/backend.h"
@@ -171,12 +172,16 @@ int main(int argc, char** argv) {
     const std::filesystem::path absolute = std::filesystem::canonical(root, error);
     const std::string folder = error ? root : absolute.string();
     const uint64_t ranMs = headlessBackend->mClock.mCounter() * 1000 / headlessBackend->mClock.mRate();
+    // Only what was written is counted: a picture that could not be was said.
+    auto count = [](int32_t n, const char* one) {
+      return n == 0 ? std::string("no ") + one + "s" : std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+    };
     std::fprintf(stderr,
                  "zarbo: headless run of %llu ms of virtual time (of ZARBO_HEADLESS_MS=%llu) on the content in %s "
-                 "ended with exit status %d; its frames (frame<ms>.bmp) and screenshots (dump<n>.bmp) are in "
-                 "that folder\n",
+                 "ended with exit status %d; it saved %s (frame<ms>.bmp) and %s (dump<n>.bmp) in that folder\n",
                  static_cast<unsigned long long>(ranMs), static_cast<unsigned long long>(headlessMs),
-                 folder.c_str(), int(exitCode));
+                 folder.c_str(), int(exitCode), count(XHeadlessFramesSaved(), "frame").c_str(),
+                 count(XScreenshotsSaved(), "screenshot").c_str());
   }
   return exitCode;
 }

@@ -121,6 +121,21 @@ void XWarn(const std::string& file, const char* format, ...) {
   XTrace("%s", line.c_str());
 }
 
+void XWarnWrite(const char* kind, const std::string& file, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string line = "zarbo: " + file + ": " + FormatLine(format, args);
+  va_end(args);
+  bool first;
+  {
+    std::lock_guard<std::mutex> guard(gWarnLock);
+    // Kinds share the set with file names; the leading byte keeps them apart.
+    first = WarnedFiles().insert(std::string(1, '\x01') + kind).second;
+  }
+  if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+  XTrace("%s", line.c_str());
+}
+
 void XWarnReset() {
   std::lock_guard<std::mutex> guard(gWarnLock);
   WarnedFiles().clear();

@@ -59,7 +59,14 @@ void XTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // once per file (later lines about the same file go to the trace only). The
 // text says what was wrong and what the game does instead.
 void XWarn(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Forgets which files were reported (tests).
+// A file the game writes for the player (the settings, a screenshot, a
+// captured frame, the display cache) that could not be written: the same
+// "zarbo: <file>: <what>" line, said once per `kind` of file and run (a
+// folder that refuses one screenshot refuses the next ones too); later lines
+// of that kind go to the trace only.
+void XWarnWrite(const char* kind, const std::string& file, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// Forgets which files and kinds were reported (tests).
 void XWarnReset();
 
 // The account of one content file while its reader reads it. Problems noted

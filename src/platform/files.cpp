@@ -169,6 +169,12 @@ bool XDeleteFile(std::string_view gamePath) {
   return ::unlink(XResolvePath(gamePath).c_str()) == 0;
 }
 
+bool XDeletePartialFile(std::string_view gamePath) {
+  const std::string path = XResolvePath(gamePath);
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
+}
+
 int64_t XFileSize(std::string_view gamePath) {
   FILE* file = XOpenFile(gamePath, "rb");
   if (!file) return -1;

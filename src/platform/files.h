@@ -41,5 +41,9 @@ int64_t XFileSize(std::string_view gamePath);
 // True when the file exists and cannot be written.
 bool XFileIsReadOnly(std::string_view gamePath);
 bool XDeleteFile(std::string_view gamePath);
+// Removes what a failed write left at the path, when that is a plain file:
+// never a link, a folder or a device (a write to "/dev/full" fails, and the
+// device stays).
+bool XDeletePartialFile(std::string_view gamePath);
 
 }  // namespace zarbo

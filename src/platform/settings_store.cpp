@@ -390,6 +390,38 @@ int HeadlessSettingsStore::mClose(XSettingsKey key) {
   return SettingsStore::mClose(key);
 }
 
+namespace {
+
+// The path with every link at its end followed (a link's relative target is
+// taken from the link's folder); ELOOP after 40 links.
+std::string followLinks(const std::string& path, int* error) {
+  std::filesystem::path current(path);
+  *error = 0;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code code;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, code)) || code)
+      return current.string();
+    std::filesystem::path target = std::filesystem::read_symlink(current, code);
+    if (code) return current.string();
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  *error = ELOOP;
+  return current.string();
+}
+
+const char* describeKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a link";
+  return "something else";
+}
+
+constexpr const char* kNotSaved = "the settings of this run are not saved";
+
+}  // namespace
+
 FileSettingsStore::FileSettingsStore(std::string path) : mFilePath(std::move(path)) {
   mLoad();
 }
@@ -399,19 +431,33 @@ FileSettingsStore::~FileSettingsStore() {
 }
 
 void FileSettingsStore::mLoad() {
+  mTarget = mFilePath;
   if (mFilePath.empty()) return;
+  int loop = 0;
+  mTarget = followLinks(mFilePath, &loop);
+  // Said after the file's name when the name is a link.
+  const std::string through = mTarget == mFilePath ? std::string() : " (a link to " + mTarget + ")";
   struct stat st;
-  if (::stat(mFilePath.c_str(), &st) != 0) {
-    if (errno != ENOENT) XWarn(mFilePath, "%s; the settings start from their defaults", std::strerror(errno));
+  if (loop || ::stat(mTarget.c_str(), &st) != 0) {
+    const int error = loop ? loop : errno;
+    // No file yet (or no folder for it): the first save makes it.
+    if (error == ENOENT || error == ENOTDIR) return;
+    mNotWritten = std::strerror(error);
+    XWarn(mFilePath, "%s%s; the settings start from their defaults and are not saved", mNotWritten.c_str(),
+          through.c_str());
     return;
   }
   if (!S_ISREG(st.st_mode)) {
-    XWarn(mFilePath, "is not a plain file; it is ignored and the settings start from their defaults");
+    mNotWritten = describeKind(st.st_mode);
+    XWarn(mFilePath, "%s is %s, not a plain file; it is left as it is, the settings start from their defaults "
+          "and are not saved", mTarget == mFilePath ? "it" : mTarget.c_str(), mNotWritten.c_str());
     return;
   }
-  FILE* file = std::fopen(mFilePath.c_str(), "rb");
+  FILE* file = std::fopen(mTarget.c_str(), "rb");
   if (!file) {
-    XWarn(mFilePath, "%s; the settings start from their defaults", std::strerror(errno));
+    mNotWritten = std::strerror(errno);
+    XWarn(mFilePath, "%s%s; the settings start from their defaults and are not saved", mNotWritten.c_str(),
+          through.c_str());
     return;
   }
   std::string text(XSettingsMaxFileSize, '\0');
@@ -419,15 +465,63 @@ void FileSettingsStore::mLoad() {
   bool more = got == text.size() && std::fgetc(file) != EOF;
   std::fclose(file);
   text.resize(got);
+  const bool sound = mDeserialise(text);
+  if (sound && !more) return;
+  // Read in part: the file as it is is kept beside the new one when the
+  // settings are saved, under the first name not taken now.
+  mKeepAs = mTarget + ".damaged";
+  for (int n = 1; n < 1000 && ::access(mKeepAs.c_str(), F_OK) == 0; ++n)
+    mKeepAs = mTarget + ".damaged." + std::to_string(n);
   if (more)
-    XWarn(mFilePath, "is larger than %zu bytes; only its start is read", XSettingsMaxFileSize);
-  if (!mDeserialise(text))
-    XWarn(mFilePath, "is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line)");
+    XWarn(mFilePath, "is larger than %zu bytes; only its start is read, and the whole file is kept as %s when the "
+          "settings are saved", XSettingsMaxFileSize, mKeepAs.c_str());
+  else
+    XWarn(mFilePath, "is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line), and the file "
+          "as it was is kept as %s when the settings are saved", mKeepAs.c_str());
+}
+
+bool FileSettingsStore::mKeepDamaged() {
+  // A second name for the file itself; a copy where links cannot be made.
+  // Neither replaces a file that took the name meanwhile: the next is tried.
+  auto keepAs = [this](const std::string& name) -> int {
+    if (::link(mTarget.c_str(), name.c_str()) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    std::error_code code;
+    if (std::filesystem::copy_file(mTarget, name, std::filesystem::copy_options::none, code)) return 0;
+    return code == std::errc::file_exists ? EEXIST : (code.value() ? code.value() : EIO);
+  };
+  int result = keepAs(mKeepAs);
+  for (int n = 1; result == EEXIST && n < 1000; ++n) {
+    mKeepAs = mTarget + ".damaged." + std::to_string(n);
+    result = keepAs(mKeepAs);
+  }
+  if (result == ENOENT && ::access(mTarget.c_str(), F_OK) != 0) {
+    XTrace("Settings: the damaged %s is gone; there is nothing to keep", mTarget.c_str());
+    mKeepAs.clear();
+    return true;
+  }
+  errno = result;
+  return result == 0;
 }
 
 bool FileSettingsStore::mSave() {
   if (mFilePath.empty()) return true;
-  std::filesystem::path target(mFilePath);
+  if (!mNotWritten.empty()) {
+    XTrace("Settings: %s is not written (%s)", mFilePath.c_str(), mNotWritten.c_str());
+    return false;
+  }
+  auto fail = [this](const char* what, int error) {
+    XWarnWrite("settings", mFilePath, "%s: %s; %s", what, std::strerror(error), kNotSaved);
+    return false;
+  };
+  // Only a plain file is ever replaced, whatever took the place of the one read.
+  struct stat st;
+  if (::lstat(mTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    XWarnWrite("settings", mFilePath, "%s is %s now, not a plain file; it is left as it is and %s",
+               mTarget == mFilePath ? "it" : mTarget.c_str(), describeKind(st.st_mode), kNotSaved);
+    return false;
+  }
+  std::filesystem::path target(mTarget);
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   std::error_code error;
@@ -436,31 +530,40 @@ bool FileSettingsStore::mSave() {
   temporaryName.append(target.filename().string()).append(".XXXXXX");
   std::string temporary = (folder / temporaryName).string();
   int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    XTrace("Settings: cannot create a temporary file in %s: %s", folder.c_str(), std::strerror(errno));
-    return false;
-  }
+  if (fd < 0) return fail("cannot be written", errno);
   std::string text = mSerialise();
   const char* cursor = text.data();
   size_t left = text.size();
-  bool ok = true;
+  int problem = 0;
   while (left > 0) {
     ssize_t written = ::write(fd, cursor, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      ok = false;
+      problem = written < 0 ? errno : ENOSPC;
       break;
     }
     cursor += written;
     left -= static_cast<size_t>(written);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), mFilePath.c_str()) != 0) ok = false;
-  if (!ok) {
-    XTrace("Settings: cannot write %s: %s", mFilePath.c_str(), std::strerror(errno));
+  if (!problem && ::fsync(fd) != 0) problem = errno;
+  if (::close(fd) != 0 && !problem) problem = errno;
+  if (problem) {
     ::unlink(temporary.c_str());
-    return false;
+    return fail("cannot be written", problem);
+  }
+  if (!mKeepAs.empty()) {
+    if (!mKeepDamaged()) {
+      problem = errno;
+      ::unlink(temporary.c_str());
+      return fail("the damaged file cannot be kept", problem);
+    }
+    if (!mKeepAs.empty()) XTrace("Settings: the damaged %s is kept as %s", mTarget.c_str(), mKeepAs.c_str());
+    mKeepAs.clear();
+  }
+  if (::rename(temporary.c_str(), mTarget.c_str()) != 0) {
+    problem = errno;
+    ::unlink(temporary.c_str());
+    return fail("cannot be written", problem);
   }
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

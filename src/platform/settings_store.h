@@ -137,18 +137,34 @@ class HeadlessSettingsStore final : public SettingsStore {
 // file in the same folder, synced, then renamed over the old one) when a root
 // is flushed with changes pending, and on destruction. An empty path keeps
 // everything in memory.
+//
+// Nothing the player keeps is replaced by less: a path that is a link is
+// followed and its target written (the temporary file goes beside the
+// target); a file that could not be read whole is kept beside the new one as
+// "<name>.damaged" (or "<name>.damaged.<n>" when that is taken) before the
+// first save replaces it; and a path that names something other than a plain
+// file (a folder, a device, a FIFO), or a file that cannot be read, is never
+// written. A save that fails says so once on stderr.
 class FileSettingsStore final : public SettingsStore {
  public:
   explicit FileSettingsStore(std::string path);
   ~FileSettingsStore() override;
   const std::string& mPath() const { return mFilePath; }
+  // Where saves go: the path with its links followed.
+  const std::string& mWritePath() const { return mTarget; }
 
  protected:
   bool mSave() override;
 
  private:
   void mLoad();
+  // Saves the text of `mTarget` as `mKeepAs` (or the next free name); false
+  // with errno set when no copy could be made.
+  bool mKeepDamaged();
   std::string mFilePath;
+  std::string mTarget;
+  std::string mKeepAs;       // not empty while a damaged file waits to be kept
+  std::string mNotWritten;   // why the file is never written; empty when it may be
 };
 
 // Where the settings file lives: ZARBO_SETTINGS when set, else

@@ -1,6 +1,10 @@
 #include "zadu/display_cache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -184,9 +188,13 @@ void XDSPWriteDeviceModes(FILE* file, const XDSPDeviceRecord& device) {
 }
 
 void XDSPWriteDxInfo() {
+  auto fail = [](int error) {
+    XWarnWrite("display cache", XResolvePath(kCacheFile), "cannot be written: %s; the display's modes are "
+               "measured again on the next start", std::strerror(error));
+  };
   FILE* file = XOpenFile(kCacheFile, "wb");
   if (!file) {
-    XTrace("dxinfo.bin cannot be written; the display is measured again next time");
+    fail(errno);
     return;
   }
   const XDSPDeviceState& dev = XDSPDevice();
@@ -195,7 +203,14 @@ void XDSPWriteDxInfo() {
     std::fwrite(driver.deviceIdentifier.bytes.data(), 1, 16, file);
   WriteU32(file, static_cast<uint32_t>(dev.devices.size()));
   for (const XDSPDeviceRecord& device : dev.devices) XDSPWriteDeviceModes(file, device);
-  if (std::fclose(file) != 0) XTrace("dxinfo.bin was not written completely");
+  errno = 0;
+  int error = std::fflush(file) != 0 || std::ferror(file) ? (errno ? errno : EIO) : 0;
+  if (std::fclose(file) != 0 && !error) error = errno ? errno : EIO;
+  if (error) {
+    // Half a cache would be refused next time anyway.
+    XDeletePartialFile(kCacheFile);
+    fail(error);
+  }
 }
 
 void XDSPTakeRenderableModes() {
@@ -258,7 +273,15 @@ int32_t XDSPLoadDisplayCaps() {
   if (dev.capsReady) return 0;
   XDSPEnumerateDrivers();
   XDSPEnumerateDevices();
-  if (FILE* file = XOpenFile(kCacheFile, "rb")) {
+  // Something other than a file in the cache's place (a folder, a FIFO) is
+  // neither read nor replaced: the modes are measured on every start.
+  bool keep = true;
+  struct stat st;
+  if (::stat(XResolvePath(kCacheFile).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    keep = false;
+    XWarn(XResolvePath(kCacheFile), "is %s, not the display cache; it is left as it is, and the display's modes "
+          "are measured again and not kept", S_ISDIR(st.st_mode) ? "a folder" : "not a plain file");
+  } else if (FILE* file = XOpenFile(kCacheFile, "rb")) {
     const bool matched = XDSPCheckDxInfo(file) == 0;
     const bool read = matched && XDSPReadDxInfoModes(file) == 0;
     std::fclose(file);
@@ -283,7 +306,7 @@ int32_t XDSPLoadDisplayCaps() {
     XMessageBox("Higher screen resolotions have been disabled\n\nClick on OK to proceed", kCaption,
                 XBoxIcon_Warning);
   }
-  XDSPWriteDxInfo();
+  if (keep) XDSPWriteDxInfo();
   dev.capsReady = 1;
   return 1;
 }

@@ -49,7 +49,8 @@ int32_t XDSPWriteBmp(std::string_view path, XDisplaySurface* surface, const XDis
 XDSPSurface* XDSPLoadImage(XDSPSurface* target, std::string_view path, uint32_t flags);
 XDSPSurface* XDSPLoadTgaImage(XDSPSurface* target, std::string_view path, uint32_t flags);
 // Writes the rectangle (left, top, right, bottom; null: all) of a surface or
-// view as a 24-bit BMP: 0, or 7 while the surface is locked or when writing fails.
+// view as a 24-bit BMP: 0, or 7 while the surface is locked or when writing
+// fails (errno then holds the file's fault, and no part of the file is left).
 int32_t XDSPSaveImage(XDSPSurface* surface, std::string_view path, const XDisplayRect* rect, int32_t unused = 0);
 
 }  // namespace zarbo

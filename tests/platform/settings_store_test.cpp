@@ -1,11 +1,16 @@
 #include "platform/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/dialogs.h"
@@ -143,17 +148,163 @@ TEST(FileSettingsStore, RoundTripsEveryByteThroughTheFile) {
   EXPECT_EQ(after, reopened.mSerialise());
 }
 
-TEST(FileSettingsStore, ReportsAFileThatCannotBeWritten) {
+// A folder that cannot be made (its parent is a file, which stops root too):
+// one line on stderr naming the file and the reason, however often it is tried.
+TEST(FileSettingsStore, SaysOnceThatAFileCannotBeWritten) {
   TempDir dir;
   writeFile(dir.mFile("blocker"), "a file where a folder should be");
-  FileSettingsStore store(dir.mFile("blocker/settings.txt"));
-  XSettingsKey key = openUserKey(store, "Software");
-  uint32_t one = 1;
-  ASSERT_EQ(store.mSetValue(key, "x", XSettingsType_Dword, &one, 4), XSettings_Ok);
-  XTraceCapture trace;
-  EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Failed);
-  EXPECT_FALSE(trace.mLines().empty());
+  const std::string path = dir.mFile("blocker/settings.txt");
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(path);
+    XSettingsKey key = openUserKey(store, "Software");
+    uint32_t one = 1;
+    ASSERT_EQ(store.mSetValue(key, "x", XSettingsType_Dword, &one, 4), XSettings_Ok);
+    EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Failed);
+    EXPECT_EQ(store.mFlushRoot(XSettingsRoot_Machine), XSettings_Failed);
+    store.mClose(key);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zarbo: " + path + ": cannot be written: " + std::strerror(ENOTDIR) +
+                "; the settings of this run are not saved\n");
+  XWarnReset();
+}
+
+namespace {
+
+const std::string kPlayersFile =
+    "zarbo-settings 1\n"
+    "key user \"Software\\Game\"\n"
+    "value \"First\" dword 01000000\n"
+    "value \"Broken\" dword 0g000000\n"
+    "key user \"Software\\Game\\Options\"\n"
+    "value \"GameLan\" string 4400\n"
+    "value \"Volume\" dword 07000000\n";
+
+// Sets one value and saves, as the game does at its end.
+void saveOneValue(SettingsStore& store, int result = XSettings_Ok) {
+  XSettingsKey key = openUserKey(store, "Software\\Game");
+  uint32_t two = 2;
+  ASSERT_EQ(store.mSetValue(key, "Second", XSettingsType_Dword, &two, 4), XSettings_Ok);
+  EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), result);
   store.mClose(key);
+}
+
+}  // namespace
+
+// A file damaged early is read up to the damage; the save that replaces it
+// keeps the file as it was beside the new one, and a second damaged file
+// does not replace the first one kept.
+TEST(FileSettingsStore, KeepsADamagedFileBesideTheNewOne) {
+  TempDir dir;
+  const std::string path = dir.mFile("settings.txt");
+  for (const std::string& kept : {path + ".damaged", path + ".damaged.1"}) {
+    SCOPED_TRACE(kept);
+    writeFile(path, kPlayersFile);
+    XWarnReset();
+    XTraceCapture trace;
+    {
+      FileSettingsStore store(path);
+      EXPECT_TRUE(trace.mContains("zarbo: " + path + ": is damaged; what follows the damage is ignored"));
+      EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept + " when the settings are saved"));
+      saveOneValue(store);
+    }
+    EXPECT_EQ(readFile(kept), kPlayersFile) << "every line the player had is kept";
+    const std::string saved = readFile(path);
+    EXPECT_NE(saved.find("value \"Second\" dword 02000000"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("value \"First\" dword 01000000"), std::string::npos) << saved;
+  }
+  EXPECT_EQ(readFile(path + ".damaged"), kPlayersFile) << "the first copy is not replaced";
+
+  // A sound file is replaced without a copy.
+  std::filesystem::remove(path + ".damaged");
+  {
+    FileSettingsStore store(path);
+    saveOneValue(store);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+  XWarnReset();
+}
+
+// A name that is a link is followed: the settings are read from the target,
+// and the save goes to the target (its temporary file beside it), the link
+// staying a link. A link that leads nowhere yet gets its target made.
+TEST(FileSettingsStore, WritesThroughALinkToItsTarget) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "real");
+  std::filesystem::create_directories(dir.mPath() / "links");
+  writeFile(dir.mFile("real/settings.txt"), "zarbo-settings 1\nkey user \"Software\\Game\"\nvalue \"First\" dword 01000000\n");
+  std::filesystem::create_symlink("../real/settings.txt", dir.mPath() / "links/settings.txt");
+  std::filesystem::create_symlink(dir.mPath() / "real/new.txt", dir.mPath() / "links/dangling.txt");
+  XTraceCapture trace;
+  for (const char* name : {"settings.txt", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path link = dir.mPath() / "links" / name;
+    FileSettingsStore store(link.string());
+    saveOneValue(store);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const std::filesystem::path target = std::filesystem::read_symlink(link).is_absolute()
+                                             ? std::filesystem::read_symlink(link)
+                                             : link.parent_path() / std::filesystem::read_symlink(link);
+    EXPECT_EQ(readFile(target.string()), store.mSerialise());
+  }
+  EXPECT_NE(readFile(dir.mFile("real/settings.txt")).find("\"First\""), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath() / "links"),
+                          std::filesystem::directory_iterator()),
+            2) << "nothing is written beside the links";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath() / "real"),
+                          std::filesystem::directory_iterator()),
+            2) << "no temporary file is left beside the targets";
+  EXPECT_FALSE(trace.mContains("zarbo:")) << "nothing is reported";
+}
+
+namespace {
+
+// Something that is not a plain file at `path` (or at the end of the link
+// `path` is) is read as no settings, never written, and said once.
+void expectLeftAsItIs(const std::string& path, const std::string& entry, const char* kind,
+                      bool (*same)(const std::filesystem::path&)) {
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(path);
+    saveOneValue(store, XSettings_Failed);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(same(entry)) << entry << " is still " << kind;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("zarbo: " + path + ": "), std::string::npos) << err;
+  EXPECT_NE(err.find(std::string(kind) + ", not a plain file"), std::string::npos) << err;
+  EXPECT_NE(err.find("are not saved"), std::string::npos) << err;
+  XWarnReset();
+}
+
+bool isFifo(const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }
+bool isFolder(const std::filesystem::path& p) { return std::filesystem::is_directory(p); }
+bool isDevice(const std::filesystem::path& p) { return std::filesystem::is_character_file(p); }
+
+}  // namespace
+
+TEST(FileSettingsStore, LeavesAFifoOrAFolderAsItIs) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.mFile("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.mFile("folder"));
+  std::filesystem::create_symlink(dir.mFile("fifo"), dir.mFile("link"));
+  expectLeftAsItIs(dir.mFile("fifo"), dir.mFile("fifo"), "a FIFO", isFifo);
+  expectLeftAsItIs(dir.mFile("folder"), dir.mFile("folder"), "a folder", isFolder);
+  expectLeftAsItIs(dir.mFile("link"), dir.mFile("fifo"), "a FIFO", isFifo);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.mFile("link")));
+}
+
+// A device of its own (one like the null device, in the test's folder): the
+// machine's devices are never named.
+TEST(FileSettingsStore, LeavesADeviceAsItIs) {
+  TempDir dir;
+  const std::string device = dir.mFile("device");
+  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "making a device node needs the right to make devices (root): " << std::strerror(errno);
+  expectLeftAsItIs(device, device, "a device", isDevice);
 }
 
 TEST(FileSettingsStore, ReadsADamagedFileAsFarAsItIsSound) {

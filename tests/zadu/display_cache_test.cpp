@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,12 +174,42 @@ TEST_F(CacheTest, VideoTestKeepsThePassingModes) {
   EXPECT_EQ(XDSPDevice().devices[0].hardware, 0);
 }
 
-TEST_F(CacheTest, UnwritableFileIsRebuiltNextTime) {
-  std::filesystem::create_directory(mScope.mDir.mFile("dxinfo.bin"));  // cannot be opened as a file
-  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
-  EXPECT_EQ(XDSPDevice().devices[0].modes.size(), 4u);
-  XDSPShutdownDeviceLayer();
-  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+// A cache that cannot be kept: the modes are measured on every start, and
+// stderr says so in one line naming the file, however often it happens. A
+// folder in the cache's place is said as such and left alone; a cache whose
+// folder cannot be made (a link into a file, which stops root too) gives the
+// reason.
+TEST_F(CacheTest, ACacheThatCannotBeKeptIsSaidOnce) {
+  const std::string cache = mScope.mDir.mFile("dxinfo.bin");
+  std::ofstream(mScope.mDir.mFile("blocker")) << "a file where a folder should be";
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& cache, const std::string& blocker);
+    std::string said;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::string& c, const std::string&) { std::filesystem::create_directory(c); },
+       ": is a folder, not the display cache; it is left as it is, and the display's modes are measured again "
+       "and not kept\n"},
+      {"unwritable", [](const std::string& c, const std::string& b) { std::filesystem::create_symlink(b + "/x", c); },
+       std::string(": cannot be written: ") + std::strerror(ENOTDIR) +
+           "; the display's modes are measured again on the next start\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(cache);
+    c.make(cache, mScope.mDir.mFile("blocker"));
+    XWarnReset();
+    testing::internal::CaptureStderr();
+    for (int start = 0; start < 2; ++start) {
+      XDSPShutdownDeviceLayer();
+      EXPECT_EQ(XDSPLoadDisplayCaps(), 1) << "measured again on every start";
+      EXPECT_EQ(XDSPDevice().devices[0].modes.size(), 4u);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zarbo: " + cache + c.said);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(cache));
+  XWarnReset();
 }
 
 TEST(DepthFormat, NearestSixteenStrictlyWins) {

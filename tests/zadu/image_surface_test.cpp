@@ -2,6 +2,9 @@
 // surfaces as 24-bit BMP files, loading and saving framework surfaces.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "platform/dialogs.h"
 #include "content/image_files.h"
 #include "support/screen_scope.h"
@@ -133,8 +136,11 @@ TEST_F(ImageSurface, SaveReportsWriteFailuresAndLockedSurfaces) {
   ASSERT_NE(s, nullptr);
   {
     XTraceCapture trace;
+    errno = 0;
     EXPECT_EQ(XDSPSaveImage(s, "/dev/full", nullptr), 7);  // opens, but the write fails
+    EXPECT_EQ(errno, ENOSPC) << "the reason is kept for the caller";
     EXPECT_TRUE(trace.mContains("Cannot write"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "what was written to is not removed";
   }
   EXPECT_EQ(XDSPSaveImage(s, "ok.bmp", nullptr), 0);
   XDSPLockSurface(s);

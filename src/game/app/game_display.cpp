@@ -1,6 +1,8 @@
 #include "game/app/game_display.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "game/app/game_app.h"
 #include "game/app/game_state.h"
@@ -34,7 +36,13 @@ namespace {
 constexpr int32_t kSpriteCutMode = 35;
 constexpr int32_t kScreenshotLimit = 10000;  // "dump%04d.bmp" has room for 0000..9999
 
+int32_t gScreenshotsSaved = 0;
+
 }  // namespace
+
+int32_t XScreenshotsSaved() {
+  return gScreenshotsSaved;
+}
 
 std::array<MousePointerDef, MousePointer_Amount> MousePointerTableDefaults() {
   return {{
@@ -197,10 +205,20 @@ int32_t GameDisplay::mSaveScreenshot() {
     ++miScreenshotCounter;
     if (!XFileExists(name)) {
       XTrace("GameDisplay: screenshot %s", name);
-      return XDSPSaveImage(mpScreen, name, nullptr, 0);
+      errno = 0;
+      const int32_t result = XDSPSaveImage(mpScreen, name, nullptr, 0);
+      if (result == 0) {
+        ++gScreenshotsSaved;
+      } else {
+        const int error = errno;
+        XWarnWrite("screenshot", XResolvePath(name), "cannot be written: %s; the screenshot is not saved",
+                   error ? std::strerror(error) : "the screen cannot be read");
+      }
+      return result;
     }
   }
-  XTrace("GameDisplay: every screenshot name up to dump9999.bmp is taken");
+  XWarnWrite("screenshot", XResolvePath("dump9999.bmp"),
+             "every screenshot name up to this one is taken; the screenshot is not saved");
   return 7;
 }
 

@@ -31,6 +31,9 @@ constexpr int32_t MousePointer_SurfaceHeight = 64;
 // The table as the game starts with it.
 std::array<MousePointerDef, MousePointer_Amount> MousePointerTableDefaults();
 
+// How many screenshots this run has written.
+int32_t XScreenshotsSaved();
+
 inline constexpr const char* GameDisplayFontPath = "Graphics\\Front End Interface\\Font.bmp";
 inline constexpr const char* GameDisplayPointerPath = "Graphics\\Front End Interface\\Mouse Pointers.bmp";
 
@@ -53,7 +56,8 @@ class GameDisplay {
   int32_t mShutdown();
   // 1 when the pointer changed, else 0.
   int32_t mSetMousePointer(int32_t id);
-  // Writes the screen to the next free "dump%04d.bmp" -> the image save's result.
+  // Writes the screen to the next free "dump%04d.bmp" -> the image save's
+  // result; one that cannot be written is said on stderr (once a run).
   int32_t mSaveScreenshot();
   void mSetSound(int32_t on);
   // Draws the current game state.

@@ -9,6 +9,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "zadu/mouse.h"
 
@@ -23,6 +24,8 @@ constexpr size_t kMaxListBytes = 1 << 20;
 // The game's screen, which the pointer never leaves.
 constexpr long kScreenWidth = 800;
 constexpr long kScreenHeight = 600;
+
+int32_t gFramesSaved = 0;
 
 // A whole decimal number in [low, high] -> true, the number to value.
 bool ReadNumber(const std::string& text, long low, long high, long& value) {
@@ -168,8 +171,19 @@ void Schedule(HeadlessBackend& backend, const XHeadlessInputEntry& entry) {
       script.mAt(at, [display, at] {
         const std::string name = "frame" + std::to_string(at) + ".bmp";
         const XPresentedFrame frame = display->mLastFrame();
-        if (frame.pixels.empty() || !frame.mSave(name)) XTrace("zarbo: no frame on the screen to save as %s", name.c_str());
-        else XTrace("zarbo: the frame on the screen saved as %s", name.c_str());
+        if (frame.pixels.empty()) {
+          XTrace("zarbo: no frame on the screen to save as %s", name.c_str());
+          return;
+        }
+        errno = 0;
+        if (frame.mSave(name)) {
+          ++gFramesSaved;
+          XTrace("zarbo: the frame on the screen saved as %s", name.c_str());
+          return;
+        }
+        const int error = errno;
+        XWarnWrite("frame", XResolvePath(name), "cannot be written: %s; the frame is not saved",
+                   error ? std::strerror(error) : "its pixel format cannot be saved");
       });
       break;
     }
@@ -184,6 +198,10 @@ void Schedule(HeadlessBackend& backend, const XHeadlessInputEntry& entry) {
 }
 
 }  // namespace
+
+int32_t XHeadlessFramesSaved() {
+  return gFramesSaved;
+}
 
 std::string XHeadlessListFromFileText(const std::string& raw) {
   std::string list;

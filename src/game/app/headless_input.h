@@ -67,6 +67,10 @@ bool XParseHeadlessInput(const std::string& text, const XHeadlessListReader& rea
 // `error` when given) when the list is refused.
 int32_t XScriptHeadlessInput(HeadlessBackend& backend, const char* text, std::string* error = nullptr);
 
+// How many "frame" entries of this run saved their frame; one that cannot be
+// written is said on stderr (once a run).
+int32_t XHeadlessFramesSaved();
+
 // The length of a headless run (ZARBO_HEADLESS_MS): unset or empty gives
 // 10000; otherwise whole decimal milliseconds from 1 to 2147483647 -> true;
 // false with the fault in `error`.

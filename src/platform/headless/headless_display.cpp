@@ -1,6 +1,7 @@
 #include "platform/headless/headless_display.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -69,9 +70,14 @@ bool XPresentedFrame::mSave(const std::string& path) const {
   }
   FILE* file = XOpenFile(path, "wb");
   if (!file) return false;
-  bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  int error = written ? 0 : errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!closed && !error) error = errno;
+  if (written && closed) return true;
+  XDeletePartialFile(path);  // no half picture is left
+  errno = error ? error : EIO;
+  return false;
 }
 
 // The kept frames' buffers are reused: a frame shown when the ring is full

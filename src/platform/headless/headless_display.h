@@ -19,7 +19,8 @@ struct XPresentedFrame {
   std::vector<uint8_t> pixels;  // rows without padding
 
   uint32_t mPixel(uint32_t x, uint32_t y) const;
-  // Saves the frame as an uncompressed 24-bit BMP; false when it cannot be written.
+  // Saves the frame as an uncompressed 24-bit BMP; false when it cannot be
+  // written (errno then holds the file's fault, and no part of it is left).
   bool mSave(const std::string& path) const;
 };
 

@@ -37,6 +37,6 @@ if(NOT result EQUAL 0 OR NOT EXISTS "${WORK}/frame2600.bmp" OR NOT errors MATCHE
   message(FATAL_ERROR "the file's entries and the one after it were not both played (${result}):\n${errors}")
 endif()
 string(REGEX MATCH "[^\n]+\n?$" last "${errors}")
-if(NOT last MATCHES "^zarbo: headless run of [0-9]+ ms of virtual time \\(of ZARBO_HEADLESS_MS=3000\\) on the content in [^\n]+ ended with exit status 0; its frames \\(frame<ms>.bmp\\) and screenshots \\(dump<n>.bmp\\) are in that folder")
+if(NOT last MATCHES "^zarbo: headless run of [0-9]+ ms of virtual time \\(of ZARBO_HEADLESS_MS=3000\\) on the content in [^\n]+ ended with exit status 0; it saved 1 frame \\(frame<ms>.bmp\\) and no screenshots \\(dump<n>.bmp\\) in that folder")
   message(FATAL_ERROR "the run does not end with the line that says what ran:\n${last}")
 endif()

@@ -1,0 +1,92 @@
+# What the game writes for the player is never lost without a word. Two
+# headless runs on a copy of the generated content (${CONTENT}) in ${WORK}:
+#
+# 1. Nothing can be written where it should go. The settings' folder is a
+#    file; the display cache's place holds a folder; the first screenshot's
+#    name and the frame's name are links into that file. Each of these stops
+#    root as well as anyone (a folder that is only read-only does not stop
+#    root). The run must end with exit status 0, say each failed kind of file
+#    in one line on stderr (the second screenshot is written), and its closing
+#    line must count only what was written.
+# 2. A settings file damaged early: after the run every line the player had
+#    is still on disk, in the new file or in the copy kept beside it.
+cmake_policy(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK}")
+file(COPY "${CONTENT}/" DESTINATION "${WORK}")
+set(ENV{ZARBO_BACKEND} headless)
+set(ENV{ZARBO_CONTENT} "${WORK}")
+unset(ENV{ZARBO_TRACE})
+
+function(run ms keys out)
+  set(ENV{ZARBO_HEADLESS_MS} ${ms})
+  set(ENV{ZARBO_HEADLESS_KEYS} "${keys}")
+  execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE result ERROR_VARIABLE errors
+                  TIMEOUT 300)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "zarbo ended with ${result}:\n${errors}")
+  endif()
+  set(${out} "${errors}" PARENT_SCOPE)
+endfunction()
+
+# Each expected line once, and nothing else about the file.
+function(said_once errors file expected)
+  string(REGEX REPLACE "([][.+*?()^$|\\\\])" "\\\\\\1" name "${file}")
+  string(REPLACE ";" "," errors "${errors}")  # one list item per line
+  string(REPLACE ";" "," expected "${expected}")
+  string(REGEX MATCHALL "zarbo: [^\n]*/${name}: [^\n]*" lines "${errors}")
+  list(LENGTH lines count)
+  if(NOT count EQUAL 1 OR NOT lines MATCHES "${expected}")
+    message(FATAL_ERROR "${file} is said in ${count} lines, not once as \"${expected}\":\n${errors}")
+  endif()
+endfunction()
+
+file(WRITE "${WORK}/blocker" "a file where a folder should be")
+set(ENV{ZARBO_SETTINGS} "${WORK}/blocker/settings.txt")
+file(MAKE_DIRECTORY "${WORK}/dxinfo.bin")
+file(CREATE_LINK "${WORK}/blocker/dump.bmp" "${WORK}/dump0000.bmp" SYMBOLIC)
+file(CREATE_LINK "${WORK}/blocker/frame.bmp" "${WORK}/frame2600.bmp" SYMBOLIC)
+# S on the title at 1 s and 2 s (the first to dump0000.bmp, the second to
+# dump0001.bmp), the frame at 2.6 s.
+run(3000 "100:01,1000:1f,2000:1f,2600:frame" errors)
+said_once("${errors}" "settings.txt" "cannot be written: Not a directory; the settings of this run are not saved")
+said_once("${errors}" "dxinfo.bin" "is a folder, not the display cache; it is left as it is")
+said_once("${errors}" "dump0000.bmp" "cannot be written: Not a directory; the screenshot is not saved")
+said_once("${errors}" "frame2600.bmp" "cannot be written: Not a directory; the frame is not saved")
+if(errors MATCHES "dump0001.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp" OR NOT IS_DIRECTORY "${WORK}/dxinfo.bin")
+  message(FATAL_ERROR "the second screenshot is not written, or the folder in the cache's place is not left:\n${errors}")
+endif()
+string(REGEX MATCH "[^\n]+\n?$" last "${errors}")
+if(NOT last MATCHES "ended with exit status 0; it saved no frames \\(frame<ms>.bmp\\) and 1 screenshot \\(dump<n>.bmp\\) in that folder")
+  message(FATAL_ERROR "the closing line does not count what was written:\n${last}")
+endif()
+
+# The third line is damaged (its path is not quoted); the language and the
+# user's values follow it.
+set(player
+    "zarbo-settings 1"
+    "key machine \"Software\""
+    "key machine Software\\Morvelsoft"
+    "key machine \"Software\\Morvelsoft\\Quorvex\""
+    "key machine \"Software\\Morvelsoft\\Quorvex\\Zarbo\""
+    "key user \"Software\""
+    "key user \"Software\\Morvelsoft\""
+    "key user \"Software\\Morvelsoft\\Quorvex\""
+    "key user \"Software\\Morvelsoft\\Quorvex\\Zarbo\""
+    "value \"GameLan\" string 4765726d616e00"
+    "value \"Volume\" dword 07000000"
+    "value \"Player\" string 4d61726100"
+    "value \"Level\" dword 01000000")
+string(REPLACE ";" "\n" text "${player}")
+file(WRITE "${WORK}/settings.txt" "${text}\n")
+set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
+run(1000 "" errors)
+said_once("${errors}" "settings.txt" "is damaged; .* kept as [^\n]*/settings.txt.damaged ")
+file(READ "${WORK}/settings.txt" saved)
+file(READ "${WORK}/settings.txt.damaged" kept)
+foreach(line IN LISTS player)
+  string(FIND "${saved}" "${line}\n" inSaved)
+  string(FIND "${kept}" "${line}\n" inKept)
+  if(inSaved EQUAL -1 AND inKept EQUAL -1)
+    message(FATAL_ERROR "the player's line \"${line}\" is lost:\n${saved}\n${kept}\n${errors}")
+  endif()
+endforeach()
