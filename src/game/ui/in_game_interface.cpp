@@ -164,6 +164,10 @@ void InGameInterface::mResetElements() {
   miHoverTicks = 0;
 }
 
+void InGameInterface::mStartLevel() {
+  if (mIsActive()) mpControlPanel->moMiniMap.mActivate();
+}
+
 int32_t InGameInterface::mUpdate() {
   ++miUpdates;
   if (XGameApp().muFlags & GameAppFlag_InputLocked) return 0;

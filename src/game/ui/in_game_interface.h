@@ -78,6 +78,9 @@ class InGameInterface : public InterfaceScreen {
   // no capture or hover, the mini map's blink and the result caption's trace
   // as at the interface's start.
   void mResetElements() override;
+  // A level's start, the interface already active: the mini map takes the
+  // level's picture, as at the interface's activation.
+  void mStartLevel();
   // Hover, mouse events and ticks; nothing while input is locked -> 0.
   int32_t mUpdate() override;
   // Queues the elements' drawing, the dragged item's icon at the mouse and
