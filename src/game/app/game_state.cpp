@@ -133,6 +133,7 @@ void LevelStartState::mEnter(int32_t) {
   XTrace("Level start: %s, %d objects, %d keys and %d locks loaded", path.c_str(), objects,
          world.moObjectManager.keysLoaded, world.moObjectManager.locksLoaded);
   app.mInGameFrame().mInit();
+  XInGameInterface().mStartLevel();  // the interface stays up from level to level
   world.moPlayer.mSpawnSelectedRecruits();
   world.mStartLevel(app.miDayLength);
   XGraphicsManager().mPrepareLevelGraphics();

@@ -241,6 +241,7 @@ int32_t ControlPanelCrewMember::mReset() {
   mSetCrewMember(nullptr);
   miSlideStep = 0;
   miExpanded = 0;
+  moWieldButton.miReady = 0;  // the next crew member starts with the weapon lowered
   return 1;
 }
 
@@ -349,11 +350,11 @@ int32_t ControlPanelCrewList::mActivate() {
   return 1;
 }
 
+// Each level starts with the panels where the control panel placed them at
+// its activation, along its top under the clock and the cash.
 int32_t ControlPanelCrewList::mReset() {
-  miPositionX = 11;
-  miPositionY = 506;
   miSlide = ControlPanelSlide_Idle;
-  for (ControlPanelCrewMember& panel : maoPanels) panel.mSetOrigin({miPositionX, miPositionY});
+  mSetOrigin({mpControlPanel->miOriginX, mpControlPanel->miOriginY});
   return 1;
 }
 
@@ -449,6 +450,12 @@ int32_t ControlPanelEquipmentSlot::mActivate() {
   const EquipmentSlotPlace& place = ControlPanelEquipmentSlotPlaces[static_cast<std::size_t>(miPlace)];
   miOffsetX = place.x + ControlPanel_CrewPanelWidth;
   miOffsetY = place.y;
+  return 1;
+}
+
+// A drag cut short by the level's end is dropped.
+int32_t ControlPanelEquipmentSlot::mReset() {
+  muSlot &= ~kDraggedBit;
   return 1;
 }
 

@@ -220,6 +220,7 @@ class ControlPanelEquipmentSlot : public InGameInterfaceLCDElementBase {
   ControlPanelEquipmentSlot(InGameInterface* owner, ControlPanelEquipmentSection* section, int32_t number);
 
   int32_t mActivate() override;
+  int32_t mReset() override;
   // Refreshes the slot.
   int32_t mTick() override;
   // The skill bar under a block (slots 0, 4, 8, 12), then the item's icon.

@@ -152,6 +152,22 @@ int32_t InGameInterface::mDeactivate() {
   return 1;
 }
 
+void InGameInterface::mResetElements() {
+  if (!mIsActive()) return;
+  InterfaceScreen::mResetElements();
+  muInGameFlags &= ~(InGameInterface_Dragging | InGameInterface_MapBlink);
+  mpDraggedSlot = nullptr;
+  miResultTraced = 0;
+  moMouse.mpCaptured = nullptr;
+  moMouse.mpElementHit = nullptr;
+  mpHovered = nullptr;
+  miHoverTicks = 0;
+}
+
+void InGameInterface::mStartLevel() {
+  if (mIsActive()) mpControlPanel->moMiniMap.mActivate();
+}
+
 int32_t InGameInterface::mUpdate() {
   ++miUpdates;
   if (XGameApp().muFlags & GameAppFlag_InputLocked) return 0;

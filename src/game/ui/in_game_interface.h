@@ -74,6 +74,13 @@ class InGameInterface : public InterfaceScreen {
   int32_t mActivate(XDSPSurface* view);
   // Releases the sounds and deactivates every element -> 1.
   int32_t mDeactivate() override;
+  // Every element's reset, and the screen's own state of a level: no drag,
+  // no capture or hover, the mini map's blink and the result caption's trace
+  // as at the interface's start.
+  void mResetElements() override;
+  // A level's start, the interface already active: the mini map takes the
+  // level's picture, as at the interface's activation.
+  void mStartLevel();
   // Hover, mouse events and ticks; nothing while input is locked -> 0.
   int32_t mUpdate() override;
   // Queues the elements' drawing, the dragged item's icon at the mouse and
@@ -150,7 +157,7 @@ class InGameInterface : public InterfaceScreen {
   void mPlaySound(int32_t sound);
 
   uint32_t muInGameFlags = 0;
-  // The level's result caption has been traced since the interface started.
+  // The level's result caption has been traced in this level.
   int32_t miResultTraced = 0;
   int32_t miUpdates = 0;
   std::unique_ptr<WorldView> mpWorldView;

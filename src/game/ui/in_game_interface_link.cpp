@@ -97,6 +97,7 @@ int32_t InGameInterfaceLink::mGetCursorId() const {
 void InGameInterfaceLink::mLevelReset() {
   InGameInterface& interface = XInGameInterface();
   if (interface.mIsActive()) interface.mLayOut();
+  XMainView().mResetForLevel();
 }
 
 void InGameInterfaceLink::mForgetObject(Object* freed) {

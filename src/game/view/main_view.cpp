@@ -209,11 +209,29 @@ void MainView::mUpdateCamera() {
 }
 
 void MainView::mEdgeScroll(int32_t mouseX, int32_t mouseY) {
+  // The edges are the screen's, the same rows and columns that show the
+  // scroll arrows. The view ends above the control panel: a pointer on the
+  // panel is reaching for it and leaves the view where it is.
+  const XDSPSurface* screen = moSetup.screen;
+  const int32_t width = screen ? std::max(screen->width, miWidth) : miWidth;
+  const int32_t height = screen ? std::max(screen->height, miHeight) : miHeight;
   miEdgeLeft = mouseX < kEdge;
-  miEdgeRight = mouseX > miWidth - kEdge;
+  miEdgeRight = mouseX >= width - kEdge;
   miEdgeUp = mouseY < kEdge;
-  miEdgeDown = mouseY > miHeight - kEdge;
+  miEdgeDown = mouseY >= height - kEdge;
+  const int32_t atEdge = miEdgeLeft | miEdgeRight | miEdgeUp | miEdgeDown;
+  if (atEdge && !miEdgeTraced && miScrollingEnabled)
+    XTrace("MainView: the pointer at %d, %d scrolls the view", mouseX, mouseY);
+  miEdgeTraced = atEdge && miScrollingEnabled;
   mScrollStep();
+}
+
+void MainView::mResetForLevel() {
+  miEdgeLeft = miEdgeRight = miEdgeUp = miEdgeDown = 0;
+  miSpeedLeft = miSpeedRight = miSpeedUp = miSpeedDown = 0;
+  miEdgeTraced = 0;
+  miViewMinX = miViewMinY = 0;
+  miViewMaxX = miViewMaxY = 127;
 }
 
 void MainView::mScrollStep() {

@@ -134,6 +134,9 @@ class MainView : public OverlayView {
   // Edge flags from the mouse position on the screen, then one scroll step.
   void mEdgeScroll(int32_t mouseX, int32_t mouseY);
   void mScrollStep();
+  // A level's end: edge scrolling at rest and the view limits at their
+  // defaults, so that the next level starts as the first did.
+  void mResetForLevel();
   // Recomputes the live camera's world points and origins from its scroll position.
   void mSetScrollPosition(int32_t x, int32_t y);
 
@@ -232,6 +235,7 @@ class MainView : public OverlayView {
   int32_t miScrollingEnabled = 0;
   int32_t miEdgeLeft = 0, miEdgeRight = 0, miEdgeUp = 0, miEdgeDown = 0;
   int32_t miSpeedLeft = 0, miSpeedRight = 0, miSpeedUp = 0, miSpeedDown = 0;
+  int32_t miEdgeTraced = 0;  // the pointer's stay at an edge was traced
 
   MainViewCamera moCamera;        // the live camera (scrolled by the interface pass)
   MainViewCamera moSecondCamera;  // the current camera, taken by the collect step

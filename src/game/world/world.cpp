@@ -78,6 +78,9 @@ int32_t World::mReset() {
   XWorldLink().mEnableScrolling();
 
   msEndMovie.clear();
+  // The level's sounds go with it, the ambience too: the level's end stopped
+  // every voice, and the next level starts its own.
+  mReleaseAmbience();
   mReleaseEndSound();
   SoundEffectFreeAll();
   moObjectManager.mFreeAllObjects();

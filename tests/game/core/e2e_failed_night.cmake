@@ -9,6 +9,11 @@ if(NOT EXISTS "${RUN}/trace.txt")
   message(FATAL_ERROR "zarbo_e2e_failed left no run in ${RUN}")
 endif()
 file(READ "${RUN}/trace.txt" trace)
+# The level opens scrolled a little south by the pointer at the screen's
+# bottom edge, below the control panel (e2e_failed_keys.txt).
+if(NOT trace MATCHES "state LevelStart -> InGame.*MainView: the pointer at 296, 599 scrolls the view")
+  message(FATAL_ERROR "the pointer at the screen's bottom edge did not scroll the view")
+endif()
 string(FIND "${trace}" "Map: the level countdown has run out" endAt)
 string(REGEX MATCH "World: [0-9]+:[0-9]+, day phase [0-9]+, dark" dark "${trace}")
 if(dark STREQUAL "")

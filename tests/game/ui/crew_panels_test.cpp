@@ -263,5 +263,53 @@ TEST_F(CrewPanelsTest, DraggingItemsToSlotsAndPanels) {
   }
 }
 
+// A level's end lays the interface out again: the next level's panels stand
+// where the first level's did, under the clock and the cash, with nothing
+// left of the last level's slide, drag, capture or readied weapon.
+TEST_F(CrewPanelsTest, ALevelsEndLaysThePanelsOutAsTheFirstLevelFoundThem) {
+  Crew* a = mCrew();
+  ControlPanelCrewMember& shown = mShow(a);
+  a->mpoSelectedItem = mGive(a, 0, 1);
+  mGive(a, 1, 9);
+  mClick(shown.moWieldButton);
+  ASSERT_EQ(shown.moWieldButton.mIsSelected(), 1);
+  player().mu8PendingOrders = 0;
+  mOpenSection(0);
+  mPress(slot(1));  // a drag the level's end cuts short
+  ASSERT_EQ(ui.mpDraggedSlot, &slot(1));
+  ui.mCloseEquipmentSection();
+  ui.mUpdate();  // the panels on their way home
+  ASSERT_EQ(ui.mAreCrewPanelsSliding(), 1);
+  ui.muInGameFlags |= InGameInterface_MapBlink;
+  ui.miResultTraced = 1;
+
+  ui.mLayOut();
+  for (int32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(member(i).miCurrentX, kHome0 + 70 * i) << i;
+    EXPECT_EQ(member(i).miHomeY, kPanelY) << i;
+    EXPECT_EQ(member(i).miCurrentY, kPanelY) << i;
+    EXPECT_EQ(member(i).miY, kPanelY + 2) << i;
+    EXPECT_EQ(member(i).mpPerson, nullptr);
+  }
+  EXPECT_EQ(member(0).moEquipmentButton.miY, kPanelY + 34);
+  EXPECT_EQ(ui.mAreCrewPanelsSliding(), 0);
+  EXPECT_EQ(panel().moCrewList.miSlide, ControlPanelSlide_Idle);
+  EXPECT_EQ(ui.mpDraggedSlot, nullptr);
+  EXPECT_EQ(ui.muInGameFlags & (InGameInterface_Dragging | InGameInterface_MapBlink), 0u);
+  EXPECT_EQ(ui.moMouse.mpCaptured, nullptr);
+  EXPECT_EQ(ui.mpHovered, nullptr);
+  EXPECT_EQ(ui.miResultTraced, 0);
+
+  // The next level's crew member: shown at the first panel, weapon lowered,
+  // its slots not dragged.
+  mShow(a);
+  EXPECT_EQ(member(0).miCurrentY, kPanelY);
+  EXPECT_EQ(shown.moWieldButton.mIsSelected(), 0);
+  mOpenSection(0);
+  EXPECT_EQ(slot(1).mIsHighlighted(), 0);
+  mClick(shown.moWieldButton);
+  EXPECT_EQ(mOrder().type, 6);  // readies, as at the first level
+}
+
 }  // namespace
 }  // namespace zarbo

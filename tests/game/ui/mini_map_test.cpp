@@ -78,6 +78,27 @@ TEST_F(MiniMapTest, MarkersFillAHundredEntriesAndRemoveTheFirstMatch) {
   EXPECT_EQ(map().mFindMarker(other), nullptr);
 }
 
+// The interface stays up from level to level: each level's start gives the
+// mini map that level's picture.
+TEST_F(MiniMapTest, EachLevelsStartTakesThatLevelsPicture) {
+  TestSpriteSet maps{1};
+  maps.mAdd(SpriteImage(130, 140, 5), 1);
+  maps.mAdd(SpriteImage(120, 110, 6), 1);
+  ASSERT_EQ(XDSPValidateSpriteSet(maps.mFinish()), 0);
+  ui.mapSpriteSets[InterfaceSprites_Maps] = maps.mSet();
+  for (const int32_t level : {0, 1, 0}) {
+    SCOPED_TRACE(level);
+    ui.mResetElements();  // the last level's end
+    player().miLevelIndex = level;
+    ui.mStartLevel();
+    EXPECT_EQ(map().mpFrame, maps.mFrame(level));
+    EXPECT_EQ(map().miHitWidth, level == 0 ? 130 : 120);
+    EXPECT_EQ(map().miHitX, 675);
+    EXPECT_EQ(map().miVisible, 1);
+  }
+  ui.mapSpriteSets[InterfaceSprites_Maps] = nullptr;
+}
+
 TEST_F(MiniMapTest, ProjectionWithAndWithoutALevelRecord) {
   ASSERT_EQ(map().miX, 675);
   ASSERT_EQ(map().miY, kOriginY + 24);

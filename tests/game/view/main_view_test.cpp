@@ -157,6 +157,62 @@ TEST_F(MainViewTest, EdgeScrollingAcceleratesAndSlowsDownInSixFrames) {
   EXPECT_EQ(position(), before);
 }
 
+// The view ends above the control panel, but its edges for scrolling are the
+// screen's, where the pointer shows the scroll arrows: a pointer anywhere on
+// the panel leaves the view where it is; the screen's last four rows and
+// columns scroll it.
+TEST_F(MainViewTest, EdgeScrollingFollowsTheScreensEdgesNotTheViews) {
+  screen = XDSPCreateSurface(800, 600, 16, XDSPCreate_SystemMemory);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(mStartView(800, 496), 1);
+  view->mUpdateCamera();
+  struct Case {
+    int32_t x, y;
+    int32_t across, down;  // the sign of the move
+  };
+  const Case cases[] = {
+      {400, 492, 0, 0}, {400, 493, 0, 0}, {296, 500, 0, 0}, {400, 550, 0, 0},
+      {400, 595, 0, 0}, {400, 596, 0, 1}, {400, 599, 0, 1}, {796, 300, 1, 0},
+      {795, 300, 0, 0}, {799, 599, 1, 1}, {3, 595, -1, 0},  {4, 3, 0, -1},
+  };
+  auto sign = [](int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+  for (const Case& c : cases) {
+    view->mSetScrollPosition(4096 - 400, 2048 - 248);
+    const MainViewCamera before = view->moCamera;
+    for (int frame = 0; frame < 4; ++frame) view->mEdgeScroll(c.x, c.y);
+    const MainViewCamera& after = view->moCamera;
+    EXPECT_EQ(sign(int64_t(after.alignedX) + after.remainderX - before.alignedX - before.remainderX),
+              c.across)
+        << "pointer at " << c.x << ", " << c.y;
+    EXPECT_EQ(sign(int64_t(after.alignedY) + after.remainderY - before.alignedY - before.remainderY), c.down)
+        << "pointer at " << c.x << ", " << c.y;
+    // The speeds die down before the next case.
+    for (int frame = 0; frame < 8; ++frame) view->mEdgeScroll(400, 300);
+  }
+}
+
+// A level ending while the view scrolls: the next level's view stays where
+// the level puts it, and its limits are the whole map again.
+TEST_F(MainViewTest, ALevelsEndStopsTheScrollAndLiftsTheLimits) {
+  mStart(800, 496);
+  view->mUpdateCamera();
+  for (int frame = 0; frame < 4; ++frame) view->mEdgeScroll(400, 495);
+  ASSERT_GT(view->miSpeedDown, 0);
+  view->miViewMinX = view->miViewMinY = 20;
+  view->miViewMaxX = view->miViewMaxY = 90;
+  view->mResetForLevel();
+  view->mSetCameraTarget(Cells(64, 64));
+  view->mUpdateCamera();
+  const MainViewCamera start = view->moCamera;
+  view->mEdgeScroll(400, 200);
+  EXPECT_EQ(view->moCamera.alignedY + view->moCamera.remainderY, start.alignedY + start.remainderY);
+  EXPECT_EQ(view->moCamera.alignedX + view->moCamera.remainderX, start.alignedX + start.remainderX);
+  EXPECT_EQ(view->miViewMinX, 0);
+  EXPECT_EQ(view->miViewMinY, 0);
+  EXPECT_EQ(view->miViewMaxX, 127);
+  EXPECT_EQ(view->miViewMaxY, 127);
+}
+
 // World x and y of an iso-plane point.
 int64_t WorldX(int64_t x, int64_t y) {
   return (y + ((x - 4096) >> 1)) * 2048;

@@ -274,6 +274,30 @@ TEST_F(WorldTest, SwitchingSoundOffAndOnLetsGoOfEverySoundAndRestartsTheAmbience
   EXPECT_TRUE(SoundEngineIsVoicePlaying(click.voice));
 }
 
+// The level's end stops every voice for its end sound; the next level, even
+// the same one at the same time of day, starts its ambience afresh.
+TEST_F(WorldTest, TheNextLevelStartsItsAmbienceAgain) {
+  const LevelRecord* record = GetCurrentLevelRecord();
+  ASSERT_NE(record, nullptr);
+  mSoundOn({record->dayAmbience, "IG.Level.Failed"});
+  for (int level = 0; level < 2; ++level) {
+    SCOPED_TRACE(level);
+    mStartAt(12, 0);
+    world().mUpdate();
+    ASSERT_NE(world().mpAmbience, nullptr);
+    EXPECT_TRUE(SoundEngineIsVoicePlaying(world().muAmbienceVoice));
+    world().mEndLevel(WorldEnd_Failed, 1, "");
+    EXPECT_FALSE(SoundEngineIsVoicePlaying(world().muAmbienceVoice));
+    mFramesToEnd();
+    world().mReset();
+    EXPECT_EQ(world().mpAmbience, nullptr);
+    EXPECT_TRUE(SoundEngineSounds().empty());
+    crew = static_cast<Crew*>(world().moObjectManager.mCreateObject(ObjectTypeCrew, 0, CellPoint(5, 5)));
+    ASSERT_NE(crew, nullptr);
+    crew->muCrewFlags = 1;
+  }
+}
+
 TEST_F(WorldTest, AMissingAmbienceIsTriedAgainEachFrameAndHoldsNothing) {
   mSoundOn({});
   mStartAt(12, 0);

@@ -2,13 +2,15 @@
 # Xvfb (a 16:9 screen of 800 x 450, so that the 4:3 picture stands between
 # bars), with a window manager (-DWM=<program>) or none (-DWM=none), driven
 # only by real X input from the steps in window_steps.txt: the intro movie,
-# the title, new game, briefing, team selection, launch, the level, the bank
+# the title, new game, briefing, team selection, launch, the level (the
+# pointer resting on the control panel for five seconds), the bank
 # cased and robbed, the crew member walked to the parked car, "LEVEL
 # COMPLETE", the debriefing and quit. The steps wait
 # on the program's trace and its window, never on the clock alone.
 #
 # Checked: both the driver and the program end well, the trace holds the
-# steps in order, the intro movie's frame in the window is not black, and the
+# steps in order, the pointer on the control panel scrolls nothing while the
+# level opens, the intro movie's frame in the window is not black, and the
 # screenshots of the window at the title, the team screen, the level and the
 # debriefing match the golden images in golden/ (stored at half size; the
 # comparison forgives the scaling's rounding). ZARBO_UPDATE_GOLDEN=1 stores
@@ -80,6 +82,12 @@ set(order
     "Debriefing: objective 1 \"Rob the bank.\" done"
     "Front end: quit on screen")
 zarbo_e2e_expect_steps("${trace}" "the window run" order)
+# The pointer left on the control panel after the launch scrolls nothing
+# until the crew member is selected.
+string(REGEX MATCH "state LevelStart -> InGame.*order 10 posted" opening "${trace}")
+if(opening MATCHES "MainView: the pointer at [0-9]+, [0-9]+ scrolls the view")
+  message(FATAL_ERROR "the pointer resting on the control panel scrolled the view:\n${trace}")
+endif()
 if(NOT trace MATCHES "display: ${renderer} renderer")
   message(FATAL_ERROR "the trace names no renderer, or not the one asked for:\n${trace}")
 endif()
