@@ -72,7 +72,7 @@ TEST(WholeGame, FromStartThroughAFailedLevelToQuit) {
   // standing on them.
   ASSERT_EQ(inGame.width, 800u);
   std::set<uint32_t> colours;
-  for (uint32_t y = 0; y < 496; y += 7)
+  for (uint32_t y = 0; y < 480; y += 7)
     for (uint32_t x = 0; x < 800; x += 5)
       if (x < 380 || x > 440 || y < 280 || y > 340) colours.insert(inGame.mPixel(x, y));
   EXPECT_EQ(colours.count(0u), 0u);

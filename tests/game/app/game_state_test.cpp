@@ -150,10 +150,11 @@ TEST_F(GameStateTest, NewLevelRunsThroughLoadingAndLevelStartIntoTheGame) {
   EXPECT_TRUE(app().mInGameFrame().mIsInitialised());
   EXPECT_EQ(game.view->miHeight, 600 - 104);
   EXPECT_TRUE(game.interface.mIsActive());
-  // The control panel sits along the view's bottom: frame 3 of its sheet.
+  // The control panel sits along the screen's bottom, its top rows over the
+  // view's last ones: frame 3 of its sheet.
   ASSERT_NE(game.interface.mpControlPanel->mpFrame, nullptr);
-  EXPECT_EQ(game.interface.mpControlPanel->mpFrame->height, 104);
-  EXPECT_EQ(game.interface.mpControlPanel->miY, 600 - 104);
+  EXPECT_EQ(game.interface.mpControlPanel->mpFrame->height, 120);
+  EXPECT_EQ(game.interface.mpControlPanel->miY, 600 - 120);
   EXPECT_EQ(game.world->miTicksPerMinute, 30);
   // The level's objects were loaded.
   EXPECT_NE(game.world->moObjectManager.mGetFirstOfType(ObjectTypeCrew), nullptr);

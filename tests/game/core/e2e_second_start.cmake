@@ -26,9 +26,9 @@ foreach(shot IN ITEMS "${first}" "${again}")
     message(FATAL_ERROR "the screenshot ${shot} was not written:\n${trace}")
   endif()
 endforeach()
-# The control panel: the bottom 104 rows, the first in the bottom-up file.
-file(READ "${first}" firstPanel OFFSET 54 LIMIT 249600 HEX)
-file(READ "${again}" againPanel OFFSET 54 LIMIT 249600 HEX)
+# The control panel: the bottom 120 rows, the first in the bottom-up file.
+file(READ "${first}" firstPanel OFFSET 54 LIMIT 288000 HEX)
+file(READ "${again}" againPanel OFFSET 54 LIMIT 288000 HEX)
 if(NOT firstPanel STREQUAL againPanel)
   message(FATAL_ERROR "the second start draws the control panel otherwise than the first: ${first} against ${again}")
 endif()

@@ -103,19 +103,19 @@ if(tileColourCount LESS 2)
   message(FATAL_ERROR "the running level's tiles are not on the screen: ${tileColours}")
 endif()
 # The in-game interface draws the control panel along the screen's bottom:
-# frame 3 of its sheet, 104 rows high from row 496, its black rim on row 496
+# frame 3 of its sheet, 120 rows high from row 480, its black rim on row 480
 # and its clock strip (28, 34, 52) below, stored blue first; the row above is
 # the world's.
-math(EXPR panelTop "54 + (599 - 496) * 2400 + 3 * 100")
-math(EXPR panelStrip "54 + (599 - 505) * 2400 + 3 * 100")
-math(EXPR abovePanel "54 + (599 - 495) * 2400 + 3 * 100")
+math(EXPR panelTop "54 + (599 - 480) * 2400 + 3 * 100")
+math(EXPR panelStrip "54 + (599 - 489) * 2400 + 3 * 100")
+math(EXPR abovePanel "54 + (599 - 479) * 2400 + 3 * 100")
 file(READ "${WORK}/dump0002.bmp" panelTopPixel OFFSET ${panelTop} LIMIT 3 HEX)
 file(READ "${WORK}/dump0002.bmp" panelStripPixel OFFSET ${panelStrip} LIMIT 3 HEX)
 file(READ "${WORK}/dump0002.bmp" abovePanelPixel OFFSET ${abovePanel} LIMIT 3 HEX)
 if(NOT panelTopPixel STREQUAL "000000" OR NOT panelStripPixel STREQUAL "302018" OR abovePanelPixel STREQUAL "000000")
   message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelStripPixel}")
 endif()
-# The mini map at (675, 520), on the screenshot that shows the running level
+# The mini map at (675, 504), on the screenshot that shows the running level
 # (the one with the control panel): the level's 110 x 72 map picture (the
 # first cell colour (0, 16, 128)), the view rectangle drawn half green over it
 # and the crew member's orange dot, wherever the view and the crew stand.
@@ -131,7 +131,7 @@ endforeach()
 set(mapSeen 0)
 set(rectangleSeen 0)
 set(crewSeen 0)
-foreach(y RANGE 520 591)
+foreach(y RANGE 504 575)
   math(EXPR at "54 + (599 - ${y}) * 2400 + 3 * 675")
   file(READ "${WORK}/${levelDump}.bmp" row OFFSET ${at} LIMIT 330 HEX)
   string(REGEX MATCHALL "......" pixels "${row}")
