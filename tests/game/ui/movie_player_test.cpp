@@ -82,7 +82,7 @@ TEST_F(MoviePlayerTest, PlaysEveryFrameThenStopsAndShowsThePointer) {
   ASSERT_EQ(player().mPlay("intro.mpg"), 1);
   EXPECT_EQ(player().miPlaying, 1);
   EXPECT_FALSE(XDSPPointerState().visible);
-  EXPECT_EQ(source.mLastPath, XResolvePath("Data\\Fmv\\\\intro.mpg"));
+  EXPECT_EQ(source.mLastPath, XResolvePath("Data\\Fmv\\intro.mpg"));
   for (uint32_t k = 0; k < 5; ++k) {
     player().mUpdate(1);
     ASSERT_EQ(player().miPlaying, 1) << k;
