@@ -25,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     target.numberedCount = LevelStringTable_Amount;
   }
   StringTableReader reader(target, (data[0] & 0x7f) % StringLanguage_Amount);
-  reader.mReadBuffer(data + 1, size - 1);
+  {
+    XContentFile account("strings", "");
+    reader.mReadBuffer(data + 1, size - 1);
+    reader.mFinish();
+  }
   char joined[300];
   global->mConcatStringGroup(joined, sizeof joined, StringTable_Level, 0);
   for (uint32_t id = 0x3000; id < 0x3000 + LevelStringTable_Amount; ++id) {

@@ -586,7 +586,7 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   // 3 the bank's script posts the job into the message log.
   map.events.push_back(Event("Time is up", 14, 0x3003));
   map.events.push_back(Event("Bank robbed", 15, 0x3002, kBankHandle));
-  map.events.push_back(Event("Bank robbed late", 3, 0x3002, kBankHandle));
+  map.events.push_back(Event("Robbed late", 3, 0x3002, kBankHandle));  // names hold 15 characters
   LevelMapEventSpec opens = Event("Bank opens", 13, 0x3004, 0xffff);
   opens.trace = true;
   map.events.push_back(opens);

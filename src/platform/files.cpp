@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/dialogs.h"
 
 namespace zarbo {
 
@@ -151,7 +154,15 @@ std::string XResolvePath(std::string_view gamePath) {
 }
 
 FILE* XOpenFile(std::string_view gamePath, const char* mode) {
-  return std::fopen(XResolvePath(gamePath).c_str(), mode);
+  const std::string path = XResolvePath(gamePath);
+  // A folder opens for reading but reads as nothing: said once, and refused.
+  struct stat st;
+  if (mode && mode[0] == 'r' && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    XWarn(std::string(gamePath), "a folder is there, not a file; the game goes on as if it were missing");
+    errno = EISDIR;
+    return nullptr;
+  }
+  return std::fopen(path.c_str(), mode);
 }
 
 bool XFileExists(std::string_view gamePath) {

@@ -33,7 +33,8 @@ bool XIsPlainFileName(std::string_view name);
 // missing file looked up again costs no directory read.
 uint64_t XResolverFolderReads();
 
-// fopen on the resolved path.
+// fopen on the resolved path. A folder where a file is read is refused
+// (null, errno EISDIR) and named on stderr once.
 FILE* XOpenFile(std::string_view gamePath, const char* mode);
 bool XFileExists(std::string_view gamePath);
 // The file's size in bytes; -1 when it cannot be opened.

@@ -118,11 +118,23 @@ int32_t XChunk::mRead(void* buffer, uint32_t size, uint32_t count) {
 
 int32_t XChunk::mReadString(char* buffer, int32_t bufferSize) {
   uint8_t raw[4];
-  if (mRead(raw, 4, 1) != 4) return 0;
+  if (mRead(raw, 4, 1) != 4) {
+    XContentProblem("Chunk %u at %u: ends before its string; the string is left empty", mu16Id, mu32Start);
+    return 0;
+  }
   int32_t length = static_cast<int32_t>(XReadLE32(raw));
-  if (!buffer || length < 0 || length >= bufferSize) return 0;
+  if (!buffer) return 0;
+  if (length < 0 || length >= bufferSize) {
+    XContentProblem("Chunk %u at %u: a string of %d bytes does not fit its field of %d; the string is left empty",
+                    mu16Id, mu32Start, length, bufferSize);
+    return 0;
+  }
   int32_t got = mRead(buffer, 1, static_cast<uint32_t>(length) + 1);
-  if (got <= 0) return -1;
+  if (got <= 0) {
+    XContentProblem("Chunk %u at %u: a string of %d bytes runs past the chunk's end; the string is left empty",
+                    mu16Id, mu32Start, length);
+    return -1;
+  }
   // The file's own terminator is not trusted.
   buffer[got <= length ? got : length] = '\0';
   return got - 1;

@@ -42,6 +42,7 @@ class XChunk {
   // the NUL). Returns its length; 0 when the length cannot be read, is negative
   // or does not fit (buffer untouched); -1 when the characters run past the
   // chunk's end (buffer untouched). The stored string is always terminated.
+  // A string that cannot be read is noted as a content problem.
   int32_t mReadString(char* buffer, int32_t bufferSize);
   // Leaves the chunk: the stream moves to its end, skipping what was not read.
   int32_t mEndRead();

@@ -134,6 +134,12 @@ bool XDSPDecodeBmp(const uint8_t* data, size_t size, bool palettised, XDSPDecode
   // header of 40 bytes or more; entries past the end of the file stay black.
   if (bits <= 8) {
     image.colourTable.resize(size_t(1) << bits);
+    // The declared number of colours (0: all of them) never reaches past
+    // what the pixel depth can name.
+    const uint32_t declared = Le32(data + 46);
+    if (declared > image.colourTable.size())
+      XContentProblem("it declares %u colours, more than the %zu that %d bits a pixel can name; the first %zu are used",
+                      declared, image.colourTable.size(), bits, image.colourTable.size());
     const size_t start = 14 + size_t(headerSize);
     for (size_t i = 0; i < image.colourTable.size(); ++i) {
       const size_t at = start + i * 4;

@@ -59,6 +59,8 @@ void* Decode(std::string_view path, bool tga, XDisplaySurface* target, XDisplayS
     return nullptr;
   }
   XDSPDecodedImage image;
+  // What the decoder notes while it reads is said once, with what it used.
+  XContentFile account(std::string(path), "");
   const bool ok = tga ? XDSPDecodeTga(bytes.data(), bytes.size(), true, image)
                       : XDSPDecodeBmp(bytes.data(), bytes.size(), true, image);
   if (!ok) {

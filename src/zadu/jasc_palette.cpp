@@ -1,5 +1,7 @@
 #include "zadu/jasc_palette.h"
 
+#include <cstring>
+
 #include "platform/dialogs.h"
 
 namespace zarbo {
@@ -46,7 +48,14 @@ struct TextCursor {
 
 }  // namespace
 
-int32_t XDSPParseJascPalette(const uint8_t* text, size_t size, uint8_t (*colours)[4]) {
+int32_t XDSPParseJascPalette(const uint8_t* text, size_t size, uint8_t (*colours)[4], XDSPJascPaletteRead* read) {
+  XDSPJascPaletteRead local;
+  XDSPJascPaletteRead& account = read ? *read : local;
+  account = XDSPJascPaletteRead{};
+  static constexpr char kTag[] = "JASC-PAL";
+  constexpr size_t kTagLength = sizeof kTag - 1;
+  account.tagged = size >= kTagLength && std::memcmp(text, kTag, kTagLength) == 0 &&
+                   (size == kTagLength || text[kTagLength] == '\r' || text[kTagLength] == '\n');
   TextCursor cursor{text, size};
   cursor.mSkipLine();  // "JASC-PAL"
   cursor.mSkipLine();  // version
@@ -56,7 +65,9 @@ int32_t XDSPParseJascPalette(const uint8_t* text, size_t size, uint8_t (*colours
   TextCursor countLine{text, lineEnd, cursor.at};
   uint32_t raw = 0;
   int64_t count = 0;
-  if (!countLine.mNumber(raw, &count)) count = 0;
+  account.counted = countLine.mNumber(raw, &count);
+  if (!account.counted) count = 0;
+  account.declared = count;
   cursor.mSkipLine();
   if (count < 0) count = 0;
   if (count > XDSPJascMaxColours) {
@@ -68,12 +79,39 @@ int32_t XDSPParseJascPalette(const uint8_t* text, size_t size, uint8_t (*colours
   for (int32_t i = 0; i < count; ++i) {
     for (int c = 0; c < 3 && !stuck; ++c)
       if (!cursor.mNumber(rgb[c])) stuck = true;
+    if (!stuck) ++account.complete;
     colours[i][0] = uint8_t(rgb[0]);
     colours[i][1] = uint8_t(rgb[1]);
     colours[i][2] = uint8_t(rgb[2]);
     colours[i][3] = 0;
   }
+  account.count = int32_t(count);
   return int32_t(count);
+}
+
+std::string XDSPJascPaletteProblem(const XDSPJascPaletteRead& read) {
+  std::string wrong;
+  std::string used;
+  auto add = [](std::string& list, const std::string& part) { list += (list.empty() ? "" : ", ") + part; };
+  if (!read.tagged) add(wrong, "its first line is not \"JASC-PAL\"");
+  if (!read.counted) {
+    add(wrong, "its third line holds no colour count");
+  } else if (read.declared < 0) {
+    add(wrong, "it declares " + std::to_string(read.declared) + " colours");
+  } else if (read.declared > XDSPJascMaxColours) {
+    add(wrong, "it declares " + std::to_string(read.declared) + " colours, more than the " +
+                   std::to_string(XDSPJascMaxColours) + " a palette holds");
+    add(used, "the first " + std::to_string(read.count) + " are used");
+  }
+  if (read.complete < read.count) {
+    add(wrong, "it holds " + std::to_string(read.complete) + " of its " + std::to_string(read.count) + " colours");
+    add(used, read.complete == 0 ? "the missing colours are black"
+                                 : "the missing colours repeat the last one read");
+  }
+  if (wrong.empty()) return "";
+  if (read.count == 0) return wrong + "; the palette stays black";
+  if (used.empty()) used = "its colours are used as read";
+  return wrong + "; " + used;
 }
 
 }  // namespace zarbo

@@ -198,8 +198,15 @@ XDSPPalette* XDSPLoadJascPalette(std::string_view path) {
     return nullptr;
   }
   uint8_t colours[XDSPJascMaxColours][4] = {};
-  const int32_t count = XDSPParseJascPalette(text.data(), text.size(), colours);
-  if (count == 0) XWarn(std::string(path), "holds no colours; the palette stays black");
+  XDSPJascPaletteRead read;
+  const int32_t count = XDSPParseJascPalette(text.data(), text.size(), colours, &read);
+  if (text.empty()) {
+    XWarn(std::string(path), "is empty; the palette stays black");
+  } else if (const std::string problem = XDSPJascPaletteProblem(read); !problem.empty()) {
+    XWarn(std::string(path), "%s", problem.c_str());
+  } else if (count == 0) {
+    XWarn(std::string(path), "holds no colours; the palette stays black");
+  }
   XDSPPalette* palette = XDSPCreatePalette(256, 1);
   if (palette) XDSPSetPaletteEntries(palette, colours, 0, count);
   return palette;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dialogs.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;
@@ -86,4 +89,21 @@ TEST(Files, ReadOnlyAndDelete) {
   EXPECT_FALSE(XFileIsReadOnly("missing.bin"));
   EXPECT_TRUE(XDeleteFile("a.bin"));
   EXPECT_FALSE(XFileExists("a.bin"));
+}
+
+TEST(Files, AFolderInPlaceOfAFileIsRefusedAndNamedOnce) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "Levels" / "Desert" / "1_Desert.lvl");
+  ContentRootScope root(dir.mPath().string());
+  if (std::getenv("ZARBO_TRACE")) GTEST_SKIP() << "with the trace on every warning is repeated on stderr";
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  errno = 0;
+  EXPECT_EQ(XOpenFile("levels\\desert\\1_desert.lvl", "rb"), nullptr);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(XFileSize("Levels\\Desert\\1_Desert.lvl"), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zarbo: levels\\desert\\1_desert.lvl: a folder is there, not a file; the game goes on as if it were "
+            "missing\n");
+  XWarnReset();
 }

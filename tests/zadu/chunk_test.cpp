@@ -177,19 +177,23 @@ struct StringCase {
   std::vector<uint8_t> payload;  // inside chunk 1
   int32_t bufferSize;
   int32_t result;
-  const char* text;  // expected buffer contents; null: untouched
+  const char* text;     // expected buffer contents; null: untouched
+  const char* problem;  // the problem noted against the file; null: none
 };
 
 TEST(ChunkReadString, Cases) {
   const std::vector<StringCase> cases = {
-      {"plain", {3, 0, 0, 0, 'a', 'b', 'c', 0}, 16, 3, "abc"},
-      {"empty string", {0, 0, 0, 0, 0}, 16, 0, ""},
-      {"exactly fits", {3, 0, 0, 0, 'a', 'b', 'c', 0}, 4, 3, "abc"},
-      {"length equals buffer size", {4, 0, 0, 0, 'a', 'b', 'c', 'd', 0}, 4, 0, nullptr},
-      {"negative length", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}, 16, 0, nullptr},
-      {"runs past the chunk", {10, 0, 0, 0, 'a', 'b', 0}, 16, -1, nullptr},
-      {"no length", {1, 0}, 16, 0, nullptr},
-      {"terminator missing in the file", {2, 0, 0, 0, 'h', 'i', 'X'}, 16, 2, "hi"},
+      {"plain", {3, 0, 0, 0, 'a', 'b', 'c', 0}, 16, 3, "abc", nullptr},
+      {"empty string", {0, 0, 0, 0, 0}, 16, 0, "", nullptr},
+      {"exactly fits", {3, 0, 0, 0, 'a', 'b', 'c', 0}, 4, 3, "abc", nullptr},
+      {"length equals buffer size", {4, 0, 0, 0, 'a', 'b', 'c', 'd', 0}, 4, 0, nullptr,
+       "Chunk 1 at 0: a string of 4 bytes does not fit its field of 4; the string is left empty"},
+      {"huge length", {0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}, 16, 0, nullptr, "a string of 2147483647 bytes does not fit"},
+      {"negative length", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}, 16, 0, nullptr, "a string of -1 bytes does not fit"},
+      {"runs past the chunk", {10, 0, 0, 0, 'a', 'b', 0}, 16, -1, nullptr,
+       "Chunk 1 at 0: a string of 10 bytes runs past the chunk's end; the string is left empty"},
+      {"no length", {1, 0}, 16, 0, nullptr, "Chunk 1 at 0: ends before its string; the string is left empty"},
+      {"terminator missing in the file", {2, 0, 0, 0, 'h', 'i', 'X'}, 16, 2, "hi", nullptr},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -200,12 +204,19 @@ TEST(ChunkReadString, Cases) {
     ASSERT_EQ(c.mBeginRead(s.get()), 1);
     char buffer[16];
     std::memset(buffer, '#', sizeof buffer);
+    XTraceCapture trace;
+    XContentFile account("strings.bin", "");
     EXPECT_EQ(c.mReadString(buffer, tc.bufferSize), tc.result);
     if (tc.text)
       EXPECT_STREQ(buffer, tc.text);
     else
       EXPECT_EQ(buffer[0], '#');
+    EXPECT_EQ(account.mProblems(), tc.problem ? 1 : 0);
+    if (tc.problem) {
+      EXPECT_TRUE(trace.mContains(tc.problem));
+    }
   }
+  XWarnReset();
 }
 
 TEST(ChunkWriteString, StoresLengthCharactersAndTerminator) {

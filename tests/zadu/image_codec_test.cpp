@@ -70,6 +70,37 @@ TEST(BmpDecode, IndexedKeepsIndicesForPalettisedTargetsAndMapsOtherwise) {
   }
 }
 
+// A declared colour count the depth cannot name is noted, and the colours the
+// depth can name are used.
+TEST(BmpDecode, ColourCountBeyondTheDepthIsNotedAndHeldToIt) {
+  const std::vector<XTestRgb> table = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  struct Case {
+    int bits;
+    uint32_t declared;
+    const char* problem;  // null: none
+  };
+  for (const Case& c : {Case{8, 0, nullptr}, Case{8, 4, nullptr}, Case{8, 256, nullptr},
+                        Case{8, 257, "it declares 257 colours, more than the 256 that 8 bits a pixel can name; the "
+                                     "first 256 are used"},
+                        Case{8, 0xFFFFFFFF, "it declares 4294967295 colours, more than the 256 that 8 bits a pixel"},
+                        Case{4, 17, "it declares 17 colours, more than the 16 that 4 bits a pixel can name; the first 16 are used"}}) {
+    SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.declared << " colours");
+    auto file = XTestBmpIndexed(c.bits, 3, 2, table, {1, 2, 3, 0, 3, 2});
+    for (int i = 0; i < 4; ++i) file[46 + size_t(i)] = uint8_t(c.declared >> (8 * i));
+    XTraceCapture trace;
+    XContentFile account("picture.bmp", "");
+    XDSPDecodedImage image;
+    ASSERT_TRUE(XDSPDecodeBmp(file.data(), file.size(), false, image));
+    EXPECT_EQ(image.colourTable.size(), size_t(1) << c.bits);
+    EXPECT_EQ(image.records[2], (Rec{0, 0, 255, 0}));
+    EXPECT_EQ(account.mProblems(), c.problem ? 1 : 0);
+    if (c.problem) {
+      EXPECT_TRUE(trace.mContains(c.problem));
+    }
+  }
+  XWarnReset();
+}
+
 TEST(BmpDecode, Rle8RunsAbsoluteRunsAndRowEnds) {
   const std::vector<XTestRgb> table = {{0, 0, 0}, {9, 9, 9}};
   // Bottom row: run of 2 x index 5, absolute run 7 8 9 (odd: pad byte), end of line.
@@ -215,6 +246,51 @@ TEST(JascPalette, ReadsColoursAndClampsTheCount) {
   EXPECT_TRUE(trace.mContains("256"));
   const char* negative = "JASC-PAL\n0100\n-4\n";
   EXPECT_EQ(XDSPParseJascPalette(reinterpret_cast<const uint8_t*>(negative), std::strlen(negative), colours), 0);
+}
+
+TEST(JascPalette, DamageIsToldWithWhatIsUsed) {
+  std::string full = "JASC-PAL\r\n0100\r\n4\r\n";
+  for (int i = 0; i < 4; ++i) full += "10 20 30\r\n";
+  std::string flipped = full;
+  for (size_t i = 0; i < 12; ++i) flipped[i] = char(~flipped[i]);
+  std::string huge = "JASC-PAL\n0100\n4294967295\n";
+  for (int i = 0; i < 256; ++i) huge += "1 2 3\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t count;
+    int32_t complete;
+    const char* problem;  // empty: none
+  };
+  const Case cases[] = {
+      {"whole", full, 4, 4, ""},
+      {"no colours", "JASC-PAL\n0100\n0\n", 0, 0, ""},
+      {"cut in the colours", full.substr(0, full.size() - 14), 4, 2,
+       "it holds 2 of its 4 colours; the missing colours repeat the last one read"},
+      {"cut before the colours", full.substr(0, 19), 4, 0, "it holds 0 of its 4 colours; the missing colours are black"},
+      {"cut before the count", full.substr(0, 12), 0, 0,
+       "its third line holds no colour count; the palette stays black"},
+      // The inverted line end moves the count to the first colour's line.
+      {"flipped", flipped, 10, 3,
+       "its first line is not \"JASC-PAL\", it holds 3 of its 10 colours; the missing colours repeat the last one "
+       "read"},
+      {"huge count", huge, 256, 256,
+       "it declares 4294967295 colours, more than the 256 a palette holds; the first 256 are used"},
+      {"huge count, cut", huge.substr(0, 400), 256, 62, "it declares 4294967295 colours, more than the 256 a palette "
+                                                        "holds, it holds 62 of its 256 colours; the first 256 are used, "
+                                                        "the missing colours repeat the last one read"},
+      {"negative count", "JASC-PAL\n0100\n-3\n1 2 3\n", 0, 0, "it declares -3 colours; the palette stays black"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t colours[256][4];
+    XDSPJascPaletteRead read;
+    EXPECT_EQ(XDSPParseJascPalette(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size(), colours, &read),
+              c.count);
+    EXPECT_EQ(read.count, c.count);
+    EXPECT_EQ(read.complete, c.complete);
+    EXPECT_EQ(XDSPJascPaletteProblem(read), c.problem);
+  }
 }
 
 TEST(JascPalette, UnreadableColourKeepsThePreviousValues) {

@@ -95,6 +95,12 @@ TEST(JascPaletteFile, SixteenColoursSetTheirEntriesOnly) {
   XTraceCapture trace;
   EXPECT_EQ(XDSPLoadJascPalette("missing.pal"), nullptr);
   EXPECT_TRUE(trace.mContains("missing.pal"));
+  // Cut short: loaded as far as it goes, and said.
+  XTestWriteFile(dir.mFile("Cut.pal"), std::vector<uint8_t>(text.begin(), text.begin() + 60));
+  XDSPPalette* cut = XDSPLoadJascPalette("Cut.pal");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->rgba[2 * 4], 32);
+  EXPECT_TRUE(trace.mContains("zarbo: Cut.pal: it holds 4 of its 16 colours; the missing colours repeat the last one read"));
 }
 
 }  // namespace

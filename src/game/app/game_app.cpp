@@ -304,7 +304,8 @@ void GameApp::mShowBusy() {
 std::string GameApp::mGetMoviePath(const char* name) {
   if (macFMVDir[0] == '\0') std::snprintf(macFMVDir, sizeof macFMVDir, "%s", "Data\\Fmv\\");
   std::string path = macFMVDir;
-  path += '\\';
+  // One separator between folder and name, whether or not the folder ends in one.
+  if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
   path += name ? name : "";
   return path;
 }

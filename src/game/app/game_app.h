@@ -62,7 +62,7 @@ class GameApp : public GameSettings {
   void mUnlockInput() override;
   // The busy pointer.
   void mShowBusy() override;
-  // The movie folder (default "Data\Fmv\") and the name, joined by "\".
+  // The movie folder (default "Data\Fmv\") and the name, with one separator between them.
   std::string mGetMoviePath(const char* name);
 
   // Stores a state number for the driver to switch to.

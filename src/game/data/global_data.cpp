@@ -49,8 +49,9 @@ bool GlobalData::mReadStringFile(const char* path, const StringTableTarget& targ
   }
   StringTableReader reader(target, miLanguage);
   {
-    XContentFile account(path, "the lines in question are skipped");
+    XContentFile account(path, "those lines are skipped");
     reader.mReadFile(file);
+    reader.mFinish();
   }
   std::fclose(file);
   if (reader.mTextsTaken() == 0)

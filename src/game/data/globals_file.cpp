@@ -370,7 +370,7 @@ int32_t GlobalData::mLoad(const char* path) {
     XWarn(path, "is too short (%lld bytes) to hold any records; the game goes on without its keys, locks, crew "
           "and brushes", (long long)size);
   if (size > int64_t(XFileHeaderSize)) {
-    XContentFile account(path, "the game goes on with the records read before the damage");
+    XContentFile account(path, "the game goes on with the records it could read");
     if (XFileOpenForRead(file, path, 0)) {
       if (file.mChunked) {
         mReadGlobalsChunks(file.mpFile, file.mu32Version);

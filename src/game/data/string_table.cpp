@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dialogs.h"
@@ -508,13 +509,63 @@ StringEntry* StringTableReader::mCounterEntry(int32_t language) const {
   return &mTarget.numbered[n];
 }
 
+namespace {
+
+const char* const kTags[] = {"[StringLang]", "[StringName]", "[StringGroup]", "[StringFilename]", "[StringText]"};
+
+// A line as it may be shown in a message: at most 24 characters, anything
+// that is not plain printable text as '?'.
+std::string Shown(const char* line) {
+  std::string shown;
+  for (const char* c = line; *c && shown.size() < 24; ++c)
+    shown += (*c >= 0x20 && *c < 0x7f) ? *c : '?';
+  if (std::strlen(line) > 24) shown += "...";
+  return shown;
+}
+
+}  // namespace
+
+void StringTableReader::mNoteLine(const char* what, const char* line) {
+  XContentProblem("line %d %s (\"%s\")", miLine, what, Shown(line).c_str());
+}
+
+void StringTableReader::mEntryHeader() {
+  if (miHeaderLine != 0) XContentProblem("line %d begins an entry that has no text", miHeaderLine);
+  miHeaderLine = miLine;
+}
+
+int32_t StringTableReader::mTexts(int32_t language) const {
+  if (mTarget.numbered) return maiCounters[language];
+  return static_cast<int32_t>(maMiscGiven[static_cast<size_t>(language)].count());
+}
+
 void StringTableReader::mHandleLine(char* line) {
+  // A line longer than a piece comes in several: only the first is a line.
+  const bool continued = mbMidLine;
+  if (!continued) ++miLine;
+  mbMidLine = std::strchr(line, '\n') == nullptr;
   line[std::strcspn(line, "\r\n")] = '\0';
-  if (line[0] == '\0' || line[0] == '#' || line[0] == ';') return;
+  if (continued || line[0] == '\0' || line[0] == '#' || line[0] == ';') return;
+
+  bool tagged = false;
+  for (const char* tag : kTags) tagged = tagged || strncasecmp(line, tag, std::strlen(tag)) == 0;
+  if (!tagged) {
+    // Skipped as before; a damaged tag loses its entry, and with it the
+    // numbering of the texts after it.
+    mNoteLine("is no string table line", line);
+    return;
+  }
+  for (const char* c = line + 1; *c; ++c)
+    if (*c == '[' && strncasecmp(c, "[String", 7) == 0) {
+      mNoteLine("holds two lines run together", line);
+      break;
+    }
 
   const bool numbered = mTarget.numbered != nullptr;
   const bool current = miLanguage == miCurrentLanguage;
   if (char* value = TagValue(line, "[StringLang]")) {
+    if (miHeaderLine != 0) XContentProblem("line %d begins an entry that has no text", miHeaderLine);
+    miHeaderLine = 0;
     int language = StringLanguageIndex(value);
     if (language < 0) {
       XContentProblem("unknown language \"%s\"", value);
@@ -522,6 +573,7 @@ void StringTableReader::mHandleLine(char* line) {
       return;
     }
     miLanguage = language;
+    muLanguagesSeen |= 1u << language;
   } else if (char* value = TagValue(line, "[StringName]")) {
     if (numbered) return;
     int index = MiscStringIndex(value);
@@ -530,15 +582,21 @@ void StringTableReader::mHandleLine(char* line) {
       XMessageBox("Unknown StringName", mTarget.errorCaption);
       return;
     }
+    mEntryHeader();
     miMiscEntry = index;
   } else if (char* value = TagValue(line, "[StringGroup]")) {
-    if (!numbered || !current) return;
+    if (!numbered) return;
+    if (miHeaderLine == 0) mEntryHeader();
+    if (!current) return;
     if (StringEntry* entry = mCounterEntry(miLanguage)) entry->miGroup = LeadingNumber(value);
   } else if (char* value = TagValue(line, "[StringFilename]")) {
-    if (!numbered || !current) return;
+    if (!numbered) return;
+    if (miHeaderLine == 0) mEntryHeader();
+    if (!current) return;
     if (StringEntry* entry = mCounterEntry(miLanguage))
       CopyCut(entry->macFileName, STRING_FILENAME_SIZE, value);
   } else if (char* value = TagValue(line, "[StringText]")) {
+    miHeaderLine = 0;
     StringTableConvertEscapes(value);
     if (numbered) {
       if (current)
@@ -547,11 +605,64 @@ void StringTableReader::mHandleLine(char* line) {
           ++miTextsTaken;
         }
       if (maiCounters[miLanguage] < INT32_MAX) ++maiCounters[miLanguage];
-    } else if (current && mTarget.misc && miMiscEntry < mTarget.miscCount) {
-      CopyCut(mTarget.misc[miMiscEntry].macText, STRING_TEXT_SIZE, value);
-      ++miTextsTaken;
+    } else if (mTarget.misc && miMiscEntry < mTarget.miscCount) {
+      maMiscGiven[static_cast<size_t>(miLanguage)].set(static_cast<size_t>(miMiscEntry));
+      if (current) {
+        CopyCut(mTarget.misc[miMiscEntry].macText, STRING_TEXT_SIZE, value);
+        ++miTextsTaken;
+      }
     }
   }
+}
+
+void StringTableReader::mFinish() {
+  const bool cut = mbMidLine && miLine > 0;
+  if (cut) XContentProblem("it ends inside line %d, with no line end", miLine);
+  if (miHeaderLine != 0) XContentProblem("it ends after line %d, before that entry's text", miHeaderLine);
+  auto seen = [this](int32_t language) { return (muLanguagesSeen >> language & 1u) != 0; };
+  // The language with the most texts is the measure of the others.
+  int32_t most = 0;
+  for (int32_t language = 0; language < StringLanguage_Amount; ++language)
+    if (seen(language)) most = std::max(most, mTexts(language));
+  int32_t shortest = -1;
+  for (int32_t language = 0; language < StringLanguage_Amount; ++language)
+    if (seen(language) && mTexts(language) < most && (shortest < 0 || mTexts(language) < mTexts(shortest)))
+      shortest = language;
+  const char* current = kLanguageNames[miCurrentLanguage];
+  const int32_t have = seen(miCurrentLanguage) ? mTexts(miCurrentLanguage) : 0;
+  std::string loss;
+  bool currentLost = false;
+  if (have == 0) {
+    loss = std::string("it holds no ") + current + " texts";
+    currentLost = true;
+  } else if (shortest >= 0) {
+    loss = std::to_string(most - mTexts(shortest)) + " of " + std::to_string(most) + " " +
+           kLanguageNames[shortest] + " texts are missing";
+    currentLost = have < most;
+  } else if (cut || miHeaderLine != 0) {
+    loss = std::string("the ") + kLanguageNames[miLanguage] + " texts after the " +
+           std::to_string(mTexts(miLanguage)) + " read may be lost";
+    currentLost = miLanguage == miCurrentLanguage;
+  }
+  XContentFile* account = XContentFile::mCurrent();
+  if (!account) return;
+  const int32_t problems = account->mProblems();
+  if (problems == 0) {
+    // A language short of the others is the damage itself; a file without
+    // the current language at all is said by its reader.
+    if (shortest < 0 || have == 0) return;
+    account->mNote(loss);
+  } else if (!loss.empty()) {
+    account->mAddLoss(loss);
+  }
+  if (currentLost)
+    account->mSetInstead("the texts it lacks show as \"Unused\"");
+  else if (!loss.empty())
+    account->mSetInstead(std::string("the ") + current + " texts are read whole");
+  else if (cut && problems == 1)
+    account->mSetInstead("its last line is read as it stands");
+  else
+    account->mSetInstead("those lines are skipped");
 }
 
 void StringTableReader::mReadFile(FILE* file) {

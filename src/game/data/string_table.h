@@ -8,9 +8,12 @@
 //   [StringText] Text with \n line breaks
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarbo {
 
@@ -85,9 +88,19 @@ class StringTableReader {
   void mReadBuffer(const uint8_t* data, std::size_t size);
   // Texts taken so far for the current language.
   int32_t mTextsTaken() const { return miTextsTaken; }
+  // After the last line: notes a table that ends inside a line or an entry,
+  // or whose languages do not hold as many texts as each other, and gives
+  // the open XContentFile account what was lost and what the game does
+  // instead. Lines that are no string-table line, or that hold two run
+  // together, are noted as they come.
+  void mFinish();
 
  private:
   StringEntry* mCounterEntry(int32_t language) const;
+  void mNoteLine(const char* what, const char* line);
+  void mEntryHeader();
+  // Texts of a language: numbered entries counted, or misc names given.
+  int32_t mTexts(int32_t language) const;
 
   StringTableTarget mTarget;
   int32_t miCurrentLanguage;
@@ -95,6 +108,13 @@ class StringTableReader {
   int32_t miMiscEntry = 0;
   int32_t maiCounters[StringLanguage_Amount] = {};
   int32_t miTextsTaken = 0;
+  // The account of the file's shape.
+  int32_t miLine = 0;              // the line being read, from 1
+  bool mbMidLine = false;          // the last piece handed in had no line end
+  int32_t miHeaderLine = 0;        // an entry header still waiting for its text (its line)
+  uint32_t muLanguagesSeen = 1u << StringLanguage_English;
+  std::vector<std::bitset<MiscString_Amount>> maMiscGiven =
+      std::vector<std::bitset<MiscString_Amount>>(StringLanguage_Amount);
 };
 
 // Converts backslash-n to CR LF and two backslashes to one, in place.

@@ -55,8 +55,19 @@ bool ReadRawTable(const std::string& path, std::vector<uint8_t>& out, size_t lim
     if (n == 0) break;
     got += n;
   }
+  // A table is exactly its size: bytes past it say that it is not the table
+  // of this kind of level.
+  const bool more = got == limit && std::fgetc(file) != EOF;
+  long size = -1;
+  if (more && std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   std::fclose(file);
   if (got < limit) XWarn(path, "holds %zu of its %zu bytes; the rest is taken as zeros", got, limit);
+  if (more) {
+    if (size > 0)
+      XWarn(path, "holds %ld bytes, more than the %zu of its table; the first %zu are used", size, limit, limit);
+    else
+      XWarn(path, "holds more than the %zu bytes of its table; the first %zu are used", limit, limit);
+  }
   return true;
 }
 
@@ -141,6 +152,7 @@ int32_t LevelBlockGraphics::mLoad(const char* levelPath) {
       XWarn(path, "cannot be read; its tiles are not shown");
       continue;
     }
+    if (set->frameCount == 0) XWarn(path, "holds no tiles; the level is drawn without its tiles");
     bool traced = false;
     for (int32_t f = 0; f < set->frameCount; ++f) {
       XDSPSpriteFrame& frame = set->frames[f];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "game/app/game_app.h"
 #include "platform/dialogs.h"
@@ -93,7 +94,11 @@ int32_t MoviePlayer::mPlay(const char* name) {
     XTrace("MoviePlayer: cannot open %s", ShownPath(path).c_str());
     // A missing movie is skipped quietly; one that is there but does not
     // play is reported.
-    if (!path.empty() && XFileExists(path)) XWarn(path, "is not a movie the game can play; it is skipped");
+    std::error_code error;
+    if (!path.empty() && std::filesystem::is_directory(XResolvePath(path), error))
+      XWarn(path, "a folder is there, not a file; the movie is skipped");
+    else if (!path.empty() && XFileExists(path))
+      XWarn(path, "is not a movie the game can play; it is skipped");
     return 0;
   }
   XDSPHidePointer();

@@ -1,6 +1,7 @@
 #include "platform/movie/ffmpeg_movie.h"
 
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -64,6 +65,9 @@ class FfmpegMovieStream final : public MovieStream {
   AVPacket* mpPacket = nullptr;
   AVFrame* mpPicture = nullptr;
   AVFrame* mpSoundFrame = nullptr;
+  // The scaler's own target: rows padded and aligned as it may write them
+  // (it writes whole blocks of pixels, past the end of a narrow row).
+  AVFrame* mpConverted = nullptr;
   SwsContext* mpScale = nullptr;
   SwrContext* mpResample = nullptr;
   AVChannelLayout mResampleLayout{};
@@ -92,6 +96,7 @@ FfmpegMovieStream::~FfmpegMovieStream() {
   av_channel_layout_uninit(&mResampleLayout);
   av_frame_free(&mpPicture);
   av_frame_free(&mpSoundFrame);
+  av_frame_free(&mpConverted);
   av_packet_free(&mpPacket);
   avcodec_free_context(&mpVideo);
   avcodec_free_context(&mpAudio);
@@ -277,10 +282,28 @@ bool FfmpegMovieStream::mConvert(uint8_t* pixels, int32_t pitch, XMoviePixels fo
                                  static_cast<AVPixelFormat>(mpPicture->format), width, height, target,
                                  SWS_POINT, nullptr, nullptr, nullptr);
   if (!mpScale) return false;
-  uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
-  int pitches[4] = {pitch, 0, 0, 0};
-  return sws_scale(mpScale, mpPicture->data, mpPicture->linesize, 0, mpPicture->height, planes, pitches) ==
-         height;
+  if (!mpConverted || mpConverted->format != target) {
+    av_frame_free(&mpConverted);
+    mpConverted = av_frame_alloc();
+    if (!mpConverted) return false;
+    mpConverted->format = target;
+    mpConverted->width = width;
+    mpConverted->height = height;
+    // Alignment 0: the library pads each row and the frame for its CPU.
+    if (av_frame_get_buffer(mpConverted, 0) < 0) {
+      av_frame_free(&mpConverted);
+      return false;
+    }
+  }
+  if (sws_scale(mpScale, mpPicture->data, mpPicture->linesize, 0, mpPicture->height, mpConverted->data,
+                mpConverted->linesize) != height)
+    return false;
+  // The caller's rows get their pixels and nothing past them.
+  const auto rowBytes = static_cast<size_t>(width) * 2;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(pixels + static_cast<ptrdiff_t>(y) * pitch,
+                mpConverted->data[0] + static_cast<ptrdiff_t>(y) * mpConverted->linesize[0], rowBytes);
+  return true;
 }
 
 int32_t FfmpegMovieStream::mNextFrame(uint8_t* pixels, int32_t pitch, XMoviePixels format) {

@@ -126,10 +126,12 @@ TEST_F(GameAppTest, LongestEditorLevelNameThatFits) {
 }
 
 TEST_F(GameAppTest, MoviePath) {
-  EXPECT_EQ(app().mGetMoviePath("intro.mpg"), "Data\\Fmv\\\\intro.mpg");
+  EXPECT_EQ(app().mGetMoviePath("intro.mpg"), "Data\\Fmv\\intro.mpg");
   EXPECT_STREQ(app().macFMVDir, "Data\\Fmv\\");
   std::snprintf(app().macFMVDir, sizeof app().macFMVDir, "%s", std::string(259, 'm').c_str());
   EXPECT_EQ(app().mGetMoviePath("outro.mpg").size(), 259u + 1 + 9);
+  std::snprintf(app().macFMVDir, sizeof app().macFMVDir, "%s", "Movies/");
+  EXPECT_EQ(app().mGetMoviePath("outro.mpg"), "Movies/outro.mpg");
 }
 
 TEST_F(GameAppTest, FailedDisplayEndsTheStart) {

@@ -289,3 +289,107 @@ TEST_F(StringTableTest, VoiceFolderSetting) {
   EXPECT_EQ(Playing(), 0u);
   EXPECT_EQ(Loaded(), 0u);
 }
+
+// A damaged table is named once, with what the player's language lost; a
+// whole one, with or without a line end after its last line, is not.
+TEST_F(StringTableTest, DamagedTablesAreNamedWithWhatWasLost) {
+  const std::string whole =
+      "[StringLang] English\n[StringGroup] 1\n[StringFilename] One\n[StringText] One\n[StringText] Two\n"
+      "[StringText] Three\n[StringText] Four\n"
+      "[StringLang] German\n[StringGroup] 1\n[StringFilename] Eins\n[StringText] Eins\n[StringText] Zwei\n"
+      "[StringText] Drei\n[StringText] Vier\n";
+  auto cut = [&](size_t percent) { return whole.substr(0, whole.size() * percent / 100); };
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = whole;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t language;
+    const char* line;  // the line on stderr, after "zarbo: GlobalStrings.txt: "; empty: none
+  };
+  const Case cases[] = {
+      {"whole", whole, StringLanguage_German, ""},
+      {"no line end after the last line", whole.substr(0, whole.size() - 1), StringLanguage_English,
+       "it ends inside line 14, with no line end; the German texts after the 4 read may be lost; the English "
+       "texts are read whole"},
+      {"cut at 10 %", cut(10), StringLanguage_English,
+       "line 2 is no string table line (\"[Str\") (and 1 more); it holds no English texts; the texts it lacks "
+       "show as \"Unused\""},
+      {"cut at 10 %, German", cut(10), StringLanguage_German,
+       "line 2 is no string table line (\"[Str\") (and 1 more); it holds no German texts; the texts it lacks show "
+       "as \"Unused\""},
+      // Cut where the English half ends: a table of one language.
+      {"cut at 50 %", cut(50), StringLanguage_German,
+       "holds no texts in the current language; they show as \"Unused\""},
+      {"cut at 90 %", cut(90), StringLanguage_German,
+       "line 13 is no string table line (\"[StringTex\") (and 1 more); 2 of 4 German texts are missing; the texts "
+       "it lacks show as \"Unused\""},
+      {"cut at 90 %, English", cut(90), StringLanguage_English,
+       "line 13 is no string table line (\"[StringTex\") (and 1 more); 2 of 4 German texts are missing; the "
+       "English texts are read whole"},
+      {"broken tag", replaced("[StringText] Zwei", "[Strin\xb8Text] Zwei"), StringLanguage_German,
+       "line 12 is no string table line (\"[Strin?Text] Zwei\"); 1 of 4 German texts are missing; the texts it "
+       "lacks show as \"Unused\""},
+      {"lines run together", replaced("Zwei\n", "Zwei\xf5"), StringLanguage_German,
+       "line 12 holds two lines run together (\"[StringText] Zwei?[Strin...\"); 1 of 4 German texts are missing; "
+       "the texts it lacks show as \"Unused\""},
+      {"entry without its text", whole + "[StringGroup] 2\n", StringLanguage_German,
+       "it ends after line 15, before that entry's text; the German texts after the 4 read may be lost; the texts "
+       "it lacks show as \"Unused\""},
+      {"a language short", replaced("[StringText] Vier\n", ""), StringLanguage_German,
+       "1 of 4 German texts are missing; the texts it lacks show as \"Unused\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XWarnReset();
+    data->mSetLanguage(c.language);
+    XTraceCapture trace;
+    ReadGlobal(c.text);
+    // The first line naming the file is the one on stderr; later ones reach the trace only.
+    std::string named;
+    for (const std::string& line : trace.mLines())
+      if (named.empty() && line.rfind("zarbo: ", 0) == 0) named = line;
+    EXPECT_EQ(named, *c.line ? std::string("zarbo: GlobalStrings.txt: ") + c.line : "");
+  }
+  XWarnReset();
+}
+
+// A misc table is measured by the names each language gives a text.
+TEST_F(StringTableTest, DamagedMiscTablesAreNamedWithWhatWasLost) {
+  const std::string whole =
+      "[StringLang] English\n[StringName] Skills\n[StringText] Skills\n[StringName] Weapons\n[StringText] Weapons\n"
+      "[StringLang] German\n[StringName] Skills\n[StringText] Faehigkeiten\n[StringName] Weapons\n"
+      "[StringText] Waffen\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* line;  // the line on stderr, after "zarbo: MiscStrings.txt: "; empty: none
+  };
+  const Case cases[] = {
+      {"whole", whole, ""},
+      {"cut in the German half", whole.substr(0, whole.size() - 30),
+       "line 9 is no string table line (\"[StringName\") (and 1 more); 1 of 2 German texts are missing; the texts "
+       "it lacks show as \"Unused\""},
+      // Its text goes to the entry named before it.
+      {"a broken name", whole.substr(0, 130) + "x" + whole.substr(131),
+       "line 7 is no string table line (\"[Stringxame] Skills\"); 1 of 2 German texts are missing; the texts it "
+       "lacks show as \"Unused\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XWarnReset();
+    data->mReset();
+    data->mSetLanguage(StringLanguage_German);
+    WriteText(dir.mFile("MiscStrings.txt"), c.text);
+    XTraceCapture trace;
+    data->mLoadMiscStrings("MiscStrings.txt");
+    std::string named;
+    for (const std::string& line : trace.mLines())
+      if (named.empty() && line.rfind("zarbo: ", 0) == 0) named = line;
+    EXPECT_EQ(named, *c.line ? std::string("zarbo: MiscStrings.txt: ") + c.line : "");
+  }
+  XWarnReset();
+}

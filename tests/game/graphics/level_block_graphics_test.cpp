@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "content/image_files.h"
 #include "content/sprite_encoder.h"
 #include "content/sprite_set_file.h"
+#include "platform/dialogs.h"
 #include "zadu/palette.h"
 #include "zadu/sprite_set.h"
 
@@ -122,6 +125,44 @@ TEST_F(LevelTiles, ShortTablesAreZeroFilledAndMissingOnesCleared) {
   EXPECT_EQ(LevelBlockGraphics::mPageCount(), 1);
   EXPECT_EQ(LevelBlockGraphics::mGetTile(LevelVisPlace(0, 0, 0, 0)).frame, nullptr);
   EXPECT_EQ(LevelBlockGraphics::mGetHeights(LevelVisPlace(0, 0, 0, 0))[0], 0);
+}
+
+// A tile page that holds no tiles and a table longer than its kind are said,
+// with what the level does instead; the tables' first bytes are used.
+TEST_F(LevelTiles, EmptyPagesAndOverlongTablesAreNamed) {
+  std::filesystem::create_directories(scope.dir.mPath() / "Level");
+  std::vector<uint8_t> vis1(LevelVis_Places * 5, 1);
+  vis1[LevelVisPlace(2, 3, 0, 0)] = 6;
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"empty page", [&] { mWrite("Iso0.bin", {}); },
+       "zarbo: Level\\Iso0.bin: holds no tiles; the level is drawn without its tiles"},
+      {"folder as page",
+       [&] {
+         std::filesystem::remove(scope.dir.mFile("Level/Iso0.bin"));
+         std::filesystem::create_directories(scope.dir.mPath() / "Level" / "Iso0.bin");
+       },
+       "zarbo: Level\\Iso0.bin: a folder is there, not a file; the game goes on as if it were missing"},
+      {"long visibility table", [&] { mWrite("vis1.bin", vis1); },
+       "zarbo: Level\\vis1.bin: holds 1310720 bytes, more than the 262144 of its table; the first 262144 are used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(scope.dir.mPath() / "Level" / "Iso0.bin");
+    mWrite("Iso0.bin", TilePage({9}));
+    mWriteVis({{LevelVisPlace(2, 3, 0, 0), 5, 9, 6}});
+    c.damage();
+    XWarnReset();
+    XTraceCapture trace;
+    EXPECT_EQ(LevelBlockGraphics::mLoad("Level.lvl"), 1);
+    EXPECT_TRUE(trace.mContains(c.line));
+    EXPECT_EQ(LevelBlockGraphics::mGetHeights(LevelVisPlace(2, 3, 0, 0))[0], 6);
+  }
+  XWarnReset();
 }
 
 TEST(LevelTileShading, MatchesTheDoubleReference) {

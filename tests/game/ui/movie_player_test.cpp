@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -82,7 +83,7 @@ TEST_F(MoviePlayerTest, PlaysEveryFrameThenStopsAndShowsThePointer) {
   ASSERT_EQ(player().mPlay("intro.mpg"), 1);
   EXPECT_EQ(player().miPlaying, 1);
   EXPECT_FALSE(XDSPPointerState().visible);
-  EXPECT_EQ(source.mLastPath, XResolvePath("Data\\Fmv\\\\intro.mpg"));
+  EXPECT_EQ(source.mLastPath, XResolvePath("Data\\Fmv\\intro.mpg"));
   for (uint32_t k = 0; k < 5; ++k) {
     player().mUpdate(1);
     ASSERT_EQ(player().miPlaying, 1) << k;
@@ -152,6 +153,10 @@ TEST_F(MoviePlayerTest, MissingMovieDoesNotPlay) {
   EXPECT_TRUE(XDSPPointerState().visible);
   EXPECT_TRUE(trace.mContains("pAMStream->OpenFile(wPath, 0)  failed with HRESULT(0xFFFFFFFE)"));
   EXPECT_FALSE(player().mpStream);
+  // A folder in the movie's place is said to be one.
+  std::filesystem::create_directories(game.dir.mPath() / "Data" / "Fmv" / "folder.mpg");
+  EXPECT_EQ(player().mPlay("folder.mpg"), 0);
+  EXPECT_TRUE(trace.mContains("zarbo: Data\\Fmv\\folder.mpg: a folder is there, not a file; the movie is skipped"));
 }
 
 TEST_F(MoviePlayerTest, PathLongerThanItsBufferIsRefusedNotCut) {

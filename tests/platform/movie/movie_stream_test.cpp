@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -116,6 +117,55 @@ TEST_P(RawAviTest, ColoursAreExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RawAviTest, ::testing::Values(XMoviePixels::Rgb565, XMoviePixels::Rgb555));
+
+// Narrow and odd widths: each row gets its pixels, and nothing after the
+// caller's last row or between its rows is written.
+TEST_F(MovieStreamTest, FramesStayInsideTheCallersRows) {
+  constexpr size_t kGuard = 64;  // 128 bytes after the last row
+  constexpr uint16_t kUntouched = 0xABCD;
+  struct Case {
+    uint32_t width;
+    uint32_t gap;  // bytes between rows
+  };
+  for (const Case& c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{47, 0}, Case{318, 0}, Case{319, 0}, Case{3, 6},
+                        Case{319, 2}}) {
+    SCOPED_TRACE("width " + std::to_string(c.width) + ", gap " + std::to_string(c.gap));
+    TestMovie movie;
+    movie.width = c.width;
+    movie.height = 5;
+    movie.frames = TestMovieColours(2);
+    auto stream = mOpen(mWrite("w" + std::to_string(c.width) + ".mpg", movie));
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(stream->mInfo().width, c.width);
+    mStartClock(*stream);
+    const size_t pitch = c.width * 2 + c.gap;
+    const size_t rows = pitch * (movie.height - 1) + c.width * 2;  // the last row ends at its pixels
+    for (uint32_t k = 0; k < 2; ++k) {
+      std::vector<uint16_t> buffer((rows + 1) / 2 + kGuard, kUntouched);
+      auto* bytes = reinterpret_cast<uint8_t*>(buffer.data());
+      ASSERT_EQ(stream->mNextFrame(bytes, static_cast<int32_t>(pitch), XMoviePixels::Rgb565), XMovie_Ok);
+      for (uint32_t y = 0; y < movie.height; ++y) {
+        for (uint32_t x = 0; x < c.width; ++x) {
+          uint16_t v;
+          std::memcpy(&v, bytes + y * pitch + x * 2, 2);
+          ASSERT_NE(v, kUntouched) << k << " at " << x << "," << y;
+          // The colour is checked inside the picture: the encoder's blocks
+          // blur a narrow picture's and the edges' colours.
+          if (c.width < 16 || x != c.width / 2) continue;
+          const Rgb got = Decode(v, XMoviePixels::Rgb565);
+          ASSERT_NEAR(got.r, movie.frames[k][0], 24) << k << " at " << x << "," << y;
+          ASSERT_NEAR(got.b, movie.frames[k][2], 24) << k << " at " << x << "," << y;
+        }
+        if (y + 1 < movie.height) {
+          for (size_t at = y * pitch + c.width * 2; at < (y + 1) * pitch; ++at)
+            ASSERT_EQ(bytes[at], (kUntouched >> (8 * (at & 1))) & 0xff) << "gap after row " << y;
+        }
+      }
+      for (size_t at = rows; at < buffer.size() * 2; ++at)
+        ASSERT_EQ(bytes[at], (kUntouched >> (8 * (at & 1))) & 0xff) << "byte " << at - rows << " past the rows";
+    }
+  }
+}
 
 TEST_F(MovieStreamTest, FilesThatAreNoMovies) {
   TestMovie good;

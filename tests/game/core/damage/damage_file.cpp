@@ -6,10 +6,13 @@
 //   damage_file <file> zero                      leaves it empty
 //   damage_file <file> garbage                   writes 64 bytes that are no file
 //                                                the game knows (made if missing)
+//   damage_file <file> put <offset> <hex bytes>  writes the bytes at <offset>
+//   damage_file <file> folder                    puts an empty folder in its place
 //
 // Exit status 0 when done, 1 with a line on stderr otherwise.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,8 +28,16 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: damage_file <file> truncate <percent> | flip <offset> <count> | zero | garbage");
+  if (argc < 3)
+    return Fail("usage: damage_file <file> truncate <percent> | flip <offset> <count> | zero | garbage | "
+                "put <offset> <hex bytes> | folder");
   const std::string path = argv[1], mode = argv[2];
+  if (mode == "folder" && argc == 3) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error || !std::filesystem::create_directory(path, error)) return Fail(path + " cannot be made a folder");
+    return 0;
+  }
   std::vector<char> bytes;
   if (mode != "garbage") {
     std::ifstream in(path, std::ios::binary);
@@ -44,6 +55,13 @@ int main(int argc, char** argv) {
     if (offset < 0 || count <= 0 || size_t(offset) + size_t(count) > bytes.size())
       return Fail(path + " holds no bytes " + argv[3] + " +" + argv[4]);
     for (long i = 0; i < count; ++i) bytes[size_t(offset + i)] = char(~bytes[size_t(offset + i)]);
+  } else if (mode == "put" && argc == 5) {
+    const long offset = std::strtol(argv[3], nullptr, 10);
+    const std::string hex = argv[4];
+    if (offset < 0 || hex.empty() || hex.size() % 2 != 0 || size_t(offset) + hex.size() / 2 > bytes.size())
+      return Fail(path + " holds no bytes " + argv[3] + " +" + std::to_string(hex.size() / 2));
+    for (size_t i = 0; i < hex.size(); i += 2)
+      bytes[size_t(offset) + i / 2] = char(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
   } else if (mode == "zero" && argc == 3) {
     bytes.clear();
   } else if (mode == "garbage" && argc == 3) {

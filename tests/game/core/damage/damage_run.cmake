@@ -8,9 +8,11 @@
 #
 # where <how> is "truncate:<percent>", "flip:<offset>:<count>", "zero",
 # "garbage" (64 bytes of no known kind, the file made if missing: the settings
-# and the display cache) or "swap:<other path>" (the two files change
-# places); NAMED defaults to the
-# file's name. With -DFILE=folder, DAMAGE "missing" or "empty" runs on a
+# and the display cache), "put:<offset>:<hex bytes>" (bytes written over the
+# file's own), "folder" (an empty folder in the file's place) or
+# "swap:<other path>" (the two files change places); NAMED defaults to the
+# file's name. No other file may be named on stderr (with a swap, the other
+# file is damaged too and may be). With -DFILE=folder, DAMAGE "missing" or "empty" runs on a
 # content folder that does not exist or holds nothing: its first line on
 # stderr must name the folder as such.
 cmake_policy(VERSION 3.25)
@@ -75,4 +77,19 @@ list(LENGTH lines count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "${NAMED} is named in ${count} lines on stderr, not one, after ${DAMAGE}:\n${errors}")
 endif()
+# Every other content line ("zarbo: <file>: <what>; <instead>") names the
+# file a swap put in the damaged one's place, or is the run's closing line.
+set(allowed "${pattern}")
+if(mode STREQUAL "swap")
+  get_filename_component(other_name "${other}" NAME)
+  string(TOLOWER "${other_name}" other_name)
+  string(REGEX REPLACE "([][.+*?()^$|\\\\])" "\\\\\\1" other_name "${other_name}")
+  set(allowed "(${pattern}|${other_name})")
+endif()
+string(REGEX MATCHALL "zarbo: [^\n]*: [^\n]*, [^\n]*" content_lines "${lowered}")
+foreach(line IN LISTS content_lines)
+  if(NOT line MATCHES "^zarbo: headless run of " AND NOT line MATCHES "^zarbo: [^\n]*${allowed}: ")
+    message(FATAL_ERROR "another file is named on stderr after ${DAMAGE} of ${FILE}:\n${line}\n\n${errors}")
+  endif()
+endforeach()
 message(STATUS "${lines}")
