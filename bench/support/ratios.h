@@ -6,7 +6,7 @@
 // checked once to do the same work, or else a floor (the same objects walked
 // with nothing to do: the least ours could cost, not a rival); and the limit
 // (memcpy or memset of the destination bytes), or a budget in place of the
-// limit (the 50 ms frame of a game tick). After the run the table prints, per
+// limit (a game tick's 50 ms frame, a movie's 40 ms). After the run the table prints, per
 // case, the peer's or floor's CPU time divided by ours and the limit's or
 // budget's divided by ours (above 1: ours is faster), each the median over
 // the repetitions of the ratio within one repetition.
