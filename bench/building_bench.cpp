@@ -1,6 +1,7 @@
 // Opening hours: one tick of 250 buildings whose schedules all fall due at
 // once, with 1000 civilians on the map to call in, against the same update
-// walk of the same buildings on a tick when no schedule is due. The
+// walk of the same buildings on a tick when no schedule is due (a floor: the
+// walk with nothing to do, not a rival). The
 // "frame_percent" counter gives the tick as a share of the 50 ms frame
 // (100 = the whole frame); the goal is below 2.
 #include <benchmark/benchmark.h>
@@ -110,7 +111,7 @@ void BM_BuildingSchedulesDue(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildingSchedulesDue);
 
-// Peer: the same walk on a tick when no schedule is due.
+// Floor: the same walk on a tick when no schedule is due.
 void BM_BuildingUpdateWalk(benchmark::State& state) {
   Town town;
   town.mSetTimers(1000000);
@@ -132,5 +133,5 @@ BENCHMARK(BM_BuildingUpdateWalk);
 
 }  // namespace
 
-ZARBO_COMPARE("250 buildings' schedules due, 1000 civilians, one tick", "BM_BuildingSchedulesDue",
-              "BM_BuildingUpdateWalk", "");
+ZARBO_FLOOR("250 buildings' schedules due, 1000 civilians, one tick", "BM_BuildingSchedulesDue",
+            "BM_BuildingUpdateWalk", bench::kFrameSeconds);

@@ -1,6 +1,7 @@
 // Cars per tick: 500 cars driving a grid town of one-way roads, junctions and
 // road-item bays (footprints rebuilt every tick), against the bare update
-// walk of the same 500 cars. Times are also given as a share of the 50 ms
+// walk of the same 500 cars (a floor: what the walk costs with nothing to do,
+// not a rival). Times are also given as a share of the 50 ms
 // frame ("frame_percent").
 #include <benchmark/benchmark.h>
 
@@ -109,7 +110,7 @@ void BM_CarsDriving(benchmark::State& state) {
 }
 BENCHMARK(BM_CarsDriving);
 
-// Peer: the same cars walked with the object model's base update only.
+// Floor: the same cars walked with the object model's base update only.
 void BM_CarsBareWalk(benchmark::State& state) {
   Town town;
   if (static_cast<int32_t>(town.cars.size()) < kCars) {
@@ -149,6 +150,7 @@ void BM_ObjectTickEveryPoolFull(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectTickEveryPoolFull);
 
-ZARBO_COMPARE("500 cars driving vs bare walk", "BM_CarsDriving", "BM_CarsBareWalk", "");
+ZARBO_FLOOR("500 cars driving, one tick", "BM_CarsDriving", "BM_CarsBareWalk", bench::kFrameSeconds);
+ZARBO_TICK("every pool full, one object tick", "BM_ObjectTickEveryPoolFull", "");
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The software fills and copies of the display library and of the platform
-// display (Display::mBlit) against the plain memory operations on the same
-// destination bytes (the limit), 800 x 600 at 16 bits.
+// display (Display::mBlit) against SDL2's software surfaces doing the same
+// (SDL_FillRect, SDL_BlitSurface plain, keyed and from 8 bits through a
+// palette, SDL_BlitScaled: the peers) and the plain memory operations on the
+// same destination bytes (the limit), 800 x 600 at 16 bits.
 //
 // Sources hold random pixels written before timing (a fresh allocation that
 // is never written reads the shared zero page and flatters every copy); keyed
 // sources have about half their pixels equal to the key. Every case checks
 // once, before timing, that it drew what a plain loop over the same pixels
-// draws.
+// draws, and every SDL peer that it drew the same pixels.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -194,6 +197,179 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
+// ---- SDL2's software surfaces: the peers ---------------------------------------
+
+// A 5-6-5 SDL surface of w x h holding `pixels` (or left as created).
+SDL_Surface* SdlSurface(int w, int h, const std::vector<uint16_t>* pixels = nullptr) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 16, SDL_PIXELFORMAT_RGB565);
+  if (s && pixels)
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
+                  &(*pixels)[size_t(y) * size_t(w)], size_t(w) * 2);
+  return s;
+}
+
+template <typename Expected>
+bool SdlHolds(const SDL_Surface* s, Expected expected) {
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      uint16_t v;
+      std::memcpy(&v, static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + x * 2,
+                  2);
+      if (v != expected(x, y)) return false;
+    }
+  return true;
+}
+
+// SDL_FillRect of the whole surface, or of the rectangle the display's
+// two-byte case fills.
+void RunSdlFill(benchmark::State& state, bool inner) {
+  SDL_Surface* s = SdlSurface(kW, kH);
+  if (!s) return Refuse(state, std::string("SDL surface: ") + SDL_GetError());
+  SDL_FillRect(s, nullptr, 0);
+  SDL_Rect r{3, 5, kW - 10, kH - 7};
+  const uint32_t colour = inner ? 0xF81F : 0x1234;
+  SDL_Rect* area = inner ? &r : nullptr;
+  if (SDL_FillRect(s, area, colour) != 0 || !SdlHolds(s, [&](int x, int y) {
+        return !inner || (x >= 3 && x < kW - 7 && y >= 5 && y < kH - 2) ? colour : 0u;
+      })) {
+    SDL_FreeSurface(s);
+    return Refuse(state, "SDL_FillRect failed or drew other pixels");
+  }
+  for (auto _ : state) {
+    SDL_FillRect(s, area, colour);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kBytes);
+  SDL_FreeSurface(s);
+}
+
+void BM_SdlFillRect(benchmark::State& state) {
+  RunSdlFill(state, false);
+}
+void BM_SdlFillRectTwoBytesInner(benchmark::State& state) {
+  RunSdlFill(state, true);
+}
+
+// SDL_BlitSurface of a 5-6-5 source over a 5-6-5 screen, without or with the
+// key (not RLE), the source's pixels half keyed or not at all.
+void RunSdlCopy(benchmark::State& state, bool keyFlag, bool keyedPixels) {
+  const std::vector<uint16_t> from = RandomPixels(size_t(kW) * kH, keyedPixels, 2);
+  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 3);
+  SDL_Surface* src = SdlSurface(kW, kH, &from);
+  SDL_Surface* dst = SdlSurface(kW, kH, &under);
+  bool ok = src && dst && SDL_SetColorKey(src, keyFlag ? SDL_TRUE : SDL_FALSE, kKey) == 0 &&
+            SDL_SetSurfaceRLE(src, 0) == 0 && SDL_BlitSurface(src, nullptr, dst, nullptr) == 0;
+  ok = ok && SdlHolds(dst, [&](int x, int y) {
+         const uint16_t v = from[size_t(y) * kW + x];
+         return keyFlag && v == kKey ? under[size_t(y) * kW + x] : v;
+       });
+  if (ok) {
+    for (auto _ : state) {
+      SDL_BlitSurface(src, nullptr, dst, nullptr);
+      benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+  } else {
+    Refuse(state, "SDL's blit failed or drew other pixels");
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+
+void BM_SdlCopy(benchmark::State& state) {
+  RunSdlCopy(state, false, false);
+}
+void BM_SdlKeyedCopyNoneKeyed(benchmark::State& state) {
+  RunSdlCopy(state, true, false);
+}
+void BM_SdlKeyedCopyHalfKeyed(benchmark::State& state) {
+  RunSdlCopy(state, true, true);
+}
+
+// An 8-bit source whose palette holds the colours of the screen table (each
+// 5-6-5 value widened to 8-8-8 so that SDL maps it back to itself), blitted
+// onto 5-6-5, without or with the key 7.
+void RunSdlPalettised(benchmark::State& state, bool keyed) {
+  std::mt19937 gen(4);
+  std::vector<uint8_t> indices(size_t(kW) * kH);
+  for (auto& i : indices) i = static_cast<uint8_t>(gen());
+  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 5);
+  std::array<uint16_t, 256> screen{};
+  for (auto& c : screen) c = static_cast<uint16_t>(gen());
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 8, SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* dst = SdlSurface(kW, kH, &under);
+  bool ok = src && dst;
+  if (ok) {
+    for (int y = 0; y < kH; ++y)
+      std::memcpy(static_cast<uint8_t*>(src->pixels) + static_cast<ptrdiff_t>(y) * src->pitch,
+                  &indices[size_t(y) * kW], size_t(kW));
+    std::array<SDL_Color, 256> colours{};
+    for (size_t i = 0; i < 256; ++i) {
+      const uint16_t c = screen[i];
+      const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+      colours[i] =
+          SDL_Color{uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2), 255};
+    }
+    ok = SDL_SetPaletteColors(src->format->palette, colours.data(), 0, 256) == 0 &&
+         SDL_SetColorKey(src, keyed ? SDL_TRUE : SDL_FALSE, 7) == 0 && SDL_SetSurfaceRLE(src, 0) == 0 &&
+         SDL_BlitSurface(src, nullptr, dst, nullptr) == 0 && SdlHolds(dst, [&](int x, int y) {
+           const uint8_t i = indices[size_t(y) * kW + x];
+           return keyed && i == 7 ? under[size_t(y) * kW + x] : screen[i];
+         });
+  }
+  if (ok) {
+    for (auto _ : state) {
+      SDL_BlitSurface(src, nullptr, dst, nullptr);
+      benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+  } else {
+    Refuse(state, "SDL's palettised blit failed or drew other pixels");
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+
+void BM_SdlPalettised(benchmark::State& state) {
+  RunSdlPalettised(state, false);
+}
+void BM_SdlPalettisedKeyed(benchmark::State& state) {
+  RunSdlPalettised(state, true);
+}
+
+// SDL_BlitScaled of 400 x 300 onto the whole 800 x 600 surface.
+void BM_SdlBlitScaled(benchmark::State& state) {
+  const std::vector<uint16_t> from = RandomPixels(size_t(kW / 2) * (kH / 2), false, 9);
+  SDL_Surface* src = SdlSurface(kW / 2, kH / 2, &from);
+  SDL_Surface* dst = SdlSurface(kW, kH);
+  const bool ok = src && dst && SDL_BlitScaled(src, nullptr, dst, nullptr) == 0 &&
+                  SdlHolds(dst, [&](int x, int y) { return from[size_t(y / 2) * (kW / 2) + x / 2]; });
+  if (ok) {
+    for (auto _ : state) {
+      SDL_BlitScaled(src, nullptr, dst, nullptr);
+      benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kBytes);
+  } else {
+    Refuse(state, "SDL_BlitScaled failed or drew other pixels");
+  }
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
+}
+
+// memset of the rows of the rectangle the two-byte case fills (the limit of
+// that case: the same bytes, row by row).
+void BM_MemsetInnerRows(benchmark::State& state) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(kBytes), 1);
+  for (auto _ : state) {
+    for (int y = 5; y < kH - 2; ++y)
+      std::memset(&bytes[size_t(y) * kW * 2 + 3 * 2], 0x34, size_t(kW - 10) * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{kW - 10} * (kH - 7) * 2);
+}
+
 // ---- The platform display: off-screen 16-bit surfaces -------------------------
 
 struct DisplaySurfaces {
@@ -252,6 +428,7 @@ void BM_DisplayFill(benchmark::State& state) {
 void BM_DisplayFillMixedBytes(benchmark::State& state) {
   DisplaySurfaces s;
   XDisplayRect inner{3, 5, kW - 7, kH - 2};
+  if (s.dst) s.display.mBlit(s.dst, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 0);
   if (!s.dst || s.display.mBlit(s.dst, &inner, nullptr, nullptr, XDisplayBlit_ColourFill, 0xF81F) != 0 ||
       !DisplaySurfaces::mHolds(
           s.dst, [](int x, int y) { return x >= 3 && x < kW - 7 && y >= 5 && y < kH - 2 ? 0xF81F : 0; })) {
@@ -261,7 +438,7 @@ void BM_DisplayFillMixedBytes(benchmark::State& state) {
     s.display.mBlit(s.dst, &inner, nullptr, nullptr, XDisplayBlit_ColourFill, 0xF81F);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kBytes);
+  state.SetBytesProcessed(state.iterations() * int64_t{kW - 10} * (kH - 7) * 2);
 }
 
 void RunDisplayCopy(benchmark::State& state, bool keyed) {
@@ -351,6 +528,15 @@ BENCHMARK(BM_CopyRectKeyedHalfKeyed);
 BENCHMARK(BM_CopyRectPalettised);
 BENCHMARK(BM_CopyRectPalettisedKeyed);
 BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_SdlFillRect);
+BENCHMARK(BM_SdlFillRectTwoBytesInner);
+BENCHMARK(BM_SdlCopy);
+BENCHMARK(BM_SdlKeyedCopyNoneKeyed);
+BENCHMARK(BM_SdlKeyedCopyHalfKeyed);
+BENCHMARK(BM_SdlPalettised);
+BENCHMARK(BM_SdlPalettisedKeyed);
+BENCHMARK(BM_SdlBlitScaled);
+BENCHMARK(BM_MemsetInnerRows);
 BENCHMARK(BM_DisplayFill);
 BENCHMARK(BM_DisplayFillMixedBytes);
 BENCHMARK(BM_DisplayCopy);
@@ -359,16 +545,21 @@ BENCHMARK(BM_DisplayStretch);
 BENCHMARK(BM_DisplayScroll);
 BENCHMARK(BM_Memmove);
 
-ZARBO_COMPARE("library fill 800x600", "BM_FillRect", "", "BM_Memset");
+ZARBO_COMPARE("library fill 800x600", "BM_FillRect", "BM_SdlFillRect", "BM_Memset");
 ZARBO_COMPARE("library half-blend fill 800x600", "BM_FillRectHalfBlend", "", "BM_Memset");
-ZARBO_COMPARE("library rect copy 800x600", "BM_CopyRect", "", "BM_Memcpy");
-ZARBO_COMPARE("library keyed rect copy, no pixel keyed", "BM_CopyRectKeyedNoneKeyed", "", "BM_Memcpy");
-ZARBO_COMPARE("library keyed rect copy, half keyed", "BM_CopyRectKeyedHalfKeyed", "", "BM_Memcpy");
-ZARBO_COMPARE("library palettised rect copy", "BM_CopyRectPalettised", "", "BM_Memcpy");
-ZARBO_COMPARE("library palettised keyed rect copy", "BM_CopyRectPalettisedKeyed", "", "BM_Memcpy");
-ZARBO_COMPARE("display colour fill 800x600", "BM_DisplayFill", "", "BM_Memset");
-ZARBO_COMPARE("display colour fill, two byte values", "BM_DisplayFillMixedBytes", "", "BM_Memset");
-ZARBO_COMPARE("display copy 800x600", "BM_DisplayCopy", "", "BM_Memcpy");
-ZARBO_COMPARE("display keyed copy, half keyed", "BM_DisplayCopyKeyedHalfKeyed", "", "BM_Memcpy");
-ZARBO_COMPARE("display stretch 400x300 to 800x600", "BM_DisplayStretch", "", "BM_Memcpy");
+ZARBO_COMPARE("library rect copy 800x600", "BM_CopyRect", "BM_SdlCopy", "BM_Memcpy");
+ZARBO_COMPARE("library keyed rect copy, no pixel keyed", "BM_CopyRectKeyedNoneKeyed",
+              "BM_SdlKeyedCopyNoneKeyed", "BM_Memcpy");
+ZARBO_COMPARE("library keyed rect copy, half keyed", "BM_CopyRectKeyedHalfKeyed", "BM_SdlKeyedCopyHalfKeyed",
+              "BM_Memcpy");
+ZARBO_COMPARE("library palettised rect copy", "BM_CopyRectPalettised", "BM_SdlPalettised", "BM_Memcpy");
+ZARBO_COMPARE("library palettised keyed rect copy", "BM_CopyRectPalettisedKeyed", "BM_SdlPalettisedKeyed",
+              "BM_Memcpy");
+ZARBO_COMPARE("display colour fill 800x600", "BM_DisplayFill", "BM_SdlFillRect", "BM_Memset");
+ZARBO_COMPARE("display colour fill 790x593, two byte values", "BM_DisplayFillMixedBytes",
+              "BM_SdlFillRectTwoBytesInner", "BM_MemsetInnerRows");
+ZARBO_COMPARE("display copy 800x600", "BM_DisplayCopy", "BM_SdlCopy", "BM_Memcpy");
+ZARBO_COMPARE("display keyed copy, half keyed", "BM_DisplayCopyKeyedHalfKeyed", "BM_SdlKeyedCopyHalfKeyed",
+              "BM_Memcpy");
+ZARBO_COMPARE("display stretch 400x300 to 800x600", "BM_DisplayStretch", "BM_SdlBlitScaled", "BM_Memcpy");
 ZARBO_COMPARE("display scroll by 8 rows in one surface", "BM_DisplayScroll", "", "BM_Memmove");

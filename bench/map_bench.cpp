@@ -1,8 +1,9 @@
 // Map queries and the map's level start: line of sight over 40 cells (against
-// a plain integer walk over the same cells as the peer), the radius scan with
-// every object pool full, the worst nearest-spawn-area search, and loading a
-// full map block with its set-up, also as a share of the 50 ms frame of 20
-// frames a second ("frame_percent": 100 = the whole frame).
+// a plain integer walk over the same cells as the peer, checked once to look
+// at the very cells ours does), the radius scan with every object pool full,
+// the worst nearest-spawn-area search, and loading a full map block with its
+// set-up, also as a share of the 50 ms frame of 20 frames a second
+// ("frame_percent": 100 = the whole frame; the table's budget column).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,11 +11,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "content/level_builder.h"
+#include "game/map/map.h"
 #include "game/world/level_file.h"
 #include "game/world/world_level_readers.h"
-#include "game/map/map.h"
 #include "support/game_world.h"
-#include "content/level_builder.h"
+#include "support/ratios.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;
@@ -47,11 +49,29 @@ int32_t IntegerSight(Map& map, int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
   return 1;
 }
 
+// Whether ours and the peer look at the same cells: with any one cell of the
+// line's box (and a cell around it) blocked by a car standing there, both
+// must give the same verdict, and on the open line both must see.
+bool SameCellsWalked(Map& map) {
+  if (map.mHasLineOfSight(kFrom, kTo) != 1 || IntegerSight(map, 10, 10, 50, 30) != 1) return false;
+  for (int32_t y = 9; y <= 31; ++y)
+    for (int32_t x = 9; x <= 51; ++x) {
+      MapCell* cell = map.mGetCell(x, y);
+      if (!cell) return false;
+      const uint8_t cars = cell->carCount;
+      cell->carCount = 1;
+      const bool same = map.mHasLineOfSight(kFrom, kTo) == IntegerSight(map, 10, 10, 50, 30);
+      cell->carCount = cars;
+      if (!same) return false;
+    }
+  return true;
+}
+
 void BM_LineOfSight40Cells(benchmark::State& state) {
   GameWorldScope scope;
   AddBlockers(scope.map());
-  if (scope.map().mHasLineOfSight(kFrom, kTo) != IntegerSight(scope.map(), 10, 10, 50, 30)) {
-    state.SkipWithError("the peer's verdict differs");
+  if (!SameCellsWalked(scope.map())) {
+    bench::Refuse(state, "the peer looks at other cells");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(scope.map().mHasLineOfSight(kFrom, kTo));
@@ -183,5 +203,12 @@ void BM_BuildFullMap(benchmark::State& state) {
   state.counters["frame_percent"] = FramePercent();
 }
 BENCHMARK(BM_BuildFullMap)->Unit(benchmark::kMillisecond);
+
+ZARBO_COMPARE("line of sight over 40 cells / integer walk", "BM_LineOfSight40Cells",
+              "BM_PeerIntegerSight40Cells", "");
+ZARBO_TICK("objects within 10 cells, every pool full", "BM_ObjectsInRadius10PoolsFull", "");
+ZARBO_TICK("nearest spawn area, none on the map", "BM_NearestSpawnAreaWorstCase", "");
+ZARBO_TICK("load and set up a full map block", "BM_LoadAndBuildFullMap", "");
+ZARBO_TICK("set up a full map block", "BM_BuildFullMap", "");
 
 }  // namespace

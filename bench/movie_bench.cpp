@@ -1,11 +1,15 @@
 // A 640 x 480 MPEG-1 movie at 25 frames per second played onto an 800 x 600
 // 5-6-5 primary surface: decoding, conversion and the stretching blit of one
-// frame against the 40 ms a frame may take; beside it libswscale's
-// conversion of one decoded picture alone, and memcpy of the primary's bytes.
+// frame against the 40 ms a frame may take (the budget) and memcpy of the
+// primary's bytes; decoding and conversion alone against the peer, a plain
+// libavcodec decode and sws_scale loop into the same 5-6-5 frame (checked
+// once to give the same pixels, frame by frame), and memcpy of the frame's
+// bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -43,45 +47,72 @@ const std::string& MoviePath() {
   return path;
 }
 
-// The first picture of the movie decoded with plain libavcodec (the peer's input).
-struct DecodedPicture {
-  AVFrame* frame = nullptr;
-  ~DecodedPicture() { av_frame_free(&frame); }
-};
-
-bool DecodeFirstPicture(DecodedPicture& out) {
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, MoviePath().c_str(), nullptr, nullptr) < 0) return false;
-  bool ok = false;
-  AVCodecContext* codec = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  out.frame = av_frame_alloc();
-  if (avformat_find_stream_info(format, nullptr) >= 0) {
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+// The peer: the movie decoded with plain libavcodec, each picture converted
+// by sws_scale into a 640 x 480 5-6-5 frame.
+class PeerPlayer {
+ public:
+  PeerPlayer() {
+    mPacket = av_packet_alloc();
+    mPicture = av_frame_alloc();
+    if (avformat_open_input(&mFormat, MoviePath().c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(mFormat, nullptr) < 0)
+      return;
+    mStream = av_find_best_stream(mFormat, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const AVCodec* decoder =
-        index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
-    if (decoder && (codec = avcodec_alloc_context3(decoder)) &&
-        avcodec_parameters_to_context(codec, format->streams[index]->codecpar) >= 0 &&
-        avcodec_open2(codec, decoder, nullptr) >= 0) {
-      while (!ok && av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0)
-          ok = avcodec_receive_frame(codec, out.frame) == 0;
-        av_packet_unref(packet);
+        mStream >= 0 ? avcodec_find_decoder(mFormat->streams[mStream]->codecpar->codec_id) : nullptr;
+    mOpen = decoder && (mCodec = avcodec_alloc_context3(decoder)) &&
+            avcodec_parameters_to_context(mCodec, mFormat->streams[mStream]->codecpar) >= 0 &&
+            avcodec_open2(mCodec, decoder, nullptr) >= 0;
+  }
+  ~PeerPlayer() {
+    sws_freeContext(mConverter);
+    av_frame_free(&mPicture);
+    av_packet_free(&mPacket);
+    avcodec_free_context(&mCodec);
+    avformat_close_input(&mFormat);
+  }
+  PeerPlayer(const PeerPlayer&) = delete;
+  PeerPlayer& operator=(const PeerPlayer&) = delete;
+
+  // The next picture into `to` (640 x 480 5-6-5); false at the end.
+  bool mNext(uint16_t* to) {
+    if (!mOpen || !mDecode()) return false;
+    mConverter = sws_getCachedContext(mConverter, mPicture->width, mPicture->height,
+                                      static_cast<AVPixelFormat>(mPicture->format), static_cast<int>(kMovieW),
+                                      static_cast<int>(kMovieH), AV_PIX_FMT_RGB565LE, SWS_POINT, nullptr,
+                                      nullptr, nullptr);
+    if (!mConverter) return false;
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(to)};
+    int pitches[4] = {static_cast<int>(kMovieW * 2)};
+    return sws_scale(mConverter, mPicture->data, mPicture->linesize, 0, mPicture->height, planes, pitches) >
+           0;
+  }
+
+ private:
+  bool mDecode() {
+    for (;;) {
+      const int got = avcodec_receive_frame(mCodec, mPicture);
+      if (got == 0) return true;
+      if (got != AVERROR(EAGAIN) || mDrained) return false;
+      if (av_read_frame(mFormat, mPacket) < 0) {
+        mDrained = true;
+        if (avcodec_send_packet(mCodec, nullptr) < 0) return false;
+        continue;
       }
-      if (!ok && avcodec_send_packet(codec, nullptr) >= 0) ok = avcodec_receive_frame(codec, out.frame) == 0;
+      if (mPacket->stream_index == mStream) avcodec_send_packet(mCodec, mPacket);
+      av_packet_unref(mPacket);
     }
   }
-  av_packet_free(&packet);
-  avcodec_free_context(&codec);
-  avformat_close_input(&format);
-  return ok;
-}
 
-SwsContext* PeerConverter(const AVFrame* frame) {
-  return sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                        static_cast<int>(kMovieW), static_cast<int>(kMovieH), AV_PIX_FMT_RGB565LE, SWS_POINT,
-                        nullptr, nullptr, nullptr);
-}
+  AVFormatContext* mFormat = nullptr;
+  AVCodecContext* mCodec = nullptr;
+  AVPacket* mPacket = nullptr;
+  AVFrame* mPicture = nullptr;
+  SwsContext* mConverter = nullptr;
+  int mStream = -1;
+  bool mOpen = false;
+  bool mDrained = false;
+};
 
 struct Screen {
   HeadlessBackend backend;
@@ -160,38 +191,44 @@ void BM_MovieFrameDecodeConvert(benchmark::State& state) {
   }
 }
 
-void BM_SwscaleConversionAlone(benchmark::State& state) {
-  DecodedPicture picture;
-  if (!DecodeFirstPicture(picture)) {
-    bench::Refuse(state, "the peer cannot decode the movie");
-    return;
-  }
-  SwsContext* converter = PeerConverter(picture.frame);
+void BM_PeerDecodeConvert(benchmark::State& state) {
   std::vector<uint16_t> peer(static_cast<size_t>(kMovieW) * kMovieH);
-  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(peer.data())};
-  int pitches[4] = {static_cast<int>(kMovieW * 2)};
-  // Once: the peer draws what the stream draws for the same picture.
+  // Once: the peer draws what the stream draws, frame by frame, to the end.
   {
     HeadlessBackend backend;
+    PeerPlayer player;
     std::vector<uint16_t> ours(peer.size());
     auto stream = StartMovie();
-    sws_scale(converter, picture.frame->data, picture.frame->linesize, 0, picture.frame->height, planes,
-              pitches);
-    if (!stream ||
-        stream->mNextFrame(reinterpret_cast<uint8_t*>(ours.data()), kMovieW * 2, XMoviePixels::Rgb565) !=
-            XMovie_Ok ||
-        ours != peer) {
-      sws_freeContext(converter);
-      bench::Refuse(state, "the peer's picture differs from the stream's");
-      return;
+    uint32_t frames = 0;
+    while (stream && stream->mNextFrame(reinterpret_cast<uint8_t*>(ours.data()), kMovieW * 2,
+                                        XMoviePixels::Rgb565) == XMovie_Ok) {
+      if (!player.mNext(peer.data()) || ours != peer)
+        return bench::Refuse(state,
+                             "the peer's frame " + std::to_string(frames) + " differs from the stream's");
+      ++frames;
     }
+    if (frames != kFrames || player.mNext(peer.data()))
+      return bench::Refuse(state, "the peer and the stream give other numbers of frames");
   }
+  auto player = std::make_unique<PeerPlayer>();
   for (auto _ : state) {
-    sws_scale(converter, picture.frame->data, picture.frame->linesize, 0, picture.frame->height, planes,
-              pitches);
+    if (!player->mNext(peer.data())) {
+      state.PauseTiming();
+      player = std::make_unique<PeerPlayer>();
+      state.ResumeTiming();
+      if (!player->mNext(peer.data())) return bench::Refuse(state, "the peer does not play");
+    }
     benchmark::ClobberMemory();
   }
-  sws_freeContext(converter);
+}
+
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<uint8_t> from(size_t{kMovieW} * kMovieH * 2, 0x5A), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size()));
 }
 
 void BM_MemcpyPrimary(benchmark::State& state) {
@@ -205,15 +242,18 @@ void BM_MemcpyPrimary(benchmark::State& state) {
 
 }  // namespace
 
-// Ours against libswscale's conversion alone (what a frame costs at the
-// least once decoded) and memcpy of the primary's bytes; the 40 ms budget of
-// a frame at 25 frames per second is read off the times.
-ZARBO_COMPARE("movie frame: decode, convert, stretch", "BM_MovieFrameDecodeConvertBlit",
-              "BM_SwscaleConversionAlone", "BM_MemcpyPrimary");
-ZARBO_COMPARE("movie frame: decode, convert", "BM_MovieFrameDecodeConvert", "BM_SwscaleConversionAlone",
+// The whole frame has no peer here (a library player would stretch with its
+// own filter): its 40 ms budget and memcpy of the primary's bytes. Decoding
+// and conversion alone meet the plain libavcodec and sws_scale loop.
+ZARBO_COMPARE("movie frame: decode, convert, stretch", "BM_MovieFrameDecodeConvertBlit", "",
               "BM_MemcpyPrimary");
+static const bench::ComparisonLine kFrameBudget(bench::Comparison{
+    "movie frame: decode, convert, stretch", "BM_MovieFrameDecodeConvertBlit", "", "", "", 0.04});
+ZARBO_COMPARE("movie frame: decode, convert", "BM_MovieFrameDecodeConvert", "BM_PeerDecodeConvert",
+              "BM_MemcpyFrame");
 
 BENCHMARK(BM_MovieFrameDecodeConvertBlit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MovieFrameDecodeConvert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SwscaleConversionAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerDecodeConvert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyPrimary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
-// The object manager's per-tick walk with every pool full, and the object
-// appends of a level load. Times are also given as a share of the 50 ms frame
-// of 20 frames a second ("frame_percent": 100 = the whole frame).
+// The object manager's per-tick walk with every pool full (against its floor,
+// one virtual call per object), the object appends of a level load, and
+// appends to a container's children (against their floor, inserting at the
+// head). Times are also given as a share of the 50 ms frame of 20 frames a
+// second ("frame_percent": 100 = the whole frame; the table's budget column).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "game/objects/object_kinds.h"
 #include "support/game_world.h"
+#include "support/ratios.h"
 
 using namespace zarbo;
 
@@ -49,7 +52,7 @@ void BM_UpdateAllEveryPoolFull(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAllEveryPoolFull);
 
-// Peer: the least a walk can cost: one virtual call per object, in list order.
+// Floor: the least a walk can cost: one virtual call per object, in list order.
 void BM_PlainVirtualWalk(benchmark::State& state) {
   GameWorldScope scope;
   const int32_t objects = FillEveryPool(scope);
@@ -119,5 +122,10 @@ void BM_Insert500ChildrenAtHead(benchmark::State& state) {
 }
 BENCHMARK(BM_Append500Children);
 BENCHMARK(BM_Insert500ChildrenAtHead);
+
+ZARBO_FLOOR("every pool full, one update walk", "BM_UpdateAllEveryPoolFull", "BM_PlainVirtualWalk",
+            bench::kFrameSeconds);
+ZARBO_TICK("level load of every pool, and reset", "BM_LevelLoadAndReset", "");
+ZARBO_FLOOR("500 children appended", "BM_Append500Children", "BM_Insert500ChildrenAtHead", 0);
 
 }  // namespace

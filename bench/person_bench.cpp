@@ -1,6 +1,7 @@
 // Persons per tick: 1000 civilians walking the network of walkways and 100
 // criminals on routes, against the same persons standing (told to stand: their
-// processor with nothing to do, checked to move none of them) and against the object manager's update of every pool full.
+// processor with nothing to do, checked to move none of them): a floor, what
+// the tick costs with nothing to do, not a rival.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -150,7 +151,7 @@ void BM_PersonsWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_PersonsWalking);
 
-// Peer: the same persons with nothing to do.
+// Floor: the same persons with nothing to do.
 void BM_PersonsStanding(benchmark::State& state) {
   RunPersons(state, false);
 }
@@ -158,4 +159,5 @@ BENCHMARK(BM_PersonsStanding);
 
 }  // namespace
 
-ZARBO_COMPARE("1000 walking and 100 routed persons, one tick", "BM_PersonsWalking", "BM_PersonsStanding", "");
+ZARBO_FLOOR("1000 walking and 100 routed persons, one tick", "BM_PersonsWalking", "BM_PersonsStanding",
+            bench::kFrameSeconds);

@@ -17,7 +17,8 @@ std::vector<Comparison>& Comparisons() {
   return list;
 }
 
-// Keeps every repetition's CPU time per iteration, by benchmark name.
+// Keeps every repetition's CPU time per iteration, by the benchmark's full
+// name (its arguments too: cases of one function stay apart).
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -28,7 +29,9 @@ class CollectingReporter : public benchmark::ConsoleReporter {
       }
       if (run.run_type != Run::RT_Iteration) continue;
       const int64_t rep = run.repetition_index < 0 ? 0 : run.repetition_index;
-      mTimes[run.run_name.function_name][rep] = run.GetAdjustedCPUTime();
+      // In seconds, whatever unit the case prints in.
+      mTimes[run.run_name.str()][rep] =
+          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -56,7 +59,8 @@ double MedianRatio(const std::map<int64_t, double>& ours, const std::map<int64_t
 
 void PrintTable(const CollectingReporter& reporter) {
   if (Comparisons().empty()) return;
-  std::printf("\n%-58s %-34s %8s  %-22s %8s\n", "case (ours)", "peer", "peer/us", "limit", "limit/us");
+  std::printf("\n%-58s %-36s %8s  %-24s %8s\n", "case (ours)", "peer (or floor)", "x/us", "limit (or budget)",
+              "x/us");
   for (const Comparison& c : Comparisons()) {
     auto ours = reporter.mTimes.find(c.ours);
     if (ours == reporter.mTimes.end()) continue;  // filtered out
@@ -69,10 +73,23 @@ void PrintTable(const CollectingReporter& reporter) {
       }
     };
     char peer[32], limit[32];
-    column(c.peer, peer, sizeof(peer));
-    column(c.limit, limit, sizeof(limit));
-    std::printf("%-58s %-34s %s  %-22s %s\n", c.label.c_str(), c.peer.empty() ? "-" : c.peer.c_str(), peer,
-                c.limit.empty() ? "-" : c.limit.c_str(), limit);
+    const std::string peerName = c.floor.empty() ? c.peer : c.floor;
+    column(peerName, peer, sizeof(peer));
+    std::string limitName = c.limit;
+    if (c.budget > 0) {
+      std::vector<double> shares;
+      for (const auto& [rep, t] : ours->second)
+        if (t > 0) shares.push_back(c.budget / t);
+      std::snprintf(limit, sizeof(limit), "%8.2f", shares.empty() ? 0.0 : Median(shares));
+      char budget[32];
+      std::snprintf(budget, sizeof(budget), "budget: %g ms frame", c.budget * 1000);
+      limitName = budget;
+    } else {
+      column(c.limit, limit, sizeof(limit));
+    }
+    const std::string peerText = peerName.empty() ? "-" : c.floor.empty() ? peerName : "floor: " + peerName;
+    std::printf("%-58s %-36s %s  %-24s %s\n", c.label.c_str(), peerText.c_str(), peer,
+                limitName.empty() ? "-" : limitName.c_str(), limit);
   }
   std::printf(
       "(CPU time per iteration; median over repetitions of the ratio within one repetition;"

@@ -44,10 +44,15 @@ uint32_t BytesOf(const XDisplayPixelFormat& format) {
   return (format.bits + 7) / 8;
 }
 
-// Fills n pixels of `bytes` bytes each with v: memset when the bytes of v are
-// all one value, otherwise one pixel written and then doubled in place.
+// Fills n pixels of `bytes` bytes each with v: 16-bit pixels with the row
+// fill; other sizes by memset when the bytes of v are all one value,
+// otherwise one pixel written and then doubled in place.
 void FillRow(uint8_t* row, uint32_t bytes, size_t n, uint32_t v) {
   if (n == 0) return;
+  if (bytes == 2) {
+    XFillRow16(row, n, static_cast<uint16_t>(v));
+    return;
+  }
   const uint8_t low = static_cast<uint8_t>(v);
   bool repeats = true;
   for (uint32_t i = 1; i < bytes; ++i) repeats = repeats && static_cast<uint8_t>(v >> (8 * i)) == low;
@@ -443,12 +448,18 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
   const size_t toPitch = static_cast<size_t>(destination->pitch);
   const int32_t dw = d.right - d.left, dh = d.bottom - d.top;
   if (flags & (XDisplayBlit_ColourFill | XDisplayBlit_DepthFill)) {
-    // The first row is filled, the others copied from it.
+    // One run over whole rows where it can; else row by row.
     uint8_t* first = to + static_cast<size_t>(d.top) * toPitch + static_cast<size_t>(d.left) * db;
     const size_t rowBytes = static_cast<size_t>(dw) * db;
     if (rowBytes == toPitch) {
       // Whole rows lie end to end: one run.
       FillRow(first, db, static_cast<size_t>(dw) * static_cast<size_t>(dh), fill);
+    } else if (db == 2) {
+      // 16-bit rows each filled in place: stores alone, no spare bytes to
+      // keep aside nor a first row to copy from.
+      for (int32_t y = 0; y < dh; ++y)
+        XFillRow16(first + static_cast<size_t>(y) * toPitch, static_cast<size_t>(dw),
+                   static_cast<uint16_t>(fill));
     } else if (dw == static_cast<int32_t>(destination->width) && toPitch % db == 0 &&
                SpareFits(toPitch - rowBytes, dh)) {
       // Whole rows with the pitch's spare bytes between them: one run over
@@ -456,6 +467,12 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
       SpareBytes spare(first, toPitch, rowBytes, dh);
       FillRow(first, db, ((static_cast<size_t>(dh) - 1) * toPitch + rowBytes) / db, fill);
       spare.mPutBack();
+    } else if (db == 1) {
+      // Each row stored afresh: cheaper than copying the first row (a read
+      // beside every write).
+      for (int32_t y = 0; y < dh; ++y)
+        std::memset(first + static_cast<size_t>(y) * toPitch, static_cast<uint8_t>(fill),
+                    static_cast<size_t>(dw));
     } else {
       FillRow(first, db, static_cast<size_t>(dw), fill);
       for (int32_t y = 1; y < dh; ++y) std::memcpy(first + static_cast<size_t>(y) * toPitch, first, rowBytes);

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/pixel_rows.h"
 #include "zadu/display_device.h"
 
 namespace zarbo {
@@ -45,31 +46,6 @@ struct Tint {
     return static_cast<uint16_t>(v);
   }
 };
-
-// n pixels of colour c: memset when both bytes agree; otherwise the first
-// pixels (up to 4 KB) are written and doubled in place, and the rest copied
-// from them, a cache-warm 4 KB at a time.
-void Fill16(uint8_t* p, size_t n, uint16_t c) {
-  if (n == 0) return;
-  if ((c & 0xFF) == (c >> 8)) {
-    std::memset(p, c & 0xFF, n * 2);
-    return;
-  }
-  const size_t total = n * 2;
-  const size_t head = std::min<size_t>(total, 4096);
-  std::memcpy(p, &c, 2);
-  size_t done = 2;
-  while (done < head) {
-    const size_t step = std::min(done, head - done);
-    std::memcpy(p + done, p, step);
-    done += step;
-  }
-  while (done < total) {
-    const size_t step = std::min(head, total - done);
-    std::memcpy(p + done, p, step);
-    done += step;
-  }
-}
 
 // Rows of pixels, or one run when they lie end to end.
 template <class Row>
@@ -145,7 +121,7 @@ void ApplyFillMode(uint8_t* first, int32_t pitch, int32_t width, int32_t height,
   } else if (mode & XDSPDraw_Brighten) {
     FillRows(first, pitch, width, height, [&](uint16_t p) { return t.brighten(p); });
   } else {
-    ForRows(first, pitch, width, height, [&](uint8_t* p, size_t n) { Fill16(p, n, c); });
+    ForRows(first, pitch, width, height, [&](uint8_t* p, size_t n) { XFillRow16(p, n, c); });
   }
 }
 
@@ -282,7 +258,8 @@ int32_t XDSPFillRect(XDSPSurface* surface, XDSPRect* rect, uint32_t colour, uint
     if (XDSPLockSurface(root) != 0) return 1;
     uint8_t* first = root->pixels + static_cast<ptrdiff_t>(top) * root->pitch + left * 2;
     const uint16_t c = static_cast<uint16_t>(colour);
-    ForRows(first, root->pitch, right - left, bottom - top, [c](uint8_t* p, size_t n) { Fill16(p, n, c); });
+    ForRows(first, root->pitch, right - left, bottom - top,
+            [c](uint8_t* p, size_t n) { XFillRow16(p, n, c); });
     XDSPUnlockSurface(root);
     return 0;
   }
