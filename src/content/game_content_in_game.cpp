@@ -34,8 +34,16 @@ void HeaderStrip(ContentPicture& panel, int y) {
   panel.mFill(26, y + 12, 44, 1, ContentShadow);
 }
 
+// A panel's close box at column x of its top row; the close button's lit
+// frame covers it under the mouse.
+void PutCloseBox(ContentPicture& panel, int x) {
+  const ContentPicture close = ContentCloseBox(ContentDarkRed, ContentLightGrey);
+  for (int y = 0; y < close.height; ++y)
+    for (int i = 0; i < close.width; ++i) panel.mSet(x + i, y, close.mAt(i, y));
+}
+
 // The robbery panel, laid out as the panel places its parts: the title strip
-// (title at (27, 8)), the crew well (labels at row 25, portraits at 39), the
+// (title at (27, 8)) and the close box at (193, 0), the crew well (labels at row 25, portraits at 39), the
 // command well (buttons at row 105, the bars at 138 and 160 from column 29,
 // 138 wide, their labels at column 184), and in the full frame the stage
 // buttons (row 181), the stage header (211), the lock rows (233), the
@@ -44,7 +52,8 @@ void HeaderStrip(ContentPicture& panel, int y) {
 // buttons.
 ContentPicture RobberyPanel(bool full) {
   ContentPicture panel = Panel(219, full ? 315 : 140);
-  panel.mFill(4, 4, 211, 14, ContentPanelDark);
+  panel.mFill(4, 4, 186, 14, ContentPanelDark);
+  PutCloseBox(panel, 193);
   Well(panel, 21, 80);
   Well(panel, 102, full ? 77 : 35);
   if (!full) return panel;
@@ -143,9 +152,7 @@ ContentPicture DialogPanelPicture() {
   panel.mFill(4, 4, 392, 16, ContentPanelDark);
   panel.mBevel(7, 22, 411, 74, ContentPanelDark, true);
   panel.mBevel(243, 97, 167, 32, ContentShadow, true);
-  const ContentPicture close = ContentCloseBox(ContentDarkRed, ContentLightGrey);
-  for (int y = 0; y < close.height; ++y)
-    for (int x = 0; x < close.width; ++x) panel.mSet(399 + x, y, close.mAt(x, y));
+  PutCloseBox(panel, 399);
   return panel;
 }
 

@@ -253,12 +253,13 @@ TEST(ContentButtons, EveryLabelStaysInsideItsFace) {
   }
 }
 
-// The dialog panel shows its close box at (399, 0) with a cross on it, and
-// the close button's frame, drawn there under the mouse, is the same box lit.
-TEST_F(ContentTexts, TheDialogPanelsCloseBoxCarriesItsCross) {
+// The dialog panel shows its close box at (399, 0) and the robbery panel,
+// small and full, at (193, 0), each with a cross on it; the close button's
+// frame, drawn there under the mouse, is the same box lit.
+TEST_F(ContentTexts, ThePanelsCloseBoxesCarryTheirCross) {
   struct Frame {
     int32_t frame, x;
-  } frames[] = {{2, 399}, {12, 0}};
+  } frames[] = {{2, 399}, {0, 193}, {1, 193}, {12, 0}};
   for (const Frame& f : frames) {
     const uint32_t face = mPanelPixel(f.frame, f.x + 6, 2);
     const uint32_t ink = mPanelPixel(f.frame, f.x + 6, 6);
