@@ -47,6 +47,56 @@ std::vector<uint16_t> RandomPixels(size_t count, bool keyed, uint32_t seed) {
   return v;
 }
 
+// The pixels of a 5-6-5 copy, the same for ours and the peer: a source
+// (about half keyed, or with no key pixel) over a screen, and what the copy
+// leaves at (x, y).
+struct CopyPixels {
+  std::vector<uint16_t> from, under;
+  bool keyed;
+  CopyPixels(bool keyFlag, bool keyedPixels, uint32_t seed)
+      : from(RandomPixels(size_t(kW) * kH, keyedPixels, seed)),
+        under(RandomPixels(size_t(kW) * kH, false, seed + 1)),
+        keyed(keyFlag) {}
+  uint16_t operator()(int x, int y) const {
+    const uint16_t v = from[size_t(y) * kW + x];
+    return keyed && v == kKey ? under[size_t(y) * kW + x] : v;
+  }
+};
+
+// An 8-bit source through a 256-colour 5-6-5 screen table over a screen,
+// index 7 the key, the same for ours and the peer.
+struct PalettisedPixels {
+  std::vector<uint8_t> indices = std::vector<uint8_t>(size_t(kW) * kH);
+  std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 5);
+  std::array<uint16_t, 256> screen{};
+  bool keyed;
+  explicit PalettisedPixels(bool keyFlag) : keyed(keyFlag) {
+    std::mt19937 gen(4);
+    for (auto& i : indices) i = static_cast<uint8_t>(gen());
+    for (auto& c : screen) c = static_cast<uint16_t>(gen());
+  }
+  uint16_t operator()(int x, int y) const {
+    const uint8_t i = indices[size_t(y) * kW + x];
+    return keyed && i == 7 ? under[size_t(y) * kW + x] : screen[i];
+  }
+};
+
+// The rectangle of the two-byte fill cases: 790 x 593 from (3, 5).
+constexpr int kInnerLeft = 3, kInnerTop = 5, kInnerRight = kW - 7, kInnerBottom = kH - 2;
+constexpr int64_t kInnerBytes = int64_t{kInnerRight - kInnerLeft} * (kInnerBottom - kInnerTop) * 2;
+bool InInner(int x, int y) {
+  return x >= kInnerLeft && x < kInnerRight && y >= kInnerTop && y < kInnerBottom;
+}
+
+// The stretch cases' source: 400 x 300 doubled onto the whole screen.
+const std::vector<uint16_t>& StretchSource() {
+  static const std::vector<uint16_t> from = RandomPixels(size_t(kW / 2) * (kH / 2), false, 9);
+  return from;
+}
+uint16_t Stretched(int x, int y) {
+  return StretchSource()[size_t(y / 2) * (kW / 2) + x / 2];
+}
+
 // ---- The display library on plain-memory surfaces -----------------------------
 
 XDSPSurface* MakeSurface(int bits, const std::vector<uint16_t>* pixels16 = nullptr,
@@ -113,19 +163,14 @@ void BM_Memset(benchmark::State& state) {
 // The rectangle copy of two plain-memory surfaces (always locked, so the
 // library's software copy), unkeyed or with the source's key.
 void RunCopyRect(benchmark::State& state, bool keyFlag, bool keyedPixels) {
-  const std::vector<uint16_t> from = RandomPixels(size_t(kW) * kH, keyedPixels, 2);
-  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 3);
-  XDSPSurface* src = MakeSurface(16, &from);
-  XDSPSurface* dst = MakeSurface(16, &under);
+  const CopyPixels pixels(keyFlag, keyedPixels, 2);
+  XDSPSurface* src = MakeSurface(16, &pixels.from);
+  XDSPSurface* dst = MakeSurface(16, &pixels.under);
   src->colourKey = kKey;
   src->colourKeySet = 1;
   const uint32_t flags = keyFlag ? uint32_t{XDSPCopy_Key} : 0u;
   XDSPCopyRect(dst, nullptr, src, nullptr, flags);
-  const bool same = SurfaceHolds(dst, [&](int x, int y) {
-    const uint16_t v = from[size_t(y) * kW + x];
-    return keyFlag && v == kKey ? under[size_t(y) * kW + x] : v;
-  });
-  if (!same) Refuse(state, "copy drew other pixels");
+  if (!SurfaceHolds(dst, pixels)) Refuse(state, "copy drew other pixels");
   for (auto _ : state) {
     XDSPCopyRect(dst, nullptr, src, nullptr, flags);
     benchmark::ClobberMemory();
@@ -147,29 +192,20 @@ void BM_CopyRectKeyedHalfKeyed(benchmark::State& state) {
 
 // An 8-bit palettised source through a palette's 16-bit screen table.
 void RunCopyRectPalettised(benchmark::State& state, bool keyed) {
-  std::mt19937 gen(4);
-  std::vector<uint8_t> indices(size_t(kW) * kH);
-  for (auto& i : indices) i = static_cast<uint8_t>(gen());
-  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 5);
-  std::array<uint16_t, 256> screen{};
-  for (auto& c : screen) c = static_cast<uint16_t>(gen());
-  XDSPSurface* src = MakeSurface(8, nullptr, &indices);
-  XDSPSurface* dst = MakeSurface(16, &under);
+  PalettisedPixels pixels(keyed);
+  XDSPSurface* src = MakeSurface(8, nullptr, &pixels.indices);
+  XDSPSurface* dst = MakeSurface(16, &pixels.under);
   XDSPPalette palette;
   palette.entries = 256;
   palette.banks = 1;
-  palette.screen = screen.data();
+  palette.screen = pixels.screen.data();
   palette.screenBytes = 2;
   src->palette = &palette;
   src->colourKey = 7;
   src->colourKeySet = 1;
   const uint32_t flags = keyed ? uint32_t{XDSPCopy_Key} : 0u;
   XDSPCopyRect(dst, nullptr, src, nullptr, flags);
-  const bool same = SurfaceHolds(dst, [&](int x, int y) {
-    const uint8_t i = indices[size_t(y) * kW + x];
-    return keyed && i == 7 ? under[size_t(y) * kW + x] : screen[i];
-  });
-  if (!same) Refuse(state, "palettised copy drew other pixels");
+  if (!SurfaceHolds(dst, pixels)) Refuse(state, "palettised copy drew other pixels");
   for (auto _ : state) {
     XDSPCopyRect(dst, nullptr, src, nullptr, flags);
     benchmark::ClobberMemory();
@@ -227,12 +263,11 @@ void RunSdlFill(benchmark::State& state, bool inner) {
   SDL_Surface* s = SdlSurface(kW, kH);
   if (!s) return Refuse(state, std::string("SDL surface: ") + SDL_GetError());
   SDL_FillRect(s, nullptr, 0);
-  SDL_Rect r{3, 5, kW - 10, kH - 7};
+  SDL_Rect r{kInnerLeft, kInnerTop, kInnerRight - kInnerLeft, kInnerBottom - kInnerTop};
   const uint32_t colour = inner ? 0xF81F : 0x1234;
   SDL_Rect* area = inner ? &r : nullptr;
-  if (SDL_FillRect(s, area, colour) != 0 || !SdlHolds(s, [&](int x, int y) {
-        return !inner || (x >= 3 && x < kW - 7 && y >= 5 && y < kH - 2) ? colour : 0u;
-      })) {
+  if (SDL_FillRect(s, area, colour) != 0 ||
+      !SdlHolds(s, [&](int x, int y) { return !inner || InInner(x, y) ? colour : 0u; })) {
     SDL_FreeSurface(s);
     return Refuse(state, "SDL_FillRect failed or drew other pixels");
   }
@@ -254,16 +289,12 @@ void BM_SdlFillRectTwoBytesInner(benchmark::State& state) {
 // SDL_BlitSurface of a 5-6-5 source over a 5-6-5 screen, without or with the
 // key (not RLE), the source's pixels half keyed or not at all.
 void RunSdlCopy(benchmark::State& state, bool keyFlag, bool keyedPixels) {
-  const std::vector<uint16_t> from = RandomPixels(size_t(kW) * kH, keyedPixels, 2);
-  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 3);
-  SDL_Surface* src = SdlSurface(kW, kH, &from);
-  SDL_Surface* dst = SdlSurface(kW, kH, &under);
-  bool ok = src && dst && SDL_SetColorKey(src, keyFlag ? SDL_TRUE : SDL_FALSE, kKey) == 0 &&
-            SDL_SetSurfaceRLE(src, 0) == 0 && SDL_BlitSurface(src, nullptr, dst, nullptr) == 0;
-  ok = ok && SdlHolds(dst, [&](int x, int y) {
-         const uint16_t v = from[size_t(y) * kW + x];
-         return keyFlag && v == kKey ? under[size_t(y) * kW + x] : v;
-       });
+  const CopyPixels pixels(keyFlag, keyedPixels, 2);
+  SDL_Surface* src = SdlSurface(kW, kH, &pixels.from);
+  SDL_Surface* dst = SdlSurface(kW, kH, &pixels.under);
+  const bool ok = src && dst && SDL_SetColorKey(src, keyFlag ? SDL_TRUE : SDL_FALSE, kKey) == 0 &&
+                  SDL_SetSurfaceRLE(src, 0) == 0 && SDL_BlitSurface(src, nullptr, dst, nullptr) == 0 &&
+                  SdlHolds(dst, pixels);
   if (ok) {
     for (auto _ : state) {
       SDL_BlitSurface(src, nullptr, dst, nullptr);
@@ -291,32 +322,24 @@ void BM_SdlKeyedCopyHalfKeyed(benchmark::State& state) {
 // 5-6-5 value widened to 8-8-8 so that SDL maps it back to itself), blitted
 // onto 5-6-5, without or with the key 7.
 void RunSdlPalettised(benchmark::State& state, bool keyed) {
-  std::mt19937 gen(4);
-  std::vector<uint8_t> indices(size_t(kW) * kH);
-  for (auto& i : indices) i = static_cast<uint8_t>(gen());
-  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 5);
-  std::array<uint16_t, 256> screen{};
-  for (auto& c : screen) c = static_cast<uint16_t>(gen());
+  const PalettisedPixels pixels(keyed);
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 8, SDL_PIXELFORMAT_INDEX8);
-  SDL_Surface* dst = SdlSurface(kW, kH, &under);
+  SDL_Surface* dst = SdlSurface(kW, kH, &pixels.under);
   bool ok = src && dst;
   if (ok) {
     for (int y = 0; y < kH; ++y)
       std::memcpy(static_cast<uint8_t*>(src->pixels) + static_cast<ptrdiff_t>(y) * src->pitch,
-                  &indices[size_t(y) * kW], size_t(kW));
+                  &pixels.indices[size_t(y) * kW], size_t(kW));
     std::array<SDL_Color, 256> colours{};
     for (size_t i = 0; i < 256; ++i) {
-      const uint16_t c = screen[i];
+      const uint16_t c = pixels.screen[i];
       const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
       colours[i] =
           SDL_Color{uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2), 255};
     }
     ok = SDL_SetPaletteColors(src->format->palette, colours.data(), 0, 256) == 0 &&
          SDL_SetColorKey(src, keyed ? SDL_TRUE : SDL_FALSE, 7) == 0 && SDL_SetSurfaceRLE(src, 0) == 0 &&
-         SDL_BlitSurface(src, nullptr, dst, nullptr) == 0 && SdlHolds(dst, [&](int x, int y) {
-           const uint8_t i = indices[size_t(y) * kW + x];
-           return keyed && i == 7 ? under[size_t(y) * kW + x] : screen[i];
-         });
+         SDL_BlitSurface(src, nullptr, dst, nullptr) == 0 && SdlHolds(dst, pixels);
   }
   if (ok) {
     for (auto _ : state) {
@@ -340,11 +363,10 @@ void BM_SdlPalettisedKeyed(benchmark::State& state) {
 
 // SDL_BlitScaled of 400 x 300 onto the whole 800 x 600 surface.
 void BM_SdlBlitScaled(benchmark::State& state) {
-  const std::vector<uint16_t> from = RandomPixels(size_t(kW / 2) * (kH / 2), false, 9);
-  SDL_Surface* src = SdlSurface(kW / 2, kH / 2, &from);
+  SDL_Surface* src = SdlSurface(kW / 2, kH / 2, &StretchSource());
   SDL_Surface* dst = SdlSurface(kW, kH);
-  const bool ok = src && dst && SDL_BlitScaled(src, nullptr, dst, nullptr) == 0 &&
-                  SdlHolds(dst, [&](int x, int y) { return from[size_t(y / 2) * (kW / 2) + x / 2]; });
+  const bool ok =
+      src && dst && SDL_BlitScaled(src, nullptr, dst, nullptr) == 0 && SdlHolds(dst, Stretched);
   if (ok) {
     for (auto _ : state) {
       SDL_BlitScaled(src, nullptr, dst, nullptr);
@@ -363,11 +385,11 @@ void BM_SdlBlitScaled(benchmark::State& state) {
 void BM_MemsetInnerRows(benchmark::State& state) {
   std::vector<uint8_t> bytes(static_cast<size_t>(kBytes), 1);
   for (auto _ : state) {
-    for (int y = 5; y < kH - 2; ++y)
-      std::memset(&bytes[size_t(y) * kW * 2 + 3 * 2], 0x34, size_t(kW - 10) * 2);
+    for (int y = kInnerTop; y < kInnerBottom; ++y)
+      std::memset(&bytes[size_t(y) * kW * 2 + kInnerLeft * 2], 0x34, size_t(kInnerRight - kInnerLeft) * 2);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * int64_t{kW - 10} * (kH - 7) * 2);
+  state.SetBytesProcessed(state.iterations() * kInnerBytes);
 }
 
 // ---- The platform display: off-screen 16-bit surfaces -------------------------
@@ -427,34 +449,28 @@ void BM_DisplayFill(benchmark::State& state) {
 // A fill whose two bytes differ (no memset of one byte value).
 void BM_DisplayFillMixedBytes(benchmark::State& state) {
   DisplaySurfaces s;
-  XDisplayRect inner{3, 5, kW - 7, kH - 2};
+  XDisplayRect inner{kInnerLeft, kInnerTop, kInnerRight, kInnerBottom};
   if (s.dst) s.display.mBlit(s.dst, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 0);
   if (!s.dst || s.display.mBlit(s.dst, &inner, nullptr, nullptr, XDisplayBlit_ColourFill, 0xF81F) != 0 ||
-      !DisplaySurfaces::mHolds(
-          s.dst, [](int x, int y) { return x >= 3 && x < kW - 7 && y >= 5 && y < kH - 2 ? 0xF81F : 0; })) {
+      !DisplaySurfaces::mHolds(s.dst, [](int x, int y) { return InInner(x, y) ? 0xF81F : 0; })) {
     Refuse(state, "the display's fill failed or drew other pixels");
   }
   for (auto _ : state) {
     s.display.mBlit(s.dst, &inner, nullptr, nullptr, XDisplayBlit_ColourFill, 0xF81F);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * int64_t{kW - 10} * (kH - 7) * 2);
+  state.SetBytesProcessed(state.iterations() * kInnerBytes);
 }
 
 void RunDisplayCopy(benchmark::State& state, bool keyed) {
   DisplaySurfaces s;
-  const std::vector<uint16_t> from = RandomPixels(size_t(kW) * kH, keyed, 7);
-  const std::vector<uint16_t> under = RandomPixels(size_t(kW) * kH, false, 8);
+  const CopyPixels pixels(keyed, keyed, 7);
   if (!s.src || !s.dst) return Refuse(state, "no surfaces");
-  DisplaySurfaces::mWrite(s.src, from);
-  DisplaySurfaces::mWrite(s.dst, under);
+  DisplaySurfaces::mWrite(s.src, pixels.from);
+  DisplaySurfaces::mWrite(s.dst, pixels.under);
   s.display.mSetColourKey(s.src, kKey);
   const uint32_t flags = keyed ? uint32_t{XDisplayBlit_KeySource} : 0u;
-  if (s.display.mBlit(s.dst, nullptr, s.src, nullptr, flags) != 0 ||
-      !DisplaySurfaces::mHolds(s.dst, [&](int x, int y) {
-        const uint16_t v = from[size_t(y) * kW + x];
-        return keyed && v == kKey ? under[size_t(y) * kW + x] : v;
-      })) {
+  if (s.display.mBlit(s.dst, nullptr, s.src, nullptr, flags) != 0 || !DisplaySurfaces::mHolds(s.dst, pixels)) {
     return Refuse(state, "the display's copy failed or drew other pixels");
   }
   for (auto _ : state) {
@@ -474,11 +490,9 @@ void BM_DisplayCopyKeyedHalfKeyed(benchmark::State& state) {
 // 400 x 300 stretched onto the whole 800 x 600 surface.
 void BM_DisplayStretch(benchmark::State& state) {
   DisplaySurfaces s(kW / 2, kH / 2);
-  const std::vector<uint16_t> from = RandomPixels(size_t(kW / 2) * (kH / 2), false, 9);
   if (!s.src || !s.dst) return Refuse(state, "no surfaces");
-  DisplaySurfaces::mWrite(s.src, from);
-  if (s.display.mBlit(s.dst, nullptr, s.src, nullptr, 0) != 0 ||
-      !DisplaySurfaces::mHolds(s.dst, [&](int x, int y) { return from[size_t(y / 2) * (kW / 2) + x / 2]; })) {
+  DisplaySurfaces::mWrite(s.src, StretchSource());
+  if (s.display.mBlit(s.dst, nullptr, s.src, nullptr, 0) != 0 || !DisplaySurfaces::mHolds(s.dst, Stretched)) {
     return Refuse(state, "the display's stretch failed or drew other pixels");
   }
   for (auto _ : state) {

@@ -122,25 +122,27 @@ constexpr ExtraGlyph kExtraGlyphs[] = {
     {0xfc, {0x0a, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0d}},  // ü
 };
 
+// The rows of c's glyph; null when it has none.
+const uint8_t* GlyphRows(char c) {
+  const int code = static_cast<unsigned char>(c);
+  if (code >= 32 && code <= 126) return kGlyphs[code - 32];
+  for (const ExtraGlyph& extra : kExtraGlyphs)
+    if (extra.code == code) return extra.rows;
+  return nullptr;
+}
+
 }  // namespace
 
 std::array<uint8_t, BitmapFontHeight> BitmapFontGlyph(char c) {
   std::array<uint8_t, BitmapFontHeight> rows{};
-  const int code = static_cast<unsigned char>(c);
-  const uint8_t* glyph = code >= 32 && code <= 126 ? kGlyphs[code - 32] : nullptr;
-  for (const ExtraGlyph& extra : kExtraGlyphs)
-    if (extra.code == code) glyph = extra.rows;
+  const uint8_t* glyph = GlyphRows(c);
   if (!glyph) return rows;
   for (int y = 0; y < BitmapFontHeight; ++y) rows[static_cast<size_t>(y)] = glyph[y];
   return rows;
 }
 
 bool BitmapFontHasGlyph(char c) {
-  const int code = static_cast<unsigned char>(c);
-  if (code >= 32 && code <= 126) return true;
-  for (const ExtraGlyph& extra : kExtraGlyphs)
-    if (extra.code == code) return true;
-  return false;
+  return GlyphRows(c) != nullptr;
 }
 
 bool BitmapFontPixel(char c, int x, int y) {

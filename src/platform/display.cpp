@@ -454,12 +454,12 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
     if (rowBytes == toPitch) {
       // Whole rows lie end to end: one run.
       FillRow(first, db, static_cast<size_t>(dw) * static_cast<size_t>(dh), fill);
-    } else if (db == 2) {
-      // 16-bit rows each filled in place: stores alone, no spare bytes to
-      // keep aside nor a first row to copy from.
+    } else if (db <= 2) {
+      // 8- and 16-bit rows each filled in place: stores alone, no spare
+      // bytes to keep aside nor a first row to copy from (a read beside
+      // every write).
       for (int32_t y = 0; y < dh; ++y)
-        XFillRow16(first + static_cast<size_t>(y) * toPitch, static_cast<size_t>(dw),
-                   static_cast<uint16_t>(fill));
+        FillRow(first + static_cast<size_t>(y) * toPitch, db, static_cast<size_t>(dw), fill);
     } else if (dw == static_cast<int32_t>(destination->width) && toPitch % db == 0 &&
                SpareFits(toPitch - rowBytes, dh)) {
       // Whole rows with the pitch's spare bytes between them: one run over
@@ -467,12 +467,6 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
       SpareBytes spare(first, toPitch, rowBytes, dh);
       FillRow(first, db, ((static_cast<size_t>(dh) - 1) * toPitch + rowBytes) / db, fill);
       spare.mPutBack();
-    } else if (db == 1) {
-      // Each row stored afresh: cheaper than copying the first row (a read
-      // beside every write).
-      for (int32_t y = 0; y < dh; ++y)
-        std::memset(first + static_cast<size_t>(y) * toPitch, static_cast<uint8_t>(fill),
-                    static_cast<size_t>(dw));
     } else {
       FillRow(first, db, static_cast<size_t>(dw), fill);
       for (int32_t y = 1; y < dh; ++y) std::memcpy(first + static_cast<size_t>(y) * toPitch, first, rowBytes);

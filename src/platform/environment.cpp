@@ -9,18 +9,20 @@ namespace {
 
 constexpr size_t kShownValueChars = 40;
 
-// Decimal digits only (no sign, no spaces) in [low, high] -> true.
-bool ReadDigits(const std::string& text, long low, long high, long& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
+}  // namespace
+
+bool XReadDigits(const std::string& text, long low, long high, long& value) {
+  if (text.empty()) return false;
+  int64_t number = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+    number = number * 10 + (c - '0');
+    if (number > high) return false;  // before it can overflow
   }
-  return value >= low && value <= high;
+  if (number < low) return false;
+  value = static_cast<long>(number);
+  return true;
 }
-
-}  // namespace
 
 std::string XQuotedValue(const std::string& value) {
   if (value.size() <= kShownValueChars) return "\"" + value + "\"";
@@ -38,8 +40,8 @@ bool XParseWindowSize(const char* text, int32_t& width, int32_t& height, std::st
   const std::string given = text;
   const size_t x = given.find('x');
   long w = 0, h = 0;
-  if (x == std::string::npos || !ReadDigits(given.substr(0, x), 64, 16384, w) ||
-      !ReadDigits(given.substr(x + 1), 48, 16384, h)) {
+  if (x == std::string::npos || !XReadDigits(given.substr(0, x), 64, 16384, w) ||
+      !XReadDigits(given.substr(x + 1), 48, 16384, h)) {
     error = "ZARBO_WINDOW=" + XQuotedValue(given) + " is not <width>x<height> from 64x48 to 16384x16384";
     return false;
   }

@@ -8,6 +8,10 @@
 
 namespace zarbo {
 
+// Decimal digits only (no sign, no blanks) whose number lies in [low, high]
+// (high below 2^59) -> true with the number in `value`.
+bool XReadDigits(const std::string& text, long low, long high, long& value);
+
 // A value as a line shows it: quoted, and cut to its first 40 characters
 // (with "...") when it is longer, so that a long value keeps the line short.
 std::string XQuotedValue(const std::string& value);

@@ -186,6 +186,19 @@ bool XDeletePartialFile(std::string_view gamePath) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
 }
 
+bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
+  FILE* file = XOpenFile(gamePath, "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  int error = written ? 0 : errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!closed && !error) error = errno;
+  if (written && closed) return true;
+  XDeletePartialFile(gamePath);
+  errno = error ? error : EIO;
+  return false;
+}
+
 int64_t XFileSize(std::string_view gamePath) {
   FILE* file = XOpenFile(gamePath, "rb");
   if (!file) return -1;

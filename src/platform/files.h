@@ -46,5 +46,8 @@ bool XDeleteFile(std::string_view gamePath);
 // never a link, a folder or a device (a write to "/dev/full" fails, and the
 // device stays).
 bool XDeletePartialFile(std::string_view gamePath);
+// Writes `size` bytes as the whole file -> true; false with errno holding the
+// file's fault, and no part of the file left behind (XDeletePartialFile).
+bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size);
 
 }  // namespace zarbo

@@ -95,25 +95,12 @@ std::vector<XDSPImageRecord> PixelsToRecords(const uint8_t* pixels, int32_t pitc
 
 int32_t WriteRecords(std::string_view path, int32_t w, int32_t h, const std::vector<XDSPImageRecord>& records) {
   const std::vector<uint8_t> file = XDSPEncodeBmp24(w, h, records.data());
-  // errno keeps the reason of a failed file for the caller.
-  FILE* out = XOpenFile(path, "wb");
-  if (!out) {
-    const int error = errno;
-    XTrace("Cannot create \"%.*s\"\n", int(path.size()), path.data());
-    errno = error;
-    return 7;
-  }
-  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  int error = written ? 0 : errno;
-  const bool closed = std::fclose(out) == 0;
-  if (!closed && !error) error = errno;
-  if (!written || !closed) {
-    XDeletePartialFile(path);  // no half picture is left
-    XTrace("Cannot write \"%.*s\"\n", int(path.size()), path.data());
-    errno = error ? error : EIO;
-    return 7;
-  }
-  return 0;
+  // No half picture is left; errno keeps the reason of a failed file for the caller.
+  if (XWriteWholeFile(path, file.data(), file.size())) return 0;
+  const int error = errno;
+  XTrace("Cannot write \"%.*s\"\n", int(path.size()), path.data());
+  errno = error;
+  return 7;
 }
 
 bool RectInside(const XDisplayRect& r, int64_t width, int64_t height) {

@@ -267,9 +267,7 @@ bool XParseHeadlessMs(const char* text, uint64_t& milliseconds, std::string& err
   if (!text || !*text) return true;
   long value = 0;
   const std::string given = text;
-  bool digits = true;
-  for (char c : given) digits = digits && c >= '0' && c <= '9';
-  if (!digits || !ReadNumber(given, 1, kMaxMs, value)) {
+  if (!XReadDigits(given, 1, kMaxMs, value)) {
     error = "ZARBO_HEADLESS_MS=" + XQuotedValue(given) + " is not a whole number of milliseconds from 1 to 2147483647";
     return false;
   }

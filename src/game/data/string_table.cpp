@@ -529,8 +529,13 @@ void StringTableReader::mNoteLine(const char* what, const char* line) {
   XContentProblem("line %d %s (\"%s\")", miLine, what, Shown(line).c_str());
 }
 
-void StringTableReader::mEntryHeader() {
+void StringTableReader::mCloseEntry() {
   if (miHeaderLine != 0) XContentProblem("line %d begins an entry that has no text", miHeaderLine);
+  miHeaderLine = 0;
+}
+
+void StringTableReader::mEntryHeader() {
+  mCloseEntry();
   miHeaderLine = miLine;
 }
 
@@ -564,8 +569,7 @@ void StringTableReader::mHandleLine(char* line) {
   const bool numbered = mTarget.numbered != nullptr;
   const bool current = miLanguage == miCurrentLanguage;
   if (char* value = TagValue(line, "[StringLang]")) {
-    if (miHeaderLine != 0) XContentProblem("line %d begins an entry that has no text", miHeaderLine);
-    miHeaderLine = 0;
+    mCloseEntry();
     int language = StringLanguageIndex(value);
     if (language < 0) {
       XContentProblem("unknown language \"%s\"", value);

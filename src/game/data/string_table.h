@@ -98,6 +98,9 @@ class StringTableReader {
  private:
   StringEntry* mCounterEntry(int32_t language) const;
   void mNoteLine(const char* what, const char* line);
+  // An entry header still waiting for its text is noted as textless.
+  void mCloseEntry();
+  // A header line opens an entry (the one before it closed).
   void mEntryHeader();
   // Texts of a language: numbered entries counted, or misc names given.
   int32_t mTexts(int32_t language) const;

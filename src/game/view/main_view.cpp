@@ -231,7 +231,7 @@ void MainView::mResetForLevel() {
   miSpeedLeft = miSpeedRight = miSpeedUp = miSpeedDown = 0;
   miEdgeTraced = 0;
   miViewMinX = miViewMinY = 0;
-  miViewMaxX = miViewMaxY = 127;
+  miViewMaxX = miViewMaxY = kViewLastCell;
 }
 
 void MainView::mScrollStep() {

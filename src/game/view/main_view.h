@@ -217,8 +217,9 @@ class MainView : public OverlayView {
   std::array<MainViewCellRect, MainView_SceneItems> maoLastItemCells{};
   int32_t miLastItemCells = 0;
 
-  // View limits in cells.
-  int32_t miViewMinX = 0, miViewMinY = 0, miViewMaxX = 127, miViewMaxY = 127;
+  // View limits in cells: the whole map unless a script sets others.
+  static constexpr int32_t kViewLastCell = 127;
+  int32_t miViewMinX = 0, miViewMinY = 0, miViewMaxX = kViewLastCell, miViewMaxY = kViewLastCell;
 
   uint32_t muFrameFlags = 0;  // bit 0: a frame is ready to present
   uint32_t muPhaseFlags = 0;  // bit 1: the day phase changed

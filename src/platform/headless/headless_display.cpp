@@ -1,7 +1,6 @@
 #include "platform/headless/headless_display.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -68,16 +67,7 @@ bool XPresentedFrame::mSave(const std::string& path) const {
     }
     while (out.size() - start < rowBytes) out.push_back(0);
   }
-  FILE* file = XOpenFile(path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  int error = written ? 0 : errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!closed && !error) error = errno;
-  if (written && closed) return true;
-  XDeletePartialFile(path);  // no half picture is left
-  errno = error ? error : EIO;
-  return false;
+  return XWriteWholeFile(path, out.data(), out.size());  // no half picture is left
 }
 
 // The kept frames' buffers are reused: a frame shown when the ring is full

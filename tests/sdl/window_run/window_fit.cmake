@@ -3,26 +3,10 @@
 # (-DWM=none). The driver checks with X itself that the window and its frame
 # are inside the screen, centred, with the asked shape, and then quits
 # through the title's quit button in the window's bottom right corner.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the content tool failed: ${result}")
-endif()
-if(NOT XVFB_RUN)
-  message(FATAL_ERROR "xvfb-run is missing, so the window run did not run (scripts/setup installs it)")
-endif()
-set(ENV{ZARBO_BACKEND} sdl)
-set(ENV{ZARBO_CONTENT} "${WORK}")
-set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
-set(ENV{ZARBO_TRACE} 1)
+include("${CMAKE_CURRENT_LIST_DIR}/window_setup.cmake")
 set(ENV{ZARBO_WINDOW} 1024x768)
-set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{SDL_RENDER_DRIVER} software)
 unset(ENV{ZARBO_WINDOW_GOLDEN})
-# As in the window runs: SDL's video libraries keep blocks the leak checker
-# cannot name.
-set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 execute_process(COMMAND "${XVFB_RUN}" -a -s "-screen 0 1280x720x24 -noreset"
                         "${CMAKE_CURRENT_LIST_DIR}/play_in_window.sh" "${WM}"
                         "${CMAKE_CURRENT_LIST_DIR}/window_fit_steps.txt" "${GAME}" "${DRIVER}"

@@ -17,21 +17,7 @@
 # them afresh.
 set(steps "${CMAKE_CURRENT_LIST_DIR}/window_steps.txt")
 set(golden_dir "${CMAKE_CURRENT_LIST_DIR}/golden")
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${CONTENT_TOOL}" "${WORK}" RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the content tool failed: ${result}")
-endif()
-if(NOT XVFB_RUN)
-  message(FATAL_ERROR "xvfb-run is missing, so the window run did not run (scripts/setup installs it)")
-endif()
-
-set(ENV{ZARBO_BACKEND} sdl)
-set(ENV{ZARBO_CONTENT} "${WORK}")
-set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
-set(ENV{ZARBO_TRACE} 1)
-set(ENV{SDL_AUDIODRIVER} dummy)
+include("${CMAKE_CURRENT_LIST_DIR}/window_setup.cmake")
 # Each run has its own images: the software renderer and OpenGL sample the
 # scaled picture a little differently. A screenshot waits until the window
 # matches its golden image (a slow machine may still be drawing what comes
@@ -46,10 +32,6 @@ if("$ENV{ZARBO_UPDATE_GOLDEN}" STREQUAL "1")
 else()
   set(ENV{ZARBO_WINDOW_GOLDEN} "${golden_dir}/window_${tag}_")
 endif()
-# The system libraries SDL's video loads and unloads keep blocks to the end
-# that the leak checker cannot name; the program's own leaks are checked by
-# the headless runs.
-set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 # Without a window manager the picture is drawn by the software renderer, as
 # where OpenGL is missing; under the window manager by OpenGL where the
 # system has it (Mesa's software OpenGL under Xvfb).
