@@ -417,8 +417,8 @@ XTestMesh CarMesh() {
   };
   box(-2.0f, 2.0f, -4.0f, 4.0f, 0.5f, 2.0f, false);
   box(-1.6f, 1.6f, -2.0f, 1.6f, 2.0f, 3.2f, true);
-  mesh.specials = {{"HeadlightLeft", {-1.5f, 4.0f, 1.5f}, true},
-                   {"HeadlightRight", {1.5f, 4.0f, 1.5f}, true}};
+  mesh.specials = {{"HeadlightLeft", {-1.5f, 4.0f, 1.5f}},
+                   {"HeadlightRight", {1.5f, 4.0f, 1.5f}}};
   return mesh;
 }
 

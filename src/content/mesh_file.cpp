@@ -40,8 +40,7 @@ std::vector<uint8_t> XTestMeshFile(const XTestMesh& mesh) {
     uint8_t name[32] = {};
     std::memcpy(name, special.name.data(), std::min<size_t>(special.name.size(), sizeof name));
     out.insert(out.end(), name, name + sizeof name);
-    if (special.withPosition)
-      for (float c : special.position) PutFloat(out, c);
+    for (float c : special.position) PutFloat(out, c);
   }
   return out;
 }
@@ -59,9 +58,9 @@ XTestMesh XTestTetrahedron() {
     polygon.texture2 = {7, 7, 0, 7, 7, 0};
     mesh.polygons.push_back(polygon);
   }
-  mesh.specials = {{"Spotlight", {2.0f, 6.0f, 2.0f}, true},
-                   {"NoSuchPoint", {}, false},
-                   {"headlightleft", {-2.0f, 4.0f, 1.0f}, true}};
+  mesh.specials = {{"Spotlight", {2.0f, 6.0f, 2.0f}},
+                   {"NoSuchPoint", {5.0f, 7.0f, 9.0f}},
+                   {"headlightleft", {-2.0f, 4.0f, 1.0f}}};
   return mesh;
 }
 

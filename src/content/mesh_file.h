@@ -19,8 +19,7 @@ struct XTestMeshPolygon {
 
 struct XTestMeshSpecial {
   std::string name;       // written into 32 bytes: longer names are cut, 32 leave no NUL
-  std::array<float, 3> position{};
-  bool withPosition = true;  // the reader skips the position of an unknown name
+  std::array<float, 3> position{};  // written for every name, known or not
 };
 
 struct XTestMesh {

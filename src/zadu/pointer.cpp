@@ -229,7 +229,9 @@ int32_t XDSPPointerTimerTick(XTimerCallback*) {
   std::unique_lock<std::mutex> guard(XDisplay().mPrimaryGuard(), std::try_to_lock);
   if (!guard.owns_lock() || !p.allowed.load()) return 0;
   XDisplaySurface* front = Front();
-  if (!front || !XDSPScreen()) return 0;
+  XDSPSurface* screen = XDSPScreen();
+  // The main thread may be drawing on the screen: not now.
+  if (!front || !screen || XDSPRoot(screen)->locked.load()) return 0;
   p.busy.store(true);
   ClampMouse();
   if (p.visible.load() && (p.x != p.lastX || p.y != p.lastY)) {

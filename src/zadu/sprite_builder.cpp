@@ -11,6 +11,7 @@
 #include "zadu/image_surface.h"
 #include "zadu/memory.h"
 #include "zadu/palette.h"
+#include "zadu/primitives.h"
 #include "zadu/surface.h"
 
 namespace zarbo {
@@ -120,8 +121,11 @@ struct Build {
   }
   uint8_t mClass(int32_t x, int32_t y) const { return classes[size_t(y) * size_t(width) + size_t(x)]; }
 
+  // 24-bit pixels are three bytes, most significant first; the others are
+  // little-endian.
   uint32_t mRaw(int32_t x, int32_t y) const {
     const uint8_t* p = pixels + size_t(y) * size_t(pitch) + size_t(x) * imageBytes;
+    if (imageBytes == 3) return XDSPReadPixelValue(p, XDSPFormat_24);
     uint32_t v = 0;
     for (uint32_t i = 0; i < imageBytes; ++i) v |= uint32_t(p[i]) << (8 * i);
     return v;
@@ -154,7 +158,12 @@ struct Build {
     return XDSPPackColourDithered(target, r, g, b);
   }
 
+  // Stored as mRaw reads: 24-bit values most significant byte first.
   void mPut(uint32_t value, uint32_t bytes) {
+    if (bytes == 3) {
+      for (int shift = 16; shift >= 0; shift -= 8) block.push_back(uint8_t(value >> shift));
+      return;
+    }
     for (uint32_t i = 0; i < bytes; ++i) block.push_back(uint8_t(value >> (8 * i)));
   }
 

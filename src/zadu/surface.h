@@ -12,6 +12,7 @@
 // the lock for all of them, and the views' pointers are dropped with it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/display.h"
@@ -99,7 +100,7 @@ struct XDSPSurface : XListNode {
   XDisplaySurfaceDesc desc;
   XDSPRestoreCallback restoreCallback = nullptr;
   int32_t lost = 0;
-  int32_t locked = 0;
+  std::atomic<int32_t> locked{0};  // read by the pointer's timer tick
   uint8_t* pixels = nullptr;  // valid while locked
   int32_t pitch = 0;
   XDSPPixelFormat pixelFormat = 0;

@@ -48,6 +48,22 @@ TEST_F(PointerTest, FollowsTheMouseOnTheTimerAndRestoresWhatWasUnder) {
   EXPECT_EQ(XDSPPointerState().currentRight, 320);
 }
 
+TEST_F(PointerTest, TheTickWaitsWhileTheScreenIsLocked) {
+  mFillFront(kBlue);
+  ASSERT_EQ(XDSPInitPointer(8, 8, XDSPPointer_Timer), 0);
+  ASSERT_EQ(XDSPSetPointerImage(mImage(2, 2, 255, 0, 0), 0), 0);
+  ASSERT_EQ(XDSPLockSurface(XDSPScreen()), 0);
+  const std::vector<uint8_t> before = XDSPDevice().primary->pixels;
+  mBackend.mMouse.mMove(40, 40);
+  mBackend.mTimer.mStep();
+  EXPECT_TRUE(XDSPDevice().primary->pixels == before);
+  // Unlocked, the next tick catches up.
+  XDSPUnlockSurface(XDSPScreen());
+  mBackend.mTimer.mStep();
+  EXPECT_EQ(mFront(99, 99), kBlue);
+  EXPECT_EQ(mFront(40, 40), kRed);
+}
+
 TEST_F(PointerTest, HideStopsTheTimerUntilThePresent) {
   mFillFront(kBlue);
   ASSERT_EQ(XDSPInitPointer(8, 8, XDSPPointer_Timer), 0);

@@ -6,6 +6,7 @@
 #include "support/sheet_files.h"
 #include "content/sprite_encoder.h"
 #include "support/temp_dir.h"
+#include "zadu/primitives.h"
 #include "zadu/sprite_builder.h"
 
 namespace zarbo {
@@ -225,6 +226,32 @@ TEST_F(SpriteBuilder, OtherFormatsAreConvertedAndRawIsForced) {
   const auto bytes = mRows(set, 0);
   EXPECT_EQ(bytes[2] | (bytes[3] << 8), 0x7c00);  // red in 5-5-5
   XDSPDestroySpriteSet(set);
+}
+
+// 24-bit pixels are stored most significant byte first, as the pixel reader
+// reads them: red stays red, not blue.
+TEST_F(SpriteBuilder, TwentyFourBitFramesReadBackAsTheSheet) {
+  struct Case {
+    int32_t kind;
+    size_t offset;  // of the pixel in the frame's rows
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {SpriteCut_WholeImage | SpriteCut_ForceRaw, 2, 0xff0000},  // raw: both pixels
+      {SpriteCut_WholeImage | SpriteCut_ForceRaw, 5, 0xff00ff},
+      {SpriteCut_WholeImage, 3, 0xff0000},  // colour run: its count byte, then red
+  };
+  for (const Case& c : cases) {
+    XDSPSpriteSet* set = mBuild({"r."}, c.kind, 0, 0, XDSPFormat_24);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->bytesPerPixel, 3);
+    ASSERT_EQ(set->frameCount, 1);
+    const auto bytes = mRows(set, 0);
+    ASSERT_GE(bytes.size(), c.offset + 3);
+    EXPECT_EQ(XDSPReadPixelValue(bytes.data() + c.offset, XDSPFormat_24), c.value)
+        << "kind " << c.kind << " offset " << c.offset;
+    XDSPDestroySpriteSet(set);
+  }
 }
 
 // Sheets of nothing but delimiter pixels: every pixel but the last row and

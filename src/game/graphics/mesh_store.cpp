@@ -154,8 +154,11 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
           name);
     }
   }
-  // Every special point takes at least its name.
-  const int64_t specialRoom = std::max<int64_t>(0, size - (specialsAt + 4)) / MESH_SPECIAL_NAME_BYTES;
+  // Every record but a cut-off last one holds its name and position; the last
+  // counts as long as its name is there.
+  const int64_t specialBytes = std::max<int64_t>(0, size - (specialsAt + 4));
+  const int64_t specialRoom =
+      (specialBytes + MESH_SPECIAL_BYTES - MESH_SPECIAL_NAME_BYTES) / MESH_SPECIAL_BYTES;
   if (specials < 0 || specials > specialRoom) {
     XContentProblem("Mesh \"%s\": %lld special points do not fit the file\n", name, static_cast<long long>(specials));
     specials = std::clamp<int64_t>(specials, 0, specialRoom);
@@ -201,12 +204,13 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
     for (MeshSpecialPoint& special : model.moSpecials) {
       if (std::fread(nameBytes, 1, sizeof nameBytes, file) != sizeof nameBytes) break;
       const int32_t kind = MeshSpecialKindOf(nameBytes, special.moDirection);
-      if (kind == MeshSpecial_Unknown) continue;  // no position follows
+      // The position follows every name; an unknown point's is passed over.
       uint8_t position[12];
       if (std::fread(position, 1, sizeof position, file) != sizeof position) {
         special.moDirection = {0.0f, 1.0f, 0.0f};
         break;
       }
+      if (kind == MeshSpecial_Unknown) continue;
       special.miKind = kind;
       special.moPosition = {FloatAt(position), FloatAt(position + 4), FloatAt(position + 8)};
     }

@@ -35,16 +35,22 @@ TEST_F(MeshStoreTest, ReadsTheTetrahedronScaledWithNormalsAndSpecialPoints) {
   EXPECT_FLOAT_EQ(model.moPolygons[0].moNormal.z, -1.0f);
   EXPECT_NEAR(model.moPolygons[1].moNormal.y, -48.0 / std::sqrt(48.0 * 48 + 24 * 24), 1e-6);
   EXPECT_NEAR(model.moPolygons[1].moNormal.z, 24.0 / std::sqrt(48.0 * 48 + 24 * 24), 1e-6);
-  // "Spotlight"; an unknown name whose position is not in the file; a known
-  // name in another case read from the right place after it.
+  // "Spotlight"; an unknown name, whose position is skipped; a known name in
+  // another case, read from the right place after it.
   ASSERT_EQ(model.moSpecials.size(), 3u);
   EXPECT_EQ(model.moSpecials[0].miKind, MeshSpecial_Spotlight);
   EXPECT_FLOAT_EQ(model.moSpecials[0].moDirection.y, 1.0f);
+  EXPECT_FLOAT_EQ(model.moSpecials[0].moPosition.x, 2.0f / 3.8f);
   EXPECT_FLOAT_EQ(model.moSpecials[0].moPosition.y, 6.0f / 3.8f);
   EXPECT_EQ(model.moSpecials[1].miKind, MeshSpecial_Unknown);
   EXPECT_FLOAT_EQ(model.moSpecials[1].moDirection.y, 1.0f);
+  EXPECT_EQ(model.moSpecials[1].moPosition.x, 0.0f);
+  EXPECT_EQ(model.moSpecials[1].moPosition.z, 0.0f);
   EXPECT_EQ(model.moSpecials[2].miKind, MeshSpecial_HeadlightLeft);
+  EXPECT_FLOAT_EQ(model.moSpecials[2].moDirection.y, 1.0f);
   EXPECT_FLOAT_EQ(model.moSpecials[2].moPosition.x, -2.0f / 3.8f);
+  EXPECT_FLOAT_EQ(model.moSpecials[2].moPosition.y, 4.0f / 3.8f);
+  EXPECT_FLOAT_EQ(model.moSpecials[2].moPosition.z, 1.0f / 3.8f);
   // Extents and bounds.
   EXPECT_FLOAT_EQ(model.moMin.x, -2.0f / 3.8f);
   EXPECT_FLOAT_EQ(model.moMax.x, 6.0f / 3.8f);
@@ -179,9 +185,9 @@ TEST_F(MeshStoreTest, HostileCountsIndicesAndNamesAreBounded) {
   XTestMesh bad = XTestTetrahedron();
   bad.polygons[1].points[0] = -5;
   bad.polygons[2].points[2] = 4;  // one past the last point
-  bad.specials.push_back({std::string(32, 'S'), {}, false});  // no NUL inside its 32 bytes
-  bad.specials.push_back({"SpotlightSpotlightSpotlightSpotl", {1, 2, 3}, false});
-  bad.specials.push_back({"OnOff", {3.8f, 0, 0}, true});
+  bad.specials.push_back({std::string(32, 'S'), {}});  // no NUL inside its 32 bytes
+  bad.specials.push_back({"SpotlightSpotlightSpotlightSpotl", {1, 2, 3}});
+  bad.specials.push_back({"OnOff", {3.8f, 0, 0}});
   mWrite("Bad", bad);
   MeshInstance instance;
   mRenderer->mLoadModel(instance, "Bad", "Red");
@@ -205,8 +211,16 @@ TEST_F(MeshStoreTest, HostileCountsIndicesAndNamesAreBounded) {
   ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Lots.zqv"), bytes));
   MeshInstance lots;
   mRenderer->mLoadModel(lots, "Lots", "Red");
-  EXPECT_LE(lots.mpoModel->miSpecialCount, 4);
+  EXPECT_EQ(lots.mpoModel->miSpecialCount, 3);
   EXPECT_EQ(lots.mpoModel->moSpecials[0].miKind, MeshSpecial_Spotlight);
+  EXPECT_EQ(lots.mpoModel->moSpecials[2].miKind, MeshSpecial_HeadlightLeft);
+  // The last record's position cut off: its name still counts, as kind 0.
+  bytes.resize(bytes.size() - 6);
+  ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Cut.zqv"), bytes));
+  MeshInstance cut;
+  mRenderer->mLoadModel(cut, "Cut", "Red");
+  ASSERT_EQ(cut.mpoModel->miSpecialCount, 3);
+  EXPECT_EQ(cut.mpoModel->moSpecials[2].miKind, MeshSpecial_Unknown);
 }
 
 TEST_F(MeshStoreTest, ADegenerateTriangleKeepsAZeroNormal) {
@@ -252,7 +266,7 @@ TEST(MeshSeeds, TheSeedCorpusIsTheWritersOutput) {
   hostile.polygons[0].points[0] = -5;
   hostile.polygons[1].texture1[0] = 1000000;
   hostile.polygons[2].texture2[3] = -1000000;
-  hostile.specials.push_back({std::string(32, 'N'), {}, false});
+  hostile.specials.push_back({std::string(32, 'N'), {}});
   std::vector<uint8_t> huge = XTestMeshFile(XTestTetrahedron());
   huge[3] = 0x80;  // P = 2^31
   XTestMesh bare = XTestTetrahedron();
