@@ -11,6 +11,12 @@ namespace zarbo {
 
 constexpr int BitmapFontWidth = 5;
 constexpr int BitmapFontHeight = 7;
+// The cell of a glyph on a font sheet: the glyph at its left, then two blank
+// columns. A glyph's width is its cell's, and the fonts draw each letter one
+// column before the end of the one before it (a letter spacing of -1), so
+// that neighbouring letters keep one blank column between them.
+constexpr int BitmapFontCellWidth = BitmapFontWidth + 2;
+constexpr int BitmapFontCellHeight = BitmapFontHeight + 1;
 
 // The glyph of a character: seven rows top first, bit 4 the leftmost column.
 // Characters without a glyph (codes below 32, 127 and most above) draw as a

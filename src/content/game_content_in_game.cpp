@@ -186,9 +186,11 @@ std::vector<ContentPicture> ControlPanelFrames() {
   frames.push_back(ContentCloseBox(ContentRed, ContentWhite));            // 12: close, lit
   frames.push_back(ContentButton(20, 20, "-"));                           // 13
   frames.push_back(ContentButton(20, 20, "+"));                           // 14
-  ContentPicture filler(8, 13, ContentFace);                              // 15: the locks header's filler
-  filler.mFill(0, 0, 8, 1, ContentHighlight);
-  filler.mFill(0, 12, 8, 1, ContentShadow);
+  // 15: the headers' filler, two columns wide, so that the panel's copies of
+  // it under a text wider than the strip reach within a column of its end.
+  ContentPicture filler(2, 13, ContentFace);
+  filler.mFill(0, 0, 2, 1, ContentHighlight);
+  filler.mFill(0, 12, 2, 1, ContentShadow);
   frames.push_back(filler);
   ContentPicture end(4, 13, ContentFace);  // 16: and its end piece
   end.mFill(3, 0, 1, 13, ContentShadow);
@@ -286,7 +288,9 @@ bool WriteInGameInterfaceContent(const std::string& folder) {
   ok &= WriteFontSheet(inGame / "Font D.bmp", true);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselectable.pal", 60, true);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselected.pal", 100, false);
-  ok &= WriteContentJascPalette(inGame / "Palettes" / "Selected.pal", 130, false);
+  // Selected elements (a crew member's portrait among them) take a
+  // sea-green tint, hovered ones only brighten: the two never look alike.
+  ok &= WriteContentJascPalette(inGame / "Palettes" / "Selected.pal", 110, false, 45, XTestRgb{0, 255, 200});
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Mouse over.pal", 150, false);
   ok &= XTestWriteFile((inGame / "Misc In Game Sprites.bmp").string(), MiscSprites());
   return ok;

@@ -204,7 +204,7 @@ bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks) {
   for (int code = 0; code < 128; ++code) table.push_back(GameContentGlyphColour(code));
   std::vector<ContentPicture> glyphs;
   for (int code = 0; code < 256; ++code) {
-    ContentPicture glyph(BitmapFontWidth + 1, BitmapFontHeight + 1, ContentClear);
+    ContentPicture glyph(BitmapFontCellWidth, BitmapFontCellHeight, ContentClear);
     const char c = static_cast<char>(code);
     uint8_t colour = static_cast<uint8_t>(2 + code);
     if (code >= 128 && BitmapFontHasGlyph(c)) {
@@ -221,18 +221,21 @@ bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks) {
     }
     glyphs.push_back(glyph);
   }
-  return WriteFrameSheet(path, glyphs, 16 * (BitmapFontWidth + 2) + 1, table);
+  return WriteFrameSheet(path, glyphs, 16 * (BitmapFontCellWidth + 1) + 1, table);
 }
 
-bool WriteContentJascPalette(const std::filesystem::path& path, int percent, bool grey) {
+bool WriteContentJascPalette(const std::filesystem::path& path, int percent, bool grey, int tintShare,
+                             XTestRgb tint) {
   std::string text = "JASC-PAL\r\n0100\r\n256\r\n";
   for (XTestRgb c : ContentPalette()) {
     if (grey) {
       const int level = (c[0] * 3 + c[1] * 6 + c[2]) / 10;
       c = {static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level)};
     }
-    for (int i = 0; i < 3; ++i) text += std::to_string(std::min(255, c[static_cast<size_t>(i)] * percent / 100)) +
-                                        (i < 2 ? " " : "\r\n");
+    for (size_t i = 0; i < 3; ++i) {
+      const int scaled = std::min(255, c[i] * percent / 100);
+      text += std::to_string((scaled * (100 - tintShare) + tint[i] * tintShare) / 100) + (i < 2 ? " " : "\r\n");
+    }
   }
   return XTestWriteFile(path.string(), std::vector<uint8_t>(text.begin(), text.end()));
 }

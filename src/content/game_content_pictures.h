@@ -104,8 +104,11 @@ bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<Conten
 bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks = false);
 
 // A JASC palette of the shared palette's 256 colours, each scaled by
-// percent (capped at 255) and, when grey is set, turned grey first.
-bool WriteContentJascPalette(const std::filesystem::path& path, int percent, bool grey);
+// percent (capped at 255) and, when grey is set, turned grey first; then,
+// with a tint share above 0, mixed with the tint colour at that share (in
+// percent).
+bool WriteContentJascPalette(const std::filesystem::path& path, int percent, bool grey, int tintShare = 0,
+                             XTestRgb tint = {});
 
 // The in-game interface: the control panel sheet (the robbery panel, the
 // dialog panel, the control panel and their parts), the elements sheet

@@ -79,7 +79,7 @@ constexpr Text kTexts[] = {
     {"Recruit", "Recruit", "Anwerben"},
     {"Dialog", "Talk", "Gespräch"},
     {"Payment Request", "Payment", "Zahlung"},
-    {"Message", "Message", "Nachricht"},
+    {"Message", "Message", "Meldung"},
     {"of", "of", "von"},
     {"Zarbo", "Zarbo", "Zarbo"},
     {"Alarm", "Alarm", "Alarm"},

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -555,6 +556,14 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   // A police scanner lying on the sand by the crew's start: whoever picks it
   // up can listen in, and the mini map then shows the police and guards.
   level.mObject(5, 6).mPoolIndex(1).mPosition(34 << 16, 46 << 16, 0);
+  // The hardware shop's goods, for sale inside it: a crowbar, wirecutters
+  // and a power drill.
+  constexpr int32_t kShopGoods[] = {68, 16, 54};
+  for (size_t i = 0; i < std::size(kShopGoods); ++i)
+    level.mObject(5, kShopGoods[i]).mPoolIndex(int32_t(2 + i)).mContainer((6 << 10) | 3).mKind([](ChunkBuilder& b) {
+      b.mBegin(2450).mS32(1).mEnd();
+      b.mEmpty(2999);
+    });
   // Palm trees on the sand.
   constexpr std::array<std::array<int32_t, 2>, 5> kPalms = {{{23, 44}, {34, 22}, {46, 23}, {57, 46}, {23, 28}}};
   for (size_t i = 0; i < kPalms.size(); ++i)
@@ -623,41 +632,39 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
 
 // ---- strings ------------------------------------------------------------------------------
 
-// Messages shared by every level: global strings 0x2000 + n.
-constexpr const char* kGlobalStringsEnglish =
-    "[StringLang] English\n"
-    "[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Ready.\n"
-    "[StringText] The police are coming!\n"
-    "[StringText] The alarm is ringing!\n";
-constexpr const char* kGlobalStringsGerman =
-    "[StringLang] German\n"
-    "[StringGroup] 0\n[StringFilename] Crew01\n[StringText] Bereit.\n"
-    "[StringText] Die Polizei kommt!\n"
-    "[StringText] Der Alarm schrillt!\n";
-
-// The rest of the table (0x2003 on) are the people's voice lines: a short
-// answer each, spoken from a voice file of its own ("<voice>1" to "<voice>5",
-// one per answer and language), so that a person is heard and what it says
-// shows above its head as text, never as "Unused".
+// The global strings (0x2000 + n): "Ready." first, the shared messages
+// where they stand, and the rest the people's voice lines: a short answer
+// each, spoken from a voice file of its own ("<voice>1" to "<voice>5", one
+// per answer and language), so that a person is heard and what it says shows
+// above its head as text, never as "Unused".
 // A crew voice's lines for one kind of answer lie five entries apart, so the
 // answer turns with every fifth line as well: the five acknowledgements of a
 // voice are five different answers.
-std::string GlobalFiller(const char* const (&answers)[5], const char* voice) {
-  std::string filler;
-  for (int n = 3; n < GlobalStringTable_Amount; ++n) {
+std::string GlobalStringsIn(const char* language, const char* ready, const char* const (&answers)[5],
+                            const char* voice, const char* GameContentMessage::*message) {
+  std::string text = std::string("[StringLang] ") + language + "\n[StringGroup] 0\n[StringFilename] Crew01\n" +
+                     "[StringText] " + ready + "\n";
+  for (int n = 1; n < GlobalStringTable_Amount; ++n) {
+    const GameContentMessage* shared = nullptr;
+    for (const GameContentMessage& m : GameContentMessages)
+      if (m.id == 0x2000 + n) shared = &m;
+    if (shared) {
+      text += std::string("[StringText] ") + shared->*message + "\n";
+      continue;
+    }
     const int answer = (n + n / 5) % 5;
-    filler += std::string("[StringFilename] ") + voice + std::to_string(answer + 1) + "\n[StringText] " +
-              answers[answer] + "\n";
+    text += std::string("[StringFilename] ") + voice + std::to_string(answer + 1) + "\n[StringText] " +
+            answers[answer] + "\n";
   }
-  return filler;
+  return text;
 }
 
 std::string GlobalStringsText() {
   static const char* const kEnglish[5] = {"Okay.", "On my way.", "Got it.", "Right away.", "Leave it to me."};
   static const char* const kGerman[5] = {"Okay.", "Bin unterwegs.", "Verstanden.", "Sofort.",
                                          "Das mache ich."};
-  return kGlobalStringsEnglish + GlobalFiller(kEnglish, "Answer") + kGlobalStringsGerman +
-         GlobalFiller(kGerman, "Antwort");
+  return GlobalStringsIn("English", "Ready.", kEnglish, "Answer", &GameContentMessage::english) +
+         GlobalStringsIn("German", "Bereit.", kGerman, "Antwort", &GameContentMessage::german);
 }
 
 // The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done
@@ -670,7 +677,7 @@ constexpr const char* kLevelStrings =
     "[StringText] #001#01#0#Rob the bank.\n"
     "[StringText] #001#01#1#Rob the bank.\n"
     "[StringText] Time is up!\n"
-    "[StringText] The bank is open: case it, then rob it.\n"
+    "[StringText] The bank is open: case it, rob it.\n"
     "[StringText] Sparks: I can handle alarms. $150 and I'm in.\n"
     "[StringText] Sparks: Let's go.\n"
     "[StringText] Sparks: Your loss.\n"
@@ -679,7 +686,7 @@ constexpr const char* kLevelStrings =
     "[StringText] #001#01#0#Die Bank ausrauben.\n"
     "[StringText] #001#01#1#Die Bank ausrauben.\n"
     "[StringText] Die Zeit ist um!\n"
-    "[StringText] Die Bank hat offen: erkunden, dann rauben.\n"
+    "[StringText] Die Bank hat offen: erkunden, rauben.\n"
     "[StringText] Sparks: Alarme sind mein Fach. 150 $ und ich bin dabei.\n"
     "[StringText] Sparks: Los geht's.\n"
     "[StringText] Sparks: Euer Pech.\n";

@@ -23,6 +23,19 @@ struct LevelStartTime {
   int32_t minute = 30;
 };
 
+// The messages every level shares, global strings 0x2000 + n: they stand
+// where no person's voice set points (a voice line's id is the global string
+// its voice file and text are taken from), so no one speaks a message.
+struct GameContentMessage {
+  uint16_t id;
+  const char* english;
+  const char* german;
+};
+constexpr GameContentMessage GameContentMessages[] = {
+    {0x2080, "The police are coming!", "Die Polizei kommt!"},
+    {0x2081, "The alarm is ringing!", "Der Alarm schrillt!"},
+};
+
 // The palette of the first level's tile page: each tile's colour and its
 // darker edge line, the road's dash.
 std::array<std::array<uint8_t, 3>, 256> FirstLevelTilePalette();

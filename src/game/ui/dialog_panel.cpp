@@ -15,6 +15,7 @@
 #include "game/graphics/draw_list.h"
 #include "game/graphics/graphics_manager.h"
 #include "game/ui/in_game_interface.h"
+#include "platform/dialogs.h"
 #include "zadu/font.h"
 #include "zadu/sprite_set.h"
 #include "zadu/surface.h"
@@ -469,11 +470,17 @@ void DialogPanel::mPay() {
       if (mpCurrentItem == bought) mpCurrentItem = nullptr;
       auto* item = static_cast<Equipment*>(bought);
       item->mSetContainer(nullptr);
+      bool held = false;
       if (mpProvider && mpProvider->type == ObjectTypeCrew) {
         // A Heat Cure is used at once and never stored: nothing is left of it.
-        if (!static_cast<Crew*>(mpProvider)->mAddToInventory(item)) item->mMarkForFree();
+        auto* crew = static_cast<Crew*>(mpProvider);
+        if (!crew->mAddToInventory(item)) item->mMarkForFree();
+        held = crew->mHoldsInSlot(item);
       }
+      const int32_t cash = player.miCash;
       if (item->mpoDef) player.miCash -= item->mpoDef->miPrice;
+      XTrace("Interface: item %d bought for $%d, cash $%d -> $%d, %s the buyer's slots", item->subtype,
+             item->mpoDef ? item->mpoDef->miPrice : 0, cash, player.miCash, held ? "in" : "not in");
       mSetPurchaseState(DialogPanel_BrowsingState);
       return;
     }

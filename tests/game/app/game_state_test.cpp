@@ -218,7 +218,11 @@ TEST_F(GameStateTest, LoadingScreenIsPresentedWithItsText) {
       for (int x2 = 0; x2 < 800; ++x2)
         differing += frame.mPixel(uint32_t(x2), uint32_t(520 + y)) != expected.at(x2, y);
     EXPECT_EQ(differing, 0) << "frame " << i;
-    EXPECT_NE(frame.mPixel(779, 521), frame.mPixel(799, 521));  // the text is there
+    int inked = 0;  // the text is there: its row differs from the band's right end
+    for (int y = 0; y < height; ++y)
+      for (int x2 = 0; x2 < 780; ++x2)
+        inked += frame.mPixel(uint32_t(x2), uint32_t(520 + y)) != frame.mPixel(799, uint32_t(520 + y));
+    EXPECT_GT(inked, 0) << "frame " << i;
   }
   XDSPDestroyFont(font);
 }

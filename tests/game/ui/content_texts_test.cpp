@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "content/game_content.h"
 #include "content/game_content_pictures.h"
 #include "content/interface_texts.h"
+#include "content/level_data_content.h"
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
 #include "game/ui/front_end.h"
@@ -21,6 +23,7 @@
 #include "sprite/draw_sprite.h"
 #include "support/game_scope.h"
 #include "zadu/font.h"
+#include "zadu/palette.h"
 #include "zadu/primitives.h"
 #include "zadu/surface.h"
 
@@ -112,6 +115,18 @@ TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
   const Box panelTitle{"robbery panel's title, 27 to its close button at 193", inGameB, 166, 0, 0};
   const Box panelHalf{"robbery panel's crew well label", inGameA, 90, 0, 0};
   const Box panelBar{"robbery panel's text over a bar", inGameA, 138, 0, 0};
+  // The stage and countermeasures headers: the text at column 30 on a strip
+  // whose face ends at 70, lengthened under a text wider than 41 by copies
+  // of the filler frame and the end piece, whose last column is its edge.
+  const Box panelHeader{"robbery panel's header on its strip", inGameB, -1, 0, 0};
+  XDSPSpriteSet* panelSet = game.interface.mapSpriteSets[InterfaceSprites_ControlPanel];
+  ASSERT_TRUE(panelSet && panelSet->frameCount > 16);
+  auto headerWidth = [&](const std::string& text) {
+    const int32_t width = XDSPGetTextWidth(inGameB, text.c_str());
+    if (width <= 41) return 70 - 30;
+    const int32_t w = panelSet->frames[15].width;
+    return 70 + (width - 41) / w * w + panelSet->frames[16].width - 1 - 30;
+  };
   const Box dialogTitle{"dialog panel's title, 27 to its close box at 399", inGameB, 370, 0, 0};
   const Box dialogLine{"dialog panel's page line, 364 wide", inGameA, 364, 0, 0};
   const Box dialogInfo{"dialog panel's item description, 364 x 57 from row 12", inGameA, 364, 364, 57};
@@ -164,6 +179,8 @@ TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
     for (int32_t i = 321; i <= 399; ++i) add(panelTitle, data->mGetMiscText(i));
     for (const char* name : {"Inside", "Outside"}) add(panelHalf, misc(name));
     for (const char* name : {"Select Crew", "No Data Available"}) add(panelBar, misc(name));
+    for (int32_t i = 316; i <= 320; ++i) add(panelHeader, data->mGetMiscText(i));
+    add(panelHeader, misc("Countermeasures"));
     const std::string end(1, static_cast<char>(0xA3));
     add(dialogTitle, misc("Dialog") + " - " + misc("Payment Request") + " - " + misc("Message") + " 99 " +
                          misc("of") + " 99" + end);
@@ -174,7 +191,9 @@ TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
     // The messages: the level's own (after the objective's) and the shared
     // ones; the recruit's offer (0x3005) shows in the dialog panel alone.
     data->mLoadLevelStrings("Levels\\Desert\\1_Desert");
-    for (uint32_t id : {0x3003u, 0x3004u, 0x3005u, 0x3006u, 0x3007u, 0x2000u, 0x2001u, 0x2002u}) {
+    std::vector<uint32_t> ids = {0x3003u, 0x3004u, 0x3005u, 0x3006u, 0x3007u, 0x2000u};
+    for (const GameContentMessage& m : GameContentMessages) ids.push_back(m.id);
+    for (uint32_t id : ids) {
       if (id != 0x3005u) add(messageText, data->mGetStringText(id));
       add(dialogText, data->mGetStringText(id));
     }
@@ -184,7 +203,7 @@ TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
       EXPECT_NE(c.text, "Unused") << c.box->where;
       const Extent extent = Drawn(c.box->font, c.text, c.box->wrap);
       EXPECT_GT(extent.right, 0) << c.box->where << ": \"" << c.text << "\" draws nothing";
-      EXPECT_LE(extent.right, c.box->width)
+      EXPECT_LE(extent.right, c.box->width < 0 ? headerWidth(c.text) : c.box->width)
           << c.box->where << ", language " << language << ": \"" << c.text << "\" is too wide";
       if (c.box->wrap) {
         EXPECT_LE(extent.bottom, c.box->height)
@@ -212,6 +231,78 @@ TEST_F(ContentTexts, TheGermanLettersHaveGlyphsOfTheirOwn) {
       for (int x = 0; x < BitmapFontWidth; ++x)
         differ += BitmapFontPixel(letter[0], x, y) != BitmapFontPixel(c.plain, x, y);
     EXPECT_GE(differ, 2) << int(c.letter);
+  }
+}
+
+// Neighbouring letters never touch: in every font of the content, drawn by
+// the game's text routine at the spacing the font declares, the second of
+// any two glyphs adds no pixel at or left of the column just right of the
+// first one's ink, so at least that column stays blank between them.
+TEST_F(ContentTexts, NeighbouringGlyphsKeepABlankColumnBetweenThem) {
+  std::vector<char> glyphs;
+  for (int code = 33; code < 256; ++code)
+    if (code != 127 && BitmapFontHasGlyph(static_cast<char>(code))) glyphs.push_back(static_cast<char>(code));
+  ASSERT_EQ(glyphs.size(), 94u + 7u);
+  constexpr int kWidth = 3 * BitmapFontCellWidth, kHeight = BitmapFontCellHeight + 2;
+  XDSPSurface* s = XDSPCreateSurface(kWidth, kHeight, 16, XDSPCreate_SystemMemory);
+  ASSERT_NE(s, nullptr);
+  // The pixels of a text drawn at (0, 0), row by row.
+  auto draw = [s](XDSPFont* font, const std::string& text) {
+    XDSPFillRect(s, nullptr, 0, 0);
+    XDSPSetTextAlign(XDSPAlign_Run);
+    EXPECT_EQ(XDSPPrintText(s, font, 0, 0, "%s", text.c_str()), 0) << text;
+    std::vector<uint32_t> pixels(size_t(kWidth * kHeight));
+    XDSPLockSurface(s);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) XDSPGetPixel(s, x, y, &pixels[size_t(y * kWidth + x)]);
+    XDSPUnlockSurface(s);
+    return pixels;
+  };
+  const std::pair<const char*, XDSPFont*> fonts[] = {
+      {"front end A", game.frontEnd.mFont(FrontEndFont_A)}, {"front end B", game.frontEnd.mFont(FrontEndFont_B)},
+      {"front end C", game.frontEnd.mFont(FrontEndFont_C)}, {"in game A", game.interface.mapFonts[0]},
+      {"in game B", game.interface.mapFonts[1]},           {"in game C", game.interface.mapFonts[2]},
+      {"in game D", game.interface.mapFonts[3]}};
+  for (const auto& [name, font] : fonts) {
+    ASSERT_NE(font, nullptr) << name;
+    EXPECT_EQ(font->letterSpacing, -1) << name;
+    int failures = 0;
+    for (char first : glyphs) {
+      const std::vector<uint32_t> alone = draw(font, std::string(1, first));
+      int right = -1;  // the first glyph's last column with ink
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if (alone[size_t(y * kWidth + x)] != 0) right = std::max(right, x);
+      ASSERT_GE(right, 0) << name << ": glyph " << int(static_cast<unsigned char>(first)) << " draws nothing";
+      for (char second : glyphs) {
+        const std::vector<uint32_t> pair = draw(font, std::string{first, second});
+        bool apart = true;
+        for (int y = 0; y < kHeight; ++y)
+          for (int x = 0; x <= right + 1; ++x) apart &= pair[size_t(y * kWidth + x)] == alone[size_t(y * kWidth + x)];
+        if (!apart && ++failures <= 5)
+          ADD_FAILURE() << name << ": \"" << first << second << "\" (" << int(static_cast<unsigned char>(first))
+                        << ", " << int(static_cast<unsigned char>(second)) << ") touch";
+      }
+    }
+    EXPECT_EQ(failures, 0) << name;
+  }
+  XDSPDestroySurface(s);
+}
+
+// A selected element and a hovered one look plainly apart in every colour
+// the interface's pictures are drawn in (a portrait, unselected by a click,
+// turns from the one to the other while the pointer stays on it).
+TEST_F(ContentTexts, SelectedAndHoveredPalettesLookApart) {
+  const XDSPPalette* selected = game.interface.mapPalettes[InterfacePalette_Selected];
+  const XDSPPalette* hovered = game.interface.mapPalettes[InterfacePalette_MouseOver];
+  ASSERT_TRUE(selected && hovered);
+  ASSERT_GE(selected->entries, int32_t(ContentColourEnd));
+  ASSERT_GE(hovered->entries, int32_t(ContentColourEnd));
+  for (int index = ContentBlack; index < ContentColourEnd; ++index) {
+    int apart = 0;
+    for (int channel = 0; channel < 3; ++channel)
+      apart += std::abs(selected->rgba[index * 4 + channel] - hovered->rgba[index * 4 + channel]);
+    EXPECT_GE(apart, 90) << "colour " << index;
   }
 }
 

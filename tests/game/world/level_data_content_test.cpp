@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,8 @@
 #include "game/data/global_data.h"
 #include "game/objects/building.h"
 #include "game/objects/decor.h"
+#include "game/objects/equipment.h"
+#include "game/sound/sound_effect.h"
 #include "game/graphics/cell_grid.h"
 #include "game/graphics/graphics_manager.h"
 #include "game/graphics/level_block_graphics.h"
@@ -48,7 +51,7 @@ TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
 
   EXPECT_EQ(data->mLoad(), 1);
   EXPECT_STREQ(data->mGetMiscText(401), "LOADING");
-  EXPECT_STREQ(data->mGetStringText(0x2001), "The police are coming!");
+  EXPECT_STREQ(data->mGetStringText(GameContentMessages[0].id), "The police are coming!");
   EXPECT_STREQ(data->mGetGlobalString(1), "Vault");
   EXPECT_EQ(data->mGetCrewDef(0)->mNickname(), "Fingers");
   EXPECT_EQ(data->mGetLock(1)->mu8RequiredLevel, 60);
@@ -153,6 +156,14 @@ TEST_F(LevelDataContent, TheTownStandsUp) {
     EXPECT_EQ(placed(ObjectTypeBuilding, i)->subtype, buildings[i]) << i;
   }
   EXPECT_TRUE(placed(ObjectTypeBuilding, 3)->mIsShop());
+  // The shop's goods inside it, for sale: a crowbar, wirecutters, a drill.
+  for (const auto& [index, subtype] : {std::pair{2, 68}, {3, 16}, {4, 54}}) {
+    auto* item = static_cast<Equipment*>(placed(ObjectTypeEquipment, index));
+    ASSERT_NE(item, nullptr) << index;
+    EXPECT_EQ(item->subtype, subtype);
+    EXPECT_EQ(item->container, placed(ObjectTypeBuilding, 3));
+    EXPECT_NE(item->miForSale, 0);
+  }
   EXPECT_TRUE(placed(ObjectTypeBuilding, 4)->mIsHospital());
   // The officer inside the station, the one on the beat, the dog, the biker,
   // the gate, the patrol car and the police scanner on the sand.
@@ -257,6 +268,87 @@ TEST_F(LevelDataContent, ACrewVoiceAcknowledgesInFiveWays) {
   EXPECT_EQ(answers.size(), 5u);
 }
 
+// No one speaks a message: no voice line of the people the level has (those
+// standing in it and every crew type the team may take) points at a text
+// that the level's events and scripts post, or at a message every level
+// shares.
+TEST_F(LevelDataContent, NoVoiceLineIsAMessage) {
+  auto data = std::make_unique<GlobalData>();
+  ASSERT_EQ(data->mLoad(), 1);
+  WorldLevelReaders readers(scope.objects(), scope.map(), data.get());
+  ASSERT_EQ(LevelFileLoad(GetLevelRecord(0)->levelFile, nullptr, GetLevelRecord(0)->alphaPage, readers), 1);
+  ObjectManager& objects = scope.objects();
+  SoundEffectSetTable& table = XSoundEffectSetTable();
+
+  // The voice lines, by the sets of each person's type and subtype, and the
+  // common set.
+  std::map<uint16_t, std::string> voices;
+  auto addSet = [&](const SoundEffectSet* set, const std::string& whose) {
+    if (!set) return;
+    for (const SoundEffect& effect : set->entries)
+      if (effect.stringId != SoundEffect_NoString) voices.emplace(effect.stringId, whose);
+  };
+  auto addPerson = [&](int32_t type, int32_t subtype) {
+    const SoundEffectRow& row = table.rows[type];
+    if (subtype >= 0 && subtype < row.mSubtypes())
+      addSet(row.sets[size_t(subtype)], "person " + std::to_string(type) + "/" + std::to_string(subtype));
+  };
+  int32_t people = 0;
+  for (int32_t type : {ObjectTypeCrew, ObjectTypeCivilian, ObjectTypeLaw, ObjectTypeGuard, ObjectTypeCriminal})
+    for (int32_t i = 0; i < objects.mGetCapacity(type); ++i) {
+      Object* object = objects.mGetObject(type, i);
+      if (!object || objects.mGetPool(type)->mIsFree(object)) continue;
+      addPerson(type, object->subtype);
+      ++people;
+    }
+  EXPECT_GE(people, 8);
+  int32_t crewTypes = 0;
+  for (int32_t crewType = 0; crewType < CrewType_Amount; ++crewType)
+    if (const CrewDef* crew = data->mGetCrewDef(crewType); crew && !crew->mNickname().empty()) {
+      addPerson(ObjectTypeCrew, crewType);
+      ++crewTypes;
+    }
+  EXPECT_EQ(crewTypes, 3);
+  addSet(table.rows[SoundEffectSetTable_CommonRow].sets[1], "the common set");
+  ASSERT_FALSE(voices.empty());
+
+  // The messages: those the events post when they switch on, those the
+  // scripts post (a message, and the texts of a question or an offer with
+  // its two answers), and the shared ones.
+  std::map<uint16_t, std::string> messages;
+  Map& map = scope.map();
+  for (int32_t n = 0; n < 256; ++n)
+    if (const Event& event = map.mGetEvent(n); event.mGetType() != 0 && event.message >= 0)
+      messages.emplace(uint16_t(event.message), "event " + std::to_string(n));
+  constexpr int32_t kMessage = 19, kPayNow = 43, kYesNo = 85;
+  for (int32_t n = 0; Script* script = map.mGetScript(n); ++n)
+    for (int32_t i = 0; i < script->count; ++i) {
+      std::vector<int32_t> at;
+      switch (script->mGetCommand(i)) {
+        case kMessage: at = {0}; break;
+        case kPayNow: at = {2, 4, 6}; break;
+        case kYesNo: at = {0, 2, 4}; break;
+        default: continue;
+      }
+      const int32_t base = script->mGetOperandOffset(i);
+      for (int32_t k : at)
+        messages.emplace(uint16_t(script->mGetOperandByte(base + k) | script->mGetOperandByte(base + k + 1) << 8),
+                         "script " + std::to_string(n));
+    }
+  for (const GameContentMessage& m : GameContentMessages) {
+    EXPECT_STREQ(data->mGetStringText(m.id), m.english);
+    messages.emplace(m.id, "the shared messages");
+  }
+  EXPECT_GE(messages.size(), 8u);
+
+  for (const auto& [id, poster] : messages) {
+    EXPECT_NE(data->mGetStringText(id), nullptr) << std::hex << id;
+    const auto voice = voices.find(id);
+    EXPECT_TRUE(voice == voices.end()) << "0x" << std::hex << id << " (" << data->mGetStringText(id) << "), posted by "
+                                       << poster << ", is a voice line of " << voice->second;
+  }
+}
+
 TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
   auto english = std::make_unique<GlobalData>();
   auto german = std::make_unique<GlobalData>();
@@ -268,7 +360,7 @@ TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
   // code page: "Ü" is 0xDC, "ß" 0xDF.
   EXPECT_STREQ(german->mGetMiscText(404), "EINSATZ ERF\xdcLLT");
   EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("Level01Name")), "Hei\xdf" "e W\xfcste");
-  EXPECT_STREQ(german->mGetStringText(0x2001), "Die Polizei kommt!");
+  EXPECT_STREQ(german->mGetStringText(GameContentMessages[0].id), GameContentMessages[0].german);
   for (const char* file : {"Levels\\Desert\\1_Desert", "Levels\\Desert\\1_Desert_Briefing",
                            "Levels\\Desert\\1_Desert_Debriefing", "charbiogs", "LevelDefault"}) {
     english->mLoadLevelStrings(file);
