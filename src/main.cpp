@@ -73,8 +73,10 @@ std::string XCheckHeadlessAudioPath() {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
       !std::filesystem::is_directory(status))
     return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: it is not a plain file";
-  FILE* file = std::fopen(path, "ab");
-  if (!file) return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: " + std::strerror(errno);
+  // The same path as the write at the end: as given, from the working
+  // directory (never matched against the content folder).
+  FILE* file = XOpenFileAsGiven(path, "ab");
+  if (!file) return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: " + XFileFault(errno);
   std::fclose(file);
   if (!existed) std::filesystem::remove(path, ignored);
   return "";
