@@ -52,7 +52,8 @@ void XReportContentFolder() {
 // At the end of a headless run the trace gets one line on the sound mixed
 // on its virtual clock: the frames and a checksum of all of them, so two runs
 // can be compared. With ZARBO_HEADLESS_AUDIO=<file> the kept capture (its
-// last 60 seconds) is also saved there as a WAVE file.
+// last 60 seconds) is also saved there as a WAVE file: the path as given,
+// from the working directory, as XCheckHeadlessAudioPath tried it.
 void XReportHeadlessAudio(HeadlessSoundDevice& sound) {
   XTrace("zarbo: audio capture of %llu frames, checksum %08x",
          static_cast<unsigned long long>(sound.mCapturedFrames()), sound.mCaptureChecksum());
@@ -73,8 +74,10 @@ std::string XCheckHeadlessAudioPath() {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
       !std::filesystem::is_directory(status))
     return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: it is not a plain file";
-  FILE* file = std::fopen(path, "ab");
-  if (!file) return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: " + std::strerror(errno);
+  // The same path as the write at the end: as given, from the working
+  // directory (never matched against the content folder).
+  FILE* file = XOpenFileAsGiven(path, "ab");
+  if (!file) return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: " + XFileFault(errno);
   std::fclose(file);
   if (!existed) std::filesystem::remove(path, ignored);
   return "";

@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
@@ -153,16 +155,146 @@ std::string XResolvePath(std::string_view gamePath) {
   return result;
 }
 
+namespace {
+
+// What is at a path when it is no plain file, for a line that names it.
+const char* KindOfFile(mode_t type) {
+  switch (type) {
+    case S_IFIFO:
+      return "a pipe";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFDIR:
+      return "a folder";
+    default:
+      return "a device";
+  }
+}
+
+// open(2) flags for an fopen mode.
+int OpenFlags(const char* mode) {
+  const bool both = mode && std::strchr(mode, '+');
+  switch (mode ? mode[0] : 'r') {
+    case 'w':
+      return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+      return (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+      return both ? O_RDWR : O_RDONLY;
+  }
+}
+
+// Opens the path on this machine without ever waiting: a pipe, a device or a
+// socket is refused at once (errno ENODEV), a folder too (EISDIR), and a link
+// when `followLink` is false (ELOOP); `type` gets what was there (0 when
+// nothing could be told) -> the descriptor, blocking again, or -1.
+int OpenPlainFile(const std::string& path, int flags, bool followLink, mode_t& type) {
+  type = 0;
+  struct stat st;
+  // What is plainly no file is not even opened (a device may act on an open).
+  if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0 && !S_ISREG(st.st_mode) &&
+      !S_ISLNK(st.st_mode)) {
+    type = st.st_mode & S_IFMT;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    return -1;
+  }
+  // Whatever took its place since is told by the open itself.
+  const int fd =
+      ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW), 0666);
+  if (fd < 0) {
+    const int error = errno;
+    // A pipe nobody reads refuses a writer with ENXIO: it is no file either.
+    if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      type = st.st_mode & S_IFMT;
+      errno = ENODEV;
+      return -1;
+    }
+    if (error == EISDIR) type = S_IFDIR;
+    errno = error;
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  type = st.st_mode & S_IFMT;
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status == -1 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+FILE* OpenStream(const std::string& path, const char* mode, bool followLink, mode_t& type) {
+  const int fd = OpenPlainFile(path, OpenFlags(mode), followLink, type);
+  if (fd < 0) return nullptr;
+  FILE* file = ::fdopen(fd, mode);
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+bool DeletePartial(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
+}
+
+bool WriteWhole(const std::string& path, const void* data, size_t size, bool followLink) {
+  mode_t type = 0;
+  FILE* file = OpenStream(path, "wb", followLink, type);
+  if (!file) return false;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  int error = written ? 0 : errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!closed && !error) error = errno;
+  if (written && closed) return true;
+  DeletePartial(path);
+  errno = error ? error : EIO;
+  return false;
+}
+
+}  // namespace
+
 FILE* XOpenFile(std::string_view gamePath, const char* mode) {
   const std::string path = XResolvePath(gamePath);
-  // A folder opens for reading but reads as nothing: said once, and refused.
-  struct stat st;
-  if (mode && mode[0] == 'r' && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    XWarn(std::string(gamePath), "a folder is there, not a file; the game goes on as if it were missing");
-    errno = EISDIR;
-    return nullptr;
+  mode_t type = 0;
+  FILE* file = OpenStream(path, mode, true, type);
+  // A folder opens for reading but reads as nothing, and a pipe or a device
+  // would hold the game up: said once, and refused.
+  if (!file && mode && mode[0] == 'r' && (errno == EISDIR || errno == ENODEV)) {
+    const int error = errno;
+    if (error == EISDIR)
+      XWarn(std::string(gamePath), "a folder is there, not a file; the game goes on as if it were missing");
+    else
+      XWarn(std::string(gamePath), "%s is there, not a file; the game goes on as if it were missing",
+            KindOfFile(type));
+    errno = error;
   }
-  return std::fopen(path.c_str(), mode);
+  return file;
+}
+
+FILE* XOpenFileAsGiven(const std::string& path, const char* mode) {
+  mode_t type = 0;
+  return OpenStream(path, mode, true, type);
+}
+
+std::string XFileFault(int error) {
+  if (error == ELOOP) return "it is a link, and no file is written through a link";
+  if (error == ENODEV) return "it is not a plain file";
+  return std::strerror(error);
 }
 
 bool XFileExists(std::string_view gamePath) {
@@ -181,22 +313,15 @@ bool XDeleteFile(std::string_view gamePath) {
 }
 
 bool XDeletePartialFile(std::string_view gamePath) {
-  const std::string path = XResolvePath(gamePath);
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
+  return DeletePartial(XResolvePath(gamePath));
 }
 
 bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
-  FILE* file = XOpenFile(gamePath, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  int error = written ? 0 : errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!closed && !error) error = errno;
-  if (written && closed) return true;
-  XDeletePartialFile(gamePath);
-  errno = error ? error : EIO;
-  return false;
+  return WriteWhole(XResolvePath(gamePath), data, size, false);
+}
+
+bool XWriteWholeFileAsGiven(const std::string& path, const void* data, size_t size) {
+  return WriteWhole(path, data, size, true);
 }
 
 int64_t XFileSize(std::string_view gamePath) {

@@ -33,9 +33,18 @@ bool XIsPlainFileName(std::string_view name);
 // missing file looked up again costs no directory read.
 uint64_t XResolverFolderReads();
 
-// fopen on the resolved path. A folder where a file is read is refused
-// (null, errno EISDIR) and named on stderr once.
+// fopen on the resolved path, never waiting on what is there: a pipe, a
+// device or a socket is refused at once (null, errno ENODEV), and so is a
+// folder where a file is read (errno EISDIR); either is named on stderr once
+// when the file is read. A link is followed.
 FILE* XOpenFile(std::string_view gamePath, const char* mode);
+// The same for a path a user gave (a list file, a capture): taken as given,
+// relative to the working directory, with no case matched and nothing said.
+FILE* XOpenFileAsGiven(const std::string& path, const char* mode);
+// The reason of a failed open or write of these functions, for a line:
+// strerror, but a link refused (ELOOP) and no plain file (ENODEV) are said
+// as such.
+std::string XFileFault(int error);
 bool XFileExists(std::string_view gamePath);
 // The file's size in bytes; -1 when it cannot be opened.
 int64_t XFileSize(std::string_view gamePath);
@@ -48,6 +57,11 @@ bool XDeleteFile(std::string_view gamePath);
 bool XDeletePartialFile(std::string_view gamePath);
 // Writes `size` bytes as the whole file -> true; false with errno holding the
 // file's fault, and no part of the file left behind (XDeletePartialFile).
+// Only a plain file is written, and never through a link (ELOOP): a name
+// the game makes in the content folder writes that file and nothing else.
 bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size);
+// The same for a path a user gave, taken as given (relative to the working
+// directory); a link to a plain file is followed.
+bool XWriteWholeFileAsGiven(const std::string& path, const void* data, size_t size);
 
 }  // namespace zarbo

@@ -1,12 +1,15 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/dialogs.h"
 #include "support/temp_dir.h"
@@ -106,4 +109,58 @@ TEST(Files, AFolderInPlaceOfAFileIsRefusedAndNamedOnce) {
             "zarbo: levels\\desert\\1_desert.lvl: a folder is there, not a file; the game goes on as if it were "
             "missing\n");
   XWarnReset();
+}
+
+// A pipe where a file is read would hold the game up for good: it is refused
+// at once and named once; a write refuses it as well, saying nothing (its
+// caller says what it was writing).
+TEST(Files, APipeInPlaceOfAFileIsRefusedAtOnceAndNamedOnce) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "Data");
+  ASSERT_EQ(::mkfifo((dir.mPath() / "Data" / "Click.wav").c_str(), 0644), 0);
+  ContentRootScope root(dir.mPath().string());
+  if (std::getenv("ZARBO_TRACE")) GTEST_SKIP() << "with the trace on every warning is repeated on stderr";
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  errno = 0;
+  EXPECT_EQ(XOpenFile("data\\click.wav", "rb"), nullptr);
+  EXPECT_EQ(errno, ENODEV);
+  EXPECT_EQ(XFileSize("Data\\Click.wav"), -1);
+  EXPECT_EQ(XOpenFile("Data\\Click.wav", "wb"), nullptr);
+  EXPECT_EQ(XOpenFileAsGiven((dir.mPath() / "Data" / "Click.wav").string(), "rb"), nullptr);
+  EXPECT_EQ(XFileFault(errno), "it is not a plain file");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zarbo: data\\click.wav: a pipe is there, not a file; the game goes on as if it were missing\n");
+  XWarnReset();
+}
+
+// A file the game makes in the content folder (a frame, a screenshot) is
+// written as its own plain file only: a link in its place is refused and its
+// target left as it was, and so is a pipe; a plain file is replaced whole.
+TEST(Files, AWholeFileIsNeverWrittenThroughALinkOrIntoAPipe) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "content");
+  std::ofstream(dir.mPath() / "outside.txt") << "outside";
+  std::filesystem::create_symlink(dir.mPath() / "outside.txt", dir.mPath() / "content" / "frame2000.bmp");
+  std::filesystem::create_symlink(dir.mPath() / "missing.txt", dir.mPath() / "content" / "frame3000.bmp");
+  ASSERT_EQ(::mkfifo((dir.mPath() / "content" / "frame4000.bmp").c_str(), 0644), 0);
+  std::ofstream(dir.mPath() / "content" / "frame5000.bmp") << "an older frame";
+  ContentRootScope root((dir.mPath() / "content").string());
+
+  const std::string picture = "BM";
+  errno = 0;
+  EXPECT_FALSE(XWriteWholeFile("frame2000.bmp", picture.data(), picture.size()));
+  EXPECT_EQ(XFileFault(errno), "it is a link, and no file is written through a link");
+  EXPECT_FALSE(XWriteWholeFile("frame3000.bmp", picture.data(), picture.size()));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_FALSE(std::filesystem::exists(dir.mPath() / "missing.txt"));
+  EXPECT_FALSE(XWriteWholeFile("frame4000.bmp", picture.data(), picture.size()));
+  EXPECT_EQ(errno, ENODEV);
+  EXPECT_TRUE(XWriteWholeFile("frame5000.bmp", picture.data(), picture.size()));
+
+  std::ifstream outside(dir.mPath() / "outside.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "outside");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.mPath() / "content" / "frame2000.bmp"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.mPath() / "content" / "frame4000.bmp"));
+  EXPECT_EQ(std::filesystem::file_size(dir.mPath() / "content" / "frame5000.bmp"), picture.size());
 }

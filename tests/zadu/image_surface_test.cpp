@@ -137,8 +137,8 @@ TEST_F(ImageSurface, SaveReportsWriteFailuresAndLockedSurfaces) {
   {
     XTraceCapture trace;
     errno = 0;
-    EXPECT_EQ(XDSPSaveImage(s, "/dev/full", nullptr), 7);  // opens, but the write fails
-    EXPECT_EQ(errno, ENOSPC) << "the reason is kept for the caller";
+    EXPECT_EQ(XDSPSaveImage(s, "/dev/full", nullptr), 7);  // a device is no file to save to
+    EXPECT_EQ(errno, ENODEV) << "the reason is kept for the caller";
     EXPECT_TRUE(trace.mContains("Cannot write"));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "what was written to is not removed";
   }

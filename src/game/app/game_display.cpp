@@ -212,7 +212,7 @@ int32_t GameDisplay::mSaveScreenshot() {
       } else {
         const int error = errno;
         XWarnWrite("screenshot", XResolvePath(name), "cannot be written: %s; the screenshot is not saved",
-                   error ? std::strerror(error) : "the screen cannot be read");
+                   error ? XFileFault(error).c_str() : "the screen cannot be read");
       }
       return result;
     }

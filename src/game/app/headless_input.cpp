@@ -27,13 +27,13 @@ constexpr long kScreenHeight = 600;
 
 int32_t gFramesSaved = 0;
 
-// A whole decimal number in [low, high] -> true, the number to value.
-bool ReadNumber(const std::string& text, long low, long high, long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text.c_str(), &end, 10);
-  return errno == 0 && end && *end == '\0' && value >= low && value <= high;
+// A screen coordinate: decimal digits, or "-" and digits (off the screen,
+// said as such) -> true, the number to value.
+bool ReadCoordinate(const std::string& text, long& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!XReadDigits(negative ? text.substr(1) : text, 0, kMaxMs, value)) return false;
+  if (negative) value = -value;
+  return true;
 }
 
 // "" (the left button) or ":<b>" -> true, the button to button.
@@ -43,7 +43,7 @@ bool ReadButton(const std::string& rest, int32_t& button) {
     button = 0;
     return true;
   }
-  if (rest[0] != ':' || !ReadNumber(rest.substr(1), 0, 2, value)) return false;
+  if (rest[0] != ':' || !XReadDigits(rest.substr(1), 0, 2, value)) return false;
   button = int32_t(value);
   return true;
 }
@@ -62,8 +62,8 @@ std::string ParseAction(const std::string& action, XHeadlessInputEntry& entry) {
   if (StartsWith(action, "move:", rest)) {
     const size_t colon = rest.find(':');
     long x = 0, y = 0;
-    if (colon == std::string::npos || !ReadNumber(rest.substr(0, colon), -kMaxMs, kMaxMs, x) ||
-        !ReadNumber(rest.substr(colon + 1), -kMaxMs, kMaxMs, y))
+    if (colon == std::string::npos || !ReadCoordinate(rest.substr(0, colon), x) ||
+        !ReadCoordinate(rest.substr(colon + 1), y))
       return notUnderstood;
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight)
       return "moves the pointer off the 800 x 600 screen (x 0 to 799, y 0 to 599)";
@@ -126,7 +126,7 @@ bool ParseList(const std::string& list, const std::string& fromFile, const XHead
     }
     const size_t colon = item.find(':');
     long at = 0;
-    if (colon == std::string::npos || !ReadNumber(item.substr(0, colon), 0, kMaxMs, at)) {
+    if (colon == std::string::npos || !XReadDigits(item.substr(0, colon), 0, kMaxMs, at)) {
       error = "input entry " + XQuotedValue(item) + where + " does not start with <ms>: (0 to 2147483647)";
       return false;
     }
@@ -183,7 +183,7 @@ void Schedule(HeadlessBackend& backend, const XHeadlessInputEntry& entry) {
         }
         const int error = errno;
         XWarnWrite("frame", XResolvePath(name), "cannot be written: %s; the frame is not saved",
-                   error ? std::strerror(error) : "its pixel format cannot be saved");
+                   error ? XFileFault(error).c_str() : "its pixel format cannot be saved");
       });
       break;
     }
@@ -217,9 +217,10 @@ std::string XHeadlessListFromFileText(const std::string& raw) {
 }
 
 bool XReadHeadlessListFile(const std::string& path, std::string& list, std::string& why) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  // A pipe or a device is refused at once: the run never waits on it.
+  FILE* file = XOpenFileAsGiven(path, "rb");
   if (!file) {
-    why = std::strerror(errno);
+    why = XFileFault(errno);
     return false;
   }
   std::string raw;

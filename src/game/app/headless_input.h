@@ -12,7 +12,8 @@
 //   release[:<b>]       mouse button b goes up
 //   frame               the frame on the screen (the one presented last) is
 //                       saved as "frame<ms>.bmp" in the content folder, where
-//                       the game's screenshots go
+//                       the game's screenshots go (its own plain file only:
+//                       never through a link in its place)
 //
 // For example "500:move:700:500,1000:click,2000:1f" clicks at (700, 500) at
 // 1 s and presses S at 2 s. A long list is kept in a file and given as
@@ -24,8 +25,10 @@
 //
 // A list is taken whole or not at all: an entry that is not understood (it is
 // named, cut to its first 40 characters), a move off the screen or a file
-// that cannot be read (larger than 1 MiB, for one) refuses the list (the run
-// does not start).
+// that cannot be read (larger than 1 MiB, or no plain file: a named pipe is
+// never waited on) refuses the list (the run does not start). Every number is
+// decimal digits alone (no sign, no blanks); a path is taken as given,
+// relative to the working directory.
 #pragma once
 
 #include <cstdint>

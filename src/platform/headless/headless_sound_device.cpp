@@ -237,10 +237,7 @@ bool HeadlessSoundDevice::mSaveCapture(const std::string& path) {
   bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
   Put32(bytes, dataBytes);
   for (int16_t s : samples) Put16(bytes, static_cast<uint16_t>(s));
-  FILE* file = XOpenFile(path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  return XWriteWholeFileAsGiven(path, bytes.data(), bytes.size());
 }
 
 }  // namespace zarbo

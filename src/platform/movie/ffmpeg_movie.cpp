@@ -1,5 +1,7 @@
 #include "platform/movie/ffmpeg_movie.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -119,6 +121,9 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
 
 int32_t FfmpegMovieStream::mOpenFile(const std::string& path) {
   XMediaRouteLog();
+  // A pipe or a device in the file's place would hold the open up for good.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return XMovie_BadFile;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
   av_dict_set(&options, "format_whitelist", kContainers, 0);

@@ -8,8 +8,11 @@
 //                                                the game knows (made if missing)
 //   damage_file <file> put <offset> <hex bytes>  writes the bytes at <offset>
 //   damage_file <file> folder                    puts an empty folder in its place
+//   damage_file <file> fifo                      puts a named pipe in its place
 //
 // Exit status 0 when done, 1 with a line on stderr otherwise.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,12 +33,18 @@ int Fail(const std::string& why) {
 int main(int argc, char** argv) {
   if (argc < 3)
     return Fail("usage: damage_file <file> truncate <percent> | flip <offset> <count> | zero | garbage | "
-                "put <offset> <hex bytes> | folder");
+                "put <offset> <hex bytes> | folder | fifo");
   const std::string path = argv[1], mode = argv[2];
   if (mode == "folder" && argc == 3) {
     std::error_code error;
     std::filesystem::remove(path, error);
     if (error || !std::filesystem::create_directory(path, error)) return Fail(path + " cannot be made a folder");
+    return 0;
+  }
+  if (mode == "fifo" && argc == 3) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error || ::mkfifo(path.c_str(), 0644) != 0) return Fail(path + " cannot be made a named pipe");
     return 0;
   }
   std::vector<char> bytes;

@@ -9,7 +9,8 @@
 # where <how> is "truncate:<percent>", "flip:<offset>:<count>", "zero",
 # "garbage" (64 bytes of no known kind, the file made if missing: the settings
 # and the display cache), "put:<offset>:<hex bytes>" (bytes written over the
-# file's own), "folder" (an empty folder in the file's place) or
+# file's own), "folder" (an empty folder in the file's place), "fifo" (a
+# named pipe in its place, which nobody writes: a run that waits on it hangs) or
 # "swap:<other path>" (the two files change places); NAMED defaults to the
 # file's name. No other file may be named on stderr (with a swap, the other
 # file is damaged too and may be). With -DFILE=folder, DAMAGE "missing" or "empty" runs on a
@@ -53,6 +54,9 @@ set(ENV{ZARBO_HEADLESS_KEYS}
     "100:01,1000:move:40:500,1000:click,2000:move:30:500,2000:click,3000:move:296:500,3000:click")
 execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE result ERROR_VARIABLE errors
                 TIMEOUT 300)
+if(result MATCHES "timeout")
+  message(FATAL_ERROR "zarbo hung on ${FILE} (${DAMAGE}):\n${errors}")
+endif()
 file(WRITE "${WORK}.stderr.txt" "${errors}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "zarbo ended with ${result} on ${FILE} (${DAMAGE}):\n${errors}")

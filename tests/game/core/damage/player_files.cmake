@@ -3,13 +3,17 @@
 #
 # 1. Nothing can be written where it should go. The settings' folder is a
 #    file; the display cache's place holds a folder; the first screenshot's
-#    name and the frame's name are links into that file. Each of these stops
-#    root as well as anyone (a folder that is only read-only does not stop
-#    root). The run must end with exit status 0, say each failed kind of file
-#    in one line on stderr (the second screenshot is written), and its closing
-#    line must count only what was written.
+#    name is a link into that file, the frame's name a link to a file outside
+#    the content, which must stay as it was (no picture is written through a
+#    link). Each of these stops root as well as anyone (a folder that is only
+#    read-only does not stop root). The run must end with exit status 0, say
+#    each failed kind of file in one line on stderr (the second screenshot is
+#    written), and its closing line must count only what was written.
 # 2. A settings file damaged early: after the run every line the player had
 #    is still on disk, in the new file or in the copy kept beside it.
+# 3. The sound capture named by a relative path is written there, from the
+#    working directory, even when the content folder holds a file of that name
+#    in another case: that file stays as it was.
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${CONTENT}/" DESTINATION "${WORK}")
@@ -44,14 +48,19 @@ file(WRITE "${WORK}/blocker" "a file where a folder should be")
 set(ENV{ZARBO_SETTINGS} "${WORK}/blocker/settings.txt")
 file(MAKE_DIRECTORY "${WORK}/dxinfo.bin")
 file(CREATE_LINK "${WORK}/blocker/dump.bmp" "${WORK}/dump0000.bmp" SYMBOLIC)
-file(CREATE_LINK "${WORK}/blocker/frame.bmp" "${WORK}/frame2600.bmp" SYMBOLIC)
+file(WRITE "${WORK}.outside" "a file outside the content")
+file(CREATE_LINK "${WORK}.outside" "${WORK}/frame2600.bmp" SYMBOLIC)
 # S on the title at 1 s and 2 s (the first to dump0000.bmp, the second to
 # dump0001.bmp), the frame at 2.6 s.
 run(3000 "100:01,1000:1f,2000:1f,2600:frame" errors)
 said_once("${errors}" "settings.txt" "cannot be written: Not a directory; the settings of this run are not saved")
 said_once("${errors}" "dxinfo.bin" "is a folder, not the display cache; it is left as it is")
-said_once("${errors}" "dump0000.bmp" "cannot be written: Not a directory; the screenshot is not saved")
-said_once("${errors}" "frame2600.bmp" "cannot be written: Not a directory; the frame is not saved")
+said_once("${errors}" "dump0000.bmp" "cannot be written: it is a link, and no file is written through a link; the screenshot is not saved")
+said_once("${errors}" "frame2600.bmp" "cannot be written: it is a link, and no file is written through a link; the frame is not saved")
+file(READ "${WORK}.outside" outside)
+if(NOT outside STREQUAL "a file outside the content" OR NOT IS_SYMLINK "${WORK}/frame2600.bmp")
+  message(FATAL_ERROR "the frame was written through the link in its place:\n${errors}")
+endif()
 if(errors MATCHES "dump0001.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp" OR NOT IS_DIRECTORY "${WORK}/dxinfo.bin")
   message(FATAL_ERROR "the second screenshot is not written, or the folder in the cache's place is not left:\n${errors}")
 endif()
@@ -90,3 +99,22 @@ foreach(line IN LISTS player)
     message(FATAL_ERROR "the player's line \"${line}\" is lost:\n${saved}\n${kept}\n${errors}")
   endif()
 endforeach()
+
+# The content folder given relative to the working directory, and the
+# capture's name the content's "Globals" in another case.
+file(MAKE_DIRECTORY "${WORK}/cwd")
+file(SHA256 "${WORK}/Globals" before)
+set(ENV{ZARBO_CONTENT} "..")
+set(ENV{ZARBO_HEADLESS_AUDIO} "globals")
+set(ENV{ZARBO_HEADLESS_MS} 1000)
+set(ENV{ZARBO_HEADLESS_KEYS} "")
+execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}/cwd" RESULT_VARIABLE result ERROR_VARIABLE errors
+                TIMEOUT 300)
+file(SHA256 "${WORK}/Globals" after)
+if(NOT result EQUAL 0 OR NOT before STREQUAL after)
+  message(FATAL_ERROR "the capture to \"globals\" changed the content's Globals (${result}):\n${errors}")
+endif()
+file(READ "${WORK}/cwd/globals" riff LIMIT 4 HEX)
+if(NOT riff STREQUAL "52494646")  # "RIFF"
+  message(FATAL_ERROR "the capture is not in the working directory:\n${errors}")
+endif()
