@@ -118,3 +118,14 @@ file(READ "${WORK}/cwd/globals" riff LIMIT 4 HEX)
 if(NOT riff STREQUAL "52494646")  # "RIFF"
   message(FATAL_ERROR "the capture is not in the working directory:\n${errors}")
 endif()
+
+# The capture named as a file of the content, by its own path: the run does
+# not start, and the file stays as it was.
+set(ENV{ZARBO_CONTENT} "${WORK}")
+set(ENV{ZARBO_HEADLESS_AUDIO} "${WORK}/Globals")
+execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}/cwd" RESULT_VARIABLE result ERROR_VARIABLE errors
+                TIMEOUT 300)
+file(SHA256 "${WORK}/Globals" after)
+if(NOT result EQUAL 2 OR NOT before STREQUAL after OR NOT errors MATCHES "is a file of the game's content")
+  message(FATAL_ERROR "a capture over the content's Globals was not refused (${result}):\n${errors}")
+endif()
