@@ -105,12 +105,17 @@ SpritePageSpec CrewPortraitPage(uint8_t pageId) {
   for (size_t i = 0; i < 256; ++i) sub.colours[i] = {table[i][0], table[i][1], table[i][2], 0};
   page.groups[0] = PageGroup(sub);
   constexpr int kTypes = 11;
+  // The in-game page's third frame is the small head stacked over a building
+  // or car that the crew member works on.
+  constexpr int kSmallWidth = 19, kSmallHeight = 28;
+  const int frames = figure ? 2 : 3;
   page.animations.resize(kTypes);
   for (int t = 0; t < kTypes; ++t)
-    for (int k = 0; k < 2; ++k) {
-      const ContentPicture face = CrewFace(t, w, h, figure, k == 1);
+    for (int k = 0; k < frames; ++k) {
+      const int fw = k == 2 ? kSmallWidth : w, fh = k == 2 ? kSmallHeight : h;
+      const ContentPicture face = CrewFace(t, fw, fh, figure, k == 1);
       page.frames.push_back(
-          PageFrameSpec::Raw(static_cast<int16_t>(w), static_cast<int16_t>(h), face.pixels));
+          PageFrameSpec::Raw(static_cast<int16_t>(fw), static_cast<int16_t>(fh), face.pixels));
       PageDirectionSpec& direction = page.animations[static_cast<size_t>(t)][0];
       direction.delay = 1;
       direction.frames.push_back({static_cast<int16_t>(page.frames.size() - 1), 0, 0, 0, 0});

@@ -17,8 +17,9 @@ namespace zarbo {
 ContentPicture CrewFace(int crewType, int width, int height, bool figure, bool blink = false);
 
 // The portrait page: action t is crew type t (eleven types), frames 0 and 1
-// in direction 0. Page 21 (in game) holds heads of 32 x 30, page 87 (front
-// end) figures of 48 x 54 (inside the team
+// in direction 0. Page 21 (in game) holds heads of 32 x 30 and, as frame 2,
+// a head of 19 x 28 shown over the object a crew member works on; page 87
+// (front end) figures of 48 x 54 (inside the team
 // screen's frame round a chosen recruit). Their pixels are indices of the content palette,
 // which the interface's state palettes tint.
 SpritePageSpec CrewPortraitPage(uint8_t pageId);

@@ -469,6 +469,13 @@ Object* Building::mGetResponder() {
   return mFindChildOfType(ObjectTypeLaw);
 }
 
+int16_t Building::mContentValue() {
+  int64_t value = money;
+  for (Object* child = children.mGetFirst(); child; child = child->mGetNextSibling())
+    value += child->mContentValue();
+  return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
+}
+
 void Building::mAssignHeat(HeatSource* heat) {
   if (Object* officer = mGetResponder()) {
     officer->mLeaveContainer();

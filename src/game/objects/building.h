@@ -68,7 +68,8 @@ class Building : public PolygonalObject {
   void mInit() override;
   void mUpdate() override;
   void mPlace(int32_t newFacing, int32_t link) override;
-  // A power station's blackout bar while its countdown runs.
+  // A power station's blackout bar while its countdown runs; while crew
+  // members case or rob the building, their portraits over its door.
   void mSubmitDraw() override;
   // The waiting items and recruits are forgotten.
   void mOnFree() override;
@@ -81,6 +82,9 @@ class Building : public PolygonalObject {
   // The first officer inside leaves and answers the heat itself.
   void mAssignHeat(HeatSource* heat) override;
   Object* mGetResponder() override;
+  // The building's contents plus the content value of every child, held to
+  // the 16-bit range.
+  int16_t mContentValue() override;
   // Persons go to and come out of a building at its entry point.
   FixedVector3* mGetEntryPoint(FixedVector3* out) override;
   // Where the building is met: its entry point, so that a person sent to the

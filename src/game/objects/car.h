@@ -60,7 +60,8 @@ class Car : public PolygonalObject {
   void mUpdate() override;
   void mPlace(int32_t newFacing, int32_t link) override;
   // Inside the view grown by 20 pixels: marks the car drawn this frame and
-  // adds its model scene item.
+  // adds its model scene item and, while crew members case or rob the car,
+  // their portraits over it.
   void mSubmitDraw() override;
   // Leaves the lane queue, the crossings, its bay and its cells, and releases
   // the mesh instance, whatever freed the car.

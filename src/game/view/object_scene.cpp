@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/graphics/draw_list.h"
+#include "game/graphics/graphics_manager.h"
 #include "game/graphics/mesh_renderer.h"
 #include "game/object/object_manager.h"
 #include "game/objects/building.h"
@@ -14,6 +15,7 @@
 #include "game/objects/decor.h"
 #include "game/objects/effect.h"
 #include "game/objects/emitter.h"
+#include "game/objects/recruit_slot.h"
 #include "game/objects/sprite_object.h"
 #include "game/player/player.h"
 #include "game/view/main_view.h"
@@ -27,6 +29,9 @@ namespace {
 constexpr int32_t kNightVisionEquipment = 27;
 constexpr int32_t kSpotlightLight = 1;
 constexpr int32_t kCameraLight = 4;
+// The frame of a crew type's portrait animation shown over a worked object.
+constexpr int32_t kWorkerPortraitFrame = 2;
+static_assert(SceneItemBuildingOccupants::kWorkers == Polygonal_MaxWorkers);
 
 bool In(int32_t v, int32_t first, int32_t last) {
   return v >= first && v <= last;
@@ -38,16 +43,37 @@ bool IsMesh(int32_t s) {
   return In(s, 56, 60);
 }
 
-// The point of an object on the screen of the main view.
-bool ScreenPoint(const Object& object, int32_t& x, int32_t& y) {
+// The point of a world point (without its height) on the screen of the main
+// view; false outside it.
+bool ScreenPoint(const FixedVector3& point, int32_t& x, int32_t& y) {
   const MainView& view = XMainView();
-  const int64_t px = object.position.x.raw, py = object.position.y.raw;
+  const int64_t px = point.x.raw, py = point.y.raw;
   const int64_t sx = ((px - py) >> 11) - view.moCamera.alignedX + 4096;
   const int64_t sy = ((px + py) >> 12) - view.moCamera.alignedY;
   if (sx < 0 || sy < 0 || sx >= view.miWidth || sy >= view.miHeight) return false;
   x = static_cast<int32_t>(sx);
   y = static_cast<int32_t>(sy);
   return true;
+}
+
+bool ScreenPoint(const Object& object, int32_t& x, int32_t& y) {
+  return ScreenPoint(object.position, x, y);
+}
+
+// While crew members work on the object (casing or robbing it), the
+// portraits of those in play, by their worker records, stacked over (x, y).
+void SubmitWorkers(PolygonalObject& object, int32_t x, int32_t y) {
+  if (!object.mIsWorked()) return;
+  auto* item = XMainViewDrawList().mAdd<SceneItemBuildingOccupants>(&object, x, y);
+  if (!item) return;
+  for (int32_t i = 0; i < SceneItemBuildingOccupants::kWorkers; ++i) {
+    const PolygonalWorker& worker = object.maoWorkers[static_cast<size_t>(i)];
+    if (!worker.active) continue;
+    const Crew* crew = object.mGetWorkerCrew(worker);
+    if (!crew || !(crew->flags & 1u)) continue;
+    GraphicsFrame* frame = GetCrewTypePortraitFrame(crew->subtype, kWorkerPortraitFrame);
+    item->mapPortraits[i] = frame ? &frame->moFrame : nullptr;
+  }
 }
 
 }  // namespace
@@ -172,6 +198,8 @@ void Building::mSubmitDraw() {
                                                      mGetBlackoutRemaining());
     }
   }
+  int32_t doorX = 0, doorY = 0;
+  if (mIsWorked() && ScreenPoint(mEntryPoint(), doorX, doorY)) SubmitWorkers(*this, doorX, doorY);
 }
 
 void Car::mSubmitDraw() {
@@ -184,6 +212,7 @@ void Car::mSubmitDraw() {
   XMainViewDrawList().mAdd<SceneItemCar>(this, x, y, mpoMeshInstance.get(),
                                          static_cast<float>(distanceCounter),
                                          static_cast<float>(mi16ModelAngle2), mIsOccupied());
+  SubmitWorkers(*this, x, y);
 }
 
 void Emitter::mSubmitDraw() {

@@ -4,20 +4,22 @@
 # and walked by a click, the bank cased from the context menu (the right
 # button held over it and released over the case option), left through the
 # robbery panel's leave button (the suspicion the crew member raised shows
-# over it), robbed from the context menu's rob option, walked to the parked
-# car (the getaway), "LEVEL COMPLETE", the
-# debriefing with the level's map, name, the texts of group 1 and the
-# objective marked done, its briefing, launch, the outro, the title, and its
-# quit button ending the program.
+# over it), robbed from the context menu's rob option (the panel, open
+# again, dragged off the bank's door), walked to the parked car (the
+# getaway), "LEVEL COMPLETE", the debriefing with the level's map, name, the
+# texts of group 1 and the objective marked done, its briefing, launch, the
+# outro, the title, and its quit button ending the program.
 # Checked through the exit code, the trace (each step and state change in
 # order) and screenshots compared with the stored golden images of the
-# robbery panel open, the crew member outside with its suspicion icon, the
-# level's last frame showing "LEVEL COMPLETE" and the debriefing.
+# robbery panel open, the crew member outside with its suspicion icon, its
+# portrait over the bank's door while it robs the bank, the level's last
+# frame showing "LEVEL COMPLETE" and the debriefing.
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
 set(keys "${CMAKE_CURRENT_LIST_DIR}/e2e_robbery_keys.txt")
 # Far past the last input: only the quit button ends the run in time.
-zarbo_e2e_run("${WORK}/first" "${keys}" 600000 trace)
+# A frame while the crew member robs the bank, the panel dragged off its door.
+zarbo_e2e_run("${WORK}/first" "${keys}" 600000 trace "29000:frame")
 
 # The steps in their order, each a line of the trace.
 set(steps
@@ -63,6 +65,7 @@ endforeach()
 zarbo_golden("${WORK}/first/dump0000.bmp" e2e_robbery_panel)
 zarbo_golden("${WORK}/first/dump0001.bmp" e2e_suspicion)
 zarbo_golden("${WORK}/first/dump0002.bmp" e2e_debriefing)
+zarbo_golden("${WORK}/first/frame29000.bmp" e2e_robbery_worker)
 # The title's background after the outro: its second band (80, 0, 175) at row
 # 100, as the 16-bit screen keeps it, stored blue first.
 zarbo_pixel("${WORK}/first/dump0004.bmp" 400 100 titleBand)

@@ -423,5 +423,36 @@ TEST_F(BuildingTest, AlarmStrengthOutsideTheTableIsZero) {
   EXPECT_TRUE(trace.mContains("has no alarm strength"));
 }
 
+// An object inside a building with a content value of its own.
+class ValuedChild : public Object {
+ public:
+  explicit ValuedChild(int16_t value) : miValue(value) { mBindListNodes(this); }
+  int16_t mContentValue() override { return miValue; }
+  int16_t miValue;
+};
+
+TEST_F(BuildingTest, ContentValueIsItsContentsPlusItsChildren) {
+  Building* bank = mBuilding(1, CellPoint(10, 10));
+  EXPECT_EQ(bank->mContentValue(), 0);
+  Object* item = objects().mCreateObject(ObjectTypeEquipment, 5, CellPoint(10, 10));
+  ASSERT_NE(item, nullptr);
+  ValuedChild safe(300), loan(-100);
+  bank->mPutInside(nullptr, item);
+  bank->mPutInside(nullptr, &safe);
+  bank->mPutInside(nullptr, &loan);
+  struct Case {
+    int32_t contents;
+    int16_t value;
+  };
+  // Past the 16-bit range the value holds at its end.
+  for (const Case c : {Case{1200, 1400}, Case{0, 200}, Case{32600, 32767}, Case{50000, 32767},
+                       Case{-40000, -32768}}) {
+    bank->money = c.contents;
+    EXPECT_EQ(bank->mContentValue(), c.value) << c.contents;
+  }
+  bank->children.mRemoveFromList(&safe.siblingLink);
+  bank->children.mRemoveFromList(&loan.siblingLink);
+}
+
 }  // namespace
 }  // namespace zarbo

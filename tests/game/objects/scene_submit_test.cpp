@@ -5,6 +5,7 @@
 #include "game/objects/building.h"
 #include "game/objects/car.h"
 #include "game/objects/crew.h"
+#include "game/objects/recruit_slot.h"
 #include "game/objects/sprite_object.h"
 #include "game/graphics/draw_list.h"
 #include "game/view/main_view.h"
@@ -149,6 +150,121 @@ TEST_F(SceneSubmitTest, PowerStationShowsItsBlackoutWhileItRuns) {
   // The bar 16 pixels up lies above the view.
   EXPECT_TRUE(mSubmit(*station, 100, 15).empty());
   EXPECT_EQ(station->flags & ObjectFlag_Drawn, 0u);
+}
+
+// Crew members working on buildings and cars: a fixture with both crew
+// pages made up, whose action a shows frame k as a + 1 wide and k + 1 high.
+class WorkerPortraitTest : public SceneSubmitTest {
+ protected:
+  WorkerPortraitTest() {
+    std::vector<FakeAnim> anims;
+    for (int32_t a = 0; a < 6; ++a) {
+      const int16_t w = static_cast<int16_t>(a + 1);
+      anims.push_back({a, 1, {{w, 1}, {w, 2}, {w, 3}}, 0});
+    }
+    world.mFakePage(CrewPortraitSpritePage, 1, anims);
+    world.mFakePage(CrewFigureSpritePage, 1, anims);
+  }
+  ~WorkerPortraitTest() override { ReleaseCrewFigureSprites(); }
+
+  // A crew member of the type, in play unless told.
+  Crew* mCrew(int32_t crewType, bool inPlay = true) {
+    auto* crew = static_cast<Crew*>(world.objects().mCreateObject(ObjectTypeCrew, crewType, CellPoint(12, 12)));
+    if (crew && inPlay) crew->flags |= 1u;
+    return crew;
+  }
+  static uint8_t mIndex(const Crew* crew) { return static_cast<uint8_t>(crew->poolIndex); }
+
+  template <typename T>
+  static std::vector<T*> mOnly(const std::vector<DrawItem*>& items) {
+    std::vector<T*> found;
+    for (DrawItem* item : items)
+      if (auto* t = dynamic_cast<T*>(item)) found.push_back(t);
+    return found;
+  }
+  // The width and height of each portrait slot, 0 x 0 for an empty one.
+  static std::vector<std::pair<int32_t, int32_t>> mSizes(const SceneItemBuildingOccupants& item) {
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (const XDSPSpriteFrame* frame : item.mapPortraits)
+      sizes.emplace_back(frame ? frame->width : 0, frame ? frame->height : 0);
+    return sizes;
+  }
+};
+
+using Sizes = std::vector<std::pair<int32_t, int32_t>>;
+
+// The portraits stand over the building's door, one per active worker in
+// play by its record, each the third frame of its crew type's portrait.
+TEST_F(WorkerPortraitTest, AWorkedBuildingShowsItsWorkersOverItsDoor) {
+  auto* bank = static_cast<Building*>(world.objects().mCreateObject(ObjectTypeBuilding, 1, CellPoint(10, 10)));
+  ASSERT_NE(bank, nullptr);
+  bank->moEntryPoint = CellPoint(11, 10);
+  bank->miEntryKnown = 1;
+  // The camera puts the door at view point (150, 120).
+  const int32_t doorX = ((bank->moEntryPoint.x.raw - bank->moEntryPoint.y.raw) >> 11) + 4096;
+  const int32_t doorY = (bank->moEntryPoint.x.raw + bank->moEntryPoint.y.raw) >> 12;
+  world.view->moCamera.alignedX = doorX - 150;
+  world.view->moCamera.alignedY = doorY - 120;
+  Crew* gang = mCrew(1);      // look 1: action 0
+  Crew* lady = mCrew(3);      // look 3: action 4
+  Crew* gone = mCrew(2, false);
+  ASSERT_TRUE(gang && lady && gone);
+
+  auto submit = [&] {
+    bank->depthKey = world.view->moCamera.alignedX + 40;  // the anchor is elsewhere in view
+    bank->depthKey2 = world.view->moCamera.alignedY + 60;
+    MainViewDrawList& list = XMainViewDrawList();
+    list.mBeginFrame();
+    bank->mSubmitDraw();
+    list.mEndFrame();
+    std::vector<DrawItem*> items;
+    for (int32_t i = 0; i < list.mRunCount(); ++i) items.push_back(list.mRunItem(i));
+    return mOnly<SceneItemBuildingOccupants>(items);
+  };
+  EXPECT_TRUE(submit().empty());  // nobody works on it
+
+  bank->mAddWorker(mIndex(gang), PolygonalWork_Casing);
+  bank->mAddWorker(mIndex(gone), PolygonalWork_Casing);
+  bank->mAddWorker(mIndex(lady), PolygonalWork_Casing);
+  auto items = submit();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]->miX, 150);
+  EXPECT_EQ(items[0]->miY, 120);
+  EXPECT_EQ(items[0]->mpObject, bank);
+  EXPECT_EQ(mSizes(*items[0]), (Sizes{{1, 3}, {0, 0}, {5, 3}, {0, 0}, {0, 0}}));
+
+  // A worker who stops leaves its place empty; the last one takes the item.
+  bank->mRemoveWorker(static_cast<int32_t>(mIndex(gang)));
+  items = submit();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(mSizes(*items[0]), (Sizes{{0, 0}, {0, 0}, {5, 3}, {0, 0}, {0, 0}}));
+  bank->mRemoveWorker(static_cast<int32_t>(mIndex(gone)));
+  bank->mRemoveWorker(static_cast<int32_t>(mIndex(lady)));
+  EXPECT_TRUE(submit().empty());
+
+  // A door outside the view shows nothing.
+  bank->mAddWorker(mIndex(lady), PolygonalWork_Casing);
+  ASSERT_EQ(submit().size(), 1u);
+  bank->moEntryPoint.x.raw += 10 << 16;
+  EXPECT_TRUE(submit().empty());
+}
+
+TEST_F(WorkerPortraitTest, AWorkedCarShowsItsWorkersAtItsAnchor) {
+  auto* car = static_cast<Car*>(world.objects().mCreateObject(ObjectTypeCar, 1, CellPoint(10, 10)));
+  Crew* vet = mCrew(4);  // look 4: action 2
+  ASSERT_TRUE(car && vet);
+  EXPECT_TRUE(mOnly<SceneItemBuildingOccupants>(mSubmit(*car, 50, 60)).empty());
+  car->mAddWorker(mIndex(vet), PolygonalWork_Robbery);
+  const auto items = mSubmit(*car, 50, 60);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_NE(dynamic_cast<SceneItemCar*>(items[0]), nullptr);
+  auto* workers = dynamic_cast<SceneItemBuildingOccupants*>(items[1]);
+  ASSERT_NE(workers, nullptr);
+  EXPECT_EQ(workers->miX, 50);
+  EXPECT_EQ(workers->miY, 60);
+  EXPECT_EQ(mSizes(*workers), (Sizes{{3, 3}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}));
+  // Just outside the grown view neither the car nor its workers are drawn.
+  EXPECT_TRUE(mSubmit(*car, -21, 60).empty());
 }
 
 }  // namespace
