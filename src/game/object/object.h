@@ -23,6 +23,9 @@ struct HeatSource;
 struct SoundEffectSet;
 struct StringEntry;
 
+// How long the health bar shows after a hit the object survives.
+constexpr int32_t Object_HurtTicks = 60;
+
 class Object {
  public:
   Object();
@@ -51,8 +54,6 @@ class Object {
   virtual int32_t mCanBeCased(int32_t /*isNight*/) { return 0; }
   virtual int32_t mCanBeRobbed(int32_t /*isNight*/) { return 0; }
   virtual int32_t mIsWorkable() { return 0; }
-  virtual int32_t mIsMarked() { return mIsTargetable() && markValue > 0 ? 1 : 0; }
-  virtual int32_t mIsTargetable() { return 1; }
   virtual int32_t mHeatFlag() { return 0; }
   virtual void mFinishScriptCommand();
   virtual void mPutInside(Object* ignored, Object* child);
@@ -175,9 +176,10 @@ class Object {
   virtual void mReleaseRoute();
 
   // ---- What the object's scene item shows ----------------------------------
+  // Whether the object has a health bar at all (shown while hovered).
   virtual int32_t mHasHealthBar() { return 1; }
-  // Whether the health bar shows without hovering (no hurt timer is kept yet).
-  virtual int32_t mShowsHealthNow() { return 0; }
+  // Whether the health bar shows without hovering: while the hurt timer runs.
+  virtual int32_t mShowsHealthNow() { return mHasHealthBar() && markValue > 0 ? 1 : 0; }
   virtual int32_t mGetHeatState() { return 0; }  // 0-7
   virtual int32_t mGetLampState() { return 0; }  // 0 off, 1 on, 2 blinking
   // Counts a refusal timer down; true while it runs.
@@ -227,6 +229,13 @@ class Object {
   void mPowerOn() { miPowered = 1; }
   void mPowerOff() { miPowered = 0; }
   int32_t mIsPowered() const { return miPowered; }
+
+  // A hit the object survives starts the hurt timer; the kinds that take one
+  // count it down once in each of their updates.
+  void mStartHurtTimer() { markValue = Object_HurtTicks; }
+  void mCountDownHurtTimer() {
+    if (markValue > 0) --markValue;
+  }
 
   // Reads the common sub-chunks of an object chunk up to its end chunk
   // (object_loading.cpp); references go to links, to be resolved later.
@@ -324,7 +333,7 @@ class Object {
   int32_t positional = 0;
   int32_t miSoundValue2 = 0;
   int32_t marker = 0;
-  int32_t markValue = 0;
+  int32_t markValue = 0;  // the hurt timer (ticks)
   int32_t timer = 0;
   const StringEntry* voiceLine = nullptr;
   int32_t voiceLineTimer = 0;

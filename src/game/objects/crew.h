@@ -90,7 +90,8 @@ class Crew : public Person {
   // arrested, bit 4 joined, bit 5 the crew flag of mGetCrewFlag.
   int32_t mIsInPlay() override { return muCrewFlags & 1u; }
   int32_t mIsInWorld() override { return hitPoints > 0 ? 1 : 0; }
-  int32_t mIsMarked() override { return flags & 1u; }
+  // A member of the player's crew (object flag bit 0) always shows its bar.
+  int32_t mShowsHealthNow() override { return flags & 1u; }
   int32_t mGetCrewFlag() override { return (muCrewFlags >> 5) & 1u; }
   void mSetCrewFlag(int32_t on) override {
     muCrewFlags = static_cast<uint8_t>((muCrewFlags & ~CrewFlagBit_Crew) | ((on & 1) << 5));

@@ -245,6 +245,7 @@ void Decor::mUpdate() {
     mMarkForFree();
     return;
   }
+  mCountDownHurtTimer();
   switch (command) {
     case DecorCommand_CaseInfo:
       mFollowOwner(0, 0);
@@ -287,7 +288,7 @@ void Decor::mUpdate() {
   }
 }
 
-int32_t Decor::mIsTargetable() {
+int32_t Decor::mHasHealthBar() {
   if (subtype == 4 || (subtype >= 96 && subtype <= 99)) return 0;
   return hitPoints <= 100 ? 1 : 0;
 }
@@ -306,7 +307,7 @@ void Decor::mTakeDamage(int32_t amount, Object* source) {
   if (hitPoints <= 0) return;
   hitPoints = static_cast<int16_t>(std::clamp<int64_t>(int64_t{hitPoints} - amount, INT16_MIN, INT16_MAX));
   if (hitPoints > 0) {
-    timer = Decor_HurtTicks;
+    mStartHurtTimer();
     return;
   }
   XWorld().moKillStatistics.mRecordKill(this, source);

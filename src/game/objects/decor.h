@@ -30,8 +30,6 @@ constexpr uint16_t DecorChunk_CameraMode = 2447;
 
 // Object flag bit 2: the decor takes no damage.
 constexpr uint32_t DecorFlag_NoDamage = 1u << 2;
-// The hurt timer a hit starts.
-constexpr int32_t Decor_HurtTicks = 60;
 
 // The state of the subtypes that keep any.
 struct DecorState {
@@ -72,7 +70,7 @@ class Decor : public SpriteObject {
   void mSubmitDraw() override;
   void mOnFree() override;
   // The health bar: none for the icons and lights, else at 100 hit points or fewer.
-  int32_t mIsTargetable() override;
+  int32_t mHasHealthBar() override;
   void mTakeDamage(int32_t amount, Object* source) override;
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;

@@ -89,6 +89,7 @@ int64_t Dog::mMoveTowards(Object* target, int32_t near32, int32_t far32) {
 }
 
 void Dog::mUpdate() {
+  mCountDownHurtTimer();
   if (miBiteCooldown > 0) --miBiteCooldown;
   switch (miDogCommand) {
     case DogCommand_Follow:
@@ -134,7 +135,7 @@ void Dog::mTakeDamage(int32_t amount, Object* source) {
   const int32_t left = hitPoints - amount;
   if (left > 0) {
     hitPoints = static_cast<int16_t>(left);
-    miHurtTimer = PersonHurtTicks;
+    mStartHurtTimer();
     return;
   }
   hitPoints = 0;

@@ -157,8 +157,4 @@ void Effect::mSetMotion(const float direction[3], int32_t motionSpeed) {
   miMotionSpeed = motionSpeed;
 }
 
-int32_t Effect::mIsTargetable() {
-  return 0;
-}
-
 }  // namespace zarbo

@@ -22,7 +22,7 @@ class Effect : public SpriteObject {
   void mUpdate() override;
   void mPlace(int32_t newFacing, int32_t link) override;
   void mSubmitDraw() override;
-  int32_t mIsTargetable() override;
+  int32_t mHasHealthBar() override { return 0; }
 
   // Stores a motion; effects do not move by it.
   void mSetMotion(const float direction[3], int32_t motionSpeed);

@@ -41,7 +41,7 @@ class Equipment : public SpriteObject {
   void mUpdate() override {}
   void mPlace(int32_t newFacing, int32_t link) override;
   int32_t mCanBeHitBy(Object*) override { return 0; }
-  int32_t mIsTargetable() override { return 0; }
+  int32_t mHasHealthBar() override { return 0; }
   void mTakeDamage(int32_t amount, Object* source) override;
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;

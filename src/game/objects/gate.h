@@ -24,7 +24,7 @@ class Gate : public SpriteObject {
   void mSubmitDraw() override {}
   void mOnFree() override;
   int32_t mCanBeHitBy(Object*) override { return 0; }
-  int32_t mIsTargetable() override { return 0; }
+  int32_t mHasHealthBar() override { return 0; }
   void mWriteKindChunk(XChunk* file) override;
   void mReadKindChunk(XChunk* file) override;
   int32_t mIsScanTarget(int32_t) override { return 1; }

@@ -84,7 +84,6 @@ void Person::mInit() {
   miPendingPose = 0;
   moGoal = FixedVector3();
   std::fill(std::begin(miKindWords), std::end(miKindWords), 0);
-  miHurtTimer = 0;
   SpriteObject::mInit();
 }
 
@@ -433,7 +432,7 @@ void Person::mTakeDamage(int32_t amount, Object* source) {
       mSetActionOr(PersonAction_HurtBig, PersonAction_HurtSmall);
     else
       mSetActionOr(PersonAction_HurtSmall, PersonAction_HurtBig);
-    miHurtTimer = PersonHurtTicks;
+    mStartHurtTimer();
     return;
   }
   hitPoints = 0;

@@ -47,7 +47,6 @@ enum PersonAction : int32_t {
 
 constexpr uint32_t ObjectFlag_Immortal = 1u << 2;
 constexpr uint32_t ObjectFlag_PerimeterLeft = 1u << 10;  // perimeter walkers turn the other way
-constexpr int32_t PersonHurtTicks = 60;
 constexpr int32_t PersonBounceBudget = 10;
 constexpr int32_t PersonSpawnAttempts = 20;
 // mStepTowards: any value above 1 means "not there yet".
@@ -210,7 +209,6 @@ class Person : public SpriteObject {
   int32_t miPendingPose = 0;
   FixedVector3 moGoal;
   int32_t miKindWords[4] = {0, 0, 0, 0};
-  int32_t miHurtTimer = 0;
   int16_t mi16PersonValue = 0;
 
  private:

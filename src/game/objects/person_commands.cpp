@@ -59,6 +59,7 @@ bool IsActive(const Object* object) {
 }  // namespace
 
 void Person::mUpdate() {
+  mCountDownHurtTimer();
   // Out of the world: neither inside something nor on the map. RandomPath
   // sets down those that left on purpose.
   if (!container && !mIsOnMap() && command != PersonCommand_RandomPath) {

@@ -23,10 +23,10 @@ TEST(ObjectKinds, SmallAccessorsOfTheKinds) {
   EXPECT_EQ(static_cast<Person*>(m.mCreateObject(ObjectTypeLaw, 1, FixedVector3()))->mWeaponSkill(), 30);
   EXPECT_EQ(static_cast<Person*>(m.mCreateObject(ObjectTypeGuard, 1, FixedVector3()))->mWeaponSkill(), 15);
   Object* decor = m.mCreateObject(ObjectTypeDecor, 97, FixedVector3());
-  EXPECT_EQ(decor->mIsTargetable(), 0);
+  EXPECT_EQ(decor->mHasHealthBar(), 0);
   decor->subtype = 12;
   decor->hitPoints = 100;
-  EXPECT_EQ(decor->mIsTargetable(), 1);
+  EXPECT_EQ(decor->mHasHealthBar(), 1);
   decor->command = DecorCommand_ThermalCameraSoundingAlarm;
   EXPECT_EQ(decor->mCameraAlertLevel(), 2);
   Object* hospital = m.mCreateObject(ObjectTypeBuilding, 22, FixedVector3());

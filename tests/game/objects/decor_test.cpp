@@ -114,7 +114,7 @@ TEST_F(DecorTest, DestroyedOnceEvenWhenHitTwiceInATick) {
     decor->mActivate();
     decor->mTakeDamage(5, nullptr);
     EXPECT_EQ(decor->hitPoints, 5);
-    EXPECT_EQ(decor->timer, Decor_HurtTicks);
+    EXPECT_EQ(decor->markValue, Object_HurtTicks);
     decor->mTakeDamage(30, nullptr);
     decor->mTakeDamage(30, nullptr);
     EXPECT_EQ(mActiveOf(ObjectTypeEffect, 11), c.explosions) << c.subtype;
@@ -138,7 +138,7 @@ TEST_F(DecorTest, HealthBar) {
   for (const Case& c : cases) {
     Decor* decor = mDecor(c.subtype);
     decor->hitPoints = static_cast<int16_t>(c.hitPoints);
-    EXPECT_EQ(decor->mIsTargetable(), c.bar) << c.subtype << " " << c.hitPoints;
+    EXPECT_EQ(decor->mHasHealthBar(), c.bar) << c.subtype << " " << c.hitPoints;
     world.objects().mFreeObject(decor);
   }
 }

@@ -232,7 +232,7 @@ TEST_F(PersonTest, Damage) {
     EXPECT_EQ(p->mGetAction(), c.action) << c.name;
     EXPECT_EQ(p->command, c.command) << c.name;
     EXPECT_EQ(mKills(7) - before, c.kills) << c.name;
-    EXPECT_EQ(p->miHurtTimer, c.left > 0 && c.left != c.hitPoints ? PersonHurtTicks : 0) << c.name;
+    EXPECT_EQ(p->markValue, c.left > 0 && c.left != c.hitPoints ? Object_HurtTicks : 0) << c.name;
   }
 }
 

@@ -22,7 +22,12 @@ TEST_F(MainViewHover, KindModeAndPointerTable) {
   auto* wireGate = objects().mCreateObject(ObjectTypeGate, 3, FixedVector3());  // kind 2, needs 16
   auto* barGate = objects().mCreateObject(ObjectTypeGate, 15, FixedVector3());  // kind 1, needs 68
   auto* stone = objects().mCreateObject(ObjectTypeGate, 31, FixedVector3());    // kind 0
-  ASSERT_TRUE(plainCar && item && effect && sign && wireGate && barGate && stone);
+  auto* window = objects().mCreateObject(ObjectTypeDecor, 1, FixedVector3());
+  auto* lamp = objects().mCreateObject(ObjectTypeDecor, 97, FixedVector3());
+  auto* tree = objects().mCreateObject(ObjectTypeDecor, 9, FixedVector3());
+  ASSERT_TRUE(plainCar && item && effect && sign && wireGate && barGate && stone && window && lamp && tree);
+  window->hitPoints = 999;
+  lamp->hitPoints = 10;
   auto lock = [](Object* o, int32_t breakIn) {
     o->flags |= 0x10;
     o->timer = breakIn;
@@ -144,6 +149,26 @@ TEST_F(MainViewHover, KindModeAndPointerTable) {
        },
        0, 1, 10},
       {"sign", [&] { mHover(sign); }, 6, 9, 18},
+      {"window, whatever its hit points", [&] { mHover(window); }, 5, 0, 1},
+      {"lamp, no health bar", [&] { mHover(lamp); }, 0, 0, 1},
+      {"lamp over a building",
+       [&] {
+         mHover(lamp);
+         view.mpPickedObject = building;
+       },
+       3, 0, 1},
+      {"tree with a health bar",
+       [&] {
+         tree->hitPoints = 100;
+         mHover(tree);
+       },
+       5, 0, 1},
+      {"tree too strong for a health bar",
+       [&] {
+         tree->hitPoints = 101;
+         mHover(tree);
+       },
+       0, 0, 1},
       {"unpowered wire gate, wirecutters ready",
        [&] {
          mSelect(2);
