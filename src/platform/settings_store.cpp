@@ -467,17 +467,27 @@ void FileSettingsStore::mLoad() {
   text.resize(got);
   const bool sound = mDeserialise(text);
   if (sound && !more) return;
-  // Read in part: the file as it is is kept beside the new one when the
-  // settings are saved, under the first name not taken now.
+  // Read in part: the file as it is is kept beside it now, under the first
+  // name not taken, so that the line names the copy made (another run on the
+  // same file takes the next name). When no copy can be made now, the first
+  // save tries again and is not made without it.
   mKeepAs = mTarget + ".damaged";
-  for (int n = 1; n < 1000 && ::access(mKeepAs.c_str(), F_OK) == 0; ++n)
-    mKeepAs = mTarget + ".damaged." + std::to_string(n);
+  std::string kept;
+  if (mKeepDamaged()) {
+    kept = mKeepAs.empty() ? "is gone; the settings are saved anew"
+                           : "is kept as " + mKeepAs + " and the settings saved anew";
+    mKeepAs.clear();
+  } else {
+    kept = std::string("cannot be kept now (") + std::strerror(errno) +
+           "); the settings are saved only once a copy of it is kept";
+    mKeepAs = mTarget + ".damaged";
+  }
   if (more)
-    XWarn(mFilePath, "is larger than %zu bytes; only its start is read, and the whole file is kept as %s when the "
-          "settings are saved", XSettingsMaxFileSize, mKeepAs.c_str());
+    XWarn(mFilePath, "is larger than %zu bytes; only its start is read, and the whole file %s",
+          XSettingsMaxFileSize, kept.c_str());
   else
     XWarn(mFilePath, "is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line), and the file "
-          "as it was is kept as %s when the settings are saved", mKeepAs.c_str());
+          "as it was %s", kept.c_str());
 }
 
 bool FileSettingsStore::mKeepDamaged() {

@@ -140,9 +140,10 @@ class HeadlessSettingsStore final : public SettingsStore {
 //
 // Nothing the player keeps is replaced by less: a path that is a link is
 // followed and its target written (the temporary file goes beside the
-// target); a file that could not be read whole is kept beside the new one as
-// "<name>.damaged" (or "<name>.damaged.<n>" when that is taken) before the
-// first save replaces it; and a path that names something other than a plain
+// target); a file that could not be read whole is kept beside it as
+// "<name>.damaged" (or "<name>.damaged.<n>" when that is taken) when it is
+// read, and the line that reports it names that copy (a copy that cannot be
+// made then is tried again before the first save replaces the file); and a path that names something other than a plain
 // file (a folder, a device, a FIFO), or a file that cannot be read, is never
 // written. A save that fails says so once on stderr.
 class FileSettingsStore final : public SettingsStore {

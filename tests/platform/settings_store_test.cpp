@@ -207,7 +207,7 @@ TEST(FileSettingsStore, KeepsADamagedFileBesideTheNewOne) {
     {
       FileSettingsStore store(path);
       EXPECT_TRUE(trace.mContains("zarbo: " + path + ": is damaged; what follows the damage is ignored"));
-      EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept + " when the settings are saved"));
+      EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept + " and the settings saved anew"));
       saveOneValue(store);
     }
     EXPECT_EQ(readFile(kept), kPlayersFile) << "every line the player had is kept";
@@ -224,6 +224,31 @@ TEST(FileSettingsStore, KeepsADamagedFileBesideTheNewOne) {
     saveOneValue(store);
   }
   EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+  XWarnReset();
+}
+
+// Two runs on one damaged file: each keeps a copy of its own when it reads
+// the file, and its line names the copy it made.
+TEST(FileSettingsStore, TwoRunsOnOneDamagedFileNameTheirOwnCopies) {
+  TempDir dir;
+  const std::string path = dir.mFile("settings.txt");
+  writeFile(path, kPlayersFile);
+  XWarnReset();
+  XTraceCapture trace;
+  {
+    FileSettingsStore first(path);
+    FileSettingsStore second(path);
+    saveOneValue(first);
+    saveOneValue(second);
+  }
+  for (const std::string& kept : {path + ".damaged", path + ".damaged.1"}) {
+    EXPECT_EQ(readFile(kept), kPlayersFile) << kept;
+    int lines = 0;
+    for (const std::string& line : trace.mLines())
+      if (line.find("is kept as " + kept + " and") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1) << kept;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2"));
   XWarnReset();
 }
 

@@ -1,5 +1,6 @@
 #include "game/app/game_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -7,10 +8,13 @@
 #include "game/app/game_state.h"
 #include "game/world/world.h"
 #include "game/data/global_data.h"
+#include "game/objects/polygonal_object.h"
 #include "game/view/main_view.h"
 #include "game/sound/sound_effect.h"
+#include "game/ui/dialog_panel.h"
 #include "game/ui/front_end.h"
 #include "game/ui/in_game_interface.h"
+#include "game/ui/navigation_bar.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "sprite/draw_sprite.h"
@@ -28,6 +32,22 @@
 #include "zadu/sprite_set.h"
 
 namespace zarbo {
+
+std::vector<uint32_t> GameUsedStringIds() {
+  std::vector<uint32_t> ids;
+  auto add = [&ids](uint32_t id) {
+    if (id >= 0x2000u && id < 0x2000u + GlobalStringTable_Amount) ids.push_back(id);
+  };
+  for (const auto& set : XSoundEffectSetTable().sets)
+    for (const SoundEffect& effect : set->entries)
+      if (effect.stringId != SoundEffect_NoString) add(effect.stringId);
+  for (int32_t n : NavBarLaunchVoices) add(0x2000u + uint32_t(n));
+  for (uint32_t id : Polygonal_StageVoices) add(id);
+  for (int32_t n : DialogPanel_ServiceTexts) add(0x2000u + uint32_t(n));
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
 
 template <>
 GameApp& XService<GameApp>::mDefault() {
@@ -198,6 +218,7 @@ int32_t GameApp::mInit(int32_t, const char*) {
   mpGlobalData->mSetLanguage(miLanguage);
   mpGlobalData->mSetSoundSwitch(miSoundFlag != 0);
   mpGlobalData->mSetVoiceOverDir(macVoiceOvers);
+  mpGlobalData->mSetUsedStrings(GameUsedStringIds());
   mpGlobalData->mLoad();
 
   XWorld().mInit();

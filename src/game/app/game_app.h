@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/data/game_settings.h"
 #include "platform/service.h"
@@ -107,6 +108,11 @@ class GameApp : public GameSettings {
 };
 
 // The installed application object (tests install their own for a scope).
+// The StringIds of the global strings the game itself reads by number: the
+// voice lines of the sound-effect sets, the launch and lock-stage voices and
+// the service pages' texts, in range of the global table.
+std::vector<uint32_t> GameUsedStringIds();
+
 inline GameApp& XGameApp() {
   return XService<GameApp>::mGet();
 }

@@ -52,11 +52,46 @@ bool GlobalData::mReadStringFile(const char* path, const StringTableTarget& targ
     XContentFile account(path, "those lines are skipped");
     reader.mReadFile(file);
     reader.mFinish();
+    if (reader.mTextsTaken() > 0) mNoteUnfilled(account, target);
   }
   std::fclose(file);
   if (reader.mTextsTaken() == 0)
     XWarn(path, "holds no texts in the current language; they show as \"Unused\"");
   return true;
+}
+
+void GlobalData::mNoteUnfilled(XContentFile& account, const StringTableTarget& target) const {
+  // Misc strings: every name is the game's; numbered strings: the entries the
+  // game itself reads by number.
+  int32_t unfilled = 0, of = 0;
+  std::string first;
+  if (target.misc) {
+    of = target.miscCount;
+    for (int32_t i = 0; i < target.miscCount; ++i)
+      if (std::strcmp(target.misc[i].macText, "Unused") == 0 && unfilled++ == 0) first = gMiscStringNames[i];
+  } else {
+    const uint32_t base = target.numbered == maoGlobalEntries ? 0x2000u : 0x3000u;
+    for (uint32_t id : maUsedStrings) {
+      if (id < base || id >= base + static_cast<uint32_t>(target.numberedCount)) continue;
+      ++of;
+      if (std::strcmp(target.numbered[id - base].macText, "Unused") == 0 && unfilled++ == 0)
+        first = std::to_string(id - base);
+    }
+  }
+  if (unfilled == 0) return;
+  const char* language = StringLanguageName(miLanguage);
+  const std::string loss =
+      target.misc ? std::to_string(unfilled) + " of its " + std::to_string(of) + " names have no " + language +
+                        " text (the first \"" + first + "\")"
+                  : std::to_string(unfilled) + " of the " + std::to_string(of) +
+                        " texts the game reads by number have no " + language + " text (the first number " +
+                        first + ")";
+  if (account.mProblems() == 0) {
+    account.mNote(loss);
+    account.mSetInstead("those texts show as \"Unused\"");
+  } else {
+    account.mAddLoss(loss);
+  }
 }
 
 void GlobalData::mResetEntries(StringEntry* entries, int32_t count) {

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/data/string_table.h"
 
 namespace zarbo {
 
+class XContentFile;
 class XFile;
 
 constexpr int GlobalStringAmount = 1024;
@@ -96,6 +98,11 @@ class GlobalData {
   void mWriteGlobalsChunks(FILE* file, bool withMarker = true) const;
 
   // String tables.
+  // The StringIds of the global and level entries the game itself reads by
+  // number (voice lines, its own messages): a table that leaves any of them
+  // without a text is named with the count, as is a misc table that leaves
+  // any name without one.
+  void mSetUsedStrings(std::vector<uint32_t> ids) { maUsedStrings = std::move(ids); }
   void mLoadMiscStrings(const char* path);
   void mLoadGlobalStrings(const char* path = "GlobalStrings.txt");
   void mLoadLevelStrings(const char* levelPath);
@@ -142,10 +149,13 @@ class GlobalData {
   // Reads a string file into the target; false when it does not open (said on
   // stderr unless quietWhenMissing).
   bool mReadStringFile(const char* path, const StringTableTarget& target, bool quietWhenMissing = false);
+  // Adds the entries the game uses that the file left without a text to its account.
+  void mNoteUnfilled(XContentFile& account, const StringTableTarget& target) const;
 
   int32_t miLanguage = StringLanguage_English;
   bool mbSoundOn = true;
   std::string msVoiceOverDir;
+  std::vector<uint32_t> maUsedStrings;
 };
 
 }  // namespace zarbo

@@ -469,6 +469,10 @@ int StringLanguageIndex(std::string_view name) {
   return -1;
 }
 
+const char* StringLanguageName(int language) {
+  return language >= 0 && language < StringLanguage_Amount ? kLanguageNames[language] : "";
+}
+
 int MiscStringIndex(std::string_view name) {
   for (int i = 0; i < MiscString_Amount; ++i)
     if (EqualNoCase(name, gMiscStringNames[i])) return i;
@@ -545,19 +549,26 @@ int32_t StringTableReader::mTexts(int32_t language) const {
 }
 
 void StringTableReader::mHandleLine(char* line) {
-  // A line longer than a piece comes in several: only the first is a line.
+  // A line longer than a piece comes in several, each piece read as a line
+  // of its own; the file's line is noted once.
   const bool continued = mbMidLine;
   if (!continued) ++miLine;
   mbMidLine = std::strchr(line, '\n') == nullptr;
+  if (continued && !mbLongLineNoted) {
+    XContentProblem("line %d is longer than %d characters; its pieces are read as lines", miLine,
+                    STRING_LINE_SIZE - 1);
+    mbLongLineNoted = true;
+  }
+  if (!continued) mbLongLineNoted = false;
   line[std::strcspn(line, "\r\n")] = '\0';
-  if (continued || line[0] == '\0' || line[0] == '#' || line[0] == ';') return;
+  if (line[0] == '\0' || line[0] == '#' || line[0] == ';') return;
 
   bool tagged = false;
   for (const char* tag : kTags) tagged = tagged || strncasecmp(line, tag, std::strlen(tag)) == 0;
   if (!tagged) {
-    // Skipped as before; a damaged tag loses its entry, and with it the
-    // numbering of the texts after it.
-    mNoteLine("is no string table line", line);
+    // Skipped; a damaged tag loses its entry, and with it the numbering of
+    // the texts after it. The rest of an over-long line was noted with it.
+    if (!continued) mNoteLine("is no string table line", line);
     return;
   }
   for (const char* c = line + 1; *c; ++c)

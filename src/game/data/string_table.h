@@ -62,6 +62,8 @@ extern const char* const gMiscStringNames[MiscString_Amount];
 
 // The language index of a name (any case), -1 when it is not one.
 int StringLanguageIndex(std::string_view name);
+// The name of a language index (0 to 5).
+const char* StringLanguageName(int language);
 // Index of a misc string name (any case), -1 when unknown.
 int MiscStringIndex(std::string_view name);
 
@@ -76,8 +78,9 @@ struct StringTableTarget {
 };
 
 // Reads one string file line by line. Lines are handed in as the C library
-// reads them (pieces of at most 1023 characters); the reader keeps the
-// current language, misc entry and per-language text counters.
+// reads them (pieces of at most 1023 characters), each piece taken as a line;
+// the reader keeps the current language, misc entry and per-language text
+// counters.
 class StringTableReader {
  public:
   StringTableReader(const StringTableTarget& target, int32_t currentLanguage);
@@ -114,6 +117,7 @@ class StringTableReader {
   // The account of the file's shape.
   int32_t miLine = 0;              // the line being read, from 1
   bool mbMidLine = false;          // the last piece handed in had no line end
+  bool mbLongLineNoted = false;    // the line being read was noted as over-long
   int32_t miHeaderLine = 0;        // an entry header still waiting for its text (its line)
   uint32_t muLanguagesSeen = 1u << StringLanguage_English;
   std::vector<std::bitset<MiscString_Amount>> maMiscGiven =

@@ -704,8 +704,7 @@ void DialogPanel::mDrawServicePage() {
     }
   }
   if ((state == 5 || state == 7) && mpSubject) mpSubject->mRaiseAlarm();
-  static constexpr int32_t kTexts[8] = {404, 405, 406, 410, 407, 408, 406, 410};
-  const char* text = state < 8 ? GlobalString(kTexts[state]) : "...";
+  const char* text = state >= 0 && state < 8 ? GlobalString(DialogPanel_ServiceTexts[state]) : "...";
   if (!mpContentView) return;
   auto& list = XInGameInterfaceDrawList();
   XDSPFont* font = mInterface()->mapFonts[0];

@@ -45,6 +45,8 @@ constexpr int32_t DialogPanel_CloseFrame = 12;  // of the control panel sprites
 constexpr int32_t DialogPanel_CloseX = 399;
 constexpr int32_t DialogPanel_BrowsingState = 3;  // the purchase state while browsing
 constexpr int32_t DialogPanel_NameTooLong = 506;  // the three name lengths together
+// The global strings (numbers) of a service page's texts, by service state.
+constexpr std::array<int32_t, 8> DialogPanel_ServiceTexts = {404, 405, 406, 410, 407, 408, 406, 410};
 
 // The recruit page's name line: the first name, the nickname in double quotes
 // and the surname, blanks between the parts that are there; "Name too long!"

@@ -196,7 +196,14 @@ int32_t MoviePlayer::mRenderFrame() {
   if (display.mLock(mpSampleSurface, &sample) != XDisplay_Ok) return 1;
   const int32_t next = mpStream->mNextFrame(sample.pixels, sample.pitch, mSamplePixels);
   display.mUnlock(mpSampleSurface);
-  if (next != XMovie_Ok) return 1;
+  if (next != XMovie_Ok) {
+    // A movie that ends before its end is named (once per file and run).
+    if (const std::string damage = mpStream->mDamage(); !damage.empty()) {
+      const uint32_t shown = muFramesShown - muPlayStartFrames;
+      XWarn(macPath, "%s; the movie ends after %u frame%s", damage.c_str(), shown, shown == 1 ? "" : "s");
+    }
+    return 1;
+  }
   ++muFramesShown;
   XDisplaySurfaceDesc target;
   if (!mpTarget || display.mDescribe(mpTarget, &target) != XDisplay_Ok) return 0;

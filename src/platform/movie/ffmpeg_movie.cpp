@@ -34,6 +34,25 @@ constexpr size_t kVideoQueueLimit = 256;
 constexpr size_t kSoundReadAhead = XMOVIE_SOUND_RATE / 2;
 constexpr int kMaxSoundRate = 384000;
 
+std::string ErrorText(int error) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(error, text, sizeof text);
+  return text;
+}
+
+// Adds the corrupt packets the demuxer reports while it lives to `total`.
+class CorruptCount {
+ public:
+  CorruptCount(const void* context, int& total) : mCounter(context), mTotal(total) {}
+  ~CorruptCount() { mTotal += mCounter.mCount(); }
+  CorruptCount(const CorruptCount&) = delete;
+  CorruptCount& operator=(const CorruptCount&) = delete;
+
+ private:
+  XMediaCorruptPackets mCounter;
+  int& mTotal;
+};
+
 struct PacketFree {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
@@ -50,6 +69,7 @@ class FfmpegMovieStream final : public MovieStream {
   void mStop() override;
   uint32_t mFramesDecoded() const override { return mDecoded; }
   uint32_t mFramesSkipped() const override { return mSkipped; }
+  std::string mDamage() const override;
 
  private:
   bool mReadPacket();
@@ -80,6 +100,14 @@ class FfmpegMovieStream final : public MovieStream {
   bool mDemuxEnded = false;
   bool mVideoFlushed = false;
   bool mEnded = false;
+  // What ended the stream early: the last packet read was cut short, or a
+  // picture decoded once the file was read to its end came out broken (the
+  // file ends inside it); the file could not be read on, or the pictures
+  // stopped decoding.
+  bool mLastPacketCut = false;
+  bool mBrokenAtEnd = false;
+  int miCorruptPackets = 0;  // reported by the demuxer, whose parser drops the packet's flag
+  std::string mDamageSeen;
 
   XMovieInfo mMovie;
   MovieFrameTimes mTimes{40000};
@@ -129,6 +157,12 @@ int32_t FfmpegMovieStream::mOpenFile(const std::string& path) {
   av_dict_set(&options, "format_whitelist", kContainers, 0);
   // "file:" keeps a colon in the name from choosing a protocol.
   const std::string url = "file:" + path;
+  mpFormat = avformat_alloc_context();
+  if (!mpFormat) {
+    av_dict_free(&options);
+    return XMovie_OutOfMemory;
+  }
+  CorruptCount corrupt(mpFormat, miCorruptPackets);
   const int opened = avformat_open_input(&mpFormat, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
@@ -172,6 +206,7 @@ int32_t FfmpegMovieStream::mStart() {
     }
   }
   if (mpSound) {
+    CorruptCount corrupt(mpFormat, miCorruptPackets);
     mReadAheadForSound();
     mpSound->mStart();
   }
@@ -190,11 +225,16 @@ void FfmpegMovieStream::mStop() {
 
 bool FfmpegMovieStream::mReadPacket() {
   if (mDemuxEnded) return false;
-  if (av_read_frame(mpFormat, mpPacket) < 0) {
+  const int read = av_read_frame(mpFormat, mpPacket);
+  if (read < 0) {
     mDemuxEnded = true;
     if (mpSound) mpSound->mEndOfData();
+    if (mDamageSeen.empty() && read != AVERROR_EOF)
+      mDamageSeen = "its stream cannot be read on (" + ErrorText(read) + ")";
     return false;
   }
+  // A packet the file ends inside comes short and marked corrupt.
+  mLastPacketCut = (mpPacket->flags & AV_PKT_FLAG_CORRUPT) != 0;
   if (mpPacket->stream_index == mVideoIndex) {
     PacketPtr kept(av_packet_alloc());
     if (kept) {
@@ -255,15 +295,28 @@ void FfmpegMovieStream::mResampleSound(AVFrame* frame) {
   if (made > 0) mpSound->mPush(mSoundScratch.data(), static_cast<size_t>(made));
 }
 
+std::string FfmpegMovieStream::mDamage() const {
+  if (!mEnded) return std::string();
+  if (!mDamageSeen.empty()) return mDamageSeen;
+  if (mLastPacketCut || mBrokenAtEnd) return "it ends inside its stream";
+  return miCorruptPackets > 0 ? "its stream holds a packet cut short or damaged" : std::string();
+}
+
 bool FfmpegMovieStream::mDecodePicture() {
   for (;;) {
     const int received = avcodec_receive_frame(mpVideo, mpPicture);
     if (received == 0) {
+      if (mpPicture->decode_error_flags != 0 && mpFormat->pb && mpFormat->pb->eof_reached) mBrokenAtEnd = true;
       if (mpPicture->width > 0 && mpPicture->height > 0) return true;
       av_frame_unref(mpPicture);
       continue;
     }
-    if (received != AVERROR(EAGAIN)) return false;  // the end, or a decoder that gave up
+    if (received != AVERROR(EAGAIN)) {
+      // The end, or a decoder that gave up.
+      if (received != AVERROR_EOF && mDamageSeen.empty())
+        mDamageSeen = "its pictures stop decoding (" + ErrorText(received) + ")";
+      return false;
+    }
     while (mVideoQueue.empty() && mReadPacket()) {
     }
     if (!mVideoQueue.empty()) {
@@ -315,6 +368,7 @@ int32_t FfmpegMovieStream::mNextFrame(uint8_t* pixels, int32_t pitch, XMoviePixe
   if (!pixels || pitch < static_cast<int32_t>(mMovie.width * 2)) return XMovie_BadFormat;
   if (mEnded) return XMovie_End;
   if (!mStarted) return XMovie_NotStarted;
+  CorruptCount corrupt(mpFormat, miCorruptPackets);
   for (;;) {
     if (mpSound) mReadAheadForSound();
     if (!mDecodePicture()) {
@@ -337,6 +391,7 @@ int32_t FfmpegMovieStream::mNextFrame(uint8_t* pixels, int32_t pitch, XMoviePixe
     const bool converted = mConvert(pixels, pitch, format);
     av_frame_unref(mpPicture);
     if (!converted) {
+      if (mDamageSeen.empty()) mDamageSeen = "its pictures cannot be converted";
       mEnded = true;
       return XMovie_End;
     }

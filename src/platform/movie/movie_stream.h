@@ -65,6 +65,10 @@ class MovieStream {
   // Frames decoded so far, and the ones of them passed over for lateness.
   virtual uint32_t mFramesDecoded() const = 0;
   virtual uint32_t mFramesSkipped() const = 0;
+  // Once it has ended: why it ended before the end of its movie (its file
+  // ends inside its stream, its data cannot be read on, its pictures stop
+  // decoding); empty when it ended whole, and while it plays.
+  virtual std::string mDamage() const { return std::string(); }
 };
 
 class MovieSource {

@@ -8,14 +8,15 @@
 // followed by a new object of a kind the level started with, so that the
 // level stays populated and frees of every kind go on for the whole run; the
 // run fails when too few of the level's objects (anything but effects) are
-// freed in any thousand ticks. Then the window closes in the middle of the
-// level and everything is let go. Under the sanitizers any use of what was
-// freed, and the leak check at the end of the program, fail the run. It runs
+// freed in any thousand ticks, or when, in a run of 2000 ticks or more, a
+// kind is not freed at all in its second half. Then the window closes in the
+// middle of the level and everything is let go. Under the sanitizers any use
+// of what was freed, and the leak check at the end of the program, fail the
+// run. It runs
 // only when ZARBO_SOAK_TICKS sets the ticks: zarbo_soak (5000 ticks, in the
 // default suite) and zarbo_soak_long (50000, under the `soak` label) run it.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -37,6 +38,7 @@
 #include "game/player/player.h"
 #include "game/ui/dialog_panel.h"
 #include "game/ui/in_game_interface.h"
+#include "platform/environment.h"
 #include "support/game_scope.h"
 #include "zadu/app_shell.h"
 
@@ -49,17 +51,36 @@ namespace {
 bool SoakNumber(const char* name, uint64_t low, uint64_t high, uint64_t& value, std::string& fault) {
   const char* text = std::getenv(name);
   if (!text || !*text) return true;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long read = std::strtoull(text, &end, 0);
-  if (text[0] >= '0' && text[0] <= '9' && errno == 0 && *end == '\0' && read >= low && read <= high) {
+  const std::string given = text;
+  uint64_t read = 0;
+  bool ok = false;
+  if (given.size() > 2 && given[0] == '0' && (given[1] == 'x' || given[1] == 'X')) {
+    ok = true;
+    for (size_t i = 2; ok && i < given.size(); ++i) {
+      const char c = given[i];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      ok = digit >= 0 && read <= (high >> 4);  // before it can pass the highest value
+      read = read * 16 + uint64_t(digit);
+    }
+  } else {
+    long number = 0;
+    ok = XReadDigits(given, long(low), long(high), number);
+    read = uint64_t(number);
+  }
+  if (ok && read >= low && read <= high) {
     value = read;
     return true;
   }
-  fault = std::string(name) + "=\"" + text + "\" is not a number from " + std::to_string(low) + " to " +
-          std::to_string(high);
+  fault = std::string(name) + "=" + XQuotedValue(given) + " is not a number from " + std::to_string(low) +
+          " to " + std::to_string(high);
   return false;
 }
+
+// The shortest run whose second half is checked for frees of every kind.
+constexpr int32_t kSoakTicksForEveryKind = 2000;
 
 // The random hand on the running level.
 class Chaos {
@@ -211,6 +232,29 @@ class Chaos {
   std::mt19937 mRandom;
 };
 
+// Decimal with leading zeros as written, hexadecimal only after "0x".
+TEST(SoakSetting, ReadsDecimalAndHexadecimal) {
+  struct Case {
+    const char* text;
+    bool taken;
+    uint64_t value;
+  } cases[] = {
+      {"010", true, 10},        {"08", true, 8},           {"0x1F", true, 31},        {"0XfF", true, 255},
+      {"0", true, 0},           {"0xffffffff", true, 0xffffffffu},                    {"4294967295", true, 0xffffffffu},
+      {"4294967296", false, 0}, {"0x100000000", false, 0}, {"0x", false, 0},          {"-1", false, 0},
+      {" 5", false, 0},         {"5 ", false, 0},          {"1e3", false, 0},         {"0x1g", false, 0},
+  };
+  for (const Case& c : cases) {
+    ::setenv("ZARBO_SOAK_TEST_NUMBER", c.text, 1);
+    uint64_t value = 7;
+    std::string fault;
+    EXPECT_EQ(SoakNumber("ZARBO_SOAK_TEST_NUMBER", 0, 0xffffffffu, value, fault), c.taken) << c.text;
+    EXPECT_EQ(value, c.taken ? c.value : 7) << c.text;
+    EXPECT_EQ(fault.empty(), c.taken) << c.text;
+  }
+  ::unsetenv("ZARBO_SOAK_TEST_NUMBER");
+}
+
 TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
   uint64_t soakTicks = 0, soakSeed = 0x5eed61u;
   std::string fault;
@@ -279,9 +323,13 @@ TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
   perThousand.resize(static_cast<std::size_t>(ticks / 1000));
   for (std::size_t k = 0; k < perThousand.size(); ++k)
     EXPECT_GE(perThousand[k], kMinLevelFreesPerThousandTicks) << "ticks " << k * 1000 << " to " << (k + 1) * 1000;
+  // Every kind is freed in the second half once it spans a thousand ticks
+  // (a shorter run is too short a sample for each kind to come up).
   std::set<int32_t> types;
   for (const auto& kind : chaos->kinds) types.insert(kind.first);
-  for (int32_t type : types) EXPECT_GT(chaos->freedByType[1][type], 0) << "type " << type;
+  if (ticks - chaos->halfTick >= kSoakTicksForEveryKind / 2) {
+    for (int32_t type : types) EXPECT_GT(chaos->freedByType[1][type], 0) << "type " << type;
+  }
   EXPECT_EQ(game.world->miEndCode, 0);  // closed while the level ran
   EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_FALSE(game.world->muFlags & WorldFlag_Initialised);

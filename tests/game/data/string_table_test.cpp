@@ -117,6 +117,21 @@ TEST_F(StringTableTest, LongLinesAreCutAndReadInPieces) {
   EXPECT_EQ(Global(0), std::string(255, 'x'));
   EXPECT_EQ(Global(1), "b");
   EXPECT_EQ(std::string(data->maoGlobalEntries[1].macFileName), std::string(63, 'f'));
+
+  // A line of 1,500 characters whose second piece of 1023 begins with a tag:
+  // that piece makes its entry, and the texts after it keep their numbers.
+  const std::string first = "[StringText] " + std::string(1023 - 13, 'x');
+  const std::string second = "[StringText] second " + std::string(1500 - 1023 - 20, 'y');
+  XWarnReset();
+  XTraceCapture trace;
+  ReadGlobal("[StringText] zero\n" + first + second + "\n[StringText] after\n");
+  EXPECT_EQ(Global(0), "zero");
+  EXPECT_EQ(Global(1), std::string(255, 'x'));
+  EXPECT_EQ(Global(2), ("second " + std::string(1500 - 1023 - 20, 'y')).substr(0, 255));
+  EXPECT_EQ(Global(3), "after");
+  EXPECT_TRUE(trace.mContains("zarbo: GlobalStrings.txt: line 2 is longer than 1023 characters; its pieces are "
+                              "read as lines"));
+  XWarnReset();
 }
 
 TEST_F(StringTableTest, LookupsByIdAndTableSizes) {
@@ -357,6 +372,70 @@ TEST_F(StringTableTest, DamagedTablesAreNamedWithWhatWasLost) {
   XWarnReset();
 }
 
+// A table that reads cleanly but stops at a line end is named when it leaves
+// without a text any misc name, or any global entry the game reads by
+// number; one that leaves only entries the game does not read is not.
+TEST_F(StringTableTest, TablesThatLeaveUsedTextsUnfilledAreNamed) {
+  std::string misc;
+  for (int i = 0; i < MiscString_Amount; ++i)
+    misc += std::string("[StringName] ") + gMiscStringNames[i] + "\n[StringText] text " + std::to_string(i) + "\n";
+  std::string global;
+  for (int i = 0; i < 300; ++i) global += "[StringText] text " + std::to_string(i) + "\n";
+  auto lines = [](const std::string& text, int count) {
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+  };
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string text;
+    const char* line;  // the line on stderr, after "zarbo: <file>: "; empty: none
+  };
+  const Case cases[] = {
+      {"misc whole", "MiscStrings.txt", misc, ""},
+      {"misc cut at a line end", "MiscStrings.txt", lines(misc, 160),
+       "327 of its 407 names have no English text (the first \"Derelict Building\"); those texts show as "
+       "\"Unused\""},
+      {"misc cut before its text", "MiscStrings.txt", lines(misc, 813),
+       "it ends after line 813, before that entry's text; the English texts after the 406 read may be lost; 1 of "
+       "its 407 names have no English text (the first \"OUT OF STOCK\"); the texts it lacks show as \"Unused\""},
+      {"global with every used entry", "GlobalStrings.txt", lines(global, 261), ""},
+      {"global cut at a line end", "GlobalStrings.txt", lines(global, 105),
+       "2 of the 3 texts the game reads by number have no English text (the first number 105); those texts "
+       "show as \"Unused\""},
+  };
+  data->mSetUsedStrings({0x2000 + 104, 0x2000 + 105, 0x2000 + 260, 0x3000 + 5});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XWarnReset();
+    data->mReset();
+    WriteText(dir.mFile(c.file), c.text);
+    XTraceCapture trace;
+    if (std::string(c.file) == "MiscStrings.txt")
+      data->mLoadMiscStrings(c.file);
+    else
+      data->mLoadGlobalStrings(c.file);
+    std::vector<std::string> named;
+    for (const std::string& line : trace.mLines())
+      if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+    if (*c.line) {
+      ASSERT_EQ(named.size(), 1u);
+      EXPECT_EQ(named[0], std::string("zarbo: ") + c.file + ": " + c.line);
+    } else {
+      EXPECT_TRUE(named.empty()) << named.front();
+    }
+  }
+  // The level table is measured against the level entries the game reads.
+  XWarnReset();
+  WriteText(dir.mFile("LevelDefault.txt"), "[StringText] one\n");
+  XTraceCapture trace;
+  data->mLoadLevelStrings("nowhere.lvl");
+  EXPECT_TRUE(trace.mContains("zarbo: LevelDefault.txt: 1 of the 1 texts the game reads by number have no English "
+                              "text (the first number 5)"));
+  XWarnReset();
+}
+
 // A misc table is measured by the names each language gives a text.
 TEST_F(StringTableTest, DamagedMiscTablesAreNamedWithWhatWasLost) {
   const std::string whole =
@@ -371,17 +450,21 @@ TEST_F(StringTableTest, DamagedMiscTablesAreNamedWithWhatWasLost) {
   const Case cases[] = {
       {"whole", whole, ""},
       {"cut in the German half", whole.substr(0, whole.size() - 30),
-       "line 9 is no string table line (\"[StringName\") (and 1 more); 1 of 2 German texts are missing; the texts "
-       "it lacks show as \"Unused\""},
+       "line 9 is no string table line (\"[StringName\") (and 1 more); 1 of 2 German texts are missing; 1 of its "
+       "407 names have no German text (the first \"Weapons\"); the texts it lacks show as \"Unused\""},
       // Its text goes to the entry named before it.
       {"a broken name", whole.substr(0, 130) + "x" + whole.substr(131),
-       "line 7 is no string table line (\"[Stringxame] Skills\"); 1 of 2 German texts are missing; the texts it "
-       "lacks show as \"Unused\""},
+       "line 7 is no string table line (\"[Stringxame] Skills\"); 1 of 2 German texts are missing; 1 of its 407 "
+       "names have no German text (the first \"Skills\"); the texts it lacks show as \"Unused\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     XWarnReset();
     data->mReset();
+    // The names this table does not hold are given already.
+    for (int i = 0; i < MiscString_Amount; ++i)
+      if (i != MiscStringIndex("Skills") && i != MiscStringIndex("Weapons"))
+        std::strcpy(data->maoMiscEntries[i].macText, "given");
     data->mSetLanguage(StringLanguage_German);
     WriteText(dir.mFile("MiscStrings.txt"), c.text);
     XTraceCapture trace;

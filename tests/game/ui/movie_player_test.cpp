@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "content/movie_writer.h"
 #include "platform/dialogs.h"
+#include "platform/movie/ffmpeg_movie.h"
 #include "platform/movie/synthetic_movie.h"
 #include "support/game_scope.h"
 #include "zadu/display_device.h"
@@ -192,6 +194,46 @@ TEST_F(MoviePlayerTest, SecondPlayStopsAndReleasesTheFirst) {
   player().mStop();
   EXPECT_EQ(XDisplay().mSurfaceCount(), surfaces);
   EXPECT_TRUE(XDSPPointerState().visible);
+}
+
+// A movie file cut short plays what it holds and is named, in one line, when
+// it ends; a whole one plays to its end without a word.
+TEST_F(MoviePlayerTest, MovieCutShortIsNamedWhenItEnds) {
+  mStartDisplay(true);
+  FfmpegMovieSource files;
+  XServiceScope<MovieSource> scope(&files);
+  const std::filesystem::path folder = game.dir.mPath() / "Data" / "Fmv";
+  std::filesystem::create_directories(folder);
+  TestMovie movie;
+  movie.frames = TestMovieColours(20);
+  movie.pattern = true;
+  ASSERT_EQ(WriteTestMovie((folder / "whole.mpg").string(), movie), "");
+  std::filesystem::copy_file(folder / "whole.mpg", folder / "cut.mpg");
+  std::filesystem::resize_file(folder / "cut.mpg", std::filesystem::file_size(folder / "whole.mpg") / 2 + 37);
+  for (const char* name : {"whole.mpg", "cut.mpg"}) {
+    SCOPED_TRACE(name);
+    XWarnReset();
+    XTraceCapture trace;
+    ASSERT_EQ(player().mPlay(name), 1);
+    const uint32_t before = player().muFramesShown;
+    for (int k = 0; k < 40 && player().miPlaying; ++k) player().mUpdate(1);
+    EXPECT_EQ(player().miPlaying, 0);
+    const uint32_t shown = player().muFramesShown - before;
+    std::vector<std::string> named;
+    for (const std::string& line : trace.mLines())
+      if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+    if (std::string(name) == "whole.mpg") {
+      EXPECT_EQ(shown, 20u);
+      EXPECT_TRUE(named.empty()) << named.front();
+    } else {
+      EXPECT_GT(shown, 0u);
+      EXPECT_LT(shown, 20u);
+      ASSERT_EQ(named.size(), 1u);
+      EXPECT_EQ(named[0], "zarbo: Data\\Fmv\\cut.mpg: it ends inside its stream; the movie ends after " +
+                              std::to_string(shown) + " frames");
+    }
+  }
+  XWarnReset();
 }
 
 TEST_F(MoviePlayerTest, StreamThatCannotRunIsAFailedOpen) {

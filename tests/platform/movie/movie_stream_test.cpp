@@ -222,7 +222,16 @@ TEST_F(MovieStreamTest, FilesThatAreNoMovies) {
     while (mNext(*stream) == XMovie_Ok && frames < 20) ++frames;
     EXPECT_GT(frames, 0);
     EXPECT_LT(frames, 10);
+    EXPECT_EQ(stream->mDamage(), "it ends inside its stream");
   }
+  // A whole movie ends without a word of damage.
+  auto stream = mOpen(whole);
+  ASSERT_TRUE(stream);
+  mStartClock(*stream);
+  int frames = 0;
+  while (mNext(*stream) == XMovie_Ok && frames < 20) ++frames;
+  EXPECT_EQ(frames, 10);
+  EXPECT_EQ(stream->mDamage(), "");
 }
 
 TEST_F(MovieStreamTest, OnlyPlainFilesOfMovieContainers) {

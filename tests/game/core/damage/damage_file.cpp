@@ -1,6 +1,8 @@
 // Damages one content file for the damaged-content runs:
 //
 //   damage_file <file> truncate <percent>        keeps the first <percent> % of it
+//   damage_file <file> lines <percent>           the same, cut back to the end of
+//                                                its last whole line
 //   damage_file <file> flip <offset> <count>     inverts <count> bytes from <offset>
 //                                                (a negative offset counts from the end)
 //   damage_file <file> zero                      leaves it empty
@@ -32,7 +34,7 @@ int Fail(const std::string& why) {
 
 int main(int argc, char** argv) {
   if (argc < 3)
-    return Fail("usage: damage_file <file> truncate <percent> | flip <offset> <count> | zero | garbage | "
+    return Fail("usage: damage_file <file> truncate <percent> | lines <percent> | flip <offset> <count> | zero | garbage | "
                 "put <offset> <hex bytes> | folder | fifo");
   const std::string path = argv[1], mode = argv[2];
   if (mode == "folder" && argc == 3) {
@@ -53,10 +55,12 @@ int main(int argc, char** argv) {
     if (!in) return Fail(path + " cannot be read");
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  if (mode == "truncate" && argc == 4) {
+  if ((mode == "truncate" || mode == "lines") && argc == 4) {
     const long percent = std::strtol(argv[3], nullptr, 10);
     if (percent < 0 || percent >= 100) return Fail("the percentage is 0 to 99");
     bytes.resize(bytes.size() * size_t(percent) / 100);
+    if (mode == "lines")
+      while (!bytes.empty() && bytes.back() != '\n') bytes.pop_back();
   } else if (mode == "flip" && argc == 5) {
     long offset = std::strtol(argv[3], nullptr, 10);
     const long count = std::strtol(argv[4], nullptr, 10);

@@ -6,7 +6,8 @@
 #
 #   -DFILE=<path in the content>  -DDAMAGE=<how>  [-DNAMED=<name on stderr>]
 #
-# where <how> is "truncate:<percent>", "flip:<offset>:<count>", "zero",
+# where <how> is "truncate:<percent>", "lines:<percent>" (cut at the end of
+# the last whole line within that part), "flip:<offset>:<count>", "zero",
 # "garbage" (64 bytes of no known kind, the file made if missing: the settings
 # and the display cache), "put:<offset>:<hex bytes>" (bytes written over the
 # file's own), "folder" (an empty folder in the file's place), "fifo" (a
