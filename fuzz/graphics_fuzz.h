@@ -1,6 +1,7 @@
 // Shared by the graphics page fuzz targets: one graphics store for the run,
-// the palette pool, an empty content folder, and the checks every loaded page
-// must pass: every frame of every page sound before and after packing.
+// the palette pool, an empty content folder (in memory where there is one),
+// and the checks every loaded page must pass: every frame of every page
+// sound before and after packing.
 #pragma once
 
 #include <unistd.h>
@@ -25,13 +26,13 @@ namespace zarbo {
 class GraphicsFuzzScope {
  public:
   GraphicsFuzzScope() {
-    mRoot = std::filesystem::temp_directory_path() / ("zarbo_graphics_fuzz_" + std::to_string(getpid()));
+    mRoot = ScratchFolder() / ("zarbo_graphics_fuzz_" + std::to_string(getpid()));
     std::filesystem::create_directories(mRoot);
     XSetContentRoot(mRoot.string());
     XDSPInitPalettes();
   }
   ~GraphicsFuzzScope() {
-    mGraphics->mFreeAll();
+    mGraphics->mFreeAllTaken();
     std::error_code error;
     std::filesystem::remove_all(mRoot, error);
   }
@@ -48,6 +49,14 @@ class GraphicsFuzzScope {
 
   GraphicsManager& mGm() { return *mGraphics; }
 
+  // Every run writes its input as files: into memory where the system has a
+  // folder for it, as writing over a file on disk costs more than the run.
+  static std::filesystem::path ScratchFolder() {
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+  }
+
   // Every frame of a list holds together for one-byte pixels.
   void mCheckList(uint16_t head) {
     int32_t guard = 0;
@@ -59,7 +68,9 @@ class GraphicsFuzzScope {
     }
   }
 
-  // Sets up and packs everything loaded, checks every frame, and empties the store.
+  // Sets up and packs everything loaded, checks every frame, and empties the
+  // store (clearing only the records the input reached: the rest are as the
+  // last reset left them).
   void mCheckAndFree() {
     GraphicsManager& gm = *mGraphics;
     for (uint32_t s = 1; s < SpritePage_Amount; ++s) gm.mSpritePage(s)->mSetUp();
@@ -68,6 +79,7 @@ class GraphicsFuzzScope {
     for (uint32_t s = 1; s < SpritePage_Amount; ++s) {
       SpritePage& page = *gm.mSpritePage(s);
       mCheckList(page.mu16Frames);
+      if (!page.mInUse()) continue;  // a page out of use has no animations
       for (auto& animation : page.maoAnims)
         for (auto& direction : animation)
           for (uint16_t a = direction.mu16First; a; a = gm.mAnimFrame(a)->mu16Next) {
@@ -77,7 +89,7 @@ class GraphicsFuzzScope {
     }
     for (uint32_t b = 1; b < BlockPage_Amount; ++b) mCheckList(gm.mBlockPage(b)->mu16Frames);
     mCheckList(gm.mAlphaPage().mu16Frames);
-    gm.mFreeAll();
+    gm.mFreeAllTaken();
   }
 
  private:

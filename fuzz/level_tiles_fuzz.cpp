@@ -166,7 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t count = LevelBlockGraphics::mPageCount();
   uint32_t firstPlace = 0;
   bool found = false;
-  for (uint32_t place = 0; place < uint32_t(LevelVis_Places); ++place) {
+  // Places past the entries vis0 holds have none (a few of them are looked up too).
+  const uint32_t places = std::min<uint32_t>(uint32_t(LevelVis_Places), uint32_t(third / 2 + 8));
+  for (uint32_t place = 0; place < places; ++place) {
     const LevelTile tile = LevelBlockGraphics::mGetTile(place);
     if (!tile.frame) continue;
     if (!found) firstPlace = place & ~7u;

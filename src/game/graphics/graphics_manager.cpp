@@ -1,5 +1,6 @@
 #include "game/graphics/graphics_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/data/game_settings.h"
@@ -351,9 +352,10 @@ uint16_t GraphicsManager::mGetNthIndex(uint16_t head, int32_t n, int32_t kind) {
   return at;
 }
 
-void GraphicsManager::mBuildFreeList(uint16_t& head, int32_t kind, int32_t amount) {
+void GraphicsManager::mBuildFreeList(uint16_t& head, int32_t kind, int32_t amount, int32_t taken) {
   head = 1;
-  for (int32_t i = 1; i < amount; ++i) {
+  const int32_t end = taken < 0 ? amount : std::min(amount, taken + 2);
+  for (int32_t i = 1; i < end; ++i) {
     GraphicsLink* link = mLinkAt(static_cast<uint32_t>(i), kind);
     link->mu16Prev = static_cast<uint16_t>(i - 1);
     link->mu16Next = i + 1 < amount ? static_cast<uint16_t>(i + 1) : 0;
@@ -371,16 +373,19 @@ uint16_t GraphicsManager::mGet(int32_t kind) {
     case GraphicsType_Frame: {
       const uint16_t index = take(mu16FreeFrames);
       if (index) maoFrames[index].mClear();
+      mu16TakenFrames = std::max(mu16TakenFrames, index);
       return index;
     }
     case GraphicsType_AnimFrame: {
       const uint16_t index = take(mu16FreeAnimFrames);
       if (index) maoAnimFrames[index] = AnimFrame{};
+      mu16TakenAnimFrames = std::max(mu16TakenAnimFrames, index);
       return index;
     }
     case GraphicsType_Block: {
       const uint16_t index = take(mu16FreeBlocks);
       if (index) maoBlocks[index] = GraphicsBlock{};
+      mu16TakenBlocks = std::max(mu16TakenBlocks, index);
       return index;
     }
     case GraphicsType_SpritePage:
@@ -495,10 +500,7 @@ void GraphicsManager::mFreeItem(uint16_t index, int32_t kind) {
   }
 }
 
-void GraphicsManager::mReset() {
-  for (auto& frame : maoFrames) frame.mClear();
-  std::fill(maoAnimFrames.begin(), maoAnimFrames.end(), AnimFrame{});
-  std::fill(maoBlocks.begin(), maoBlocks.end(), GraphicsBlock{});
+void GraphicsManager::mResetPages() {
   for (auto& page : maoSpritePages) page = SpritePage{};
   for (auto& palette : maoPalettes) palette = GraphicsPalette{};
   for (auto& page : maoBlockPages) page = BlockPage{};
@@ -506,9 +508,17 @@ void GraphicsManager::mReset() {
   mpOverlayPage = nullptr;
   miOverlayAnim = 0;
   miAlphaPhase = -1;
+}
+
+void GraphicsManager::mReset() {
+  for (auto& frame : maoFrames) frame.mClear();
+  std::fill(maoAnimFrames.begin(), maoAnimFrames.end(), AnimFrame{});
+  std::fill(maoBlocks.begin(), maoBlocks.end(), GraphicsBlock{});
+  mResetPages();
   mBuildFreeList(mu16FreeFrames, GraphicsType_Frame, GraphicsFrame_Amount);
   mBuildFreeList(mu16FreeAnimFrames, GraphicsType_AnimFrame, AnimFrame_Amount);
   mBuildFreeList(mu16FreeBlocks, GraphicsType_Block, GraphicsBlock_Amount);
+  mu16TakenFrames = mu16TakenAnimFrames = mu16TakenBlocks = 0;
 }
 
 void GraphicsManager::mFreeAll() {
@@ -517,6 +527,33 @@ void GraphicsManager::mFreeAll() {
   for (uint16_t p = 1; p < GraphicsPalette_Amount; ++p) mFreeItem(p, GraphicsType_Palette);
   mFreeItem(0, GraphicsType_AlphaPage);
   mReset();
+}
+
+void GraphicsManager::mFreeAllTaken() {
+  // Pages not in use hold no records; what they and the palettes own outside
+  // the store goes here, the records and fields with the reset below.
+  for (uint16_t s = 1; s < SpritePage_Amount; ++s) {
+    if (maoSpritePages[s].mInUse()) mFreeItem(s, GraphicsType_SpritePage);
+    ClearHeader(maoSpritePages[s].moHeader);
+  }
+  for (uint16_t b = 1; b < BlockPage_Amount; ++b) {
+    if (maoBlockPages[b].mInUse()) mFreeItem(b, GraphicsType_BlockPage);
+    LevelBlockGraphics::mFreeBlockPagePalettes(maoBlockPages[b]);
+    ClearHeader(maoBlockPages[b].moHeader);
+  }
+  for (auto& palette : maoPalettes)
+    if (palette.mpDisplay) XDSPDestroyPalette(palette.mpDisplay);
+  mFreeItem(0, GraphicsType_AlphaPage);
+  // Record taken + 1 was the free list's head when the last one was taken,
+  // which changed its link back; the ones after it were never written.
+  for (int32_t i = 1; i <= mu16TakenFrames; ++i) maoFrames[size_t(i)].mClear();
+  std::fill_n(maoAnimFrames.begin() + 1, mu16TakenAnimFrames, AnimFrame{});
+  std::fill_n(maoBlocks.begin() + 1, mu16TakenBlocks, GraphicsBlock{});
+  mResetPages();
+  mBuildFreeList(mu16FreeFrames, GraphicsType_Frame, GraphicsFrame_Amount, mu16TakenFrames);
+  mBuildFreeList(mu16FreeAnimFrames, GraphicsType_AnimFrame, AnimFrame_Amount, mu16TakenAnimFrames);
+  mBuildFreeList(mu16FreeBlocks, GraphicsType_Block, GraphicsBlock_Amount, mu16TakenBlocks);
+  mu16TakenFrames = mu16TakenAnimFrames = mu16TakenBlocks = 0;
 }
 
 SpritePage* GraphicsManager::mFindSpritePage(int32_t pageId) {

@@ -226,6 +226,11 @@ class GraphicsManager {
   void mReset();
   // Frees every page, palette and the alpha page, then resets. Level end and exit.
   void mFreeAll();
+  // The same for a store whose frames, animation frames and blocks were only
+  // reached through mGet: those past the highest handed out since the last
+  // reset are still as the reset left them, so only the ones up to it are
+  // cleared and relinked. For loops that load and free many times over.
+  void mFreeAllTaken();
 
   SpritePage* mFindSpritePage(int32_t pageId);
   // The loaded page with that id; else, with load set, loads its row of the
@@ -256,7 +261,11 @@ class GraphicsManager {
 
  private:
   GraphicsLink* mLinkAt(uint32_t index, int32_t kind);
-  void mBuildFreeList(uint16_t& head, int32_t kind, int32_t amount);
+  // Links records 1 .. amount - 1 in order as the free list; with taken, only
+  // records 1 .. taken + 1 are written, the rest being linked so already.
+  void mBuildFreeList(uint16_t& head, int32_t kind, int32_t amount, int32_t taken = -1);
+  // Everything but the listed records, as mReset leaves it.
+  void mResetPages();
   int32_t mReadSpritePage(SpritePage& page, GraphicsPageReader& reader, const uint16_t* palettes,
                           const char* path, int32_t prepare);
   int32_t mReadBlockPage(BlockPage& page, GraphicsPageReader& reader, uint16_t palette, int32_t prepare);
@@ -275,6 +284,10 @@ class GraphicsManager {
   uint16_t mu16FreeFrames = 0;
   uint16_t mu16FreeAnimFrames = 0;
   uint16_t mu16FreeBlocks = 0;
+  // The highest index of each listed kind handed out since the last reset.
+  uint16_t mu16TakenFrames = 0;
+  uint16_t mu16TakenAnimFrames = 0;
+  uint16_t mu16TakenBlocks = 0;
 };
 
 inline GraphicsManager& XGraphicsManager() {

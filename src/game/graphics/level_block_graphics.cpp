@@ -33,6 +33,7 @@ struct LevelBlockStore {
   std::vector<uint16_t> vis2 = std::vector<uint16_t>(LevelTile_Amount);  // tile id per record
   bool vis0Traced = false;
   bool vis2Traced = false;
+  std::vector<uint8_t> scratch;  // the raw bytes of a table being read, kept for the next load
 };
 
 LevelBlockStore& Store() {
@@ -40,16 +41,17 @@ LevelBlockStore& Store() {
   return store;
 }
 
-// Reads up to limit bytes of a raw file; the rest of out stays zero. False
-// when the file does not open (out is then all zero too).
-bool ReadRawTable(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
+// Reads up to limit bytes of a raw file; the rest of out stays zero, and got
+// says how many came. False when the file does not open (out is then all zero
+// too).
+bool ReadRawTable(const std::string& path, std::vector<uint8_t>& out, size_t limit, size_t& got) {
   out.assign(limit, 0);
+  got = 0;
   FILE* file = XOpenFile(path, "rb");
   if (!file) {
     XWarn(path, "cannot be opened; the level's tiles are drawn without it");
     return false;
   }
-  size_t got = 0;
   while (got < limit) {
     const size_t n = std::fread(out.data() + got, 1, limit - got, file);
     if (n == 0) break;
@@ -73,18 +75,22 @@ bool ReadRawTable(const std::string& path, std::vector<uint8_t>& out, size_t lim
 
 void LoadVisTables(const std::string& folder) {
   LevelBlockStore& store = Store();
-  std::vector<uint8_t> bytes;
-  if (!ReadRawTable(folder + "\\vis0.bin", bytes, Vis0_Bytes))
+  std::vector<uint8_t>& bytes = store.scratch;
+  size_t got = 0;
+  // Entries past what a file holds are zero; only the ones read are decoded.
+  if (!ReadRawTable(folder + "\\vis0.bin", bytes, Vis0_Bytes, got))
     XTrace("Level tiles: %s\\vis0.bin missing", folder.c_str());
-  for (int32_t i = 0; i < LevelVis_Places; ++i)
-    store.vis0[i] = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  if (!ReadRawTable(folder + "\\vis1.bin", bytes, Vis1_Bytes))
+  const size_t places = (got + 1) / 2;
+  for (size_t i = 0; i < places; ++i) store.vis0[i] = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  std::memset(store.vis0.data() + places, 0, (store.vis0.size() - places) * sizeof(uint16_t));
+  if (!ReadRawTable(folder + "\\vis1.bin", bytes, Vis1_Bytes, got))
     XTrace("Level tiles: %s\\vis1.bin missing", folder.c_str());
   std::copy(bytes.begin(), bytes.end(), store.vis1.begin());
-  if (!ReadRawTable(folder + "\\vis2.bin", bytes, Vis2_Bytes))
+  if (!ReadRawTable(folder + "\\vis2.bin", bytes, Vis2_Bytes, got))
     XTrace("Level tiles: %s\\vis2.bin missing", folder.c_str());
-  for (int32_t i = 0; i < LevelTile_Amount; ++i)
-    store.vis2[i] = uint16_t(bytes[4 * i] | (bytes[4 * i + 1] << 8));
+  const size_t records = (got + 3) / 4;
+  for (size_t i = 0; i < records; ++i) store.vis2[i] = uint16_t(bytes[4 * i] | (bytes[4 * i + 1] << 8));
+  std::memset(store.vis2.data() + records, 0, (store.vis2.size() - records) * sizeof(uint16_t));
   store.vis0Traced = false;
   store.vis2Traced = false;
 }

@@ -159,6 +159,41 @@ TEST_F(GraphicsManagerTest, AnimationFramesFindTheirFramesAndKeepOnlyDrawingFlag
   EXPECT_EQ(pixel(), static_cast<const uint16_t*>(palette->screen)[6]);
 }
 
+TEST_F(GraphicsManagerTest, FreeingOnlyTheTakenRecordsLeavesAFreshStore) {
+  SpritePageSpec page = GreyPage(14, {PageFrameSpec::Raw(2, 1, {0, 5}), PageFrameSpec::Raw(1, 1, {6})});
+  page.animations.resize(2);
+  page.animations[1][3].frames = {{1, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+  scope.mWriteSprite("p.spr", page);
+  ASSERT_EQ(gm().mLoadSpritePage(1, nullptr, "Graphics\\Sprites\\p.spr", 1), 1);
+  ASSERT_EQ(gm().mLoadSpritePage(2, nullptr, "Graphics\\Sprites\\p.spr", 1), 1);
+  // Records go back out of order and are taken again.
+  gm().mFreeItem(1, GraphicsType_SpritePage);
+  ASSERT_EQ(gm().mLoadSpritePage(3, nullptr, "Graphics\\Sprites\\p.spr", 1), 1);
+  const uint16_t blocks[] = {gm().mGet(GraphicsType_Block), gm().mGet(GraphicsType_Block)};
+  gm().mRelease(nullptr, blocks[0], GraphicsType_Block);
+  gm().mFreeAllTaken();
+
+  GraphicsManager store;  // as made: reset
+  for (uint32_t i = 1; i < GraphicsFrame_Amount; ++i) {
+    ASSERT_EQ(gm().mFrame(i)->mu16Next, store.mFrame(i)->mu16Next) << i;
+    ASSERT_EQ(gm().mFrame(i)->mu16Prev, store.mFrame(i)->mu16Prev) << i;
+    ASSERT_EQ(gm().mFrame(i)->mpData, nullptr) << i;
+  }
+  for (uint32_t i = 1; i < AnimFrame_Amount; ++i) {
+    ASSERT_EQ(gm().mAnimFrame(i)->mu16Next, store.mAnimFrame(i)->mu16Next) << i;
+    ASSERT_EQ(gm().mAnimFrame(i)->mu16Prev, store.mAnimFrame(i)->mu16Prev) << i;
+    ASSERT_EQ(gm().mAnimFrame(i)->mu16Frame, 0) << i;
+  }
+  for (uint32_t i = 1; i < GraphicsBlock_Amount; ++i) {
+    ASSERT_EQ(gm().mBlock(i)->mu16Next, store.mBlock(i)->mu16Next) << i;
+    ASSERT_EQ(gm().mBlock(i)->mu16Prev, store.mBlock(i)->mu16Prev) << i;
+  }
+  for (uint32_t s = 1; s < SpritePage_Amount; ++s) EXPECT_FALSE(gm().mSpritePage(s)->mInUse()) << s;
+  for (uint32_t p = 1; p < GraphicsPalette_Amount; ++p) EXPECT_TRUE(gm().mPalette(p)->mIsEmpty()) << p;
+  for (int32_t kind : {GraphicsType_Frame, GraphicsType_AnimFrame, GraphicsType_Block})
+    for (uint16_t i = 1; i <= 4; ++i) EXPECT_EQ(gm().mGet(kind), i) << kind;
+}
+
 TEST_F(GraphicsManagerTest, ListedPagesStayRawOthersArePacked) {
   for (int id : {13, 19, 27, 82, 107, 109, 111, 112, 14}) {
     SpritePageSpec page = GreyPage(static_cast<uint8_t>(id), {PageFrameSpec::Raw(2, 1, {0, 5})});
