@@ -605,9 +605,12 @@ ZARBO_COMPARE("library palettised rect copy", "BM_CopyRectPalettised", "BM_SdlPa
 ZARBO_COMPARE("library palettised keyed rect copy", "BM_CopyRectPalettisedKeyed", "BM_SdlPalettisedKeyed",
               "BM_Memcpy");
 ZARBO_COMPARE("display colour fill 800x600", "BM_DisplayFill/0", "BM_SdlFillRect", "BM_Memset");
-ZARBO_COMPARE("display colour fill 800x600, 16-byte lanes", "BM_DisplayFill/16", "BM_SdlFillRect", "BM_Memset");
-ZARBO_COMPARE("display colour fill 800x600, 32-byte lanes", "BM_DisplayFill/32", "BM_SdlFillRect", "BM_Memset");
-ZARBO_COMPARE("display colour fill 800x600, 64-byte lanes", "BM_DisplayFill/64", "BM_SdlFillRect", "BM_Memset");
+ZARBO_COMPARE("display colour fill 800x600, 16-byte lanes", "BM_DisplayFill/16", "BM_SdlFillRect",
+              "BM_Memset");
+ZARBO_COMPARE("display colour fill 800x600, 32-byte lanes", "BM_DisplayFill/32", "BM_SdlFillRect",
+              "BM_Memset");
+ZARBO_COMPARE("display colour fill 800x600, 64-byte lanes", "BM_DisplayFill/64", "BM_SdlFillRect",
+              "BM_Memset");
 ZARBO_COMPARE("display colour fill 790x593, two byte values", "BM_DisplayFillMixedBytes/0",
               "BM_SdlFillRectTwoBytesInner", "BM_MemsetInnerRows");
 ZARBO_COMPARE("display fill 790x593, two byte values, 16-byte lanes", "BM_DisplayFillMixedBytes/16",

@@ -122,7 +122,8 @@ struct RowPaths {
 };
 
 #if defined(ZARBO_ROW_LANES_X86)
-constexpr RowPaths kPaths[] = {{XRowStores::k16, Fill16}, {XRowStores::k32, Fill32}, {XRowStores::k64, Fill64}};
+constexpr RowPaths kPaths[] = {
+    {XRowStores::k16, Fill16}, {XRowStores::k32, Fill32}, {XRowStores::k64, Fill64}};
 #else
 constexpr RowPaths kPaths[] = {{XRowStores::k16, Fill16}};
 #endif

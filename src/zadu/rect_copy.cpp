@@ -82,6 +82,8 @@ void KeyedRowApart(uint8_t* __restrict to, const uint8_t* __restrict from, int32
 // other machines the rows go pixel by pixel.)
 constexpr bool kWords = std::endian::native == std::endian::little;
 
+// GCC would otherwise vectorise the lookups into emulated gathers (a lane
+// insert per pixel), slower than the scalar loads they stand for.
 #if defined(__GNUC__) && !defined(__clang__)
 #define ZARBO_SCALAR_LOOKUPS __attribute__((optimize("no-tree-vectorize")))
 #else
@@ -100,7 +102,7 @@ ZARBO_SCALAR_LOOKUPS inline void EightColours(uint8_t* to, uint64_t w, const uin
 }
 
 ZARBO_SCALAR_LOOKUPS void PalettisedRow(uint8_t* __restrict to, const uint8_t* __restrict from, int32_t n,
-                   const uint16_t* __restrict screen) {
+                                        const uint16_t* __restrict screen) {
   int32_t i = 0;
   for (; kWords && i + 8 <= n; i += 8) {
     uint64_t w;
@@ -114,8 +116,8 @@ ZARBO_SCALAR_LOOKUPS void PalettisedRow(uint8_t* __restrict to, const uint8_t* _
 // written. Eight indices none of which is the key (found with one test of
 // the word: a byte of w ^ keys is zero only where w holds the key) go as in
 // the unkeyed row, eight keys are passed over, and the others one by one.
-ZARBO_SCALAR_LOOKUPS void PalettisedKeyedRow(uint8_t* __restrict to, const uint8_t* __restrict from, int32_t n,
-                        const uint16_t* __restrict screen, uint8_t key) {
+ZARBO_SCALAR_LOOKUPS void PalettisedKeyedRow(uint8_t* __restrict to, const uint8_t* __restrict from,
+                                             int32_t n, const uint16_t* __restrict screen, uint8_t key) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   const uint64_t keys = key * kOnes;
   int32_t i = 0;

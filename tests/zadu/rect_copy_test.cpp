@@ -177,7 +177,8 @@ TEST_F(RectCopyTest, PalettisedRowsPixelByPixel) {
   XDSPSurface* src = XDSPCreateSurface(kW, kH, 8, XDSPCreate_PlainMemory);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
-      const bool key = (y == 1 && x % 5 == 2) || (y == 2 && (x / 8 == 2 || x % 7 == 0)) || (y == 3 && x % 9 != 4);
+      const bool key =
+          (y == 1 && x % 5 == 2) || (y == 2 && (x / 8 == 2 || x % 7 == 0)) || (y == 3 && x % 9 != 4);
       src->pixels[y * src->pitch + x] = key ? kKey : static_cast<uint8_t>(kKey + 1 + (x * 37 + y * 11) % 252);
     }
   std::array<uint16_t, 256> screen{};
@@ -192,8 +193,8 @@ TEST_F(RectCopyTest, PalettisedRowsPixelByPixel) {
   for (const bool keyed : {false, true}) {
     for (int left = 0; left < 8; ++left) {
       for (int w = 1; left + w <= kW; ++w) {
-        SCOPED_TRACE(testing::Message() << (keyed ? "keyed" : "unkeyed") << ", from " << left << ", " << w
-                                        << " wide");
+        SCOPED_TRACE(testing::Message()
+                     << (keyed ? "keyed" : "unkeyed") << ", from " << left << ", " << w << " wide");
         XDSPFillRect(dst, nullptr, 0x5555, 0);
         ASSERT_EQ(XDSPCopyRectAt(dst, left, 0, src, left, 0, w, kH, keyed ? XDSPCopy_Key : 0u), 0);
         for (int y = 0; y < kH; ++y)
