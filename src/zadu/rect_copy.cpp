@@ -113,24 +113,46 @@ ZARBO_SCALAR_LOOKUPS void PalettisedRow(uint8_t* __restrict to, const uint8_t* _
 }
 
 // The same with the key index left out: its destination pixel is not
-// written. Eight indices none of which is the key (found with one test of
-// the word: a byte of w ^ keys is zero only where w holds the key) go as in
-// the unkeyed row, eight keys are passed over, and the others one by one.
+// written. Sixteen indices none of which is the key (found with one test of
+// two words: a byte of w ^ keys is zero only where w holds the key) go as in
+// the unkeyed row; otherwise each word of eight goes so if it holds no key,
+// is passed over if it holds only keys, and else goes pixel by pixel.
+inline uint64_t KeyBytes(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  return (x - kOnes) & ~x & kHighs;
+}
+
+ZARBO_SCALAR_LOOKUPS inline void EightKeyed(uint8_t* to, const uint8_t* from, uint64_t w, uint64_t keys,
+                                            const uint16_t* __restrict screen, uint8_t key) {
+  const uint64_t x = w ^ keys;
+  if (KeyBytes(x) == 0) {
+    EightColours(to, w, screen);
+  } else if (x != 0) {
+    for (int j = 0; j < 8; ++j)
+      if (from[j] != key) std::memcpy(to + 2 * j, &screen[from[j]], 2);
+  }
+}
+
 ZARBO_SCALAR_LOOKUPS void PalettisedKeyedRow(uint8_t* __restrict to, const uint8_t* __restrict from,
                                              int32_t n, const uint16_t* __restrict screen, uint8_t key) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  const uint64_t keys = key * kOnes;
+  const uint64_t keys = key * 0x0101010101010101ull;
   int32_t i = 0;
+  for (; kWords && i + 16 <= n; i += 16) {
+    uint64_t w, v;
+    std::memcpy(&w, from + i, 8);
+    std::memcpy(&v, from + i + 8, 8);
+    if ((KeyBytes(w ^ keys) | KeyBytes(v ^ keys)) == 0) {
+      EightColours(to + 2 * i, w, screen);
+      EightColours(to + 2 * i + 16, v, screen);
+    } else {
+      EightKeyed(to + 2 * i, from + i, w, keys, screen, key);
+      EightKeyed(to + 2 * i + 16, from + i + 8, v, keys, screen, key);
+    }
+  }
   for (; kWords && i + 8 <= n; i += 8) {
     uint64_t w;
     std::memcpy(&w, from + i, 8);
-    const uint64_t x = w ^ keys;
-    if (((x - kOnes) & ~x & kHighs) == 0) {
-      EightColours(to + 2 * i, w, screen);
-    } else if (x != 0) {
-      for (int32_t j = i; j < i + 8; ++j)
-        if (from[j] != key) std::memcpy(to + 2 * j, &screen[from[j]], 2);
-    }
+    EightKeyed(to + 2 * i, from + i, w, keys, screen, key);
   }
   for (; i < n; ++i)
     if (from[i] != key) std::memcpy(to + 2 * i, &screen[from[i]], 2);
