@@ -9,6 +9,11 @@
 // sources have about half their pixels equal to the key. Every case checks
 // once, before timing, that it drew what a plain loop over the same pixels
 // draws, and every SDL peer that it drew the same pixels.
+//
+// The 16-bit fills run in the widest vector lanes the processor has; their
+// cases with "/16", "/32" or "/64" run in lanes of that many bytes instead
+// (each width the processor has, the narrower ones being what a processor
+// without the wider ones runs).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/pixel_rows.h"
 #include "support/ratios.h"
 #include "zadu/palette.h"
 #include "zadu/primitives.h"
@@ -126,7 +132,31 @@ bool SurfaceHolds(const XDSPSurface* s, Expected expected) {
   return true;
 }
 
+// The row fills in lanes of state.range(0) bytes while it lives (0: the
+// widest, as the game runs them).
+class Lanes {
+ public:
+  explicit Lanes(const benchmark::State& state) : mWas(XRowStoresInUse()) {
+    if (state.range(0) != 0) XUseRowStores(WidthOf(state.range(0)));
+  }
+  ~Lanes() { XUseRowStores(mWas); }
+  static XRowStores WidthOf(int64_t bytes) {
+    return bytes == 64 ? XRowStores::k64 : bytes == 32 ? XRowStores::k32 : XRowStores::k16;
+  }
+
+ private:
+  XRowStores mWas;
+};
+
+// The widest lanes, then each width the processor has.
+void LaneWidths(benchmark::internal::Benchmark* b) {
+  b->Arg(0);
+  for (int64_t bytes : {16, 32, 64})
+    if (XRowStoresAvailable(Lanes::WidthOf(bytes))) b->Arg(bytes);
+}
+
 void BM_FillRect(benchmark::State& state) {
+  const Lanes lanes(state);
   XDSPSurface* s = MakeSurface(16);
   XDSPRect all{0, 0, kW, kH};
   XDSPFillRect(s, &all, 0x1234, 0);
@@ -434,6 +464,7 @@ struct DisplaySurfaces {
 };
 
 void BM_DisplayFill(benchmark::State& state) {
+  const Lanes lanes(state);
   DisplaySurfaces s;
   if (!s.dst || s.display.mBlit(s.dst, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 0x1234) != 0 ||
       !DisplaySurfaces::mHolds(s.dst, [](int, int) { return 0x1234; })) {
@@ -448,6 +479,7 @@ void BM_DisplayFill(benchmark::State& state) {
 
 // A fill whose two bytes differ (no memset of one byte value).
 void BM_DisplayFillMixedBytes(benchmark::State& state) {
+  const Lanes lanes(state);
   DisplaySurfaces s;
   XDisplayRect inner{kInnerLeft, kInnerTop, kInnerRight, kInnerBottom};
   if (s.dst) s.display.mBlit(s.dst, nullptr, nullptr, nullptr, XDisplayBlit_ColourFill, 0);
@@ -533,7 +565,7 @@ void BM_Memmove(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillRect);
+BENCHMARK(BM_FillRect)->Apply(LaneWidths);
 BENCHMARK(BM_FillRectHalfBlend);
 BENCHMARK(BM_Memset);
 BENCHMARK(BM_CopyRect);
@@ -551,15 +583,18 @@ BENCHMARK(BM_SdlPalettised);
 BENCHMARK(BM_SdlPalettisedKeyed);
 BENCHMARK(BM_SdlBlitScaled);
 BENCHMARK(BM_MemsetInnerRows);
-BENCHMARK(BM_DisplayFill);
-BENCHMARK(BM_DisplayFillMixedBytes);
+BENCHMARK(BM_DisplayFill)->Apply(LaneWidths);
+BENCHMARK(BM_DisplayFillMixedBytes)->Apply(LaneWidths);
 BENCHMARK(BM_DisplayCopy);
 BENCHMARK(BM_DisplayCopyKeyedHalfKeyed);
 BENCHMARK(BM_DisplayStretch);
 BENCHMARK(BM_DisplayScroll);
 BENCHMARK(BM_Memmove);
 
-ZARBO_COMPARE("library fill 800x600", "BM_FillRect", "BM_SdlFillRect", "BM_Memset");
+ZARBO_COMPARE("library fill 800x600", "BM_FillRect/0", "BM_SdlFillRect", "BM_Memset");
+ZARBO_COMPARE("library fill 800x600, 16-byte lanes", "BM_FillRect/16", "BM_SdlFillRect", "BM_Memset");
+ZARBO_COMPARE("library fill 800x600, 32-byte lanes", "BM_FillRect/32", "BM_SdlFillRect", "BM_Memset");
+ZARBO_COMPARE("library fill 800x600, 64-byte lanes", "BM_FillRect/64", "BM_SdlFillRect", "BM_Memset");
 ZARBO_COMPARE("library half-blend fill 800x600", "BM_FillRectHalfBlend", "", "BM_Memset");
 ZARBO_COMPARE("library rect copy 800x600", "BM_CopyRect", "BM_SdlCopy", "BM_Memcpy");
 ZARBO_COMPARE("library keyed rect copy, no pixel keyed", "BM_CopyRectKeyedNoneKeyed",
@@ -569,8 +604,20 @@ ZARBO_COMPARE("library keyed rect copy, half keyed", "BM_CopyRectKeyedHalfKeyed"
 ZARBO_COMPARE("library palettised rect copy", "BM_CopyRectPalettised", "BM_SdlPalettised", "BM_Memcpy");
 ZARBO_COMPARE("library palettised keyed rect copy", "BM_CopyRectPalettisedKeyed", "BM_SdlPalettisedKeyed",
               "BM_Memcpy");
-ZARBO_COMPARE("display colour fill 800x600", "BM_DisplayFill", "BM_SdlFillRect", "BM_Memset");
-ZARBO_COMPARE("display colour fill 790x593, two byte values", "BM_DisplayFillMixedBytes",
+ZARBO_COMPARE("display colour fill 800x600", "BM_DisplayFill/0", "BM_SdlFillRect", "BM_Memset");
+ZARBO_COMPARE("display colour fill 800x600, 16-byte lanes", "BM_DisplayFill/16", "BM_SdlFillRect",
+              "BM_Memset");
+ZARBO_COMPARE("display colour fill 800x600, 32-byte lanes", "BM_DisplayFill/32", "BM_SdlFillRect",
+              "BM_Memset");
+ZARBO_COMPARE("display colour fill 800x600, 64-byte lanes", "BM_DisplayFill/64", "BM_SdlFillRect",
+              "BM_Memset");
+ZARBO_COMPARE("display colour fill 790x593, two byte values", "BM_DisplayFillMixedBytes/0",
+              "BM_SdlFillRectTwoBytesInner", "BM_MemsetInnerRows");
+ZARBO_COMPARE("display fill 790x593, two byte values, 16-byte lanes", "BM_DisplayFillMixedBytes/16",
+              "BM_SdlFillRectTwoBytesInner", "BM_MemsetInnerRows");
+ZARBO_COMPARE("display fill 790x593, two byte values, 32-byte lanes", "BM_DisplayFillMixedBytes/32",
+              "BM_SdlFillRectTwoBytesInner", "BM_MemsetInnerRows");
+ZARBO_COMPARE("display fill 790x593, two byte values, 64-byte lanes", "BM_DisplayFillMixedBytes/64",
               "BM_SdlFillRectTwoBytesInner", "BM_MemsetInnerRows");
 ZARBO_COMPARE("display copy 800x600", "BM_DisplayCopy", "BM_SdlCopy", "BM_Memcpy");
 ZARBO_COMPARE("display keyed copy, half keyed", "BM_DisplayCopyKeyedHalfKeyed", "BM_SdlKeyedCopyHalfKeyed",

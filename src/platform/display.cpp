@@ -457,9 +457,15 @@ int32_t Display::mBlit(XDisplaySurface* destination, const XDisplayRect* destina
     } else if (db <= 2) {
       // 8- and 16-bit rows each filled in place: stores alone, no spare
       // bytes to keep aside nor a first row to copy from (a read beside
-      // every write).
-      for (int32_t y = 0; y < dh; ++y)
-        FillRow(first + static_cast<size_t>(y) * toPitch, db, static_cast<size_t>(dw), fill);
+      // every write); the 16-bit rows in one call, which sets up its lanes
+      // once.
+      if (db == 2) {
+        XFillRows16(first, static_cast<ptrdiff_t>(toPitch), static_cast<size_t>(dw), static_cast<size_t>(dh),
+                    static_cast<uint16_t>(fill));
+      } else {
+        for (int32_t y = 0; y < dh; ++y)
+          FillRow(first + static_cast<size_t>(y) * toPitch, db, static_cast<size_t>(dw), fill);
+      }
     } else if (dw == static_cast<int32_t>(destination->width) && toPitch % db == 0 &&
                SpareFits(toPitch - rowBytes, dh)) {
       // Whole rows with the pitch's spare bytes between them: one run over

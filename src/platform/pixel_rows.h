@@ -32,39 +32,32 @@ inline void XKeyedRow16(uint8_t* __restrict to, const uint8_t* __restrict from, 
   }
 }
 
-// n 16-bit pixels of colour c from p (which may lie at any byte address).
-// When both bytes of c agree, memset. Otherwise the colour is stored in SSE2
-// lanes at 16-byte aligned addresses, 64 bytes a step, the lanes' bytes
-// turned when p is odd so that every pixel still starts at p + 2i; the
-// ragged first and last 16 bytes are unaligned stores of the colour.
+// `rows` runs of n 16-bit pixels of colour c, the first at p (which may lie
+// at any byte address) and each further one `pitch` bytes after the one
+// before. When both bytes of c agree, memset. Otherwise the colour is stored
+// in vector lanes at lane-aligned addresses, four lanes a step, the lanes'
+// bytes turned when a run starts at an odd address so that every pixel
+// still starts at its run + 2i; the ragged first and last lane of a run are
+// unaligned stores of the colour. Runs that lie end to end are filled as one.
+void XFillRows16(uint8_t* p, ptrdiff_t pitch, size_t n, size_t rows, uint16_t c);
+
 inline void XFillRow16(uint8_t* p, size_t n, uint16_t c) {
-  const size_t total = n * 2;
-  if ((c & 0xFF) == (c >> 8)) {
-    if (total) std::memset(p, c & 0xFF, total);
-    return;
-  }
-  size_t i = 0;
-#if defined(__SSE2__)
-  if (total >= 32) {
-    uint8_t* const end = p + total;
-    const __m128i v = _mm_set1_epi16(static_cast<short>(c));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 16), v);
-    const size_t skew = reinterpret_cast<uintptr_t>(p) & 15;
-    uint8_t* at = p + (16 - skew);
-    const uint16_t turned = skew & 1 ? static_cast<uint16_t>((c >> 8) | (c << 8)) : c;
-    const __m128i a = _mm_set1_epi16(static_cast<short>(turned));
-    for (; at + 64 <= end; at += 64) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(at), a);
-      _mm_store_si128(reinterpret_cast<__m128i*>(at + 16), a);
-      _mm_store_si128(reinterpret_cast<__m128i*>(at + 32), a);
-      _mm_store_si128(reinterpret_cast<__m128i*>(at + 48), a);
-    }
-    for (; at + 16 <= end; at += 16) _mm_store_si128(reinterpret_cast<__m128i*>(at), a);
-    return;
-  }
-#endif
-  for (; i < n; ++i) std::memcpy(p + 2 * i, &c, 2);
+  XFillRows16(p, 0, n, 1, c);
 }
+
+// The widths of the vector lanes the row fills use: 16 bytes (SSE2, every
+// x86-64 processor; elsewhere plain 2-byte stores), 32 (AVX2) and 64
+// (AVX-512). The widest the processor and its system support is chosen the
+// first time a row is filled.
+enum class XRowStores : uint8_t { k16, k32, k64 };
+
+// True when this processor can run the row fills with that width.
+bool XRowStoresAvailable(XRowStores width);
+// The width the row fills use now.
+XRowStores XRowStoresInUse();
+// Makes the row fills use that width (for tests and benchmarks, which show each
+// width drawing the same pixels); false, with nothing changed, when the
+// processor lacks it.
+bool XUseRowStores(XRowStores width);
 
 }  // namespace zarbo

@@ -121,7 +121,7 @@ void ApplyFillMode(uint8_t* first, int32_t pitch, int32_t width, int32_t height,
   } else if (mode & XDSPDraw_Brighten) {
     FillRows(first, pitch, width, height, [&](uint16_t p) { return t.brighten(p); });
   } else {
-    ForRows(first, pitch, width, height, [&](uint8_t* p, size_t n) { XFillRow16(p, n, c); });
+    XFillRows16(first, pitch, static_cast<size_t>(width), static_cast<size_t>(height), c);
   }
 }
 
@@ -258,8 +258,7 @@ int32_t XDSPFillRect(XDSPSurface* surface, XDSPRect* rect, uint32_t colour, uint
     if (XDSPLockSurface(root) != 0) return 1;
     uint8_t* first = root->pixels + static_cast<ptrdiff_t>(top) * root->pitch + left * 2;
     const uint16_t c = static_cast<uint16_t>(colour);
-    ForRows(first, root->pitch, right - left, bottom - top,
-            [c](uint8_t* p, size_t n) { XFillRow16(p, n, c); });
+    XFillRows16(first, root->pitch, static_cast<size_t>(right - left), static_cast<size_t>(bottom - top), c);
     XDSPUnlockSurface(root);
     return 0;
   }

@@ -1,5 +1,6 @@
 #include "zadu/rect_copy.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/dialogs.h"
@@ -73,15 +74,88 @@ void KeyedRowApart(uint8_t* __restrict to, const uint8_t* __restrict from, int32
   }
 }
 
-// A palettised row between two surfaces through a screen table of at least
-// 256 entries, the key index left out in the same way.
-void PalettisedKeyedRow(uint16_t* __restrict to, const uint8_t* __restrict from, int32_t n,
-                        const uint16_t* __restrict screen, uint8_t key) {
-  for (int32_t i = 0; i < n; ++i) {
-    const uint8_t index = from[i];
-    const uint16_t v = screen[index];
-    to[i] = index == key ? to[i] : v;
+// Palettised rows between two surfaces through a screen table of at least
+// 256 entries. Eight source indices are read as one word and their eight
+// colours looked up one by one, each stored on its own: scalar lookups,
+// which outrun the gathers a vectoriser would make of them, and no shifting
+// of colours together. (The word holds the first index in its low byte: on
+// other machines the rows go pixel by pixel.)
+constexpr bool kWords = std::endian::native == std::endian::little;
+
+// GCC would otherwise vectorise the lookups into emulated gathers (a lane
+// insert per pixel), slower than the scalar loads they stand for.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZARBO_SCALAR_LOOKUPS __attribute__((optimize("no-tree-vectorize")))
+#else
+#define ZARBO_SCALAR_LOOKUPS
+#endif
+
+ZARBO_SCALAR_LOOKUPS inline void EightColours(uint8_t* to, uint64_t w, const uint16_t* __restrict screen) {
+  std::memcpy(to, &screen[w & 0xFF], 2);
+  std::memcpy(to + 2, &screen[(w >> 8) & 0xFF], 2);
+  std::memcpy(to + 4, &screen[(w >> 16) & 0xFF], 2);
+  std::memcpy(to + 6, &screen[(w >> 24) & 0xFF], 2);
+  std::memcpy(to + 8, &screen[(w >> 32) & 0xFF], 2);
+  std::memcpy(to + 10, &screen[(w >> 40) & 0xFF], 2);
+  std::memcpy(to + 12, &screen[(w >> 48) & 0xFF], 2);
+  std::memcpy(to + 14, &screen[w >> 56], 2);
+}
+
+ZARBO_SCALAR_LOOKUPS void PalettisedRow(uint8_t* __restrict to, const uint8_t* __restrict from, int32_t n,
+                                        const uint16_t* __restrict screen) {
+  int32_t i = 0;
+  for (; kWords && i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + i, 8);
+    EightColours(to + 2 * i, w, screen);
   }
+  for (; i < n; ++i) std::memcpy(to + 2 * i, &screen[from[i]], 2);
+}
+
+// The same with the key index left out: its destination pixel is not
+// written. Sixteen indices none of which is the key (found with one test of
+// two words: a byte of w ^ keys is zero only where w holds the key) go as in
+// the unkeyed row; otherwise each word of eight goes so if it holds no key,
+// is passed over if it holds only keys, and else goes pixel by pixel.
+inline uint64_t KeyBytes(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  return (x - kOnes) & ~x & kHighs;
+}
+
+ZARBO_SCALAR_LOOKUPS inline void EightKeyed(uint8_t* to, const uint8_t* from, uint64_t w, uint64_t keys,
+                                            const uint16_t* __restrict screen, uint8_t key) {
+  const uint64_t x = w ^ keys;
+  if (KeyBytes(x) == 0) {
+    EightColours(to, w, screen);
+  } else if (x != 0) {
+    for (int j = 0; j < 8; ++j)
+      if (from[j] != key) std::memcpy(to + 2 * j, &screen[from[j]], 2);
+  }
+}
+
+ZARBO_SCALAR_LOOKUPS void PalettisedKeyedRow(uint8_t* __restrict to, const uint8_t* __restrict from,
+                                             int32_t n, const uint16_t* __restrict screen, uint8_t key) {
+  const uint64_t keys = key * 0x0101010101010101ull;
+  int32_t i = 0;
+  for (; kWords && i + 16 <= n; i += 16) {
+    uint64_t w, v;
+    std::memcpy(&w, from + i, 8);
+    std::memcpy(&v, from + i + 8, 8);
+    if ((KeyBytes(w ^ keys) | KeyBytes(v ^ keys)) == 0) {
+      EightColours(to + 2 * i, w, screen);
+      EightColours(to + 2 * i + 16, v, screen);
+    } else {
+      EightKeyed(to + 2 * i, from + i, w, keys, screen, key);
+      EightKeyed(to + 2 * i + 16, from + i + 8, v, keys, screen, key);
+    }
+  }
+  for (; kWords && i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, from + i, 8);
+    EightKeyed(to + 2 * i, from + i, w, keys, screen, key);
+  }
+  for (; i < n; ++i)
+    if (from[i] != key) std::memcpy(to + 2 * i, &screen[from[i]], 2);
 }
 
 }  // namespace
@@ -265,15 +339,14 @@ void XDSPCopyRectPalettised(XDSPSurface* destination, const XDisplayRect* destin
   for (int32_t row = 0; row < h; ++row) {
     uint8_t* to = At(destination, destinationRect->left, destinationRect->top + row);
     const uint8_t* from = At(source, sourceRect->left, sourceRect->top + row);
-    auto* t = reinterpret_cast<uint16_t*>(to);
     if (entries >= 256) {
-      if (!keyed) {
-        for (int32_t i = 0; i < w; ++i) t[i] = screen[from[i]];
-      } else {
-        PalettisedKeyedRow(t, from, w, screen, key);
-      }
+      if (!keyed)
+        PalettisedRow(to, from, w, screen);
+      else
+        PalettisedKeyedRow(to, from, w, screen, key);
       continue;
     }
+    auto* t = reinterpret_cast<uint16_t*>(to);
     for (int32_t i = 0; i < w; ++i) {
       const uint8_t index = from[i];
       if ((keyed && index == key) || index >= entries) continue;

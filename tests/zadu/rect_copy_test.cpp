@@ -166,6 +166,50 @@ TEST_F(RectCopyTest, PalettisedSourceThroughTheScreenTable) {
   src->palette = nullptr;
 }
 
+// Palettised rows of every width up to a few words from every source column
+// within a word, unkeyed and keyed, over rows where the key index is
+// nowhere, alone, in runs and filling whole words: each pixel is the screen
+// colour of its index, or where keyed what lay under it, and nothing beside
+// the rectangle changes.
+TEST_F(RectCopyTest, PalettisedRowsPixelByPixel) {
+  constexpr int kW = 40, kH = 4;
+  constexpr uint8_t kKey = 3;
+  XDSPSurface* src = XDSPCreateSurface(kW, kH, 8, XDSPCreate_PlainMemory);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool key =
+          (y == 1 && x % 5 == 2) || (y == 2 && (x / 8 == 2 || x % 7 == 0)) || (y == 3 && x % 9 != 4);
+      src->pixels[y * src->pitch + x] = key ? kKey : static_cast<uint8_t>(kKey + 1 + (x * 37 + y * 11) % 252);
+    }
+  std::array<uint16_t, 256> screen{};
+  for (int i = 0; i < 256; ++i) screen[i] = static_cast<uint16_t>(0x9000 + i * 0x0101);
+  XDSPPalette palette;
+  palette.entries = 256;
+  palette.banks = 1;
+  palette.screen = screen.data();
+  src->palette = &palette;
+  XDSPSetColourKey(src, kKey, 0, 0);
+  XDSPSurface* dst = XDSPCreateSurface(kW, kH, 16, XDSPCreate_PlainMemory);
+  for (const bool keyed : {false, true}) {
+    for (int left = 0; left < 8; ++left) {
+      for (int w = 1; left + w <= kW; ++w) {
+        SCOPED_TRACE(testing::Message()
+                     << (keyed ? "keyed" : "unkeyed") << ", from " << left << ", " << w << " wide");
+        XDSPFillRect(dst, nullptr, 0x5555, 0);
+        ASSERT_EQ(XDSPCopyRectAt(dst, left, 0, src, left, 0, w, kH, keyed ? XDSPCopy_Key : 0u), 0);
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const uint8_t index = src->pixels[y * src->pitch + x];
+            const bool inside = x >= left && x < left + w;
+            const uint32_t want = inside && !(keyed && index == kKey) ? screen[index] : 0x5555u;
+            ASSERT_EQ(Get(dst, x, y), want) << "at " << x << ", " << y;
+          }
+      }
+    }
+  }
+  src->palette = nullptr;
+}
+
 TEST_F(RectCopyTest, TwentyFourBitsOntoSixteen) {
   XDSPSurface* src = XDSPCreateSurface(3, 1, 24, XDSPCreate_PlainMemory);
   const uint8_t bytes[9] = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};  // red, magenta, green
