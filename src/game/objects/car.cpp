@@ -217,6 +217,7 @@ void Car::mUpdate() {
   // A car removed at activation waits only to be freed.
   if (flags & ObjectFlag_FreeAfterUpdate) return;
   if (miCooldown > 0) --miCooldown;
+  mCountDownHurtTimer();
   PolygonalObject::mUpdate();
   // The passengers ride along; they stay out of the map cells.
   EachChild(*this, [this](Object* child) { child->position = position; });
@@ -598,7 +599,7 @@ void Car::mTakeDamage(int32_t amount, Object* source) {
   if (hitPoints > 0) {
     if (amount < hitPoints) {
       hitPoints = static_cast<int16_t>(hitPoints - amount);
-      timer = Car_HurtTicks;
+      mStartHurtTimer();
       return;
     }
     // The command first: the command setter refuses a car without hit

@@ -34,7 +34,6 @@ enum CarFlag : uint32_t {
 };
 
 constexpr int16_t Car_HitPoints = 20;
-constexpr int32_t Car_HurtTicks = 60;
 constexpr int32_t Car_Cooldown = 150;
 constexpr int32_t Car_BayWait = 300;  // a car placed in a bay waits 0..299 ticks
 constexpr int32_t Car_ExplosionSubtype = 11;
@@ -91,7 +90,6 @@ class Car : public PolygonalObject {
   void* mGetCachedModel() override { return mpoMeshInstance.get(); }
   // Releases the mesh instance and forgets it.
   void mFreeRenderCache() override { mpoMeshInstance.reset(); }
-  int32_t mShowsHealthNow() override { return timer > 0 && mHasHealthBar() ? 1 : 0; }
 
   // ---- Queries -----------------------------------------------------------------
   // Someone sits in it, or it drives: its lights are on at night.

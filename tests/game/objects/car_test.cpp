@@ -327,10 +327,18 @@ TEST_F(CarTest, DestroyedCarExplodesOverItsFootprintThenLeavesNoTrace) {
 
 TEST_F(CarTest, DamageHurtsThenDestroysOnce) {
   Car* car = mActiveCar(1, Centre(10, 10));
+  car->timer = 1234;  // a break-in under way
   car->mTakeDamage(5, nullptr);
   EXPECT_EQ(car->hitPoints, 15);
-  EXPECT_EQ(car->timer, 60);
+  // The blow starts the hurt timer, not the break-in's: the bar shows for the
+  // next 59 updates and goes away on the 60th.
+  EXPECT_EQ(car->timer, 1234);
+  EXPECT_EQ(car->markValue, 60);
   EXPECT_EQ(car->mShowsHealthNow(), 1);
+  for (int32_t tick = 1; tick <= 60; ++tick) {
+    car->mUpdate();
+    EXPECT_EQ(car->mShowsHealthNow(), tick < 60 ? 1 : 0) << tick;
+  }
   car->flags |= 0x04;
   car->mTakeDamage(50, nullptr);
   EXPECT_EQ(car->hitPoints, 15);

@@ -224,7 +224,7 @@ SLOT(Car, mScriptProcess, Car);
 SLOT(Car, mHasInterior, Car);
 SLOT(Car, mGetCachedModel, Car);
 SLOT(Car, mFreeRenderCache, Car);
-SLOT(Car, mShowsHealthNow, Car);
+SLOT(Car, mShowsHealthNow, Object);
 SLOT(Car, mIsPolygonal, PolygonalObject);
 SLOT(Car, mHasLocks, PolygonalObject);
 SLOT(Car, mRaiseAlarm, PolygonalObject);
