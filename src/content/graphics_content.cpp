@@ -331,8 +331,10 @@ const char* PeoplePageFile(int pageId) {
 bool IsWalkingAction(int action) {
   return action >= 42 && action < 75;
 }
+// The dying and fallen actions (75 to 86); 87 to 89 are a hand tool's
+// standing, hurt and striking, on foot.
 bool IsLyingAction(int action) {
-  return action >= 75;
+  return action >= 75 && action < 87;
 }
 
 // A person's page: every action in all eight directions. Walking and running
@@ -549,7 +551,7 @@ SpritePageSpec CharacterStatesPage() {
 }
 
 // A weapon held at the ready (the overlay pages 14 to 18: pistol, rifle,
-// submachine gun, bazooka, shotgun): a dark barrel of the weapon's length with
+// submachine gun, bazooka, shotgun; 104 the cosh, 113 the camera): a dark barrel of the weapon's length with
 // a lighter grip, drawn over the holder in every action, pointing the way the
 // holder faces.
 SpritePageSpec WeaponOverlayPage(uint8_t pageId, int length) {
@@ -668,6 +670,10 @@ bool WriteGraphicsContent(const std::string& folder) {
   for (uint8_t n = 0; n < 5; ++n)
     XWriteBytesToFile((sprites / kOverlays[n].first).string(),
                       XBuildSpritePage(WeaponOverlayPage(static_cast<uint8_t>(14 + n), kOverlays[n].second)));
+  // The short ones held in the hand: the cosh's (page 104, also the crowbar's
+  // and the wirecutters') and the camera's (page 113).
+  XWriteBytesToFile((sprites / "cosh.spr").string(), XBuildSpritePage(WeaponOverlayPage(104, 5)));
+  XWriteBytesToFile((sprites / "blank.spr").string(), XBuildSpritePage(WeaponOverlayPage(113, 4)));
   const bool people = WritePeoplePages(folder);
   return people && std::filesystem::exists(sprites / "lights.spr") &&
          std::filesystem::exists(sprites / "Alpha01.asp");

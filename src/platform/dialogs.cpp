@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 
@@ -116,9 +117,15 @@ void XWarn(const std::string& file, const char* format, ...) {
     std::lock_guard<std::mutex> guard(gWarnLock);
     first = WarnedFiles().insert(WarnKey(file)).second;
   }
-  // With the trace on, the trace line below is the one that reaches stderr.
+  // With the trace on, the trace line below is the one that reaches stderr;
+  // a later report of the same file is traced without the "zarbo:" line, so
+  // that line is said once per file and run with the trace on too.
   if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
-  XTrace("%s", line.c_str());
+  if (first) {
+    XTrace("%s", line.c_str());
+  } else {
+    XTrace("%s (reported before)", line.c_str() + std::strlen("zarbo: "));
+  }
 }
 
 void XWarnWrite(const char* kind, const std::string& file, const char* format, ...) {
@@ -133,7 +140,11 @@ void XWarnWrite(const char* kind, const std::string& file, const char* format, .
     first = WarnedFiles().insert(std::string(1, '\x01') + kind).second;
   }
   if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
-  XTrace("%s", line.c_str());
+  if (first) {
+    XTrace("%s", line.c_str());
+  } else {
+    XTrace("%s (reported before)", line.c_str() + std::strlen("zarbo: "));
+  }
 }
 
 void XWarnReset() {

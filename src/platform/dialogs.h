@@ -56,8 +56,9 @@ void XTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A refusal or fallback for content read from outside (a damaged or missing
 // file): "zarbo: <file>: <what>" on stderr whether or not ZARBO_TRACE is set,
-// once per file (later lines about the same file go to the trace only). The
-// text says what was wrong and what the game does instead.
+// once per file and run, the trace on or off (later reports of the same file
+// go to the trace only, as "<file>: <what> (reported before)"). The text says
+// what was wrong and what the game does instead.
 void XWarn(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A file the game writes for the player (the settings, a screenshot, a
 // captured frame, the display cache) that could not be written: the same

@@ -61,3 +61,25 @@ TEST(ContentFile, ProblemsAreSaidOnceAgainstTheInnermostFile) {
             "zarbo: Own.bin: is damaged; it is ignored\n");
   XWarnReset();
 }
+
+// A file reported again (a page the game tries each time it would draw it)
+// gives no second "zarbo:" line, not in the trace either, which reaches
+// stderr when it is on.
+TEST(ContentFile, AFileReportedAgainIsSaidOnceInTheTraceToo) {
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  XTraceCapture capture;
+  XWarn("Graphics\\Sprites\\cosh.spr", "cannot be opened; its sprites are not shown");
+  XWarn("Graphics\\Sprites\\cosh.spr", "cannot be opened; its sprites are not shown");
+  XWarnWrite("screenshot", "dump0000.bmp", "cannot be written");
+  XWarnWrite("screenshot", "dump0001.bmp", "cannot be written");
+  const std::string err = testing::internal::GetCapturedStderr();
+  int said = 0;
+  for (const std::string& line : capture.mLines()) said += line.rfind("zarbo: ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(said, 2);
+  EXPECT_EQ(err,
+            "zarbo: Graphics\\Sprites\\cosh.spr: cannot be opened; its sprites are not shown\n"
+            "zarbo: dump0000.bmp: cannot be written\n");
+  EXPECT_TRUE(capture.mContains("cosh.spr: cannot be opened; its sprites are not shown (reported before)"));
+  XWarnReset();
+}

@@ -31,8 +31,12 @@ class GameDisplayTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(mStart(), 1); }
   int32_t mStart() { return display().mInit(1, 0, 0, 800, 600); }
   GameDisplay& display() { return game.app->mDisplay(); }
-  // The top-left pixel of the pointer image, and the colour of a sheet frame there.
-  uint32_t mPointerPixel() { return PixelAt(display().mPointerSurface(), 0, 0); }
+  // The pixel of the pointer image at the current pointer's hot spot (its
+  // tip), and the colour of a sheet frame there.
+  uint32_t mPointerPixel() {
+    const MousePointerDef& pointer = display().mPointer(display().mCurrentPointer());
+    return PixelAt(display().mPointerSurface(), pointer.hotX, pointer.hotY);
+  }
   uint32_t mFrameColour(int n) {
     const XTestRgb c = GameContentCellColour(n);
     return XDSPMakeColour(display().mPointerSurface(), c[0], c[1], c[2]);
@@ -197,11 +201,32 @@ TEST(GameDisplayPointerSheet, FramesBeyondTheSheetAreNotDrawn) {
   ASSERT_EQ(display.mInit(1, 0, 0, 800, 600), 1);
   EXPECT_EQ(display.mSetMousePointer(18), 1);  // frame 1: in the sheet
   const XTestRgb c = GameContentCellColour(1);
-  EXPECT_EQ(PixelAt(display.mPointerSurface(), 0, 0),
+  EXPECT_EQ(PixelAt(display.mPointerSurface(), display.mPointer(18).hotX, display.mPointer(18).hotY),
             XDSPMakeColour(display.mPointerSurface(), c[0], c[1], c[2]));
   EXPECT_EQ(display.mSetMousePointer(26), 1);  // frame 38: beyond it, left blank
   EXPECT_EQ(PixelAt(display.mPointerSurface(), 0, 0), XDSPMakeColour(display.mPointerSurface(), 255, 0, 255));
   EXPECT_TRUE(trace.mContains("not in the pointer sheet"));
+}
+
+// Every pointer of the table, in each of its frames, has its tip (the
+// frame's colour) on the hot spot the table gives it.
+TEST(GameDisplayPointerSheet, EachPointerPointsAtItsHotSpot) {
+  GameScope game;
+  ASSERT_TRUE(WritePointerSheet(game.dir.mPath().string(), 48));
+  GameDisplay& display = game.app->mDisplay();
+  ASSERT_EQ(display.mInit(1, 0, 0, 800, 600), 1);
+  for (int32_t id = 1; id < MousePointer_Amount; ++id) {
+    const MousePointerDef& pointer = display.mPointer(id);
+    ASSERT_EQ(display.mSetMousePointer(id), 1) << id;
+    for (int32_t k = 0; k < pointer.frameCount; ++k) {
+      for (int32_t calls = 0; calls < 8 && pointer.currentFrame != k; ++calls) display.mSetMousePointer(id);
+      ASSERT_EQ(pointer.currentFrame, k) << id;
+      const XTestRgb c = GameContentCellColour(pointer.firstFrame + k);
+      EXPECT_EQ(PixelAt(display.mPointerSurface(), pointer.hotX, pointer.hotY),
+                XDSPMakeColour(display.mPointerSurface(), c[0], c[1], c[2]))
+          << "pointer " << id << " frame " << k;
+    }
+  }
 }
 
 TEST(GameDisplayFailure, NoModeUndoesTheStart) {

@@ -18,7 +18,9 @@
 #include "game/data/global_data.h"
 #include "game/objects/building.h"
 #include "game/objects/decor.h"
+#include "game/objects/equip_def.h"
 #include "game/objects/equipment.h"
+#include "game/objects/person.h"
 #include "game/sound/sound_effect.h"
 #include "game/graphics/cell_grid.h"
 #include "game/graphics/graphics_manager.h"
@@ -256,6 +258,47 @@ TEST_F(LevelDataContent, EveryEffectHasItsPage) {
     beyond.mStart(page, c.actions, 3);
     EXPECT_EQ(beyond.mpFrame, nullptr);
   }
+}
+
+// Every overlay page a weapon or tool of the game names (those it sells or
+// gives; the rows held back for no level are left out) is in the content and
+// loads, with a frame for a holder facing any way.
+TEST_F(LevelDataContent, EveryOverlayTheEquipmentNamesLoads) {
+  std::set<int32_t> pages;
+  for (int32_t n = 1; n < EquipDef_Amount; ++n) {
+    const EquipDef* def = GetEquipDef(n);
+    if (def && def->mu8OverlayPage && def->mu8Level < 127) pages.insert(def->mu8OverlayPage);
+  }
+  EXPECT_TRUE(pages.count(104));  // the cosh's
+  for (int32_t id : pages) {
+    SCOPED_TRACE(id);
+    SpritePage* page = XGraphicsManager().mGetSpritePage(id, 1);
+    ASSERT_NE(page, nullptr);
+    for (int32_t d = 0; d < 8; ++d) {
+      AnimPlayer held;
+      ASSERT_EQ(held.mStart(page, 0, d), 1);
+      EXPECT_NE(held.mpFrame, nullptr);
+    }
+  }
+}
+
+// A crew member holding the cosh stands, fires and reloads on foot: those
+// actions of the crew's page show the standing figure, not the fallen one.
+TEST_F(LevelDataContent, TheCoshIsHeldStanding) {
+  const EquipDef* cosh = GetEquipDef(5);  // the cosh
+  ASSERT_NE(cosh, nullptr);
+  SpritePage* page = XGraphicsManager().mGetSpritePage(1, 1);
+  ASSERT_NE(page, nullptr);
+  for (int32_t pose : {PersonPose_Stand, PersonPose_Fire, PersonPose_Reload})
+    for (int32_t d = 0; d < 8; ++d) {
+      SCOPED_TRACE(testing::Message() << "pose " << pose << " direction " << d);
+      AnimPlayer stand, held;
+      ASSERT_EQ(stand.mStart(page, PersonAction_Stand, d), 1);
+      ASSERT_EQ(held.mStart(page, cosh->mGetPoseAction(pose), d), 1);
+      ASSERT_NE(held.mpAnimFrame, nullptr);
+      EXPECT_EQ(held.mpAnimFrame->mu16Frame, stand.mpAnimFrame->mu16Frame);
+      EXPECT_EQ(held.mpAnimFrame->mi8Y, stand.mpAnimFrame->mi8Y);
+    }
 }
 
 // A crew voice's five acknowledgements of a walk order (its lines five
