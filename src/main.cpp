@@ -71,22 +71,18 @@ std::string XCheckHeadlessAudioPath() {
   std::error_code ignored;
   const std::filesystem::file_status status = std::filesystem::status(path, ignored);
   const bool existed = status.type() != std::filesystem::file_type::not_found;
-  // A pipe or a device would hold the run up (or take the sound nowhere).
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
-      !std::filesystem::is_directory(status))
-    return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: it is not a plain file";
   // No output of the game replaces a file of its content: a file already in
   // the content folder (by whatever path it is named) is refused.
   if (existed && std::filesystem::is_regular_file(status)) {
     const std::filesystem::path file = std::filesystem::weakly_canonical(path, ignored);
     const std::filesystem::path root = std::filesystem::weakly_canonical(XContentRoot(), ignored);
-    const auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-    if (!root.empty() && rootEnd == root.end())
+    if (!root.empty() && std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first == root.end())
       return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: it is a file of the game's content in " +
              root.string() + ", which no capture replaces";
   }
   // The same path as the write at the end: as given, from the working
-  // directory (never matched against the content folder).
+  // directory (never matched against the content folder); a pipe or a
+  // device is refused without waiting on it.
   FILE* file = XOpenFileAsGiven(path, "ab");
   if (!file) return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: " + XFileFault(errno);
   std::fclose(file);

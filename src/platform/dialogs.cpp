@@ -104,6 +104,20 @@ std::string WarnKey(const std::string& file) {
 
 }  // namespace
 
+namespace {
+
+// The trace's copy of a warning line: a later report of the same file is
+// traced without its "zarbo:" head, so that line is said once per file and
+// run with the trace on too.
+void TraceWarning(const std::string& line, bool first) {
+  if (first)
+    XTrace("%s", line.c_str());
+  else
+    XTrace("%s (reported before)", line.c_str() + std::strlen("zarbo: "));
+}
+
+}  // namespace
+
 void XWarn(const std::string& file, const char* format, ...) {
   char buffer[1024];
   va_list args;
@@ -117,15 +131,9 @@ void XWarn(const std::string& file, const char* format, ...) {
     std::lock_guard<std::mutex> guard(gWarnLock);
     first = WarnedFiles().insert(WarnKey(file)).second;
   }
-  // With the trace on, the trace line below is the one that reaches stderr;
-  // a later report of the same file is traced without the "zarbo:" line, so
-  // that line is said once per file and run with the trace on too.
+  // With the trace on, the trace line below is the one that reaches stderr.
   if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
-  if (first) {
-    XTrace("%s", line.c_str());
-  } else {
-    XTrace("%s (reported before)", line.c_str() + std::strlen("zarbo: "));
-  }
+  TraceWarning(line, first);
 }
 
 void XWarnWrite(const char* kind, const std::string& file, const char* format, ...) {
@@ -140,11 +148,7 @@ void XWarnWrite(const char* kind, const std::string& file, const char* format, .
     first = WarnedFiles().insert(std::string(1, '\x01') + kind).second;
   }
   if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
-  if (first) {
-    XTrace("%s", line.c_str());
-  } else {
-    XTrace("%s (reported before)", line.c_str() + std::strlen("zarbo: "));
-  }
+  TraceWarning(line, first);
 }
 
 void XWarnReset() {
