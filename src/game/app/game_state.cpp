@@ -233,14 +233,21 @@ void NewLevelState::mUpdate() {
 void InGameState::mUpdate() {
   GameApp& app = XGameApp();
   World& world = XWorld();
+  Clock& clock = XClock();
+  const uint64_t perMs = clock.mRate() / 1000 ? clock.mRate() / 1000 : 1;
+  const auto nowMs = static_cast<unsigned long long>(clock.mCounter() / perMs);
+  const int32_t ending = (world.muFlags & WorldFlag_Ending) ? 1 : 0;
+  if (ending && !miEndingTraced) {
+    // The frame drawn now is the first of the end wait, which shows the result.
+    XTrace("InGame: the level is ending with code %d; its end wait's first frame at %llu ms", world.miEndCode,
+           nowMs);
+  }
+  miEndingTraced = ending;
   if (world.mHasEnded()) {
     const int32_t code = world.miEndCode;
     if (code == 1 || (code >= 11 && code <= 15)) {
       // The frame drawn now is the level's last, the one that shows its result.
-      Clock& clock = XClock();
-      const uint64_t perMs = clock.mRate() / 1000 ? clock.mRate() / 1000 : 1;
-      XTrace("InGame: the level has ended with code %d; its last frame at %llu ms", code,
-             static_cast<unsigned long long>(clock.mCounter() / perMs));
+      XTrace("InGame: the level has ended with code %d; its last frame at %llu ms", code, nowMs);
       app.mRequestState(code);
     }
   }

@@ -111,6 +111,10 @@ class InGameState : public GameState {
  public:
   void mUpdate() override;
   void mDraw() override;
+
+ private:
+  // The level's ending was traced (cleared while the level runs).
+  int32_t miEndingTraced = 0;
 };
 
 // The in-game frame: starts, feeds and stops the main view and the in-game

@@ -191,7 +191,9 @@ int32_t InGameInterface::mDraw() {
   if (XGameApp().miPause) caption = "PAUSED";
   const World& world = XWorld();
   const char* result = nullptr;
-  if (world.mHasEnded()) {
+  // The result shows from the moment the level starts ending, through the
+  // end wait in which the world still runs, to its last frame.
+  if (world.muFlags & WorldFlag_Ending) {
     if (world.miEndCode == WorldEnd_Complete) result = "LEVEL COMPLETE";
     if (world.miEndCode == WorldEnd_Failed) result = "LEVEL FAILED";
     if (result && !miResultTraced) XTrace("Interface: \"%s\" shown", result);

@@ -285,41 +285,71 @@ TEST_F(InGameInterfaceTest, SwitchedOffNothingIsHoveredTickedOrSentYetAllIsDrawn
   EXPECT_EQ(log, (std::vector<std::string>{"a:LeftClick"}));
 }
 
-TEST_F(InGameInterfaceTest, CaptionsByPauseStateAndEndCode) {
-  struct Case {
-    int32_t pause;
-    int32_t endCode;
-    bool ended;
-    std::vector<std::string> texts;
-  };
-  const Case cases[] = {
-      {0, 0, false, {}},
-      {1, 0, false, {"?Pause@"}},
-      {0, WorldEnd_Complete, true, {"?Done@"}},
-      {1, WorldEnd_Failed, true, {"?Pause@", "?Lost@"}},
-      {0, 14, true, {}},
-      {0, WorldEnd_Complete, false, {}},  // not ended yet
-  };
-  // The captions are the misc strings of these names.
-  GlobalData& data = scope.app.mGlobalData();
+// The captions the interface submits in one draw, by their texts.
+std::vector<std::string> DrawnCaptions(InGameInterface& ui) {
+  InGameInterfaceDrawList& list = XInGameInterfaceDrawList();
+  list.mBeginFrame();
+  ui.mDraw();
+  list.mEndFrame();
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < list.mRunCount(); ++i)
+    if (auto* text = dynamic_cast<DrawItemCentredText*>(list.mRunItem(i))) texts.push_back(text->mText());
+  return texts;
+}
+
+// The captions are the misc strings of these names.
+void NameCaptions(GlobalData& data) {
   const std::pair<const char*, const char*> misc[] = {
       {"PAUSED", "Pause"}, {"LEVEL COMPLETE", "Done"}, {"LEVEL FAILED", "Lost"}};
   for (const auto& [name, text] : misc)
     std::snprintf(data.maoMiscEntries[MiscStringIndex(name)].macText, STRING_TEXT_SIZE, "%s", text);
-  InGameInterfaceDrawList& list = XInGameInterfaceDrawList();
+}
+
+TEST_F(InGameInterfaceTest, CaptionsByPauseStateAndEndCode) {
+  struct Case {
+    int32_t pause;
+    int32_t endCode;
+    uint32_t flags;
+    std::vector<std::string> texts;
+  };
+  constexpr uint32_t kEnding = WorldFlag_Ending, kEnded = WorldFlag_Ending | WorldFlag_Ended;
+  const Case cases[] = {
+      {0, 0, 0, {}},
+      {1, 0, 0, {"?Pause@"}},
+      // While the level ends, through its end wait, and on its last frame.
+      {0, WorldEnd_Complete, kEnding, {"?Done@"}},
+      {0, WorldEnd_Failed, kEnding, {"?Lost@"}},
+      {0, WorldEnd_Complete, kEnded, {"?Done@"}},
+      {1, WorldEnd_Failed, kEnded, {"?Pause@", "?Lost@"}},
+      {0, 14, kEnding, {}},
+      {0, 14, kEnded, {}},
+      {0, WorldEnd_Complete, 0, {}},  // not ending
+  };
+  NameCaptions(scope.app.mGlobalData());
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.pause << " " << c.endCode);
+    SCOPED_TRACE(testing::Message() << c.pause << " " << c.endCode << " " << c.flags);
     scope.app.miPause = c.pause;
     scope.world->miEndCode = c.endCode;
-    scope.world->muFlags =
-        c.ended ? (scope.world->muFlags | WorldFlag_Ended) : (scope.world->muFlags & ~WorldFlag_Ended);
-    list.mBeginFrame();
-    ui.mDraw();
-    list.mEndFrame();
-    std::vector<std::string> texts;
-    for (int32_t i = 0; i < list.mRunCount(); ++i)
-      if (auto* text = dynamic_cast<DrawItemCentredText*>(list.mRunItem(i))) texts.push_back(text->mText());
-    EXPECT_EQ(texts, c.texts);
+    scope.world->muFlags = (scope.world->muFlags & ~(WorldFlag_Ending | WorldFlag_Ended)) | c.flags;
+    EXPECT_EQ(DrawnCaptions(ui), c.texts);
+  }
+}
+
+// The level's result shows as soon as the world starts ending the level,
+// while its end wait still runs, for both results.
+TEST_F(InGameInterfaceTest, TheResultShowsFromTheStartOfTheEndWait) {
+  NameCaptions(scope.app.mGlobalData());
+  const std::pair<int32_t, const char*> results[] = {{WorldEnd_Complete, "?Done@"}, {WorldEnd_Failed, "?Lost@"}};
+  for (const auto& [code, caption] : results) {
+    SCOPED_TRACE(code);
+    World& world = *scope.world;
+    world.miEndCode = 0;
+    world.muFlags &= ~(WorldFlag_Ending | WorldFlag_Ended);
+    EXPECT_TRUE(DrawnCaptions(ui).empty());
+    world.mEndLevel(code, 15, "");
+    ASSERT_FALSE(world.mHasEnded());
+    EXPECT_EQ(world.miEndWait, 15);
+    EXPECT_EQ(DrawnCaptions(ui), std::vector<std::string>{caption});
   }
 }
 
