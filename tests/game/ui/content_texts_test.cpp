@@ -20,6 +20,10 @@
 #include "game/data/string_table.h"
 #include "game/ui/front_end.h"
 #include "game/ui/in_game_interface.h"
+#include "game/ui/robbery_panel.h"
+#include "game/graphics/draw_list.h"
+#include "game/object/object_types.h"
+#include "game/objects/polygonal_object.h"
 #include "sprite/draw_sprite.h"
 #include "support/game_scope.h"
 #include "zadu/font.h"
@@ -115,18 +119,8 @@ TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
   const Box panelTitle{"robbery panel's title, 27 to its close button at 193", inGameB, 166, 0, 0};
   const Box panelHalf{"robbery panel's crew well label", inGameA, 90, 0, 0};
   const Box panelBar{"robbery panel's text over a bar", inGameA, 138, 0, 0};
-  // The stage and countermeasures headers: the text at column 30 on a strip
-  // whose face ends at 70, lengthened under a text wider than 41 by copies
-  // of the filler frame and the end piece, whose last column is its edge.
-  const Box panelHeader{"robbery panel's header on its strip", inGameB, -1, 0, 0};
-  XDSPSpriteSet* panelSet = game.interface.mapSpriteSets[InterfaceSprites_ControlPanel];
-  ASSERT_TRUE(panelSet && panelSet->frameCount > 16);
-  auto headerWidth = [&](const std::string& text) {
-    const int32_t width = XDSPGetTextWidth(inGameB, text.c_str());
-    if (width <= 41) return 70 - 30;
-    const int32_t w = panelSet->frames[15].width;
-    return 70 + (width - 41) / w * w + panelSet->frames[16].width - 1 - 30;
-  };
+  // The robbery panel's stage and countermeasures headers are measured as
+  // the panel draws them (TheRobberyPanelsHeadersStayOnTheirStrips).
   const Box dialogTitle{"dialog panel's title, 27 to its close box at 399", inGameB, 370, 0, 0};
   const Box dialogLine{"dialog panel's page line, 364 wide", inGameA, 364, 0, 0};
   const Box dialogInfo{"dialog panel's item description, 364 x 57 from row 12", inGameA, 364, 364, 57};
@@ -179,8 +173,6 @@ TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
     for (int32_t i = 321; i <= 399; ++i) add(panelTitle, data->mGetMiscText(i));
     for (const char* name : {"Inside", "Outside"}) add(panelHalf, misc(name));
     for (const char* name : {"Select Crew", "No Data Available"}) add(panelBar, misc(name));
-    for (int32_t i = 316; i <= 320; ++i) add(panelHeader, data->mGetMiscText(i));
-    add(panelHeader, misc("Countermeasures"));
     const std::string end(1, static_cast<char>(0xA3));
     add(dialogTitle, misc("Dialog") + " - " + misc("Payment Request") + " - " + misc("Message") + " 99 " +
                          misc("of") + " 99" + end);
@@ -203,7 +195,7 @@ TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
       EXPECT_NE(c.text, "Unused") << c.box->where;
       const Extent extent = Drawn(c.box->font, c.text, c.box->wrap);
       EXPECT_GT(extent.right, 0) << c.box->where << ": \"" << c.text << "\" draws nothing";
-      EXPECT_LE(extent.right, c.box->width < 0 ? headerWidth(c.text) : c.box->width)
+      EXPECT_LE(extent.right, c.box->width)
           << c.box->where << ", language " << language << ": \"" << c.text << "\" is too wide";
       if (c.box->wrap) {
         EXPECT_LE(extent.bottom, c.box->height)
@@ -211,6 +203,111 @@ TEST_F(ContentTexts, EveryTextFitsWhereItIsDrawnInBothLanguages) {
       }
     }
   }
+}
+
+// The robbery panel's stage and countermeasures headers, in both languages
+// and for every stage, as the panel draws them: each header's text lies on
+// its strip, which the panel lengthens under a long text. The strip is
+// measured on the drawn panel: the face left of the text, its rows, and
+// where along those rows the face ends.
+TEST_F(ContentTexts, TheRobberyPanelsHeadersStayOnTheirStrips) {
+  InGameInterface& ui = game.interface;
+  ASSERT_EQ(ui.mActivate(mScreen()), 1);
+  InGameInterfaceDrawList& list = XInGameInterfaceDrawList();
+  if (!list.mHasSlots()) list.mAllocate();
+  ZarboPanel& panel = *ui.mpZarboPanel;
+  PolygonalObject target;
+  target.type = ObjectTypeBuilding;
+  target.subtype = 1;
+  target.muLockFlags |= PolygonalFlag_CasedDay;  // the full panel, with its headers
+  panel.mpTarget = &target;
+  panel.mpLockable = &target;
+  // The panel on a black screen, with its details (the headers) or without.
+  const int32_t left = panel.miX, top = panel.miY;
+  const int32_t width = mScreen()->width - left, height = ZarboPanel_Height;
+  auto drawn = [&](bool details) {
+    list.mBeginFrame();
+    panel.mDraw();
+    if (details) panel.moDetails.mDraw();
+    list.mEndFrame();
+    XDSPFillRect(mScreen(), nullptr, 0, 0);
+    list.mExecute();
+    std::vector<uint32_t> pixels(size_t(width * height));
+    XDSPLockSurface(mScreen());
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) XDSPGetPixel(mScreen(), left + x, top + y, &pixels[size_t(y * width + x)]);
+    XDSPUnlockSurface(mScreen());
+    return pixels;
+  };
+  GlobalData& data = game.app->mGlobalData();
+  for (int32_t language : {StringLanguage_English, StringLanguage_German}) {
+    data.mSetLanguage(language);
+    ASSERT_EQ(data.mLoad(), 1);
+    const std::vector<uint32_t> bare = drawn(false);
+    for (int32_t stage = 0; stage < Polygonal_Stages; ++stage) {
+      target.miShownStage = stage;
+      const std::vector<uint32_t> full = drawn(true);
+      auto at = [&](int32_t x, int32_t y) { return full[size_t(y * width + x)]; };
+      // The headers' rows on the panel: the stage's name, then (but for the
+      // loading stage) the countermeasures.
+      struct Header {
+        int32_t first, last;
+        const char* text;
+      };
+      std::vector<Header> headers = {{205, 232, data.mGetMiscText(316 + stage)}};
+      if (stage != 4) headers.push_back({257, 284, data.mGetMiscText(MiscStringIndex("Countermeasures"))});
+      for (const Header& h : headers) {
+        SCOPED_TRACE(testing::Message() << "language " << language << ", stage " << stage << ": \"" << h.text << "\"");
+        // The text's pixels: drawn with the headers, in a colour the bare
+        // panel has nowhere in these rows.
+        std::vector<uint32_t> panelColours;
+        for (int32_t y = h.first; y <= h.last; ++y)
+          for (int32_t x = 0; x < width; ++x) panelColours.push_back(bare[size_t(y * width + x)]);
+        std::sort(panelColours.begin(), panelColours.end());
+        auto isPanelColour = [&](uint32_t c) {
+          return std::binary_search(panelColours.begin(), panelColours.end(), c);
+        };
+        std::vector<std::pair<int32_t, int32_t>> ink;
+        std::vector<uint32_t> inkColours;
+        for (int32_t y = h.first; y <= h.last; ++y)
+          for (int32_t x = 0; x < width; ++x)
+            if (at(x, y) != bare[size_t(y * width + x)] && !isPanelColour(at(x, y))) {
+              ink.emplace_back(x, y);
+              inkColours.push_back(at(x, y));
+            }
+        ASSERT_FALSE(ink.empty()) << "no text drawn";
+        auto isInk = [&](uint32_t c) { return std::find(inkColours.begin(), inkColours.end(), c) != inkColours.end(); };
+        const auto leftmost = *std::min_element(ink.begin(), ink.end());
+        ASSERT_GT(leftmost.first, 0);
+        // The strip's face: the colour just left of the text, over the rows
+        // it covers there.
+        const int32_t faceX = leftmost.first - 1;
+        const uint32_t face = at(faceX, leftmost.second);
+        int32_t faceTop = leftmost.second, faceBottom = leftmost.second;
+        while (faceTop > h.first && at(faceX, faceTop - 1) == face) --faceTop;
+        while (faceBottom < h.last && at(faceX, faceBottom + 1) == face) ++faceBottom;
+        // Where the face ends: the first column on any of its rows that is
+        // neither face nor text.
+        int32_t end = width;
+        for (int32_t y = faceTop; y <= faceBottom; ++y) {
+          int32_t x = faceX;
+          while (x < width && (at(x, y) == face || isInk(at(x, y)))) ++x;
+          end = std::min(end, x);
+        }
+        EXPECT_LT(end, ZarboPanel_Width) << "the strip runs off the panel";
+        int32_t outside = 0;
+        for (const auto& [x, y] : ink) {
+          if (x < end && y >= faceTop - 1 && y <= faceBottom + 1) continue;
+          if (++outside <= 3) ADD_FAILURE() << "text pixel at " << x << ", " << y << " off the strip (face to column "
+                                            << end << ", rows " << faceTop << " to " << faceBottom << ")";
+        }
+        EXPECT_EQ(outside, 0);
+      }
+    }
+  }
+  panel.mpTarget = nullptr;
+  panel.mpLockable = nullptr;
+  ui.mDeactivate();
 }
 
 // The German letters are glyphs of the fonts, at their bytes in the tables'
