@@ -86,8 +86,11 @@ ContentPicture ControlPanelPicture() {
   panel.mFill(284, 8, 18, 11, ContentGreen);
   panel.mOutline(284, 8, 18, 11, ContentDarkGreen);
   panel.mText(291, 10, "$", ContentDarkGreen);
-  panel.mBevel(9, 24, 354, 94, ContentPanelDark, true);
-  panel.mBevel(363, 24, 226, 94, ContentBlack, true);
+  // One sunk well holds the crew panels and the message log; the log's black
+  // face starts on the crew panels' top row (26), so that the panels an
+  // opened equipment section pushes over the log hide it whole.
+  panel.mBevel(9, 24, 580, 94, ContentPanelDark, true);
+  panel.mFill(363, 26, 225, 91, ContentBlack);
   panel.mBevel(671, 22, 116, 96, ContentBlack, true);
   return panel;
 }

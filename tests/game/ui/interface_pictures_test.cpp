@@ -16,6 +16,7 @@
 #include "content/interface_portraits.h"
 #include "game/graphics/draw_list.h"
 #include "game/ui/control_panel.h"
+#include "game/ui/crew_panels.h"
 #include "game/ui/front_end.h"
 #include "game/ui/in_game_interface.h"
 #include "game/ui/player_messages.h"
@@ -275,6 +276,66 @@ TEST_F(InterfaceSheets, TheMessageListsCountsShowInsideThePanel) {
     }
     EXPECT_GT(countPixels, 0) << "kind " << kind << ": no count drawn";
     EXPECT_EQ(misplaced, 0) << "kind " << kind;
+  }
+}
+
+// The message log's face (where its status line stands) lies wholly within
+// the crew panels' rows, which start 26 rows into the panel: whichever crew
+// member's equipment section is opened, the section and the panels it pushes
+// over the log hide it whole, and no strip of it shows above them.
+TEST_F(InterfaceSheets, TheOpenedEquipmentSectionHidesTheMessageLogWhole) {
+  InGameInterface& ui = mInGame();
+  ControlPanel& panel = *ui.mpControlPanel;
+  ControlPanelCrewList& crew = panel.moCrewList;
+  const int32_t originX = panel.miOriginX, originY = panel.miOriginY;
+  // The log's columns: from its status line at 365 to the end of its well.
+  constexpr int32_t kLogLeft = 365, kLogRight = 365 + 222, kPanelsTop = 26;
+  // The control panel and its parts drawn on a cleared screen; the pixels of
+  // the log's face colour in its columns, rows first to last of the panel.
+  auto logFaceShown = [&](uint32_t face, int32_t first, int32_t last) {
+    XDSPSurface* screen = mScreen();
+    XDSPFillRect(screen, nullptr, 0, 0);
+    InGameInterfaceDrawList& list = XInGameInterfaceDrawList();
+    list.mBeginFrame();
+    for (InterfaceElement* e = &panel; e; e = e->mpNext) {
+      if (e->miVisible) e->mDraw();
+      if (e == &panel.moMiniMap.moScannerButton) break;
+    }
+    list.mEndFrame();
+    list.mExecute();
+    int32_t shown = 0;
+    XDSPLockSurface(screen);
+    for (int32_t y = originY + first; y <= originY + last; ++y)
+      for (int32_t x = originX + kLogLeft; x < originX + kLogRight; ++x) {
+        uint32_t value = 0;
+        XDSPGetPixel(screen, x, y, &value);
+        shown += value == face;
+      }
+    XDSPUnlockSurface(screen);
+    return shown;
+  };
+  auto slide = [&]() {
+    for (int32_t tick = 0; tick < 20 && (crew.mIsSliding() || crew.miSlide != ControlPanelSlide_Idle); ++tick) {
+      for (ControlPanelCrewMember& member : crew.maoPanels) member.mTick();
+      crew.mTick();
+    }
+    ASSERT_FALSE(crew.mIsSliding());
+  };
+  uint32_t face = 0;
+  logFaceShown(0, 0, 0);
+  XDSPLockSurface(mScreen());
+  XDSPGetPixel(mScreen(), originX + kLogLeft, originY + 30, &face);
+  XDSPUnlockSurface(mScreen());
+  EXPECT_GT(logFaceShown(face, kPanelsTop, 116), 200 * 80) << "the log is not drawn with its section closed";
+  for (int32_t k = 0; k < ControlPanel_CrewPanels; ++k) {
+    SCOPED_TRACE(k);
+    panel.mOpenEquipmentSection(k);
+    slide();
+    ASSERT_EQ(panel.moEquipmentSection.miVisible, 1);
+    // Inside the panel's black outline, above the crew panels' rows.
+    EXPECT_EQ(logFaceShown(face, 1, kPanelsTop - 1), 0);
+    panel.mCloseEquipmentSection();
+    slide();
   }
 }
 
