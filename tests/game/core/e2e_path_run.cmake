@@ -93,23 +93,42 @@ function(zarbo_pixel bmp x y out)
   set(${out} "${pixel}" PARENT_SCOPE)
 endfunction()
 
-# The level's last frame, which shows its result caption for that one frame
-# only (a screenshot taken with S is a frame behind and never holds it):
+# The level's result caption on the screen while the level ends: it shows
+# from the first frame of the end wait (in which the world still runs) to the
+# level's last frame.
 #
-#   zarbo_e2e_last_frame(<trace> <end code> <folder> <input list file> <ms> <frame variable>)
+#   zarbo_e2e_end_frames(<trace> <end code> <folder> <input list file> <ms> <wait frame variable>
+#                        <last frame variable>)
 #
-# finds in <trace> when the level that ended with <end code> drew its last
-# frame, runs the same input again in <folder> with a "frame" entry just after
-# it and sets <frame variable> to the saved frame's path.
-function(zarbo_e2e_last_frame trace code folder keys ms frameVar)
+# finds in <trace> when the level that ended with <end code> drew the first
+# frame of its end wait and its last frame, runs the same input again in
+# <folder> with a "frame" entry halfway through the end wait (after its first
+# frame) and one just after the last frame, and sets the variables to the
+# saved frames' paths.
+function(zarbo_e2e_end_frames trace code folder keys ms waitVar lastVar)
+  if(NOT trace MATCHES "InGame: the level is ending with code ${code}; its end wait's first frame at ([0-9]+) ms")
+    message(FATAL_ERROR "the level's end wait was not traced:\n${trace}")
+  endif()
+  set(first "${CMAKE_MATCH_1}")
   if(NOT trace MATCHES "InGame: the level has ended with code ${code}; its last frame at ([0-9]+) ms")
     message(FATAL_ERROR "the level's last frame was not traced:\n${trace}")
   endif()
   set(last "${CMAKE_MATCH_1}")
-  math(EXPR after "${last} + 1")
-  zarbo_e2e_run("${folder}" "${keys}" ${ms} second "${after}:frame")
-  if(NOT second MATCHES "its last frame at ${last} ms.*the frame on the screen saved as frame${after}\\.bmp")
-    message(FATAL_ERROR "the second run did not save the level's last frame:\n${second}")
+  if(NOT first LESS last)
+    message(FATAL_ERROR "the level's end wait takes no time: its first frame at ${first} ms, its last at ${last} ms")
   endif()
-  set(${frameVar} "${folder}/frame${after}.bmp" PARENT_SCOPE)
+  math(EXPR during "${first} + (${last} - ${first}) / 2")
+  if(during EQUAL first)
+    math(EXPR during "${first} + 1")
+  endif()
+  math(EXPR after "${last} + 1")
+  zarbo_e2e_run("${folder}" "${keys}" ${ms} second "${during}:frame" "${after}:frame")
+  set(expected "end wait's first frame at ${first} ms.*the frame on the screen saved as frame${during}\\.bmp"
+               ".*its last frame at ${last} ms.*the frame on the screen saved as frame${after}\\.bmp")
+  string(JOIN "" expected ${expected})
+  if(NOT second MATCHES "${expected}")
+    message(FATAL_ERROR "the second run did not save the frames of the level's end:\n${second}")
+  endif()
+  set(${waitVar} "${folder}/frame${during}.bmp" PARENT_SCOPE)
+  set(${lastVar} "${folder}/frame${after}.bmp" PARENT_SCOPE)
 endfunction()

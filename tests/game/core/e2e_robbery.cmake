@@ -12,8 +12,9 @@
 # Checked through the exit code, the trace (each step and state change in
 # order) and screenshots compared with the stored golden images of the
 # robbery panel open, the crew member outside with its suspicion icon, its
-# portrait over the bank's door while it robs the bank, the level's last
-# frame showing "LEVEL COMPLETE" and the debriefing.
+# portrait over the bank's door while it robs the bank, a frame of the end
+# wait and the level's last frame, both showing "LEVEL COMPLETE", and the
+# debriefing.
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
 set(keys "${CMAKE_CURRENT_LIST_DIR}/e2e_robbery_keys.txt")
@@ -73,7 +74,9 @@ if(NOT titleBand STREQUAL "a80050")
   message(FATAL_ERROR "the title is not back after the outro: ${titleBand}")
 endif()
 
-# "LEVEL COMPLETE" shows on the level's last frame: a second run of the same
-# input saves the frame on the screen just after it.
-zarbo_e2e_last_frame("${trace}" 12 "${WORK}/second" "${keys}" 600000 lastFrame)
+# "LEVEL COMPLETE" shows over the town while the level ends: a second run of
+# the same input saves the frame on the screen halfway through the end wait
+# and the one just after the level's last frame.
+zarbo_e2e_end_frames("${trace}" 12 "${WORK}/second" "${keys}" 600000 waitFrame lastFrame)
+zarbo_golden("${waitFrame}" e2e_level_complete_wait)
 zarbo_golden("${lastFrame}" e2e_level_complete)
