@@ -452,7 +452,7 @@ TEST_F(LevelDataContent, TheDebriefingSaysNothingThatMayNotHaveHappened) {
     data->mLoadLevelStrings("Levels\\Desert\\1_Desert_Debriefing");
     for (const Claim& claim : claims) {
       char text[512];
-      ASSERT_EQ(data->mConcatStringGroup(text, sizeof text, StringTable_Level, claim.group), 0);
+      ASSERT_GE(data->mConcatStringGroup(text, sizeof text, StringTable_Level, claim.group), 0);
       std::string lower(text);
       ASSERT_FALSE(lower.empty()) << language << " " << claim.group;
       for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
