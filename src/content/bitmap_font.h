@@ -10,18 +10,24 @@
 namespace zarbo {
 
 constexpr int BitmapFontWidth = 5;
+// The height of a capital above the line the letters stand on, and the rows
+// below it that the letters going under the line (g, j, p, q, y) reach into.
 constexpr int BitmapFontHeight = 7;
+constexpr int BitmapFontDescent = 1;
+constexpr int BitmapFontRows = BitmapFontHeight + BitmapFontDescent;
 // The cell of a glyph on a font sheet: the glyph at its left, then two blank
 // columns. A glyph's width is its cell's, and the fonts draw each letter one
 // column before the end of the one before it (a letter spacing of -1), so
 // that neighbouring letters keep one blank column between them.
 constexpr int BitmapFontCellWidth = BitmapFontWidth + 2;
-constexpr int BitmapFontCellHeight = BitmapFontHeight + 1;
+// The descenders take the cell's last row, which is blank under every other
+// glyph, so the lines of a text keep their spacing.
+constexpr int BitmapFontCellHeight = BitmapFontRows;
 
-// The glyph of a character: seven rows top first, bit 4 the leftmost column.
-// Characters without a glyph (codes below 32, 127 and most above) draw as a
-// blank.
-std::array<uint8_t, BitmapFontHeight> BitmapFontGlyph(char c);
+// The glyph of a character: its rows top first (the last one under the
+// line), bit 4 the leftmost column. Characters without a glyph (codes below
+// 32, 127 and most above) draw as a blank.
+std::array<uint8_t, BitmapFontRows> BitmapFontGlyph(char c);
 // Whether c has a glyph of its own (a blank one for the space).
 bool BitmapFontHasGlyph(char c);
 

@@ -289,7 +289,7 @@ bool WritePicture(const std::filesystem::path& path, int width, int height, int 
   for (int pass = 0; pass < 2; ++pass) {
     const int shift = pass == 0 ? scale : 0;
     for (size_t n = 0; n < caption.size(); ++n)
-      for (int gy = 0; gy < BitmapFontHeight; ++gy)
+      for (int gy = 0; gy < BitmapFontRows; ++gy)
         for (int gx = 0; gx < BitmapFontWidth; ++gx) {
           if (!BitmapFontPixel(caption[n], gx, gy)) continue;
           fill(40 + shift + (static_cast<int>(n) * (BitmapFontWidth + 1) + gx) * scale,
@@ -403,10 +403,12 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   ok &= WriteContentJascPalette(pictures / "Generic" / "frontend equipment icon static.pal", 100, false);
   ok &= WriteContentJascPalette(pictures / "Generic" / "frontend equipment icon mouse over.pal", 140, false);
   std::filesystem::create_directories(folder / "Graphics" / "Sprites", error);
-  // Fonts: the 5 x 7 glyphs in 6 x 8 cells, on 8-bit sheets as the front
-  // end cuts them (the display builds Font.bmp in the screen's format too).
-  for (const char* font : {"Font.bmp", "Font A.bmp", "Font B.bmp", "Font C.bmp"})
-    ok &= WriteFontSheet(pictures / font);
+  // Fonts: the 5 x 7 glyphs (and their descenders) in 7 x 8 cells, on 8-bit
+  // sheets as the front end cuts them (the display builds Font.bmp in the
+  // screen's format too). Font.bmp is the main view's, whose speech over the
+  // people's heads stands on sand, walls and roads alike: it is outlined.
+  ok &= WriteFontSheet(pictures / "Font.bmp", FontSheetKind::Outlined);
+  for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp"}) ok &= WriteFontSheet(pictures / font);
   ok &= WritePicture(pictures / "Title Screen" / "Background.bmp", 800, 600, 6, 0, "ZARBO", 10);
   // The other screens draw small white text (and a few black lines) on
   // their backgrounds: dim bands, the caption above the screen's header

@@ -288,7 +288,7 @@ bool WriteInGameInterfaceContent(const std::string& folder) {
   ok &= WriteFrameSheet(inGame / "Control Panel Elements.bmp", ElementFrames(), 400);
   ok &= WriteFrameSheet(inGame / "Context Sensitive Menu.bmp", ContextMenuFrames(), 400);
   for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp"}) ok &= WriteFontSheet(inGame / font);
-  ok &= WriteFontSheet(inGame / "Font D.bmp", true);
+  ok &= WriteFontSheet(inGame / "Font D.bmp", FontSheetKind::CaptionMarks);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselectable.pal", 60, true);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselected.pal", 100, false);
   // Selected elements (a crew member's portrait among them) take a

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "content/bitmap_font.h"
+#include "content/crew_looks.h"
 #include "content/game_content.h"
 
 namespace zarbo {
@@ -42,6 +43,11 @@ std::vector<XTestRgb> ContentPalette() {
   std::vector<XTestRgb> table = {{255, 0, 255}, {0, 255, 255}};
   for (int i = 0; i < 200; ++i) table.push_back(GameContentCellColour(i));
   for (const XTestRgb& c : kNamed) table.push_back(c);
+  // Then the crew's looks, part by part.
+  static_assert(CrewLookPaletteFirst == ContentColourEnd);
+  for (int look = 0; look < CrewLookCount; ++look)
+    for (int part = 0; part < CrewLookPartCount; ++part)
+      table.push_back(CrewLookColour(look, static_cast<CrewLookPart>(part)));
   table.resize(256, XTestRgb{0, 0, 0});
   return table;
 }
@@ -83,7 +89,7 @@ void ContentPicture::mBevel(int x, int y, int w, int h, uint8_t face, bool sunk)
 
 void ContentPicture::mText(int x, int y, const std::string& text, uint8_t colour, int scale) {
   for (size_t n = 0; n < text.size(); ++n)
-    for (int gy = 0; gy < BitmapFontHeight; ++gy)
+    for (int gy = 0; gy < BitmapFontRows; ++gy)
       for (int gx = 0; gx < BitmapFontWidth; ++gx)
         if (BitmapFontPixel(text[n], gx, gy))
           mFill(x + (static_cast<int>(n) * (BitmapFontWidth + 1) + gx) * scale, y + gy * scale, scale, scale,
@@ -197,29 +203,52 @@ XTestRgb GameContentGlyphColour(int code) {
           static_cast<uint8_t>(code < 128 ? 232 : 224)};
 }
 
-bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks) {
+bool WriteFontSheet(const std::filesystem::path& path, FontSheetKind kind) {
   // The font's own palette: key, marker, then glyph n's colour at 2 + n for
-  // the codes below 128 and, after those, one for each glyph above 127.
+  // the codes below 128 and, after those, one for each glyph above 127; an
+  // outlined font's outline colour last.
   std::vector<XTestRgb> table = {{255, 0, 255}, {0, 255, 255}};
   for (int code = 0; code < 128; ++code) table.push_back(GameContentGlyphColour(code));
+  const bool outlined = kind == FontSheetKind::Outlined;
+  // An outlined glyph stands one pixel in from its cell's left and top, so
+  // that its outline fits the cell round it.
+  const int inset = outlined ? 1 : 0;
   std::vector<ContentPicture> glyphs;
   for (int code = 0; code < 256; ++code) {
-    ContentPicture glyph(BitmapFontCellWidth, BitmapFontCellHeight, ContentClear);
+    ContentPicture glyph(BitmapFontCellWidth, BitmapFontCellHeight + 2 * inset, ContentClear);
     const char c = static_cast<char>(code);
     uint8_t colour = static_cast<uint8_t>(2 + code);
     if (code >= 128 && BitmapFontHasGlyph(c)) {
       colour = static_cast<uint8_t>(table.size());
       table.push_back(GameContentGlyphColour(code));
     }
-    if (captionMarks && (code == '?' || code == '@')) {
+    if (kind == FontSheetKind::CaptionMarks && (code == '?' || code == '@')) {
       // The caption font brackets its captions with "?" and "@": small diamonds.
       for (int y = 0; y < BitmapFontHeight; ++y)
         for (int x = 0; x < BitmapFontWidth; ++x)
           if (std::abs(x - 2) + std::abs(y - 3) <= 2) glyph.mSet(x, y, colour);
     } else if (BitmapFontHasGlyph(c)) {
-      glyph.mText(0, 0, std::string(1, c), colour);
+      glyph.mText(inset, inset, std::string(1, c), colour);
     }
     glyphs.push_back(glyph);
+  }
+  if (outlined) {
+    const auto outline = static_cast<uint8_t>(table.size());
+    table.push_back(GameContentFontOutline);
+    for (ContentPicture& glyph : glyphs) {
+      const ContentPicture ink = glyph;
+      for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x) {
+          if (ink.mAt(x, y) != ContentClear) continue;
+          bool touches = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const uint8_t near = ink.mAt(x + dx, y + dy);
+              touches |= near != ContentClear && near != ContentKey;
+            }
+          if (touches) glyph.mSet(x, y, outline);
+        }
+    }
   }
   return WriteFrameSheet(path, glyphs, 16 * (BitmapFontCellWidth + 1) + 1, table);
 }

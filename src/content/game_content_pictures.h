@@ -16,7 +16,8 @@ namespace zarbo {
 // Indices of the shared palette. 0 is the builder's transparent key and 1
 // its row marker; the marker colour inside a frame also draws nothing, so a
 // frame filled with ContentClear keeps its whole size. 2..201 are the cell
-// colours (GameContentCellColour), the rest named colours.
+// colours (GameContentCellColour), then named colours, then the crew looks'
+// colours (CrewLookPaletteIndex).
 enum ContentColour : uint8_t {
   ContentKey = 0,
   ContentClear = 1,
@@ -96,12 +97,17 @@ bool WriteContentPicture24(const std::filesystem::path& path, const ContentPictu
 bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<ContentPicture>& frames, int maxWidth,
                      const std::vector<XTestRgb>& palette = {});
 
-// A font sheet: one 6 x 8 frame for each character code 0..255 (frame n the
-// glyph of byte n), the glyph of the bitmap font in
-// GameContentGlyphColour(code), the rest of the cell drawing nothing. With
-// captionMarks "?" and "@", which bracket the in-game captions, are small
-// diamonds.
-bool WriteFontSheet(const std::filesystem::path& path, bool captionMarks = false);
+// A font sheet: one frame of the glyph cell's size for each character code
+// 0..255 (frame n the glyph of byte n), the glyph of the bitmap font in
+// GameContentGlyphColour(code), the rest of the cell drawing nothing. In the
+// caption marks' font "?" and "@", which bracket the in-game captions, are
+// small diamonds. An outlined font's glyphs (for text over the town, which
+// must read on every ground) are rimmed all round in GameContentFontOutline:
+// their frames are two rows taller than the cell for the rim above and
+// below, and the rim's columns take the cell's blank ones.
+enum class FontSheetKind { Plain, CaptionMarks, Outlined };
+constexpr XTestRgb GameContentFontOutline = {20, 16, 12};
+bool WriteFontSheet(const std::filesystem::path& path, FontSheetKind kind = FontSheetKind::Plain);
 
 // A JASC palette of the shared palette's 256 colours, each scaled by
 // percent (capped at 255) and, when grey is set, turned grey first; then,

@@ -10,6 +10,7 @@
 #include "content/game_content_pictures.h"
 #include "content/graphics_page_writer.h"
 #include "content/image_files.h"
+#include "content/crew_looks.h"
 #include "content/interface_portraits.h"
 #include "content/level_data_content.h"
 
@@ -218,13 +219,14 @@ struct PersonLook {
   Rgb hair;
   Rgb hat;
   bool cap = false;
+  Rgb skin = {232, 184, 144};
 };
 
 PageSubPaletteSpec PeopleShade(const PersonLook& look, int group, int shade) {
   PageSubPaletteSpec sub;
   sub.colours[0] = {255, 0, 255, 0};
   const Rgb colours[kPeopleColours] = {
-      {255, 0, 255}, {232, 184, 144}, look.shirts[static_cast<size_t>(group)],
+      {255, 0, 255}, look.skin,       look.shirts[static_cast<size_t>(group)],
       look.trousers, look.hair,       {40, 32, 24},
       {16, 16, 16},  look.hat,        {250, 250, 250}};
   for (int i = 1; i < kPeopleColours; ++i)
@@ -371,9 +373,12 @@ SpritePageSpec PersonPage(uint8_t pageId, const PersonLook& look) {
   return page;
 }
 
-PersonLook CrewLook(int n) {
-  const Rgb shirt = {static_cast<uint8_t>(30 + 20 * n), static_cast<uint8_t>(150 + 10 * n), 60};
-  return {{shirt, shirt, shirt, shirt}, {40, 48, 40}, {60, 40, 20}, {30, 70, 30}, false};
+// The crew page's look: the colours of the crew look that walks in it.
+PersonLook CrewPageLook(uint8_t pageId) {
+  int look = 0;
+  while (look < CrewLookCount - 1 && CrewLookSpritePage(look) != pageId) ++look;
+  const CrewLookColours& c = CrewLook(look);
+  return {{c.shirt, c.shirt, c.shirt, c.shirt}, c.trousers, c.hair, {30, 70, 30}, false, c.skin};
 }
 
 PersonLook CivilianLook(int n) {
@@ -632,8 +637,8 @@ bool WritePeoplePages(const std::string& folder) {
     const char* file = PeoplePageFile(page.pageId);
     ok &= file && XTestWriteFile((sprites / file).string(), XBuildSpritePage(page));
   };
-  // The crew (pages 1 to 6, the crew definitions' pages), in greens.
-  for (uint8_t id = 1; id <= 6; ++id) write(PersonPage(id, CrewLook(id)));
+  // The crew (pages 1 to 6, the crew definitions' pages), in their looks.
+  for (uint8_t id = 1; id <= 6; ++id) write(PersonPage(id, CrewPageLook(id)));
   // The law in blue and the guards (85, and 94 below) in grey, both with caps.
   for (uint8_t id : {7, 8, 9, 85}) write(PersonPage(id, GuardLook(id != 85)));
   // The civilians' pages in bright everyday colours (page 94 dresses guards

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "content/crew_looks.h"
+
 namespace zarbo {
 
 namespace {
@@ -17,25 +19,43 @@ struct Look {
   uint8_t shirt;
 };
 
+uint8_t CrewColour(int look, CrewLookPart part) {
+  return CrewLookPaletteIndex(look, part);
+}
+
 // Eleven looks, each different from the others in more than one feature.
-constexpr Look kLooks[11] = {
-    {ContentSkin, ContentHair, Hair::Short, false, false, ContentGreen},           // the gang
-    {ContentSkin, ContentBlack, Hair::Spiky, true, false, ContentBlue},            // the hacker
-    {ContentOrange, ContentLightGrey, Hair::Bald, false, true, ContentDarkGreen},  // the veteran
-    {ContentSkin, ContentYellow, Hair::Long, false, false, ContentBlack},          // the lady
-    {ContentHair, ContentBlack, Hair::Cap, true, false, ContentRed},               // the wise guy
-    {ContentSkin, ContentDarkRed, Hair::Long, true, false, ContentOrange},
-    {ContentHair, ContentBlack, Hair::Bald, false, false, ContentGrey},
-    {ContentSkin, ContentGrey, Hair::Short, false, true, ContentDarkRed},
-    {ContentOrange, ContentBlack, Hair::Spiky, false, false, ContentYellow},
-    {ContentSkin, ContentHair, Hair::Cap, false, true, ContentBlue},
-    {ContentHair, ContentYellow, Hair::Short, true, true, ContentGreen},
-};
+// The first six are the crew's, in the colours their sprites walk in; the
+// rest are spare faces of the portrait pages that no crew type shows.
+Look FaceLook(int n) {
+  static constexpr struct {
+    Hair style;
+    bool glasses, beard;
+  } kCrewStyles[CrewLookCount] = {
+      {Hair::Short, false, false},  // the gang
+      {Hair::Spiky, true, false},   // the hacker
+      {Hair::Bald, false, true},    // the veteran
+      {Hair::Long, false, false},   // the lady
+      {Hair::Short, true, true},    // the wise guy
+      {Hair::Long, true, false},    // the spare
+  };
+  static constexpr Look kSpare[5] = {
+      {ContentHair, ContentBlack, Hair::Bald, false, false, ContentGrey},
+      {ContentSkin, ContentGrey, Hair::Short, false, true, ContentDarkRed},
+      {ContentOrange, ContentBlack, Hair::Spiky, false, false, ContentYellow},
+      {ContentSkin, ContentHair, Hair::Cap, false, true, ContentBlue},
+      {ContentHair, ContentYellow, Hair::Short, true, true, ContentGreen},
+  };
+  const int look = static_cast<int>(static_cast<unsigned>(n) % 11);
+  if (look >= CrewLookCount) return kSpare[look - CrewLookCount];
+  const auto& style = kCrewStyles[look];
+  return {CrewColour(look, CrewLookPart::Skin),  CrewColour(look, CrewLookPart::Hair), style.style,
+          style.glasses, style.beard, CrewColour(look, CrewLookPart::Shirt)};
+}
 
 }  // namespace
 
-ContentPicture CrewFace(int crewType, int width, int height, bool figure, bool blink) {
-  const Look& look = kLooks[static_cast<unsigned>(crewType) % 11];
+ContentPicture CrewFace(int lookNumber, int width, int height, bool figure, bool blink) {
+  const Look look = FaceLook(lookNumber);
   ContentPicture face(width, height, ContentPanelDark);
   // The head's size follows the picture: a third of a figure's height, most
   // of a bust's.
@@ -95,6 +115,12 @@ ContentPicture CrewFace(int crewType, int width, int height, bool figure, bool b
   return face;
 }
 
+int PortraitActionLook(int action) {
+  for (int look = 0; look < CrewLookCount; ++look)
+    if (CrewLookPortraitAction(look) == action) return look;
+  return action;
+}
+
 SpritePageSpec CrewPortraitPage(uint8_t pageId) {
   SpritePageSpec page;
   page.pageId = pageId;
@@ -113,7 +139,7 @@ SpritePageSpec CrewPortraitPage(uint8_t pageId) {
   for (int t = 0; t < kTypes; ++t)
     for (int k = 0; k < frames; ++k) {
       const int fw = k == 2 ? kSmallWidth : w, fh = k == 2 ? kSmallHeight : h;
-      const ContentPicture face = CrewFace(t, fw, fh, figure, k == 1);
+      const ContentPicture face = CrewFace(PortraitActionLook(t), fw, fh, figure, k == 1);
       page.frames.push_back(
           PageFrameSpec::Raw(static_cast<int16_t>(fw), static_cast<int16_t>(fh), face.pixels));
       PageDirectionSpec& direction = page.animations[static_cast<size_t>(t)][0];

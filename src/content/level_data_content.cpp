@@ -19,6 +19,7 @@
 
 #include "game/data/global_data.h"
 #include "game/data/string_table.h"
+#include "content/crew_looks.h"
 #include "content/graphics_content.h"
 #include "content/interface_texts.h"
 #include "content/image_files.h"
@@ -448,9 +449,9 @@ void FillGlobals(GlobalData& data) {
     CrewDef& crew = data.maoCrewDefs[i];
     for (int skill = 0; skill < 4; ++skill)
       crew.mau8Data[skill * 2] = static_cast<uint8_t>(20 + 15 * ((i + skill) % 4));
-    // The sprite page each is drawn with: the gang's, the hacker's, the vet's.
-    constexpr uint8_t kPages[3] = {1, 3, 4};
-    crew.mau8Data[14] = kPages[i];
+    // The sprite page each is drawn with, his type's look's: the gang's, the
+    // hacker's, the vet's.
+    crew.mau8Data[14] = CrewLookSpritePage(i);
     std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::FirstNameAt), 16, "%s", names[i][0]);
     std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::SurnameAt), 16, "%s", names[i][1]);
     std::snprintf(reinterpret_cast<char*>(crew.mau8Data + CrewDef::NicknameAt), 12, "%s", names[i][2]);
@@ -703,13 +704,19 @@ constexpr const char* kBriefingStrings =
     "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss, holt das Geld und kehrt zum Wagen "
     "zurück, bevor die Zeit um ist.\n";
 
+// The debriefing shows group 1 for a level won and group 2 for one lost,
+// whatever won or lost it: the level is won by robbing the bank (in time or
+// late, with or without the alarm) and reaching the car, and lost when the
+// time runs out, when no crew member is left free, or when the player gives
+// up, and the cash goes back to what it was either way; so each text says
+// only what holds for all of its ways.
 constexpr const char* kDebriefingStrings =
     "[StringLang] English\n"
-    "[StringGroup] 1\n[StringText] A clean job: the money is ours.\n"
-    "[StringGroup] 2\n[StringText] Too slow: the job is off.\n"
+    "[StringGroup] 1\n[StringText] The bank is robbed: the job is done.\n"
+    "[StringGroup] 2\n[StringText] The job has failed: we go home empty-handed.\n"
     "[StringLang] German\n"
-    "[StringGroup] 1\n[StringText] Saubere Arbeit: das Geld gehört uns.\n"
-    "[StringGroup] 2\n[StringText] Zu langsam: der Einsatz ist gescheitert.\n";
+    "[StringGroup] 1\n[StringText] Die Bank ist ausgeraubt: der Auftrag ist erledigt.\n"
+    "[StringGroup] 2\n[StringText] Der Einsatz ist gescheitert: wir gehen leer aus.\n";
 
 // The crew biographies: group n + 1 for crew type n. The team screen joins a
 // group's texts as they stand, so all but a group's last end in a blank.

@@ -64,8 +64,9 @@ TEST_F(GameDisplayTest, StartShowsTheNormalPointerOnTwoBlackBuffers) {
 // The display builds "Font.bmp" in the screen's format. Text tinted with
 // intensity alpha takes each glyph pixel's red field as its level and goes
 // through block 6 of the 16-bit table; the glyphs of 'A', 'P', 'U', '_' and
-// '`' carry the levels 27, 26, 26, 26 and 25, the rest of their cells
-// nothing.
+// '`' carry the levels 27, 26, 26, 26 and 25 and their dark rims (the font is
+// the main view's, outlined for speech over the town) the level 2, the rest
+// of their cells nothing.
 TEST_F(GameDisplayTest, IntensityTintedTextInTheScreensFormat) {
   XDSPFont* font = XDSPGetDefaultFont();
   ASSERT_NE(font, nullptr);
@@ -113,13 +114,19 @@ TEST_F(GameDisplayTest, IntensityTintedTextInTheScreensFormat) {
     }
   }
   XDSPUnlockSurface(s);
-  // The glyphs are of one colour each, stored as colour runs: every pixel of
-  // the bitmap font's glyphs blends, and only those.
-  EXPECT_EQ(font->frames[size_t('`')].type, XDSPFrame_ColourRuns);
+  // The glyphs are of two colours each, stored as runs: every pixel of the
+  // bitmap font's glyphs (a pixel in from the cell's corner) and of the rim
+  // round them blends, and only those.
+  EXPECT_EQ(font->frames[size_t('`')].type, XDSPFrame_Runs);
   int glyphPixels = 0;
   for (const char c : std::string("APU_`"))
-    for (int y = 0; y < BitmapFontHeight; ++y)
-      for (int x = 0; x < BitmapFontWidth; ++x) glyphPixels += BitmapFontPixel(c, x, y) ? 1 : 0;
+    for (int y = 0; y < BitmapFontRows + 2; ++y)
+      for (int x = 0; x < BitmapFontCellWidth; ++x) {
+        bool inkOrRim = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) inkOrRim |= BitmapFontPixel(c, x - 1 + dx, y - 1 + dy);
+        glyphPixels += inkOrRim ? 1 : 0;
+      }
   EXPECT_EQ(changed, glyphPixels);
   XDSPDestroySurface(s);
 }

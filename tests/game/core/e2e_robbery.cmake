@@ -45,7 +45,7 @@ set(steps
     "state InGame -> MissionComplete"
     "end code 12 \\(complete\\)"
     "state MissionComplete -> FrontEnd"
-    "Debriefing: string group 1: \"A clean job: the money is ours.\""
+    "Debriefing: string group 1: \"The bank is robbed: the job is done.\""
     "Debriefing: objective 1 \"Rob the bank.\" done"
     "state FrontEnd -> OutroMovie"
     "state OutroMovie -> FrontEnd"

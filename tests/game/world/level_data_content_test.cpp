@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "content/game_content.h"
 #include "game/world/level_record.h"
@@ -423,6 +425,43 @@ TEST_F(LevelDataContent, TextsComeInEnglishAndGermanAlike) {
     EXPECT_GT(texts, 0) << file;
   }
   EXPECT_TRUE(dialogs.mShown().empty());
+}
+
+// The debriefing picks its text by the level's end code alone: group 1 for
+// a level won, group 2 for one lost. So neither text may tell of one way of
+// winning or losing that another way of the same code gives the lie to: the
+// bank is robbed with or without the alarm and the police; a level is lost
+// when the time runs out, when the crew is arrested, and when the player
+// gives it up with Escape.
+TEST_F(LevelDataContent, TheDebriefingSaysNothingThatMayNotHaveHappened) {
+  struct Claim {
+    int32_t group;
+    const char* wrongAfter;
+    std::vector<const char*> words;  // English and German, in lower case
+  };
+  const Claim claims[] = {
+      {1, "a robbery that rang the alarm", {"clean", "quiet", "unseen", "no alarm", "sauber", "leise", "unbemerkt"}},
+      {2, "an arrest or Escape", {"slow", "time", "late", "langsam", "zeit", "zu sp\xe4t"}},
+      {2, "the countdown or Escape", {"arrest", "caught", "police", "verhaftet", "gefasst", "polizei"}},
+      {2, "the countdown or an arrest", {"gave up", "give up", "quit", "aufgegeben", "abgebrochen"}},
+  };
+  for (int32_t language : {StringLanguage_English, StringLanguage_German}) {
+    auto data = std::make_unique<GlobalData>();
+    data->mSetLanguage(language);
+    ASSERT_EQ(data->mLoad(), 1);
+    data->mLoadLevelStrings("Levels\\Desert\\1_Desert_Debriefing");
+    for (const Claim& claim : claims) {
+      char text[512];
+      ASSERT_GE(data->mConcatStringGroup(text, sizeof text, StringTable_Level, claim.group), 0);
+      std::string lower(text);
+      ASSERT_FALSE(lower.empty()) << language << " " << claim.group;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (const char* word : claim.words)
+        EXPECT_EQ(lower.find(word), std::string::npos)
+            << "group " << claim.group << " (language " << language << ") \"" << text << "\" says \"" << word
+            << "\", wrong after " << claim.wrongAfter;
+    }
+  }
 }
 
 // The whole generated content set (the front end's files written after the
