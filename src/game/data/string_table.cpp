@@ -559,7 +559,8 @@ void StringTableReader::mHandleLine(char* line, std::size_t length) {
     mbNulNoted = false;
   }
   mbMidLine = length == 0 || line[length - 1] != '\n';
-  const bool lineEndOnly = (length == 1 && line[0] == '\n') || (length == 2 && line[0] == '\r' && line[1] == '\n');
+  const bool lineEndOnly =
+      (length == 1 && line[0] == '\n') || (length == 2 && line[0] == '\r' && line[1] == '\n');
   if (continued && !mbLongLineNoted && !lineEndOnly) {
     XContentProblem("line %d is longer than %d characters; its pieces are read as lines", miLine,
                     STRING_LINE_SIZE - 1);

@@ -283,7 +283,8 @@ TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
   uint64_t soakTicks = 0, soakSeed = 0x5eed61u;
   std::string fault;
   ASSERT_TRUE(SoakNumber("ZARBO_SOAK_TICKS", 1, 9999999, SoakDigits::Decimal, soakTicks, fault)) << fault;
-  ASSERT_TRUE(SoakNumber("ZARBO_SOAK_SEED", 0, 0xffffffffu, SoakDigits::OrHexadecimal, soakSeed, fault)) << fault;
+  ASSERT_TRUE(SoakNumber("ZARBO_SOAK_SEED", 0, 0xffffffffu, SoakDigits::OrHexadecimal, soakSeed, fault))
+      << fault;
   if (soakTicks == 0) GTEST_SKIP() << "ZARBO_SOAK_TICKS is not set";
   const int32_t ticks = int32_t(soakTicks);
   const uint32_t seed = uint32_t(soakSeed);

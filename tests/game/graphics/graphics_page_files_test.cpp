@@ -214,8 +214,8 @@ TEST_F(GraphicsPageFilesTest, APageOfAnotherVersionIsNamedAndReadAsVersionOne) {
       const SpritePage& page = *gm().mSpritePage(1);
       EXPECT_EQ(page.mu16FrameCount, 1);
       EXPECT_EQ(gm().mPalette(page.mau16Palettes[0])->maoSub[3].mau16Values[5], version == 0 ? 0 : 6);
-      EXPECT_EQ(named(trace), said.empty() ? std::vector<std::string>{}
-                                           : std::vector<std::string>{"zarbo: Graphics\\Sprites\\paged.spr" + said});
+      const std::string line = "zarbo: Graphics\\Sprites\\paged.spr" + said;
+      EXPECT_EQ(named(trace), said.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
     }
     AlphaPageSpec alpha;
     alpha.version = version;

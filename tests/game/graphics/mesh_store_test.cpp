@@ -253,7 +253,8 @@ TEST_F(MeshStoreTest, AMeshOfNoModelOrWithBytesPastItsHeaderIsNamed) {
       {"Tetra", 4, ""},
       {"Zeros", 0, "Mesh \"Zeros\": its header gives no model (0 points, no polygons); the model is not drawn"},
       {"Gib", 0, "Mesh \"Gib\": its header gives no model (0 points, no polygons); the model is not drawn"},
-      {"Points", 0, "Mesh \"Points\": its header gives no model (4 points, no polygons); the model is not drawn"},
+      {"Points", 0,
+       "Mesh \"Points\": its header gives no model (4 points, no polygons); the model is not drawn"},
       {"Tail", 4,
        "Mesh \"Tail\": its header gives " + std::to_string(end) +
            " bytes (4 points, 4 polygons, 3 special points) and 5 more follow; the model is drawn from what its "
