@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace zarbo {
@@ -20,12 +23,48 @@ const char* NameOf(XRowStores width) {
   }
 }
 
-TEST(RowStores, TheWidestTheProcessorHasIsInUse) {
+// The processor's features as the system reports them to every program (the
+// "flags" line of /proc/cpuinfo, which names only what the system has
+// enabled): the widest lanes they allow.
+bool WidestTheSystemReports(XRowStores& widest) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("flags", 0) != 0) continue;
+    std::istringstream words(line.substr(line.find(':') + 1));
+    bool avx2 = false, avx512 = false;
+    for (std::string word; words >> word;) {
+      avx2 = avx2 || word == "avx2";
+      avx512 = avx512 || word == "avx512f";
+    }
+    widest = avx512 ? XRowStores::k64 : avx2 ? XRowStores::k32 : XRowStores::k16;
+    return true;
+  }
+  return false;
+}
+
+// The fills choose the widest lanes the system reports for the processor,
+// and with them draw what the 16-byte lanes draw.
+TEST(RowStores, TheWidestTheSystemReportsIsInUseAndDrawsAsTheNarrowest) {
+#if defined(__x86_64__) || defined(__i386__)
   XRowStores widest = XRowStores::k16;
-  for (XRowStores width : kWidths)
-    if (XRowStoresAvailable(width)) widest = width;
-  EXPECT_TRUE(XRowStoresAvailable(XRowStores::k16));
-  EXPECT_EQ(XRowStoresInUse(), widest);
+  if (!WidestTheSystemReports(widest)) GTEST_SKIP() << "no /proc/cpuinfo to ask";
+  EXPECT_EQ(XRowStoresInUse(), widest) << "in use: " << NameOf(XRowStoresInUse()) << ", reported: "
+                                       << NameOf(widest);
+#else
+  EXPECT_EQ(XRowStoresInUse(), XRowStores::k16);
+#endif
+  const XRowStores chosen = XRowStoresInUse();
+  // Five rows of 300 pixels at an odd pitch, from an odd address.
+  auto draw = [] {
+    std::vector<uint8_t> buffer(8 + 5 * 611 + 8, 0x5A);
+    XFillRows16(buffer.data() + 9, 611, 300, 5, 0x1234);
+    return buffer;
+  };
+  const std::vector<uint8_t> drawn = draw();
+  ASSERT_TRUE(XUseRowStores(XRowStores::k16));
+  EXPECT_EQ(drawn, draw());
+  XUseRowStores(chosen);
 }
 
 // Each fill test runs once for every lane width, forced for its span; a

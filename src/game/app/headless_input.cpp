@@ -27,11 +27,12 @@ constexpr long kScreenHeight = 600;
 
 int32_t gFramesSaved = 0;
 
-// A screen coordinate: decimal digits, or "-" and digits (off the screen,
-// said as such) -> true, the number to value.
+// A screen coordinate: decimal digits -> true, the number to value. A "-"
+// before digits that make more than 0 is a point off the screen, said as
+// such; "-0" is no number.
 bool ReadCoordinate(const std::string& text, long& value) {
   const bool negative = !text.empty() && text[0] == '-';
-  if (!XReadDigits(negative ? text.substr(1) : text, 0, kMaxMs, value)) return false;
+  if (!XReadDigits(negative ? text.substr(1) : text, negative ? 1 : 0, kMaxMs, value)) return false;
   if (negative) value = -value;
   return true;
 }

@@ -548,18 +548,30 @@ int32_t StringTableReader::mTexts(int32_t language) const {
   return static_cast<int32_t>(maMiscGiven[static_cast<size_t>(language)].count());
 }
 
-void StringTableReader::mHandleLine(char* line) {
+void StringTableReader::mHandleLine(char* line, std::size_t length) {
   // A line longer than a piece comes in several, each piece read as a line
-  // of its own; the file's line is noted once.
+  // of its own; the file's line is noted once. A piece that holds no more
+  // than the line end of a line that filled the one before is no more of it.
   const bool continued = mbMidLine;
-  if (!continued) ++miLine;
-  mbMidLine = std::strchr(line, '\n') == nullptr;
-  if (continued && !mbLongLineNoted) {
+  if (!continued) {
+    ++miLine;
+    mbLongLineNoted = false;
+    mbNulNoted = false;
+  }
+  mbMidLine = length == 0 || line[length - 1] != '\n';
+  const bool lineEndOnly =
+      (length == 1 && line[0] == '\n') || (length == 2 && line[0] == '\r' && line[1] == '\n');
+  if (continued && !mbLongLineNoted && !lineEndOnly) {
     XContentProblem("line %d is longer than %d characters; its pieces are read as lines", miLine,
                     STRING_LINE_SIZE - 1);
     mbLongLineNoted = true;
   }
-  if (!continued) mbLongLineNoted = false;
+  // The text of a line ends at a NUL byte, as at its line end.
+  if (!mbNulNoted && std::memchr(line, '\0', length)) {
+    XContentProblem("a NUL byte in line %d", miLine);
+    mbNulNoted = true;
+    ++miNulLines;
+  }
   line[std::strcspn(line, "\r\n")] = '\0';
   if (line[0] == '\0' || line[0] == '#' || line[0] == ';') return;
 
@@ -676,13 +688,29 @@ void StringTableReader::mFinish() {
     account->mSetInstead(std::string("the ") + current + " texts are read whole");
   else if (cut && problems == 1)
     account->mSetInstead("its last line is read as it stands");
+  else if (problems == miNulLines)
+    account->mSetInstead("a line is read up to its NUL byte");
   else
     account->mSetInstead("those lines are skipped");
 }
 
+// Pieces as the C library's line reads give them: up to and with the line
+// end, at most 1023 bytes; NUL bytes are counted as bytes.
 void StringTableReader::mReadFile(FILE* file) {
   char line[STRING_LINE_SIZE];
-  while (std::fgets(line, sizeof line, file)) mHandleLine(line);
+  std::size_t n = 0;
+  for (int c; (c = std::getc(file)) != EOF;) {
+    line[n++] = static_cast<char>(c);
+    if (c == '\n' || n == STRING_LINE_SIZE - 1) {
+      line[n] = '\0';
+      mHandleLine(line, n);
+      n = 0;
+    }
+  }
+  if (n > 0) {
+    line[n] = '\0';
+    mHandleLine(line, n);
+  }
 }
 
 void StringTableReader::mReadBuffer(const uint8_t* data, std::size_t size) {
@@ -696,7 +724,7 @@ void StringTableReader::mReadBuffer(const uint8_t* data, std::size_t size) {
       if (c == '\n') break;
     }
     line[n] = '\0';
-    mHandleLine(line);
+    mHandleLine(line, n);
   }
 }
 

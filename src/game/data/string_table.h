@@ -84,7 +84,8 @@ struct StringTableTarget {
 class StringTableReader {
  public:
   StringTableReader(const StringTableTarget& target, int32_t currentLanguage);
-  void mHandleLine(char* line);
+  // One piece of `length` bytes (NUL bytes among them), with a NUL after it.
+  void mHandleLine(char* line, std::size_t length);
   // Every line of an open file; the last line needs no line end.
   void mReadFile(FILE* file);
   // The same over bytes in memory.
@@ -118,6 +119,8 @@ class StringTableReader {
   int32_t miLine = 0;              // the line being read, from 1
   bool mbMidLine = false;          // the last piece handed in had no line end
   bool mbLongLineNoted = false;    // the line being read was noted as over-long
+  bool mbNulNoted = false;         // the line being read was noted as holding a NUL byte
+  int32_t miNulLines = 0;          // lines noted as holding a NUL byte
   int32_t miHeaderLine = 0;        // an entry header still waiting for its text (its line)
   uint32_t muLanguagesSeen = 1u << StringLanguage_English;
   std::vector<std::bitset<MiscString_Amount>> maMiscGiven =

@@ -89,7 +89,7 @@ class GraphicsPageReader {
   }
 
   // One sub-palette: 256 colours, then 4 skipped bytes (version 0) or six
-  // 16-bit values (version 1).
+  // 16-bit values (version 1, and any other version, which is said).
   bool mSubPalette(GraphicsSubPalette& sub) {
     uint8_t colours[1024];
     if (!mBytes(colours, sizeof colours)) return false;
@@ -142,6 +142,27 @@ bool ReadNameField(XChunk& cursor, char* name) {
   std::memcpy(name, raw, static_cast<size_t>(static_cast<const char*>(end) - raw) + 1);
   return true;
 }
+
+// A page file's version is 0 or 1. Another is said against the file, and the
+// page is read on with version 1's palette records; when that was the file's
+// only problem, its line says so as the page's account closes.
+class PageVersion {
+ public:
+  PageVersion(const XFile& file, XContentFile& account) : mAccount(account) {
+    if (file.mu32Version <= 1) return;
+    XContentProblem("its version is %u, not 0 or 1", file.mu32Version);
+    mbOther = true;
+  }
+  ~PageVersion() {
+    if (mbOther && mAccount.mProblems() == 1) mAccount.mSetInstead("it is read as a version 1 page");
+  }
+  PageVersion(const PageVersion&) = delete;
+  PageVersion& operator=(const PageVersion&) = delete;
+
+ private:
+  XContentFile& mAccount;
+  bool mbOther = false;
+};
 
 }  // namespace
 
@@ -239,6 +260,7 @@ int32_t GraphicsManager::mLoadSpritePage(int32_t slot, const uint16_t* palettes,
     if (account.mProblems() == 0) XWarn(path, "cannot be opened; its sprites are not shown");
     return 0;
   }
+  PageVersion version(file, account);
   GraphicsPageReader reader(file);
   const int32_t result = mReadSpritePage(*page, reader, palettes, path, prepare);
   if (result < 0) {
@@ -377,6 +399,7 @@ int32_t GraphicsManager::mLoadAlphaPage(int32_t slot, const char* path, int32_t 
     if (account.mProblems() == 0) XWarn(path, "cannot be opened; its light maps and frames are not shown");
     return 0;
   }
+  PageVersion version(file, account);
   char name[GraphicsPath_Size];
   if (!CopyName(name, path)) return 0;
   mFreeItem(0, GraphicsType_AlphaPage);
@@ -426,6 +449,7 @@ int32_t GraphicsManager::mLoadBlockPage(int32_t slot, uint16_t palette, const ch
     if (account.mProblems() == 0) XWarn(name, "cannot be opened; its tiles are not shown");
     return 0;
   }
+  PageVersion version(file, account);
   GraphicsPageReader reader(file);
   const int32_t result = mReadBlockPage(*page, reader, palette, prepare);
   if (result < 0) {

@@ -135,6 +135,14 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
   } else {
     XContentProblem("Error reading number of polygons in mesh \"%s\"\n", name);
   }
+  // A header of no polygons gives nothing to draw (a file of zeros reads so,
+  // however long it is): said, and nothing more is read.
+  if (polygons == 0 && points >= 0) {
+    XContentProblem("Mesh \"%s\": its header gives no model (%lld points, no polygons)", name,
+                    static_cast<long long>(points));
+    if (XContentFile* account = XContentFile::mCurrent()) account->mSetInstead("the model is not drawn");
+    return;
+  }
   // Both counts must fit the file; otherwise every later offset is meaningless.
   if (points < 0 || polygons < 0 || 8 + points * MESH_POINT_BYTES > size ||
       8 + points * MESH_POINT_BYTES + polygons * MESH_POLYGON_BYTES > size) {
@@ -159,9 +167,22 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
   const int64_t specialBytes = std::max<int64_t>(0, size - (specialsAt + 4));
   const int64_t specialRoom =
       (specialBytes + MESH_SPECIAL_BYTES - MESH_SPECIAL_NAME_BYTES) / MESH_SPECIAL_BYTES;
+  bool overrun = false;
   if (specials < 0 || specials > specialRoom) {
     XContentProblem("Mesh \"%s\": %lld special points do not fit the file\n", name, static_cast<long long>(specials));
     specials = std::clamp<int64_t>(specials, 0, specialRoom);
+  } else if (size > specialsAt + 4) {
+    // The header's counts give the file's whole length: bytes past it are
+    // no part of the model.
+    const int64_t end = specialsAt + 4 + specials * MESH_SPECIAL_BYTES;
+    if (size > end) {
+      XContentProblem("Mesh \"%s\": its header gives %lld bytes (%lld points, %lld polygons, %lld special "
+                      "points) and %lld more follow",
+                      name, static_cast<long long>(end), static_cast<long long>(points),
+                      static_cast<long long>(polygons), static_cast<long long>(specials),
+                      static_cast<long long>(size - end));
+      overrun = true;
+    }
   }
 
   model.moPoints.resize(size_t(points));
@@ -256,6 +277,10 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
     polygon.moNormal = {e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x};
     Normalise(polygon.moNormal);
   }
+
+  if (overrun)
+    if (XContentFile* account = XContentFile::mCurrent(); account && account->mProblems() == 1)
+      account->mSetInstead("the model is drawn from what its header gives, the rest is not read");
 
   if (!model.moPoints.empty()) {
     for (const MeshPoint& p : model.moPoints) {

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "game/objects/crew.h"
+#include "platform/dialogs.h"
 #include "support/display_scope.h"
 #include "support/game_scope.h"
 #include "support/game_world.h"
@@ -140,6 +144,50 @@ TEST_F(GameAppTest, FailedDisplayEndsTheStart) {
   EXPECT_EQ(app().mInit(0, ""), 0);
   EXPECT_EQ(XDSPLibrary().initialised, 0);
   EXPECT_EQ(app().mShutdown(), 1);
+}
+
+// The game measures its global string table against the entries it reads by
+// number itself (its sound sets' voice lines, its own messages): a table that
+// reads cleanly but stops before some of them is named at start with how many
+// it leaves without a text; one that holds them all is not.
+TEST(GameStrings, AGlobalTableShortOfTheGamesOwnEntriesIsNamedWithTheCount) {
+  const std::vector<uint32_t> ids = GameUsedStringIds();
+  ASSERT_GE(ids.size(), 2u);
+  const size_t half = ids.size() / 2;
+  struct Case {
+    uint32_t texts;    // the table's texts, numbers 0 onwards
+    std::string line;  // after "zarbo: GlobalStrings.txt: "; empty: none
+  };
+  auto short_of = [&ids](size_t from) {
+    return std::to_string(ids.size() - from) + " of the " + std::to_string(ids.size()) +
+           " texts the game reads by number have no English text (the first number " +
+           std::to_string(ids[from] - 0x2000) + "); those texts show as \"Unused\"";
+  };
+  const Case cases[] = {
+      {ids.back() - 0x2000 + 1, ""},
+      {ids.back() - 0x2000, short_of(ids.size() - 1)},
+      {ids[half] - 0x2000, short_of(half)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts);
+    XWarnReset();
+    GameScope game;
+    std::string table;
+    for (uint32_t n = 0; n < c.texts; ++n) table += "[StringText] text " + std::to_string(n) + "\n";
+    std::ofstream(game.dir.mFile("GlobalStrings.txt"), std::ios::binary) << table;
+    XTraceCapture trace;
+    ASSERT_EQ(game.app->mInit(0, ""), 1);
+    std::vector<std::string> named;
+    for (const std::string& line : trace.mLines())
+      if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+    if (c.line.empty()) {
+      EXPECT_TRUE(named.empty()) << named.front();
+    } else {
+      EXPECT_EQ(named, std::vector<std::string>{"zarbo: GlobalStrings.txt: " + c.line});
+    }
+    game.app->mShutdown();
+  }
+  XWarnReset();
 }
 
 class HotKeyTest : public GameAppTest {

@@ -84,7 +84,7 @@ TEST_F(HeadlessInputTest, AMalformedEntryRefusesTheWholeList) {
         "100:move:a:2", "100:move:1:2:3", "100:click:3", "100:clicks", "100:press:", "100:release:-1",
         "100:wiggle", "100:frames", "2147483648:1f", "100:move:800:0", "100:move:0:600", "100:move:-1:5",
         "100:move:5:-1", "+100:1f", " 100:1f", "100:move:+40:5", "100:move:40: 5", "100:move:--4:5",
-        "100:click:+1"}) {
+        "100:click:+1", "100:move:-0:5", "100:move:5:-00"}) {
     SCOPED_TRACE(entry);
     std::string error;
     EXPECT_EQ(XScriptHeadlessInput(backend, (std::string("50:1f,") + entry).c_str(), &error), -1);

@@ -45,16 +45,20 @@
 namespace zarbo {
 namespace {
 
-// The variable `name` as a number from `low` to `high` (decimal, or hexadecimal
-// after "0x") -> true; unset or empty leaves `value` as it is; anything else
-// is false with the fault in `fault`, naming the variable and its value.
-bool SoakNumber(const char* name, uint64_t low, uint64_t high, uint64_t& value, std::string& fault) {
+// The variable `name` as a number from `low` to `high` (decimal, or, where
+// `hexadecimal` allows it, hexadecimal after "0x") -> true; unset or empty
+// leaves `value` as it is; anything else is false with the fault in `fault`,
+// naming the variable and its value.
+enum class SoakDigits { Decimal, OrHexadecimal };
+bool SoakNumber(const char* name, uint64_t low, uint64_t high, SoakDigits digits, uint64_t& value,
+                std::string& fault) {
   const char* text = std::getenv(name);
   if (!text || !*text) return true;
   const std::string given = text;
   uint64_t read = 0;
   bool ok = false;
-  if (given.size() > 2 && given[0] == '0' && (given[1] == 'x' || given[1] == 'X')) {
+  if (digits == SoakDigits::OrHexadecimal && given.size() > 2 && given[0] == '0' &&
+      (given[1] == 'x' || given[1] == 'X')) {
     ok = true;
     for (size_t i = 2; ok && i < given.size(); ++i) {
       const char c = given[i];
@@ -232,25 +236,45 @@ class Chaos {
   std::mt19937 mRandom;
 };
 
-// Decimal with leading zeros as written, hexadecimal only after "0x".
+// Decimal with leading zeros as written, hexadecimal only after "0x" and only
+// where it is allowed (the seed, not the ticks).
 TEST(SoakSetting, ReadsDecimalAndHexadecimal) {
   struct Case {
     const char* text;
     bool taken;
     uint64_t value;
+    bool takenAsDecimal;
   } cases[] = {
-      {"010", true, 10},        {"08", true, 8},           {"0x1F", true, 31},        {"0XfF", true, 255},
-      {"0", true, 0},           {"0xffffffff", true, 0xffffffffu},                    {"4294967295", true, 0xffffffffu},
-      {"4294967296", false, 0}, {"0x100000000", false, 0}, {"0x", false, 0},          {"-1", false, 0},
-      {" 5", false, 0},         {"5 ", false, 0},          {"1e3", false, 0},         {"0x1g", false, 0},
+      {"010", true, 10, true},
+      {"08", true, 8, true},
+      {"0x1F", true, 31, false},
+      {"0XfF", true, 255, false},
+      {"0x10", true, 16, false},
+      {"0", true, 0, true},
+      {"0xffffffff", true, 0xffffffffu, false},
+      {"4294967295", true, 0xffffffffu, true},
+      {"4294967296", false, 0, false},
+      {"0x100000000", false, 0, false},
+      {"0x", false, 0, false},
+      {"-1", false, 0, false},
+      {"-0", false, 0, false},
+      {"+5", false, 0, false},
+      {" 5", false, 0, false},
+      {"5 ", false, 0, false},
+      {"1e3", false, 0, false},
+      {"0x1g", false, 0, false},
   };
   for (const Case& c : cases) {
     ::setenv("ZARBO_SOAK_TEST_NUMBER", c.text, 1);
-    uint64_t value = 7;
-    std::string fault;
-    EXPECT_EQ(SoakNumber("ZARBO_SOAK_TEST_NUMBER", 0, 0xffffffffu, value, fault), c.taken) << c.text;
-    EXPECT_EQ(value, c.taken ? c.value : 7) << c.text;
-    EXPECT_EQ(fault.empty(), c.taken) << c.text;
+    for (const SoakDigits digits : {SoakDigits::OrHexadecimal, SoakDigits::Decimal}) {
+      const bool taken = digits == SoakDigits::Decimal ? c.takenAsDecimal : c.taken;
+      SCOPED_TRACE(digits == SoakDigits::Decimal ? "decimal" : "or hexadecimal");
+      uint64_t value = 7;
+      std::string fault;
+      EXPECT_EQ(SoakNumber("ZARBO_SOAK_TEST_NUMBER", 0, 0xffffffffu, digits, value, fault), taken) << c.text;
+      EXPECT_EQ(value, taken ? c.value : 7) << c.text;
+      EXPECT_EQ(fault.empty(), taken) << c.text;
+    }
   }
   ::unsetenv("ZARBO_SOAK_TEST_NUMBER");
 }
@@ -258,8 +282,9 @@ TEST(SoakSetting, ReadsDecimalAndHexadecimal) {
 TEST(Soak, TheLevelRunsOnUnderARandomHandAndEndsCleanly) {
   uint64_t soakTicks = 0, soakSeed = 0x5eed61u;
   std::string fault;
-  ASSERT_TRUE(SoakNumber("ZARBO_SOAK_TICKS", 1, 9999999, soakTicks, fault)) << fault;
-  ASSERT_TRUE(SoakNumber("ZARBO_SOAK_SEED", 0, 0xffffffffu, soakSeed, fault)) << fault;
+  ASSERT_TRUE(SoakNumber("ZARBO_SOAK_TICKS", 1, 9999999, SoakDigits::Decimal, soakTicks, fault)) << fault;
+  ASSERT_TRUE(SoakNumber("ZARBO_SOAK_SEED", 0, 0xffffffffu, SoakDigits::OrHexadecimal, soakSeed, fault))
+      << fault;
   if (soakTicks == 0) GTEST_SKIP() << "ZARBO_SOAK_TICKS is not set";
   const int32_t ticks = int32_t(soakTicks);
   const uint32_t seed = uint32_t(soakSeed);

@@ -36,6 +36,7 @@ set(cases
     "ZARBO_HEADLESS_KEYS|+100:01|2|input entry \"+100:01\" does not start with <ms>:"
     "ZARBO_HEADLESS_KEYS| 100:01|2|input entry \" 100:01\" does not start with <ms>:"
     "ZARBO_HEADLESS_KEYS|100:move:+40:5|2|input entry \"100:move:+40:5\" is not a scan code"
+    "ZARBO_HEADLESS_KEYS|100:move:-0:5|2|input entry \"100:move:-0:5\" is not a scan code"
     "ZARBO_HEADLESS_KEYS|@LONG@|2|input entry \"${longShown}...\" is not a scan code"
     "ZARBO_HEADLESS_KEYS|100:move:800:300|2|input entry \"100:move:800:300\" moves the pointer off the 800 x 600 screen"
     "ZARBO_HEADLESS_KEYS|100:move:10:-1|2|input entry \"100:move:10:-1\" moves the pointer off the 800 x 600 screen"

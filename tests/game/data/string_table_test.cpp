@@ -356,6 +356,23 @@ TEST_F(StringTableTest, DamagedTablesAreNamedWithWhatWasLost) {
        "it lacks show as \"Unused\""},
       {"a language short", replaced("[StringText] Vier\n", ""), StringLanguage_German,
        "1 of 4 German texts are missing; the texts it lacks show as \"Unused\""},
+      // Lines hold up to 1023 characters, their line end not counted.
+      {"a line of 1023 characters", replaced("[StringText] Four", "[StringText] " + std::string(1010, 'x')),
+       StringLanguage_English, ""},
+      {"a line of 1022 characters and CR LF",
+       replaced("[StringText] Four\n", "[StringText] " + std::string(1009, 'x') + "\r\n"),
+       StringLanguage_English, ""},
+      {"a line of 1023 characters and CR LF",
+       replaced("[StringText] Four\n", "[StringText] " + std::string(1010, 'x') + "\r\n"),
+       StringLanguage_English, ""},
+      {"a line of 1024 characters", replaced("[StringText] Four", "[StringText] " + std::string(1011, 'x')),
+       StringLanguage_English,
+       "line 7 is longer than 1023 characters; its pieces are read as lines; those lines are skipped"},
+      {"a NUL byte", replaced("[StringText] Two", std::string("[StringText] Tw\0o", 17)),
+       StringLanguage_English, "a NUL byte in line 5; a line is read up to its NUL byte"},
+      {"NUL bytes in two lines",
+       replaced("Vier", std::string("V\0ier", 6)).replace(whole.find("Two") + 1, 1, 1, '\0'),
+       StringLanguage_English, "a NUL byte in line 5 (and 1 more); a line is read up to its NUL byte"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,15 +389,14 @@ TEST_F(StringTableTest, DamagedTablesAreNamedWithWhatWasLost) {
   XWarnReset();
 }
 
-// A table that reads cleanly but stops at a line end is named when it leaves
-// without a text any misc name, or any global entry the game reads by
-// number; one that leaves only entries the game does not read is not.
-TEST_F(StringTableTest, TablesThatLeaveUsedTextsUnfilledAreNamed) {
+// A misc table that reads cleanly but stops at a line end is named when it
+// leaves any of the misc names without a text. (A global table is measured
+// against the entries the game itself reads by number: the game's start
+// shows it.)
+TEST_F(StringTableTest, MiscTablesThatLeaveNamesUnfilledAreNamed) {
   std::string misc;
   for (int i = 0; i < MiscString_Amount; ++i)
     misc += std::string("[StringName] ") + gMiscStringNames[i] + "\n[StringText] text " + std::to_string(i) + "\n";
-  std::string global;
-  for (int i = 0; i < 300; ++i) global += "[StringText] text " + std::to_string(i) + "\n";
   auto lines = [](const std::string& text, int count) {
     size_t at = 0;
     for (int i = 0; i < count; ++i) at = text.find('\n', at) + 1;
@@ -388,51 +404,35 @@ TEST_F(StringTableTest, TablesThatLeaveUsedTextsUnfilledAreNamed) {
   };
   struct Case {
     const char* name;
-    const char* file;
     std::string text;
-    const char* line;  // the line on stderr, after "zarbo: <file>: "; empty: none
+    const char* line;  // the line on stderr, after "zarbo: MiscStrings.txt: "; empty: none
   };
   const Case cases[] = {
-      {"misc whole", "MiscStrings.txt", misc, ""},
-      {"misc cut at a line end", "MiscStrings.txt", lines(misc, 160),
+      {"misc whole", misc, ""},
+      {"misc cut at a line end", lines(misc, 160),
        "327 of its 407 names have no English text (the first \"Derelict Building\"); those texts show as "
        "\"Unused\""},
-      {"misc cut before its text", "MiscStrings.txt", lines(misc, 813),
+      {"misc cut before its text", lines(misc, 813),
        "it ends after line 813, before that entry's text; the English texts after the 406 read may be lost; 1 of "
        "its 407 names have no English text (the first \"OUT OF STOCK\"); the texts it lacks show as \"Unused\""},
-      {"global with every used entry", "GlobalStrings.txt", lines(global, 261), ""},
-      {"global cut at a line end", "GlobalStrings.txt", lines(global, 105),
-       "2 of the 3 texts the game reads by number have no English text (the first number 105); those texts "
-       "show as \"Unused\""},
   };
-  data->mSetUsedStrings({0x2000 + 104, 0x2000 + 105, 0x2000 + 260, 0x3000 + 5});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     XWarnReset();
     data->mReset();
-    WriteText(dir.mFile(c.file), c.text);
+    WriteText(dir.mFile("MiscStrings.txt"), c.text);
     XTraceCapture trace;
-    if (std::string(c.file) == "MiscStrings.txt")
-      data->mLoadMiscStrings(c.file);
-    else
-      data->mLoadGlobalStrings(c.file);
+    data->mLoadMiscStrings("MiscStrings.txt");
     std::vector<std::string> named;
     for (const std::string& line : trace.mLines())
       if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
     if (*c.line) {
       ASSERT_EQ(named.size(), 1u);
-      EXPECT_EQ(named[0], std::string("zarbo: ") + c.file + ": " + c.line);
+      EXPECT_EQ(named[0], std::string("zarbo: MiscStrings.txt: ") + c.line);
     } else {
       EXPECT_TRUE(named.empty()) << named.front();
     }
   }
-  // The level table is measured against the level entries the game reads.
-  XWarnReset();
-  WriteText(dir.mFile("LevelDefault.txt"), "[StringText] one\n");
-  XTraceCapture trace;
-  data->mLoadLevelStrings("nowhere.lvl");
-  EXPECT_TRUE(trace.mContains("zarbo: LevelDefault.txt: 1 of the 1 texts the game reads by number have no English "
-                              "text (the first number 5)"));
   XWarnReset();
 }
 

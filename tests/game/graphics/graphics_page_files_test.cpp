@@ -4,6 +4,7 @@
 
 #include "game/graphics/graphics_manager.h"
 #include "graphics_test_scope.h"
+#include "platform/dialogs.h"
 #include "zadu/chunk.h"
 #include "zadu/storage_file.h"
 
@@ -185,6 +186,65 @@ TEST_F(GraphicsPageFilesTest, HostileSpritePagesAreRefused) {
   most.animations[101][7].frames = {{0, 0, 0, 0, 0}};
   scope.mWrite("Graphics/Sprites/gang.spr", XBuildSpritePage(most));
   ASSERT_NE(gm().mGetSpritePage(1, 1), nullptr);
+}
+
+// A page file's version is 0 or 1. Another is named once, and the page is
+// read on with version 1's palette records: its colours, values and frames
+// come through whole.
+TEST_F(GraphicsPageFilesTest, APageOfAnotherVersionIsNamedAndReadAsVersionOne) {
+  for (const uint32_t version : {0u, 1u, 2u, 7u, 0xffffffffu}) {
+    SCOPED_TRACE(version);
+    const std::string said = version <= 1 ? ""
+                                          : ": its version is " + std::to_string(version) +
+                                                ", not 0 or 1; it is read as a version 1 page";
+    auto named = [](const XTraceCapture& trace) {
+      std::vector<std::string> lines;
+      for (const std::string& line : trace.mLines())
+        if (line.rfind("zarbo: ", 0) == 0) lines.push_back(line);
+      return lines;
+    };
+    XWarnReset();
+    SpritePageSpec sprite = GreyPage(1, {PageFrameSpec::Raw(1, 1, {5})});
+    sprite.groups[0][3].values = {1, 2, 3, 4, 5, 6};
+    sprite.version = version;
+    scope.mWriteSprite("paged.spr", sprite);
+    {
+      XTraceCapture trace;
+      ASSERT_EQ(gm().mLoadSpritePage(1, nullptr, "Graphics\\Sprites\\paged.spr", 0), 1);
+      const SpritePage& page = *gm().mSpritePage(1);
+      EXPECT_EQ(page.mu16FrameCount, 1);
+      EXPECT_EQ(gm().mPalette(page.mau16Palettes[0])->maoSub[3].mau16Values[5], version == 0 ? 0 : 6);
+      const std::string line = "zarbo: Graphics\\Sprites\\paged.spr" + said;
+      EXPECT_EQ(named(trace), said.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+    }
+    AlphaPageSpec alpha;
+    alpha.version = version;
+    alpha.groups[0].fill(PageGreys());
+    alpha.frames.assign(3, PageFrameSpec::Raw(1, 1, {1}));
+    scope.mWrite("paged.asp", XBuildAlphaPage(alpha));
+    {
+      XTraceCapture trace;
+      ASSERT_EQ(gm().mLoadAlphaPage(0, "paged.asp", 0), 1);
+      EXPECT_NE(gm().mGetNthIndex(gm().mAlphaPage().mu16Frames, 2, GraphicsType_Frame), 0);
+      EXPECT_EQ(named(trace), said.empty() ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"zarbo: paged.asp" + said});
+    }
+    BlockPageSpec block;
+    block.version = version;
+    block.palette = PageGroup(PageGreys());
+    block.frames = {PageFrameSpec::Raw(1, 1, {3})};
+    block.blocks.assign(2, {1, 0, 0, 0, 0, 0, 0, 0});
+    scope.mWrite("paged.bpj", XBuildBlockPage(block));
+    {
+      XTraceCapture trace;
+      ASSERT_EQ(gm().mLoadBlockPage(1, 1, "PAGED.BPJ", 1), 1);
+      EXPECT_NE(gm().mGetNthIndex(gm().mBlockPage(1)->mu16Blocks, 1, GraphicsType_Block), 0);
+      EXPECT_EQ(named(trace), said.empty() ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"zarbo: paged.bpj" + said});
+    }
+    gm().mFreeAll();
+  }
+  XWarnReset();
 }
 
 TEST_F(GraphicsPageFilesTest, PagesPastTheirTablesAreLoadedButNotIndexed) {

@@ -35,6 +35,8 @@ std::vector<Seed> Seeds() {
   page.animations[1][0].frames = {
       {0, 0, 1, -1, BlitOp_ColourKey}, {1, 0, 0, 0, BlitOp_AlphaMap}, {1, 0x80, 0, 0, BlitOp_Translucent}};
   seeds.push_back({"graphics_sprite_page", "v1.spr", XBuildSpritePage(page)});
+  page.version = 7;  // no version of the format: read as version 1
+  seeds.push_back({"graphics_sprite_page", "v7.spr", XBuildSpritePage(page)});
   page.version = 0;
   page.pageId = 13;
   seeds.push_back({"graphics_sprite_page", "v0_raw.spr", XBuildSpritePage(page)});

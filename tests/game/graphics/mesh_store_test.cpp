@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "support/golden_file.h"
 #include "mesh_fixture.h"
 #include "content/image_files.h"
 #include "zadu/display_state.h"
 #include "zadu/palette.h"
+#include "platform/dialogs.h"
 
 namespace zarbo {
 namespace {
@@ -223,6 +225,62 @@ TEST_F(MeshStoreTest, HostileCountsIndicesAndNamesAreBounded) {
   EXPECT_EQ(cut.mpoModel->moSpecials[2].miKind, MeshSpecial_Unknown);
 }
 
+// A mesh whose header gives no model (a file of zeros, however long: decided
+// from its header and size, not by reading it), or whose bytes go on past
+// what its header gives, is named once; a whole one is not.
+TEST_F(MeshStoreTest, AMeshOfNoModelOrWithBytesPastItsHeaderIsNamed) {
+  mWriteTetrahedron();
+  const std::vector<uint8_t> whole = XTestMeshFile(XTestTetrahedron());
+  const size_t end = whole.size();
+  std::vector<uint8_t> tail = whole;
+  tail.insert(tail.end(), 5, 0);
+  ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Tail.zqv"), tail));
+  ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Zeros.zqv"), std::vector<uint8_t>(16, 0)));
+  {
+    std::vector<uint8_t> points(whole.begin(), whole.begin() + 8 + 48);
+    points[4] = 0;  // F = 0
+    ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Points.zqv"), points));
+  }
+  // A gibibyte of zeros, sparse: it takes no room on the disk.
+  ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Gib.zqv"), std::vector<uint8_t>()));
+  std::filesystem::resize_file(mDir.mFile("Vehicles/Gib.zqv"), uint64_t{1} << 30);
+  struct Case {
+    const char* model;
+    int32_t polygons;  // read into the model
+    std::string line;  // after "zarbo: Vehicles\<model>.zqv: "; empty: none
+  };
+  const Case cases[] = {
+      {"Tetra", 4, ""},
+      {"Zeros", 0, "Mesh \"Zeros\": its header gives no model (0 points, no polygons); the model is not drawn"},
+      {"Gib", 0, "Mesh \"Gib\": its header gives no model (0 points, no polygons); the model is not drawn"},
+      {"Points", 0,
+       "Mesh \"Points\": its header gives no model (4 points, no polygons); the model is not drawn"},
+      {"Tail", 4,
+       "Mesh \"Tail\": its header gives " + std::to_string(end) +
+           " bytes (4 points, 4 polygons, 3 special points) and 5 more follow; the model is drawn from what its "
+           "header gives, the rest is not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    XWarnReset();
+    XTraceCapture trace;
+    MeshInstance instance;
+    mRenderer->mLoadModel(instance, c.model, "Red");
+    ASSERT_NE(instance.mpoModel, nullptr);
+    EXPECT_EQ(instance.mpoModel->miPolygonCount, c.polygons);
+    std::vector<std::string> named;
+    for (const std::string& line : trace.mLines())
+      if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+    if (c.line.empty()) {
+      EXPECT_TRUE(named.empty()) << named.front();
+    } else {
+      ASSERT_EQ(named.size(), 1u);
+      EXPECT_EQ(named[0], std::string("zarbo: Vehicles\\") + c.model + ".zqv: " + c.line);
+    }
+  }
+  XWarnReset();
+}
+
 TEST_F(MeshStoreTest, ADegenerateTriangleKeepsAZeroNormal) {
   XTestMesh mesh = XTestTetrahedron();
   mesh.polygons.push_back({{0, 1, 1}});
@@ -271,12 +329,16 @@ TEST(MeshSeeds, TheSeedCorpusIsTheWritersOutput) {
   huge[3] = 0x80;  // P = 2^31
   XTestMesh bare = XTestTetrahedron();
   bare.withSpecialCount = false;
+  std::vector<uint8_t> tail = XTestMeshFile(XTestTetrahedron());
+  tail.insert(tail.end(), 7, 0x5a);
   const std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
       {"tetrahedron.zqv", XTestMeshFile(XTestTetrahedron())},
       {"prism12.zqv", XTestMeshFile(XTestPrism(12))},
       {"no_special_count.zqv", XTestMeshFile(bare)},
       {"hostile.zqv", XTestMeshFile(hostile)},
       {"huge_point_count.zqv", huge},
+      {"zeros.zqv", std::vector<uint8_t>(16, 0)},
+      {"bytes_past_the_header.zqv", tail},
   };
   const char* data = std::getenv("ZARBO_TEST_DATA");
   ASSERT_NE(data, nullptr);

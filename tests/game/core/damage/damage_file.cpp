@@ -6,6 +6,8 @@
 //   damage_file <file> flip <offset> <count>     inverts <count> bytes from <offset>
 //                                                (a negative offset counts from the end)
 //   damage_file <file> zero                      leaves it empty
+//   damage_file <file> zeros <count>             makes it <count> zero bytes (sparse:
+//                                                a gibibyte takes no room)
 //   damage_file <file> garbage                   writes 64 bytes that are no file
 //                                                the game knows (made if missing)
 //   damage_file <file> put <offset> <hex bytes>  writes the bytes at <offset>
@@ -35,7 +37,7 @@ int Fail(const std::string& why) {
 int main(int argc, char** argv) {
   if (argc < 3)
     return Fail("usage: damage_file <file> truncate <percent> | lines <percent> | flip <offset> <count> | zero | garbage | "
-                "put <offset> <hex bytes> | folder | fifo");
+                "put <offset> <hex bytes> | zeros <count> | folder | fifo");
   const std::string path = argv[1], mode = argv[2];
   if (mode == "folder" && argc == 3) {
     std::error_code error;
@@ -48,6 +50,15 @@ int main(int argc, char** argv) {
     std::filesystem::remove(path, error);
     if (error || ::mkfifo(path.c_str(), 0644) != 0) return Fail(path + " cannot be made a named pipe");
     return 0;
+  }
+  if (mode == "zeros" && argc == 4) {
+    char* end = nullptr;
+    const unsigned long long count = std::strtoull(argv[3], &end, 10);
+    std::error_code error;
+    if (*end || !std::ofstream(path, std::ios::binary | std::ios::trunc))
+      return Fail(path + " cannot be made " + argv[3] + " zero bytes");
+    std::filesystem::resize_file(path, count, error);
+    return error ? Fail(path + " cannot be made " + argv[3] + " zero bytes") : 0;
   }
   std::vector<char> bytes;
   if (mode != "garbage") {

@@ -8,9 +8,10 @@
 #
 # where <how> is "truncate:<percent>", "lines:<percent>" (cut at the end of
 # the last whole line within that part), "flip:<offset>:<count>", "zero",
-# "garbage" (64 bytes of no known kind, the file made if missing: the settings
-# and the display cache), "put:<offset>:<hex bytes>" (bytes written over the
-# file's own), "folder" (an empty folder in the file's place), "fifo" (a
+# "zeros:<count>" (that many zero bytes, a sparse file), "garbage" (64 bytes
+# of no known kind, the file made if missing: the settings and the display
+# cache), "put:<offset>:<hex bytes>" (bytes written over the file's own),
+# "folder" (an empty folder in the file's place), "fifo" (a
 # named pipe in its place, which nobody writes: a run that waits on it hangs) or
 # "swap:<other path>" (the two files change places); NAMED defaults to the
 # file's name. No other file may be named on stderr (with a swap, the other
