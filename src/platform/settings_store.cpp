@@ -455,9 +455,9 @@ void FileSettingsStore::mLoad() {
   // first line says so. Anything else there may be a file the game reads,
   // and is neither read as settings, kept as damaged, nor ever replaced.
   if (text.compare(0, kHeader.size(), kHeader) != 0 && XIsContentFile(mTarget)) {
-    mNotWritten = "it is a file of the game's content in " + XContentRoot() + ", not a settings file";
-    XWarn(mFilePath, "%s%s; the settings start from their defaults and are not saved", mNotWritten.c_str(),
-          through.c_str());
+    mNotWritten = "a file of the game's content";
+    XWarn(mFilePath, "it%s is a file of the game's content in %s, not a settings file; the settings start from "
+          "their defaults and are not saved", through.c_str(), XContentRoot().c_str());
     return;
   }
   const bool sound = mDeserialise(text);
