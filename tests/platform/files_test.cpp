@@ -1,14 +1,16 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -281,4 +283,28 @@ TEST(Files, AContentFileIsKnownByWhatItIsNotByItsName) {
       {content / "Levels", false},                               // a folder
   };
   for (const auto& c : cases) EXPECT_EQ(XIsContentFile(c.path.string()), c.content) << c.path;
+}
+
+// The settings and the movie are opened once, without waiting, and the file
+// opened is what is checked: a pipe or a folder is refused at once, with
+// what it is; a plain file comes back ready to read, blocking again.
+TEST(Files, APlainFileIsOpenedOnceAndCheckedAsOpened) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.mFile("pipe").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.mPath() / "folder");
+  std::ofstream(dir.mPath() / "movie.mpg") << "frames";
+  unsigned type = 0;
+  errno = 0;
+  EXPECT_EQ(XOpenPlainFileAsGiven(dir.mFile("pipe"), &type), -1);
+  EXPECT_EQ(errno, ENODEV);
+  EXPECT_STREQ(XKindOfFile(type), "a pipe");
+  EXPECT_EQ(XOpenPlainFileAsGiven(dir.mFile("folder"), &type), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_STREQ(XKindOfFile(type), "a folder");
+  const int fd = XOpenPlainFileAsGiven(dir.mFile("movie.mpg"));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  char bytes[6];
+  EXPECT_EQ(::read(fd, bytes, sizeof bytes), 6);
+  ::close(fd);
 }
