@@ -84,16 +84,21 @@ std::string XCheckHeadlessAudioPath() {
     // name or link it is reached, nor the settings this run keeps.
     if (XIsContentFile(target))
       return refused + "it is a file of the game's content in " + XContentRoot() + ", which no capture replaces";
-    if (const char* settings = std::getenv("ZARBO_SETTINGS"); settings && *settings) {
-      struct stat kept;
-      int loop = 0;
-      const std::string settingsTarget = XFollowLinks(settings, &loop);
-      if (!loop && ::stat(settingsTarget.c_str(), &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino)
-        return refused + "it is the settings file (ZARBO_SETTINGS), which no capture replaces";
-    }
     if (::access(target.c_str(), W_OK) != 0) return refused + std::strerror(errno);
   } else if (errno != ENOENT) {
     return refused + std::strerror(errno);
+  }
+  // Nor the settings file this run keeps, made yet or not.
+  if (const char* settings = std::getenv("ZARBO_SETTINGS"); settings && *settings) {
+    int loop = 0;
+    const std::string kept = XFollowLinks(settings, &loop);
+    struct stat one, other;
+    std::error_code ignored;
+    const bool sameFile = ::stat(kept.c_str(), &one) == 0 && ::stat(target.c_str(), &other) == 0 &&
+                          one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    if (!loop && (sameFile || std::filesystem::weakly_canonical(kept, ignored) ==
+                                  std::filesystem::weakly_canonical(target, ignored)))
+      return refused + "it is the settings file (ZARBO_SETTINGS), which no capture replaces";
   }
   // The capture is made beside its name and renamed into place: its folder
   // must take a new file.

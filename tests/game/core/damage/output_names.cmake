@@ -5,7 +5,8 @@
 #
 # 1. A capture named as a file of the content by another name (a hard link,
 #    a path through the link of its folder, the target of the content's
-#    link) is refused before the run starts, and the file stays as it was.
+#    link) is refused before the run starts, and the file stays as it was;
+#    so is a capture in the place of the run's settings file.
 # 2. One run with every other output at a name that leads into content or
 #    out of it: the frame's name a hard link to "charbiogs.txt", the capture
 #    a link into the content folder that leads nowhere yet, "dxinfo.bin" a
@@ -79,6 +80,14 @@ foreach(case IN LISTS captures)
   endif()
   unchanged("${target}" "${before}")
 endforeach()
+
+# Nor is the settings file of the run, not made yet, given by another path.
+set(ENV{ZARBO_HEADLESS_AUDIO} "${WORK}/content/../settings.txt")
+execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE result ERROR_VARIABLE errors
+                TIMEOUT 300)
+if(NOT result EQUAL 2 OR NOT errors MATCHES "cannot be written: it is the settings file \\(ZARBO_SETTINGS\\)")
+  message(FATAL_ERROR "a capture in the place of the settings was not refused (${result}):\n${errors}")
+endif()
 
 # 2.
 file(SHA256 "${WORK}/content/charbiogs.txt" biogs)
