@@ -1,4 +1,7 @@
 // The zarbo program: picks the platform backend and runs the shell.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -59,34 +62,49 @@ void XReportHeadlessAudio(HeadlessSoundDevice& sound) {
   XTrace("zarbo: audio capture of %llu frames, checksum %08x",
          static_cast<unsigned long long>(sound.mCapturedFrames()), sound.mCaptureChecksum());
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
-  if (path && *path && !sound.mSaveCapture(path)) std::fprintf(stderr, "zarbo: cannot save the audio to %s\n", path);
+  if (path && *path && !sound.mSaveCapture(path))
+    std::fprintf(stderr, "zarbo: cannot save the audio to %s: %s\n", path, XFileFault(errno).c_str());
 }
 
-// ZARBO_HEADLESS_AUDIO is written at the end of the run; whether it can be
-// is tried before the run starts (a file that was not there is removed
-// again) -> "" or why it cannot.
+// ZARBO_HEADLESS_AUDIO is written at the end of the run, to where its links
+// lead (XWriteWholeFileAsGiven); whether it can be is checked before the run
+// starts, and the check makes nothing -> "" or why it cannot.
 std::string XCheckHeadlessAudioPath() {
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
   if (!path || !*path) return "";
-  std::error_code ignored;
-  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-  const bool existed = status.type() != std::filesystem::file_type::not_found;
-  // No output of the game replaces a file of its content: a file already in
-  // the content folder (by whatever path it is named) is refused.
-  if (existed && std::filesystem::is_regular_file(status)) {
-    const std::filesystem::path file = std::filesystem::weakly_canonical(path, ignored);
-    const std::filesystem::path root = std::filesystem::weakly_canonical(XContentRoot(), ignored);
-    if (!root.empty() && std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first == root.end())
-      return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: it is a file of the game's content in " +
-             root.string() + ", which no capture replaces";
+  const std::string refused = std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: ";
+  int error = 0;
+  const std::string target = XFollowLinks(path, &error);
+  if (error) return refused + std::strerror(error);
+  struct stat st;
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return refused + std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return refused + XFileFault(ENODEV);
+    // No output of the game replaces a file of its content, by whatever
+    // name or link it is reached, nor the settings this run keeps.
+    if (XIsContentFile(target))
+      return refused + "it is a file of the game's content in " + XContentRoot() + ", which no capture replaces";
+    if (::access(target.c_str(), W_OK) != 0) return refused + std::strerror(errno);
+  } else if (errno != ENOENT) {
+    return refused + std::strerror(errno);
   }
-  // The same path as the write at the end: as given, from the working
-  // directory (never matched against the content folder); a pipe or a
-  // device is refused without waiting on it.
-  FILE* file = XOpenFileAsGiven(path, "ab");
-  if (!file) return std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: " + XFileFault(errno);
-  std::fclose(file);
-  if (!existed) std::filesystem::remove(path, ignored);
+  // Nor the settings file this run keeps, made yet or not.
+  if (const char* settings = std::getenv("ZARBO_SETTINGS"); settings && *settings) {
+    int loop = 0;
+    const std::string kept = XFollowLinks(settings, &loop);
+    struct stat one, other;
+    std::error_code ignored;
+    const bool sameFile = ::stat(kept.c_str(), &one) == 0 && ::stat(target.c_str(), &other) == 0 &&
+                          one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    if (!loop && (sameFile || std::filesystem::weakly_canonical(kept, ignored) ==
+                                  std::filesystem::weakly_canonical(target, ignored)))
+      return refused + "it is the settings file (ZARBO_SETTINGS), which no capture replaces";
+  }
+  // The capture is made beside its name and renamed into place: its folder
+  // must take a new file.
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return refused + std::strerror(errno);
   return "";
 }
 

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -157,20 +160,6 @@ std::string XResolvePath(std::string_view gamePath) {
 
 namespace {
 
-// What is at a path when it is no plain file, for a line that names it.
-const char* KindOfFile(mode_t type) {
-  switch (type) {
-    case S_IFIFO:
-      return "a pipe";
-    case S_IFSOCK:
-      return "a socket";
-    case S_IFDIR:
-      return "a folder";
-    default:
-      return "a device";
-  }
-}
-
 // open(2) flags for an fopen mode.
 int OpenFlags(const char* mode) {
   const bool both = mode && std::strchr(mode, '+');
@@ -252,18 +241,122 @@ bool DeletePartial(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
 }
 
-bool WriteWhole(const std::string& path, const void* data, size_t size, bool followLink) {
-  mode_t type = 0;
-  FILE* file = OpenStream(path, "wb", followLink, type);
-  if (!file) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  int error = written ? 0 : errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!closed && !error) error = errno;
-  if (written && closed) return true;
-  DeletePartial(path);
-  errno = error ? error : EIO;
-  return false;
+std::atomic<unsigned> gTemporaries{0};
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* cursor = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, cursor, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    cursor += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Writes the whole file as a new file beside `target` and renames it over
+// `target` (whose links, if any, the caller has dealt with).
+bool ReplaceWhole(const std::string& target, const void* data, size_t size, bool lasting) {
+  struct stat st;
+  bool replaced = false;
+  mode_t keep = 0;
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      errno = ENODEV;
+      return false;
+    }
+    // A file the player made read-only is left as it is.
+    if (::access(target.c_str(), W_OK) != 0) return false;
+    replaced = true;
+    keep = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  // A short name of its own: it fits wherever the target's name fits.
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = folder + "/.zarbo" + std::to_string(::getpid()) + "-" + std::to_string(gTemporaries++) + ".tmp";
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data, size);
+  int error = ok ? 0 : errno;
+  if (ok && replaced && ::fchmod(fd, keep) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && lasting && ::fsync(fd) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    errno = error ? error : EIO;
+    return false;
+  }
+  if (lasting) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+  }
+  return true;
+}
+
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileId&) const = default;
+};
+
+// Walks the folder `dir` (which it closes) and the folders below it, links
+// followed, looking for `wanted` among their files.
+bool FolderHolds(int dir, const FileId& wanted, std::vector<FileId>& seen, int depth) {
+  DIR* listing = ::fdopendir(dir);
+  if (!listing) {
+    ::close(dir);
+    return false;
+  }
+  bool found = false;
+  while (!found) {
+    const dirent* entry = ::readdir(listing);
+    if (!entry) break;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::fstatat(::dirfd(listing), entry->d_name, &st, 0) != 0) continue;
+    const FileId id{st.st_dev, st.st_ino};
+    if (S_ISREG(st.st_mode)) {
+      found = id == wanted;
+    } else if (S_ISDIR(st.st_mode) && depth < 64 && std::find(seen.begin(), seen.end(), id) == seen.end()) {
+      seen.push_back(id);
+      const int below = ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (below >= 0) found = FolderHolds(below, wanted, seen, depth + 1);
+    }
+  }
+  ::closedir(listing);
+  return found;
 }
 
 }  // namespace
@@ -280,7 +373,7 @@ FILE* XOpenFile(std::string_view gamePath, const char* mode) {
       XWarn(std::string(gamePath), "a folder is there, not a file; the game goes on as if it were missing");
     else
       XWarn(std::string(gamePath), "%s is there, not a file; the game goes on as if it were missing",
-            KindOfFile(type));
+            XKindOfFile(type));
     errno = error;
   }
   return file;
@@ -289,6 +382,28 @@ FILE* XOpenFile(std::string_view gamePath, const char* mode) {
 FILE* XOpenFileAsGiven(const std::string& path, const char* mode) {
   mode_t type = 0;
   return OpenStream(path, mode, true, type);
+}
+
+int XOpenPlainFileAsGiven(const std::string& path, unsigned* type) {
+  mode_t kind = 0;
+  const int fd = OpenPlainFile(path, O_RDONLY, true, kind);
+  if (type) *type = kind;
+  return fd;
+}
+
+const char* XKindOfFile(unsigned type) {
+  switch (type & S_IFMT) {
+    case S_IFIFO:
+      return "a pipe";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFDIR:
+      return "a folder";
+    case S_IFLNK:
+      return "a link";
+    default:
+      return "a device";
+  }
 }
 
 std::string XFileFault(int error) {
@@ -317,11 +432,52 @@ bool XDeletePartialFile(std::string_view gamePath) {
 }
 
 bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
-  return WriteWhole(XResolvePath(gamePath), data, size, false);
+  const std::string path = XResolvePath(gamePath);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    errno = ELOOP;
+    return false;
+  }
+  return ReplaceWhole(path, data, size, false);
 }
 
-bool XWriteWholeFileAsGiven(const std::string& path, const void* data, size_t size) {
-  return WriteWhole(path, data, size, true);
+bool XWriteWholeFileAsGiven(const std::string& path, const void* data, size_t size, bool lasting) {
+  int error = 0;
+  const std::string target = XFollowLinks(path, &error);
+  if (error) {
+    errno = error;
+    return false;
+  }
+  return ReplaceWhole(target, data, size, lasting);
+}
+
+std::string XFollowLinks(const std::string& path, int* error) {
+  std::filesystem::path current(path);
+  *error = 0;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code code;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, code)) || code)
+      return current.string();
+    std::filesystem::path target = std::filesystem::read_symlink(current, code);
+    if (code) return current.string();
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  *error = ELOOP;
+  return current.string();
+}
+
+bool XIsContentFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int root = ::open(XContentRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) return false;
+  struct stat rootStat;
+  if (::fstat(root, &rootStat) != 0) {
+    ::close(root);
+    return false;
+  }
+  std::vector<FileId> seen{{rootStat.st_dev, rootStat.st_ino}};
+  return FolderHolds(root, FileId{st.st_dev, st.st_ino}, seen, 0);
 }
 
 int64_t XFileSize(std::string_view gamePath) {

@@ -41,10 +41,18 @@ FILE* XOpenFile(std::string_view gamePath, const char* mode);
 // The same for a path a user gave (a list file, a capture): taken as given,
 // relative to the working directory, with no case matched and nothing said.
 FILE* XOpenFileAsGiven(const std::string& path, const char* mode);
+// Opens a path as given for reading, once, without waiting on what is there:
+// the opened file itself is checked, so a pipe put in a file's place between
+// a look and the open is refused too (ENODEV; EISDIR for a folder; `type`, when
+// given, gets what was there) -> a blocking descriptor of a plain file, or -1.
+int XOpenPlainFileAsGiven(const std::string& path, unsigned* type = nullptr);
 // The reason of a failed open or write of these functions, for a line:
 // strerror, but a link refused (ELOOP) and no plain file (ENODEV) are said
 // as such.
 std::string XFileFault(int error);
+// What is at a path when it is no plain file ("a pipe", "a folder", "a
+// socket", "a device"), from its stat type bits: the words every line uses.
+const char* XKindOfFile(unsigned type);
 bool XFileExists(std::string_view gamePath);
 // The file's size in bytes; -1 when it cannot be opened.
 int64_t XFileSize(std::string_view gamePath);
@@ -55,13 +63,31 @@ bool XDeleteFile(std::string_view gamePath);
 // never a link, a folder or a device (a write to "/dev/full" fails, and the
 // device stays).
 bool XDeletePartialFile(std::string_view gamePath);
-// Writes `size` bytes as the whole file -> true; false with errno holding the
-// file's fault, and no part of the file left behind (XDeletePartialFile).
-// Only a plain file is written, and never through a link (ELOOP): a name
-// the game makes in the content folder writes that file and nothing else.
+
+// Every file the game writes is written whole into a new file beside its
+// name (same folder, a short name of its own, so that it fits wherever the
+// name fits) and renamed into place: a write never goes through a hard link
+// into another name's file, and a failed write leaves nothing behind. A plain
+// file that is replaced keeps its permissions; one that cannot be written
+// (read-only) is not replaced (EACCES). Something other than a plain file at
+// the name (a folder, a pipe, a device) is left as it is (EISDIR, ENODEV).
+// Each returns true, or false with errno holding the fault.
+//
+// A name the game makes in the content folder (a frame, a screenshot, the
+// display cache): a link at the name is refused (ELOOP) and left as it is.
 bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size);
-// The same for a path a user gave, taken as given (relative to the working
-// directory); a link to a plain file is followed.
-bool XWriteWholeFileAsGiven(const std::string& path, const void* data, size_t size);
+// A path a user gave (a capture, the settings), taken as given (relative to
+// the working directory): a link at it is followed, and the file it leads to
+// replaced by rename beside that file. `lasting`: the file and its folder are
+// synced before true is returned (what the player keeps).
+bool XWriteWholeFileAsGiven(const std::string& path, const void* data, size_t size, bool lasting = false);
+// The path with every link at its end followed (a link's relative target is
+// taken from the link's folder); `error` gets ELOOP after 40 links, else 0.
+std::string XFollowLinks(const std::string& path, int* error);
+// Whether a path (its links followed) is a file of the game's content: the
+// same file (device and inode) as a file under the content root, found
+// through links of folders too, whatever name the path gives it. False when
+// nothing, or no plain file, is there.
+bool XIsContentFile(const std::string& path);
 
 }  // namespace zarbo

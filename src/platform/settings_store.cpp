@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 
 namespace zarbo {
 
@@ -392,32 +393,6 @@ int HeadlessSettingsStore::mClose(XSettingsKey key) {
 
 namespace {
 
-// The path with every link at its end followed (a link's relative target is
-// taken from the link's folder); ELOOP after 40 links.
-std::string followLinks(const std::string& path, int* error) {
-  std::filesystem::path current(path);
-  *error = 0;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code code;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, code)) || code)
-      return current.string();
-    std::filesystem::path target = std::filesystem::read_symlink(current, code);
-    if (code) return current.string();
-    current = target.is_absolute() ? target : current.parent_path() / target;
-  }
-  *error = ELOOP;
-  return current.string();
-}
-
-const char* describeKind(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISLNK(mode)) return "a link";
-  return "something else";
-}
-
 constexpr const char* kNotSaved = "the settings of this run are not saved";
 
 }  // namespace
@@ -434,28 +409,38 @@ void FileSettingsStore::mLoad() {
   mTarget = mFilePath;
   if (mFilePath.empty()) return;
   int loop = 0;
-  mTarget = followLinks(mFilePath, &loop);
+  mTarget = XFollowLinks(mFilePath, &loop);
   // Said after the file's name when the name is a link.
   const std::string through = mTarget == mFilePath ? std::string() : " (a link to " + mTarget + ")";
-  struct stat st;
-  if (loop || ::stat(mTarget.c_str(), &st) != 0) {
-    const int error = loop ? loop : errno;
-    // No file yet (or no folder for it): the first save makes it.
-    if (error == ENOENT || error == ENOTDIR) return;
-    mNotWritten = std::strerror(error);
+  if (loop) {
+    mNotWritten = std::strerror(loop);
     XWarn(mFilePath, "%s%s; the settings start from their defaults and are not saved", mNotWritten.c_str(),
           through.c_str());
     return;
   }
-  if (!S_ISREG(st.st_mode)) {
-    mNotWritten = describeKind(st.st_mode);
+  // Opened once, without waiting on what is there; what was opened is what
+  // is checked and read.
+  unsigned type = 0;
+  const int fd = XOpenPlainFileAsGiven(mTarget, &type);
+  if (fd < 0 && (errno == ENODEV || errno == EISDIR) && type != 0) {
+    mNotWritten = XKindOfFile(type);
     XWarn(mFilePath, "%s is %s, not a plain file; it is left as it is, the settings start from their defaults "
           "and are not saved", mTarget == mFilePath ? "it" : mTarget.c_str(), mNotWritten.c_str());
     return;
   }
-  FILE* file = std::fopen(mTarget.c_str(), "rb");
+  if (fd < 0) {
+    const int error = errno;
+    // No file yet (or no folder for it): the first save makes it.
+    if (error == ENOENT || error == ENOTDIR) return;
+    mNotWritten = XFileFault(error);
+    XWarn(mFilePath, "%s%s; the settings start from their defaults and are not saved", mNotWritten.c_str(),
+          through.c_str());
+    return;
+  }
+  FILE* file = ::fdopen(fd, "rb");
   if (!file) {
     mNotWritten = std::strerror(errno);
+    ::close(fd);
     XWarn(mFilePath, "%s%s; the settings start from their defaults and are not saved", mNotWritten.c_str(),
           through.c_str());
     return;
@@ -465,6 +450,16 @@ void FileSettingsStore::mLoad() {
   bool more = got == text.size() && std::fgetc(file) != EOF;
   std::fclose(file);
   text.resize(got);
+  // A file found among the content's files (by whatever name or link) is
+  // taken for the settings only when it is one: the game wrote it, and its
+  // first line says so. Anything else there may be a file the game reads,
+  // and is neither read as settings, kept as damaged, nor ever replaced.
+  if (text.compare(0, kHeader.size(), kHeader) != 0 && XIsContentFile(mTarget)) {
+    mNotWritten = "a file of the game's content";
+    XWarn(mFilePath, "it%s is a file of the game's content in %s, not a settings file; the settings start from "
+          "their defaults and are not saved", through.c_str(), XContentRoot().c_str());
+    return;
+  }
   const bool sound = mDeserialise(text);
   if (sound && !more) return;
   // Read in part: the file as it is is kept beside it now, under the first
@@ -521,65 +516,31 @@ bool FileSettingsStore::mSave() {
     return false;
   }
   auto fail = [this](const char* what, int error) {
-    XWarnWrite("settings", mFilePath, "%s: %s; %s", what, std::strerror(error), kNotSaved);
+    XWarnWrite("settings", mFilePath, "%s: %s; %s", what, XFileFault(error).c_str(), kNotSaved);
     return false;
   };
   // Only a plain file is ever replaced, whatever took the place of the one read.
   struct stat st;
   if (::lstat(mTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     XWarnWrite("settings", mFilePath, "%s is %s now, not a plain file; it is left as it is and %s",
-               mTarget == mFilePath ? "it" : mTarget.c_str(), describeKind(st.st_mode), kNotSaved);
+               mTarget == mFilePath ? "it" : mTarget.c_str(), XKindOfFile(st.st_mode), kNotSaved);
     return false;
   }
-  std::filesystem::path target(mTarget);
-  std::filesystem::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  std::string temporaryName(1, '.');
-  temporaryName.append(target.filename().string()).append(".XXXXXX");
-  std::string temporary = (folder / temporaryName).string();
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return fail("cannot be written", errno);
-  std::string text = mSerialise();
-  const char* cursor = text.data();
-  size_t left = text.size();
-  int problem = 0;
-  while (left > 0) {
-    ssize_t written = ::write(fd, cursor, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      problem = written < 0 ? errno : ENOSPC;
-      break;
-    }
-    cursor += written;
-    left -= static_cast<size_t>(written);
-  }
-  if (!problem && ::fsync(fd) != 0) problem = errno;
-  if (::close(fd) != 0 && !problem) problem = errno;
-  if (problem) {
-    ::unlink(temporary.c_str());
-    return fail("cannot be written", problem);
-  }
+  // A damaged file is kept before anything replaces it.
   if (!mKeepAs.empty()) {
-    if (!mKeepDamaged()) {
-      problem = errno;
-      ::unlink(temporary.c_str());
-      return fail("the damaged file cannot be kept", problem);
-    }
+    if (!mKeepDamaged()) return fail("the damaged file cannot be kept", errno);
     if (!mKeepAs.empty()) XTrace("Settings: the damaged %s is kept as %s", mTarget.c_str(), mKeepAs.c_str());
     mKeepAs.clear();
   }
-  if (::rename(temporary.c_str(), mTarget.c_str()) != 0) {
-    problem = errno;
-    ::unlink(temporary.c_str());
-    return fail("cannot be written", problem);
+  std::filesystem::path folder = std::filesystem::path(mTarget).parent_path();
+  if (!folder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
   }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  // Written beside the file and renamed over it, synced: the file is whole,
+  // old or new, and keeps its permissions.
+  const std::string text = mSerialise();
+  if (!XWriteWholeFileAsGiven(mTarget, text.data(), text.size(), true)) return fail("cannot be written", errno);
   mClearDirty();
   return true;
 }

@@ -133,19 +133,23 @@ class HeadlessSettingsStore final : public SettingsStore {
   XSettingsFailures mFail;
 };
 
-// Backed by a text file: loaded when made, written atomically (a temporary
-// file in the same folder, synced, then renamed over the old one) when a root
-// is flushed with changes pending, and on destruction. An empty path keeps
-// everything in memory.
+// Backed by a text file: loaded when made, and written when a root is
+// flushed with changes pending, and on destruction, whole into a new file
+// beside it that is synced and renamed over it (XWriteWholeFileAsGiven: the
+// file keeps its permissions, and a hard link to it keeps the old text). An
+// empty path keeps everything in memory.
 //
 // Nothing the player keeps is replaced by less: a path that is a link is
-// followed and its target written (the temporary file goes beside the
-// target); a file that could not be read whole is kept beside it as
-// "<name>.damaged" (or "<name>.damaged.<n>" when that is taken) when it is
-// read, and the line that reports it names that copy (a copy that cannot be
-// made then is tried again before the first save replaces the file); and a path that names something other than a plain
-// file (a folder, a device, a FIFO), or a file that cannot be read, is never
-// written. A save that fails says so once on stderr.
+// followed and its target replaced (the new file goes beside the target); a
+// file that could not be read whole is kept beside it as "<name>.damaged" (or
+// "<name>.damaged.<n>" when that is taken) when it is read, and the line that
+// reports it names that copy (a copy that cannot be made then is tried again
+// before the first save replaces the file). The file is opened once, without
+// waiting on what is there: a path that names something other than a plain
+// file (a folder, a device, a pipe), a file that cannot be read, or a file of
+// the game's content (one under the content folder, by whatever name or link,
+// that is not a settings file) is never written. A save that fails says so
+// once on stderr.
 class FileSettingsStore final : public SettingsStore {
  public:
   explicit FileSettingsStore(std::string path);

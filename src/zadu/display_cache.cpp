@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dialogs.h"
@@ -190,9 +192,14 @@ void XDSPWriteDeviceModes(FILE* file, const XDSPDeviceRecord& device) {
 void XDSPWriteDxInfo() {
   auto fail = [](int error) {
     XWarnWrite("display cache", XResolvePath(kCacheFile), "cannot be written: %s; the display's modes are "
-               "measured again on the next start", std::strerror(error));
+               "measured again on the next start", XFileFault(error).c_str());
   };
-  FILE* file = XOpenFile(kCacheFile, "wb");
+  // Made in memory, then written whole beside the cache's name and renamed
+  // into place: no half cache is ever left, and nothing is written through a
+  // link at the name.
+  char* bytes = nullptr;
+  size_t size = 0;
+  FILE* file = ::open_memstream(&bytes, &size);
   if (!file) {
     fail(errno);
     return;
@@ -204,13 +211,11 @@ void XDSPWriteDxInfo() {
   WriteU32(file, static_cast<uint32_t>(dev.devices.size()));
   for (const XDSPDeviceRecord& device : dev.devices) XDSPWriteDeviceModes(file, device);
   errno = 0;
-  int error = std::fflush(file) != 0 || std::ferror(file) ? (errno ? errno : EIO) : 0;
+  int error = std::ferror(file) ? (errno ? errno : EIO) : 0;
   if (std::fclose(file) != 0 && !error) error = errno ? errno : EIO;
-  if (error) {
-    // Half a cache would be refused next time anyway.
-    XDeletePartialFile(kCacheFile);
-    fail(error);
-  }
+  if (!error && !XWriteWholeFile(kCacheFile, bytes, size)) error = errno ? errno : EIO;
+  std::free(bytes);
+  if (error) fail(error);
 }
 
 void XDSPTakeRenderableModes() {
@@ -279,8 +284,8 @@ int32_t XDSPLoadDisplayCaps() {
   struct stat st;
   if (::stat(XResolvePath(kCacheFile).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     keep = false;
-    XWarn(XResolvePath(kCacheFile), "is %s, not the display cache; it is left as it is, and the display's modes "
-          "are measured again and not kept", S_ISDIR(st.st_mode) ? "a folder" : "not a plain file");
+    XWarn(XResolvePath(kCacheFile), "%s is there, not the display cache; it is left as it is, and the display's "
+          "modes are measured again and not kept", XKindOfFile(st.st_mode));
   } else if (FILE* file = XOpenFile(kCacheFile, "rb")) {
     const bool matched = XDSPCheckDxInfo(file) == 0;
     const bool read = matched && XDSPReadDxInfoModes(file) == 0;

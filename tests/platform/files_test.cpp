@@ -1,11 +1,16 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -163,4 +168,143 @@ TEST(Files, AWholeFileIsNeverWrittenThroughALinkOrIntoAPipe) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.mPath() / "content" / "frame2000.bmp"));
   EXPECT_TRUE(std::filesystem::is_fifo(dir.mPath() / "content" / "frame4000.bmp"));
   EXPECT_EQ(std::filesystem::file_size(dir.mPath() / "content" / "frame5000.bmp"), picture.size());
+}
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t EntriesIn(const std::filesystem::path& folder) {
+  return static_cast<size_t>(
+      std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+}  // namespace
+
+// A write replaces the name it is given, never the file behind it: a hard
+// link at a frame's name, or a link given as a path whose target has a hard
+// link of its own, leaves the other name's bytes as they were. The file
+// replaced keeps its permissions, and nothing else is left in its folder.
+TEST(Files, AWriteReplacesTheNameAndNeverAHardLinkedFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "content");
+  std::ofstream(dir.mPath() / "content" / "charbiogs.txt") << "the crew's lives";
+  std::filesystem::create_hard_link(dir.mPath() / "content" / "charbiogs.txt",
+                                    dir.mPath() / "content" / "frame700.bmp");
+  std::ofstream(dir.mPath() / "capture.wav") << "an older capture";
+  std::filesystem::permissions(dir.mPath() / "capture.wav", std::filesystem::perms(0640));
+  std::filesystem::create_hard_link(dir.mPath() / "capture.wav", dir.mPath() / "kept.wav");
+  std::filesystem::create_symlink("capture.wav", dir.mPath() / "link.wav");
+  ContentRootScope root((dir.mPath() / "content").string());
+
+  const std::string picture = "BM a picture";
+  ASSERT_TRUE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size()));
+  EXPECT_EQ(ReadAll(dir.mPath() / "content" / "frame700.bmp"), picture);
+  EXPECT_EQ(ReadAll(dir.mPath() / "content" / "charbiogs.txt"), "the crew's lives");
+  EXPECT_EQ(EntriesIn(dir.mPath() / "content"), 2u);
+
+  const std::string sound = "RIFF a sound";
+  ASSERT_TRUE(XWriteWholeFileAsGiven((dir.mPath() / "link.wav").string(), sound.data(), sound.size(), true));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.mPath() / "link.wav"));
+  EXPECT_EQ(ReadAll(dir.mPath() / "capture.wav"), sound);
+  EXPECT_EQ(ReadAll(dir.mPath() / "kept.wav"), "an older capture");
+  EXPECT_EQ(std::filesystem::status(dir.mPath() / "capture.wav").permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(EntriesIn(dir.mPath()), 4u) << "no temporary file is left";
+}
+
+// The temporary file has a short name of its own: a name as long as a name
+// may be is written.
+TEST(Files, ANameAsLongAsANameMayBeIsWritten) {
+  TempDir dir;
+  const std::filesystem::path path = dir.mPath() / std::string(250, 's');
+  const std::string text = "saved";
+  ASSERT_TRUE(XWriteWholeFileAsGiven(path.string(), text.data(), text.size())) << std::strerror(errno);
+  EXPECT_EQ(ReadAll(path), text);
+}
+
+// A write that fails (here the file size limit) leaves the file it was to
+// replace as it was, and no temporary file beside it.
+TEST(Files, AFailedWriteLeavesTheOldFileAndNothingElse) {
+  TempDir dir;
+  const std::filesystem::path path = dir.mPath() / "capture.wav";
+  std::ofstream(path) << "an older capture";
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 64;
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string big(4096, 'x');
+  errno = 0;
+  const bool written = XWriteWholeFileAsGiven(path.string(), big.data(), big.size());
+  const int error = errno;
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(ReadAll(path), "an older capture");
+  EXPECT_EQ(EntriesIn(dir.mPath()), 1u);
+}
+
+// What is content is told from the files under the content root, links of
+// files and folders followed, whatever name the path gives them.
+TEST(Files, AContentFileIsKnownByWhatItIsNotByItsName) {
+  TempDir dir;
+  const std::filesystem::path content = dir.mPath() / "content";
+  const std::filesystem::path shared = dir.mPath() / "shared";
+  std::filesystem::create_directories(content / "Levels");
+  std::filesystem::create_directories(shared / "SFX");
+  std::ofstream(content / "Levels" / "LevelDefault.txt") << "level";
+  std::ofstream(shared / "Globals") << "globals";
+  std::ofstream(shared / "SFX" / "FE.Select.wav") << "RIFF";
+  std::ofstream(dir.mPath() / "mine.wav") << "RIFF";
+  std::filesystem::create_symlink(shared / "Globals", content / "Globals");
+  std::filesystem::create_directory_symlink(shared, content / "Data");
+  std::filesystem::create_directory_symlink(content, content / "Levels" / "loop");
+  std::filesystem::create_hard_link(content / "Levels" / "LevelDefault.txt", dir.mPath() / "hl.wav");
+  std::filesystem::create_symlink(content / "Levels", dir.mPath() / "levels");
+  ContentRootScope root(content.string());
+
+  const struct {
+    std::filesystem::path path;
+    bool content;
+  } cases[] = {
+      {content / "Levels" / "LevelDefault.txt", true},
+      {dir.mPath() / "hl.wav", true},                            // a hard link to it
+      {dir.mPath() / "levels" / "LevelDefault.txt", true},       // through a link to its folder
+      {shared / "Globals", true},                                // the target of a content link
+      {content / "Data" / "SFX" / "FE.Select.wav", true},        // in a folder reached through a link
+      {shared / "SFX" / "FE.Select.wav", true},                  // the same file by its own path
+      {dir.mPath() / "mine.wav", false},
+      {content / "new.wav", false},                              // nothing there yet
+      {content / "Levels", false},                               // a folder
+  };
+  for (const auto& c : cases) EXPECT_EQ(XIsContentFile(c.path.string()), c.content) << c.path;
+}
+
+// The settings and the movie are opened once, without waiting, and the file
+// opened is what is checked: a pipe or a folder is refused at once, with
+// what it is; a plain file comes back ready to read, blocking again.
+TEST(Files, APlainFileIsOpenedOnceAndCheckedAsOpened) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.mFile("pipe").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.mPath() / "folder");
+  std::ofstream(dir.mPath() / "movie.mpg") << "frames";
+  unsigned type = 0;
+  errno = 0;
+  EXPECT_EQ(XOpenPlainFileAsGiven(dir.mFile("pipe"), &type), -1);
+  EXPECT_EQ(errno, ENODEV);
+  EXPECT_STREQ(XKindOfFile(type), "a pipe");
+  EXPECT_EQ(XOpenPlainFileAsGiven(dir.mFile("folder"), &type), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_STREQ(XKindOfFile(type), "a folder");
+  const int fd = XOpenPlainFileAsGiven(dir.mFile("movie.mpg"));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  char bytes[6];
+  EXPECT_EQ(::read(fd, bytes, sizeof bytes), 6);
+  ::close(fd);
 }

@@ -316,9 +316,9 @@ TEST(FileSettingsStore, LeavesAFifoOrAFolderAsItIs) {
   ASSERT_EQ(::mkfifo(dir.mFile("fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.mFile("folder"));
   std::filesystem::create_symlink(dir.mFile("fifo"), dir.mFile("link"));
-  expectLeftAsItIs(dir.mFile("fifo"), dir.mFile("fifo"), "a FIFO", isFifo);
+  expectLeftAsItIs(dir.mFile("fifo"), dir.mFile("fifo"), "a pipe", isFifo);
   expectLeftAsItIs(dir.mFile("folder"), dir.mFile("folder"), "a folder", isFolder);
-  expectLeftAsItIs(dir.mFile("link"), dir.mFile("fifo"), "a FIFO", isFifo);
+  expectLeftAsItIs(dir.mFile("link"), dir.mFile("fifo"), "a pipe", isFifo);
   EXPECT_TRUE(std::filesystem::is_symlink(dir.mFile("link")));
 }
 
@@ -410,4 +410,70 @@ TEST(FileSettingsStore, PathComesFromTheEnvironment) {
     else
       ::unsetenv(s.name);
   }
+}
+
+// The save replaces the file whole and as it was kept: its permissions stay,
+// and a name as long as a name may be is saved (the temporary file beside it
+// has a short name of its own).
+TEST(FileSettingsStore, TheFileReplacedKeepsItsPermissionsAndAnyNameIsSaved) {
+  TempDir dir;
+  const std::string shared = dir.mFile("settings.txt");
+  writeFile(shared, "zarbo-settings 1\n");
+  ::chmod(shared.c_str(), 0644);
+  const std::string longName = dir.mFile(std::string(250, 's'));
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  for (const std::string& path : {shared, longName}) {
+    FileSettingsStore store(path);
+    saveOneValue(store);
+    EXPECT_NE(readFile(path).find("\"Second\""), std::string::npos) << path;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  struct stat st {};
+  ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath()), std::filesystem::directory_iterator()),
+            2) << "no temporary file is left";
+  XWarnReset();
+}
+
+// A file of the game's content, by its own name or another, is never taken
+// for the settings: one line says so, the defaults are taken, and the file
+// is neither read as settings, kept as damaged, nor replaced. A settings file
+// kept in the content folder is still the player's.
+TEST(FileSettingsStore, AFileOfTheContentIsNeverTheSettings) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "content");
+  const std::string globals = dir.mFile("content/Globals");
+  writeFile(globals, "the game's globals");
+  std::filesystem::create_hard_link(globals, dir.mFile("settings.txt"));
+  ContentRootScope root(dir.mFile("content"));
+  for (const std::string& path : {globals, dir.mFile("settings.txt")}) {
+    SCOPED_TRACE(path);
+    XWarnReset();
+    testing::internal::CaptureStderr();
+    {
+      FileSettingsStore store(path);
+      saveOneValue(store, XSettings_Failed);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zarbo: " + path + ": it is a file of the game's content in " + dir.mFile("content") +
+                  ", not a settings file; the settings start from their defaults and are not saved\n");
+    EXPECT_EQ(readFile(globals), "the game's globals");
+    EXPECT_EQ(readFile(dir.mFile("settings.txt")), "the game's globals");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath() / "content"),
+                          std::filesystem::directory_iterator()),
+            1) << "nothing is kept beside Globals";
+  const std::string kept = dir.mFile("content/settings.txt");
+  writeFile(kept, "zarbo-settings 1\n");
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(kept);
+    saveOneValue(store);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_NE(readFile(kept).find("\"Second\""), std::string::npos);
+  XWarnReset();
 }

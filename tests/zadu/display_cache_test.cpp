@@ -1,6 +1,7 @@
 #include "zadu/display_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -176,29 +177,36 @@ TEST_F(CacheTest, VideoTestKeepsThePassingModes) {
 
 // A cache that cannot be kept: the modes are measured on every start, and
 // stderr says so in one line naming the file, however often it happens. A
-// folder in the cache's place is said as such and left alone; a cache whose
-// folder cannot be made (a link into a file, which stops root too) gives the
-// reason.
+// folder or a pipe in the cache's place is said in the words every file of
+// the game uses for it, and left alone; a link there (even one that leads
+// nowhere) is not written through, and nothing is made where it leads.
 TEST_F(CacheTest, ACacheThatCannotBeKeptIsSaidOnce) {
   const std::string cache = mScope.mDir.mFile("dxinfo.bin");
-  std::ofstream(mScope.mDir.mFile("blocker")) << "a file where a folder should be";
+  const std::string outside = mScope.mDir.mFile("outside.bin");
   struct Case {
     const char* what;
-    void (*make)(const std::string& cache, const std::string& blocker);
+    void (*make)(const std::string& cache, const std::string& outside);
     std::string said;
+    std::filesystem::file_type left;
   };
   const Case cases[] = {
       {"folder", [](const std::string& c, const std::string&) { std::filesystem::create_directory(c); },
-       ": is a folder, not the display cache; it is left as it is, and the display's modes are measured again "
-       "and not kept\n"},
-      {"unwritable", [](const std::string& c, const std::string& b) { std::filesystem::create_symlink(b + "/x", c); },
-       std::string(": cannot be written: ") + std::strerror(ENOTDIR) +
-           "; the display's modes are measured again on the next start\n"},
+       ": a folder is there, not the display cache; it is left as it is, and the display's modes are measured "
+       "again and not kept\n",
+       std::filesystem::file_type::directory},
+      {"pipe", [](const std::string& c, const std::string&) { ASSERT_EQ(::mkfifo(c.c_str(), 0644), 0); },
+       ": a pipe is there, not the display cache; it is left as it is, and the display's modes are measured "
+       "again and not kept\n",
+       std::filesystem::file_type::fifo},
+      {"dangling link", [](const std::string& c, const std::string& o) { std::filesystem::create_symlink(o, c); },
+       ": cannot be written: it is a link, and no file is written through a link; the display's modes are "
+       "measured again on the next start\n",
+       std::filesystem::file_type::symlink},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(cache);
-    c.make(cache, mScope.mDir.mFile("blocker"));
+    c.make(cache, outside);
     XWarnReset();
     testing::internal::CaptureStderr();
     for (int start = 0; start < 2; ++start) {
@@ -207,8 +215,9 @@ TEST_F(CacheTest, ACacheThatCannotBeKeptIsSaidOnce) {
       EXPECT_EQ(XDSPDevice().devices[0].modes.size(), 4u);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "zarbo: " + cache + c.said);
+    EXPECT_EQ(std::filesystem::symlink_status(cache).type(), c.left);
+    EXPECT_FALSE(std::filesystem::exists(outside));
   }
-  EXPECT_TRUE(std::filesystem::is_symlink(cache));
   XWarnReset();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/movie/ffmpeg_movie.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@ extern "C" {
 }
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/media/media_log.h"
 #include "platform/movie/movie_clock.h"
 #include "platform/movie/movie_sound.h"
@@ -24,9 +26,9 @@ namespace zarbo {
 
 namespace {
 
-// The containers a movie may come in, and the only protocol read.
+// The containers a movie may come in; nothing else is opened (the file is
+// read through its own descriptor, with no protocol).
 constexpr const char* kContainers = "mpeg,mpegts,mpegvideo,avi";
-constexpr const char* kProtocols = "file";
 // Packets of pictures held back while the demuxer reads ahead for sound.
 constexpr size_t kVideoQueueLimit = 256;
 // Sound kept queued ahead of the buffer, in frames: enough to ride over a
@@ -52,6 +54,28 @@ class CorruptCount {
   XMediaCorruptPackets mCounter;
   int& mTotal;
 };
+
+// The movie file read through its descriptor: the file that was opened and
+// checked is the file that is read.
+int ReadFromFile(void* opaque, uint8_t* buffer, int size) {
+  const int fd = *static_cast<int*>(opaque);
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, static_cast<size_t>(size));
+    if (got > 0) return static_cast<int>(got);
+    if (got == 0) return AVERROR_EOF;
+    if (errno != EINTR) return AVERROR(errno);
+  }
+}
+
+int64_t SeekInFile(void* opaque, int64_t offset, int whence) {
+  const int fd = *static_cast<int*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+  }
+  const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
 
 struct PacketFree {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -80,6 +104,8 @@ class FfmpegMovieStream final : public MovieStream {
   bool mConvert(uint8_t* pixels, int32_t pitch, XMoviePixels format);
 
   AVFormatContext* mpFormat = nullptr;
+  AVIOContext* mpIo = nullptr;
+  int mFile = -1;
   AVCodecContext* mpVideo = nullptr;
   AVCodecContext* mpAudio = nullptr;
   int mVideoIndex = -1;
@@ -131,6 +157,9 @@ FfmpegMovieStream::~FfmpegMovieStream() {
   avcodec_free_context(&mpVideo);
   avcodec_free_context(&mpAudio);
   avformat_close_input(&mpFormat);
+  if (mpIo) av_freep(&mpIo->buffer);
+  avio_context_free(&mpIo);
+  if (mFile >= 0) ::close(mFile);
 }
 
 AVCodecContext* OpenDecoder(const AVStream* stream) {
@@ -149,25 +178,32 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
 
 int32_t FfmpegMovieStream::mOpenFile(const std::string& path) {
   XMediaRouteLog();
-  // A pipe or a device in the file's place would hold the open up for good.
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return XMovie_BadFile;
+  // Opened once without waiting: a pipe or a device in the file's place,
+  // even one put there a moment ago, is refused at once.
+  mFile = XOpenPlainFileAsGiven(path);
+  if (mFile < 0) return errno == ENOENT || errno == ENOTDIR ? XMovie_NotFound : XMovie_BadFile;
+  constexpr int kBufferSize = 64 * 1024;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+  if (buffer) mpIo = avio_alloc_context(buffer, kBufferSize, 0, &mFile, ReadFromFile, nullptr, SeekInFile);
+  if (!mpIo) {
+    av_free(buffer);
+    return XMovie_OutOfMemory;
+  }
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
   av_dict_set(&options, "format_whitelist", kContainers, 0);
-  // "file:" keeps a colon in the name from choosing a protocol.
-  const std::string url = "file:" + path;
   mpFormat = avformat_alloc_context();
   if (!mpFormat) {
     av_dict_free(&options);
     return XMovie_OutOfMemory;
   }
+  mpFormat->pb = mpIo;
+  mpFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
   CorruptCount corrupt(mpFormat, miCorruptPackets);
-  const int opened = avformat_open_input(&mpFormat, url.c_str(), nullptr, &options);
+  const int opened = avformat_open_input(&mpFormat, path.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
     mpFormat = nullptr;
-    return opened == AVERROR(ENOENT) ? XMovie_NotFound : XMovie_BadFile;
+    return XMovie_BadFile;
   }
   if (avformat_find_stream_info(mpFormat, nullptr) < 0) return XMovie_BadFile;
   mVideoIndex = av_find_best_stream(mpFormat, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

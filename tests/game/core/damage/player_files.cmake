@@ -54,7 +54,7 @@ file(CREATE_LINK "${WORK}.outside" "${WORK}/frame2600.bmp" SYMBOLIC)
 # dump0001.bmp), the frame at 2.6 s.
 run(3000 "100:01,1000:1f,2000:1f,2600:frame" errors)
 said_once("${errors}" "settings.txt" "cannot be written: Not a directory; the settings of this run are not saved")
-said_once("${errors}" "dxinfo.bin" "is a folder, not the display cache; it is left as it is")
+said_once("${errors}" "dxinfo.bin" "a folder is there, not the display cache; it is left as it is")
 said_once("${errors}" "dump0000.bmp" "cannot be written: it is a link, and no file is written through a link; the screenshot is not saved")
 said_once("${errors}" "frame2600.bmp" "cannot be written: it is a link, and no file is written through a link; the frame is not saved")
 file(READ "${WORK}.outside" outside)
