@@ -557,6 +557,10 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   // A police scanner lying on the sand by the crew's start: whoever picks it
   // up can listen in, and the mini map then shows the police and guards.
   level.mObject(5, 6).mPoolIndex(1).mPosition(34 << 16, 46 << 16, 0);
+  // A pistol (the Beretta) lying in the police station's yard, between the
+  // station's door and the patrol car: whoever picks it up and readies it
+  // can shoot. It needs nothing more to fire: readying fills its magazine.
+  level.mObject(5, 1).mPoolIndex(5).mPosition(31 << 16, 29 << 16, 0);
   // The hardware shop's goods, for sale inside it: a crowbar, wirecutters
   // and a power drill.
   constexpr int32_t kShopGoods[] = {68, 16, 54};

@@ -110,6 +110,7 @@ int32_t Guard::mRespond(Object* officer, Object* object) {
     law->mpoChaseTarget = object;
     if (object->type == ObjectTypeCrew) static_cast<Crew*>(object)->moChasers.mAddToList(&law->chaserLink);
     law->moLastKnownPosition = object->position;
+    XTrace("Officer %d/%d: chases %d/%d", law->type, law->poolIndex, object->type, object->poolIndex);
     law->command = PersonCommand_LawStartChasingCrew;
   }
   law->script.mSetRunning(0);

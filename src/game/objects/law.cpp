@@ -483,6 +483,11 @@ void Law::mAssignHeat(HeatSource* heat) {
   heatSource = heat;
   mi16ResponderShare = 0;
   if (!heat) return;
+  if (heat->owner)
+    XTrace("Officer %d/%d: heads for the heat of %d/%d", type, poolIndex, heat->owner->type, heat->owner->poolIndex);
+  else
+    XTrace("Officer %d/%d: heads for a heat at cell (%d, %d)", type, poolIndex, heat->position.x.raw >> 16,
+           heat->position.y.raw >> 16);
   // One draw per statement, x first, so every compiler's build goes to the
   // same spot.
   const auto x = static_cast<int32_t>(XWorld().mRandom(0xffff));

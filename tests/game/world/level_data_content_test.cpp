@@ -23,6 +23,7 @@
 #include "game/objects/equip_def.h"
 #include "game/objects/equipment.h"
 #include "game/objects/person.h"
+#include "game/objects/weapon_def.h"
 #include "game/sound/sound_effect.h"
 #include "game/graphics/cell_grid.h"
 #include "game/graphics/graphics_manager.h"
@@ -170,7 +171,8 @@ TEST_F(LevelDataContent, TheTownStandsUp) {
   }
   EXPECT_TRUE(placed(ObjectTypeBuilding, 4)->mIsHospital());
   // The officer inside the station, the one on the beat, the dog, the biker,
-  // the gate, the patrol car and the police scanner on the sand.
+  // the gate, the patrol car, the police scanner on the sand and the pistol
+  // in the station's yard.
   EXPECT_EQ(placed(ObjectTypeLaw, 1)->container, placed(ObjectTypeBuilding, 2));
   EXPECT_TRUE(placed(ObjectTypeLaw, 0)->script.mHasScript());
   for (int32_t type : {ObjectTypeDog, ObjectTypeCriminal, ObjectTypeGate}) EXPECT_NE(placed(type, 0), nullptr) << type;
@@ -179,6 +181,14 @@ TEST_F(LevelDataContent, TheTownStandsUp) {
   ASSERT_NE(scanner, nullptr);
   EXPECT_EQ(scanner->subtype, 6);
   EXPECT_EQ(scanner->container, nullptr);
+  // A pistol lying in the police station's yard, a weapon that fires.
+  auto* pistol = static_cast<Equipment*>(placed(ObjectTypeEquipment, 5));
+  ASSERT_NE(pistol, nullptr);
+  EXPECT_EQ(pistol->subtype, 1);
+  EXPECT_EQ(pistol->container, nullptr);
+  pistol->mActivate();
+  ASSERT_NE(pistol->mpoWeaponDef, nullptr);
+  EXPECT_GT(pistol->mpoWeaponDef->mu8Damage, 0);
   EXPECT_TRUE(dialogs.mShown().empty());
   scope.map().mBuild();
 
