@@ -530,7 +530,7 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
           b.mEmpty(2999);
         });
   }
-  level.mObject(9, 0).mPoolIndex(0).mPosition(37 << 16, 35 << 16, 0).mFacing(2).script = Script_GuardWest;
+  level.mObject(9, 1).mPoolIndex(0).mPosition(37 << 16, 35 << 16, 0).mFacing(2).script = Script_GuardWest;
   level.mObject(9, 1).mPoolIndex(1).mPosition(45 << 16, 36 << 16, 0).mFacing(4).script = Script_GuardEast;
   // The west guard's dog waits at its post, a cell south of it: the level
   // file cannot make a guard a dog handler (only a script's spawn may, by

@@ -334,9 +334,12 @@ int32_t Player::mCrewHasEquipmentFor(const Key* key) const {
   return key ? mAnyCrewCarriesEquipment(key->firstByte) : 0;
 }
 
+// A killed crew member is marked killed: it leaves play as well as the
+// selection, so that a crew whose last member has died fails the level by the
+// world's crew test (no crew member in play and free) instead of running on.
 void Player::mOnCrewMemberKilled(Crew* crew) {
   if (!crew) return;
-  crew->muCrewFlags &= ~CrewFlagBit_Selected;
+  crew->muCrewFlags &= ~(CrewFlagBit_InPlay | CrewFlagBit_Selected);
 }
 
 void Player::mUsePoliceScanner() {

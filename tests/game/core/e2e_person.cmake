@@ -157,11 +157,13 @@ set(steps
     "Lockable 6/0: robbery started"
     "Sound: object 12/[0-9]+ plays \"IG.Alarm.Bank.02\""
     "Lockable 6/0: robbed late"
-    # The alarm calls the police and the guard, who come while the crew
-    # walks to the car.
+    # The alarm calls the police and both guards, who come while the crew
+    # walks to the car, to the alarm or after the crew member they find there.
     "Officer 7/[0-9]+: answers the alarm of 6/0"
+    "Officer 9/0: answers the alarm of 6/0"
+    "Officer 9/1: answers the alarm of 6/0"
     "Interface: order 1 posted \\(command mode 1\\)"
-    "Officer [0-9]+/[0-9]+: at the alarm of 6/0"
+    "Officer [0-9]+/[0-9]+: (at the alarm of 6/0|chases 2/[0-9]+)"
     "Map: the level's goals are met"
     "Interface: \"LEVEL COMPLETE\" shown"
     "state InGame -> MissionComplete"

@@ -42,7 +42,7 @@ endif()
 
 # The guard hurt: its health bar over it (green, 106, 194, 57 as the screen
 # keeps it, stored blue first), shown while the hurt lasts.
-zarbo_pixel("${WORK}/frame32000.bmp" 520 324 bar)
+zarbo_pixel("${WORK}/frame32000.bmp" 572 320 bar)
 if(NOT bar STREQUAL "39c26a")
   message(FATAL_ERROR "the hurt guard shows no health bar: ${bar}")
 endif()

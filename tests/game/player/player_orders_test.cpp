@@ -234,10 +234,14 @@ TEST(PlayerOrders, RosterOperations) {
   EXPECT_EQ(f.selection(), (std::vector<int32_t>{1, 1, 0}));
   f.player().mOnCrewMemberKilled(f.crew[0]);
   EXPECT_EQ(f.crew[0]->mIsSelected(), 0);
-  f.crew[0]->hitPoints = 1;
-  f.crew[0]->maxHitPoints = 90;
+  EXPECT_EQ(f.crew[0]->mIsInPlay(), 0);  // the killed leave play
+  f.crew[1]->hitPoints = 1;
+  f.crew[1]->maxHitPoints = 90;
   f.player().mRestoreCrewHealth();
-  EXPECT_EQ(f.crew[0]->hitPoints, 90);
+  EXPECT_EQ(f.crew[1]->hitPoints, 90);
+  f.crew[0]->hitPoints = 0;
+  f.player().mRestoreCrewHealth();
+  EXPECT_EQ(f.crew[0]->hitPoints, 0);  // the hot key raises no dead
   EXPECT_EQ(f.player().mAnyCrewCarriesEquipment(0), 0);
   auto* scanner = static_cast<Equipment*>(f.scope.objects().mCreateObject(ObjectTypeEquipment, 6, {}));
   f.crew[1]->mAddToInventory(scanner);

@@ -189,6 +189,15 @@ TEST_F(LevelDataContent, TheTownStandsUp) {
   pistol->mActivate();
   ASSERT_NE(pistol->mpoWeaponDef, nullptr);
   EXPECT_GT(pistol->mpoWeaponDef->mu8Damage, 0);
+  // Both guards are of a kind that has hit points and a voice: either can be
+  // shot and hurt.
+  for (int32_t index : {0, 1}) {
+    Object* guard = placed(ObjectTypeGuard, index);
+    ASSERT_NE(guard, nullptr) << index;
+    guard->mActivate();
+    EXPECT_GT(guard->maxHitPoints, 0) << index;
+    EXPECT_GE(guard->subtype, 1) << index;
+  }
   EXPECT_TRUE(dialogs.mShown().empty());
   scope.map().mBuild();
 

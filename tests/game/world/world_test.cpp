@@ -149,6 +149,17 @@ TEST_F(WorldTest, LevelWithoutCrewInPlayFailsWithTheArrestMovie) {
   EXPECT_TRUE(world().muFlags & WorldFlag_Ending);
 }
 
+TEST_F(WorldTest, LevelWhoseLastCrewMemberIsKilledFails) {
+  mStartAt(12, 0);
+  world().mTick();
+  ASSERT_FALSE(world().muFlags & WorldFlag_Ending);
+  crew->mTakeDamage(1000, nullptr);
+  ASSERT_EQ(crew->hitPoints, 0);
+  world().mTick();
+  EXPECT_EQ(world().miEndCode, WorldEnd_Failed);
+  EXPECT_TRUE(world().muFlags & WorldFlag_Ending);
+}
+
 TEST_F(WorldTest, EndWaitRunsTheWorldThenEnds) {
   game.app->miSoundFlag = 0;  // no end sound
   mStartAt(12, 0);
