@@ -21,27 +21,13 @@ set(ENV{ZARBO_BACKEND} headless)
 set(ENV{ZARBO_CONTENT} "${WORK}")
 unset(ENV{ZARBO_TRACE})
 
+include("${CMAKE_CURRENT_LIST_DIR}/run_checks.cmake")
+
 function(run ms keys out)
   set(ENV{ZARBO_HEADLESS_MS} ${ms})
   set(ENV{ZARBO_HEADLESS_KEYS} "${keys}")
-  execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE result ERROR_VARIABLE errors
-                  TIMEOUT 300)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "zarbo ended with ${result}:\n${errors}")
-  endif()
+  zarbo_run_expecting(0 errors)
   set(${out} "${errors}" PARENT_SCOPE)
-endfunction()
-
-# Each expected line once, and nothing else about the file.
-function(said_once errors file expected)
-  string(REGEX REPLACE "([][.+*?()^$|\\\\])" "\\\\\\1" name "${file}")
-  string(REPLACE ";" "," errors "${errors}")  # one list item per line
-  string(REPLACE ";" "," expected "${expected}")
-  string(REGEX MATCHALL "zarbo: [^\n]*/${name}: [^\n]*" lines "${errors}")
-  list(LENGTH lines count)
-  if(NOT count EQUAL 1 OR NOT lines MATCHES "${expected}")
-    message(FATAL_ERROR "${file} is said in ${count} lines, not once as \"${expected}\":\n${errors}")
-  endif()
 endfunction()
 
 file(WRITE "${WORK}/blocker" "a file where a folder should be")

@@ -1,0 +1,25 @@
+# What the runs of the real program on damaged or oddly named files share:
+# one headless run of ${ZARBO} in ${WORK}, and the check that a file is said
+# once on stderr.
+
+# Runs the program; its exit status must be `status`; `out` gets its stderr.
+function(zarbo_run_expecting status out)
+  execute_process(COMMAND "${ZARBO}" WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE result ERROR_VARIABLE errors
+                  TIMEOUT 300)
+  if(NOT result EQUAL status)
+    message(FATAL_ERROR "zarbo ended with ${result}, not ${status}:\n${errors}")
+  endif()
+  set(${out} "${errors}" PARENT_SCOPE)
+endfunction()
+
+# The lines that name `file`: exactly one, matching `expected`.
+function(said_once errors file expected)
+  string(REGEX REPLACE "([][.+*?()^$|\\\\])" "\\\\\\1" name "${file}")
+  string(REPLACE ";" "," errors "${errors}")  # one list item per line
+  string(REPLACE ";" "," expected "${expected}")
+  string(REGEX MATCHALL "zarbo: [^\n]*/${name}: [^\n]*" lines "${errors}")
+  list(LENGTH lines count)
+  if(NOT count EQUAL 1 OR NOT lines MATCHES "${expected}")
+    message(FATAL_ERROR "${file} is said in ${count} lines, not once as \"${expected}\":\n${errors}")
+  endif()
+endfunction()
