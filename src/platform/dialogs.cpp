@@ -225,6 +225,13 @@ std::vector<std::string> XTraceCapture::mLines() const {
   return mCollected;
 }
 
+std::vector<std::string> XTraceCapture::mNamedLines() const {
+  std::vector<std::string> named;
+  for (const std::string& line : mLines())
+    if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+  return named;
+}
+
 bool XTraceCapture::mContains(const std::string& fragment) const {
   std::lock_guard<std::mutex> guard(mLock);
   for (const auto& line : mCollected)

@@ -114,6 +114,8 @@ class XTraceCapture {
   XTraceCapture(const XTraceCapture&) = delete;
   XTraceCapture& operator=(const XTraceCapture&) = delete;
   std::vector<std::string> mLines() const;
+  // The lines that name a file the game cannot use ("zarbo: ...").
+  std::vector<std::string> mNamedLines() const;
   bool mContains(const std::string& fragment) const;
   void mAdd(const std::string& line);
 

@@ -177,9 +177,7 @@ TEST(GameStrings, AGlobalTableShortOfTheGamesOwnEntriesIsNamedWithTheCount) {
     std::ofstream(game.dir.mFile("GlobalStrings.txt"), std::ios::binary) << table;
     XTraceCapture trace;
     ASSERT_EQ(game.app->mInit(0, ""), 1);
-    std::vector<std::string> named;
-    for (const std::string& line : trace.mLines())
-      if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+    const std::vector<std::string> named = trace.mNamedLines();
     if (c.line.empty()) {
       EXPECT_TRUE(named.empty()) << named.front();
     } else {

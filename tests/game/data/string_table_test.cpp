@@ -423,9 +423,7 @@ TEST_F(StringTableTest, MiscTablesThatLeaveNamesUnfilledAreNamed) {
     WriteText(dir.mFile("MiscStrings.txt"), c.text);
     XTraceCapture trace;
     data->mLoadMiscStrings("MiscStrings.txt");
-    std::vector<std::string> named;
-    for (const std::string& line : trace.mLines())
-      if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+    const std::vector<std::string> named = trace.mNamedLines();
     if (*c.line) {
       ASSERT_EQ(named.size(), 1u);
       EXPECT_EQ(named[0], std::string("zarbo: MiscStrings.txt: ") + c.line);

@@ -197,12 +197,6 @@ TEST_F(GraphicsPageFilesTest, APageOfAnotherVersionIsNamedAndReadAsVersionOne) {
     const std::string said = version <= 1 ? ""
                                           : ": its version is " + std::to_string(version) +
                                                 ", not 0 or 1; it is read as a version 1 page";
-    auto named = [](const XTraceCapture& trace) {
-      std::vector<std::string> lines;
-      for (const std::string& line : trace.mLines())
-        if (line.rfind("zarbo: ", 0) == 0) lines.push_back(line);
-      return lines;
-    };
     XWarnReset();
     SpritePageSpec sprite = GreyPage(1, {PageFrameSpec::Raw(1, 1, {5})});
     sprite.groups[0][3].values = {1, 2, 3, 4, 5, 6};
@@ -215,7 +209,7 @@ TEST_F(GraphicsPageFilesTest, APageOfAnotherVersionIsNamedAndReadAsVersionOne) {
       EXPECT_EQ(page.mu16FrameCount, 1);
       EXPECT_EQ(gm().mPalette(page.mau16Palettes[0])->maoSub[3].mau16Values[5], version == 0 ? 0 : 6);
       const std::string line = "zarbo: Graphics\\Sprites\\paged.spr" + said;
-      EXPECT_EQ(named(trace), said.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+      EXPECT_EQ(trace.mNamedLines(), said.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
     }
     AlphaPageSpec alpha;
     alpha.version = version;
@@ -226,7 +220,7 @@ TEST_F(GraphicsPageFilesTest, APageOfAnotherVersionIsNamedAndReadAsVersionOne) {
       XTraceCapture trace;
       ASSERT_EQ(gm().mLoadAlphaPage(0, "paged.asp", 0), 1);
       EXPECT_NE(gm().mGetNthIndex(gm().mAlphaPage().mu16Frames, 2, GraphicsType_Frame), 0);
-      EXPECT_EQ(named(trace), said.empty() ? std::vector<std::string>{}
+      EXPECT_EQ(trace.mNamedLines(), said.empty() ? std::vector<std::string>{}
                                            : std::vector<std::string>{"zarbo: paged.asp" + said});
     }
     BlockPageSpec block;
@@ -239,7 +233,7 @@ TEST_F(GraphicsPageFilesTest, APageOfAnotherVersionIsNamedAndReadAsVersionOne) {
       XTraceCapture trace;
       ASSERT_EQ(gm().mLoadBlockPage(1, 1, "PAGED.BPJ", 1), 1);
       EXPECT_NE(gm().mGetNthIndex(gm().mBlockPage(1)->mu16Blocks, 1, GraphicsType_Block), 0);
-      EXPECT_EQ(named(trace), said.empty() ? std::vector<std::string>{}
+      EXPECT_EQ(trace.mNamedLines(), said.empty() ? std::vector<std::string>{}
                                            : std::vector<std::string>{"zarbo: paged.bpj" + said});
     }
     gm().mFreeAll();

@@ -268,9 +268,7 @@ TEST_F(MeshStoreTest, AMeshOfNoModelOrWithBytesPastItsHeaderIsNamed) {
     mRenderer->mLoadModel(instance, c.model, "Red");
     ASSERT_NE(instance.mpoModel, nullptr);
     EXPECT_EQ(instance.mpoModel->miPolygonCount, c.polygons);
-    std::vector<std::string> named;
-    for (const std::string& line : trace.mLines())
-      if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+    const std::vector<std::string> named = trace.mNamedLines();
     if (c.line.empty()) {
       EXPECT_TRUE(named.empty()) << named.front();
     } else {

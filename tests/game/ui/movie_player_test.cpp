@@ -219,9 +219,7 @@ TEST_F(MoviePlayerTest, MovieCutShortIsNamedWhenItEnds) {
     for (int k = 0; k < 40 && player().miPlaying; ++k) player().mUpdate(1);
     EXPECT_EQ(player().miPlaying, 0);
     const uint32_t shown = player().muFramesShown - before;
-    std::vector<std::string> named;
-    for (const std::string& line : trace.mLines())
-      if (line.rfind("zarbo: ", 0) == 0) named.push_back(line);
+    const std::vector<std::string> named = trace.mNamedLines();
     if (std::string(name) == "whole.mpg") {
       EXPECT_EQ(shown, 20u);
       EXPECT_TRUE(named.empty()) << named.front();
