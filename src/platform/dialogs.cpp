@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 
 #include "platform/environment.h"
@@ -55,14 +56,122 @@ int XMessageBox(const std::string& text, const std::string& caption, int icon, i
 
 namespace {
 
+// The length of the valid UTF-8 character at the start of `text` (2 to 4
+// bytes), or 0 when it starts with no such character.
+size_t Utf8Length(std::string_view text) {
+  const auto byte = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  const auto tail = [&](size_t i, unsigned low, unsigned high) { return byte(i) >= low && byte(i) <= high; };
+  const unsigned lead = byte(0);
+  if (lead >= 0xc2 && lead <= 0xdf) return tail(1, 0x80, 0xbf) ? 2 : 0;
+  if (lead >= 0xe0 && lead <= 0xef) {
+    const unsigned low = lead == 0xe0 ? 0xa0 : 0x80, high = lead == 0xed ? 0x9f : 0xbf;
+    return tail(1, low, high) && tail(2, 0x80, 0xbf) ? 3 : 0;
+  }
+  if (lead >= 0xf0 && lead <= 0xf4) {
+    const unsigned low = lead == 0xf0 ? 0x90 : 0x80, high = lead == 0xf4 ? 0x8f : 0xbf;
+    return tail(1, low, high) && tail(2, 0x80, 0xbf) && tail(3, 0x80, 0xbf) ? 4 : 0;
+  }
+  return 0;
+}
+
+// Appends how one unit of `text` from `at` is shown (an escape, or a
+// character as it is) and returns where the next unit starts.
+size_t AppendPrintableUnit(std::string_view text, size_t at, std::string& out) {
+  static const char kHex[] = "0123456789abcdef";
+  const auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  if (c == '\n') {
+    out += "\\n";
+  } else if (c == '\r') {
+    out += "\\r";
+  } else if (c == '\t') {
+    out += "\\t";
+  } else if (c < 0x20 || c == 0x7f) {
+    escape(c);
+  } else if (c < 0x80) {
+    out += char(c);
+  } else if (const size_t length = Utf8Length(text.substr(at)); length == 0) {
+    escape(c);  // not part of valid UTF-8
+  } else if (c == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0) {
+    escape(c);  // a C1 control
+    escape(static_cast<unsigned char>(text[at + 1]));
+    return at + 2;
+  } else {
+    out.append(text.substr(at, length));
+    return at + length;
+  }
+  return at + 1;
+}
+
+}  // namespace
+
+std::string XPrintable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) at = AppendPrintableUnit(text, at, out);
+  return out;
+}
+
+std::string XPrintableStart(std::string_view text, size_t bytes, bool& whole) {
+  std::string out;
+  std::string unit;
+  for (size_t at = 0; at < text.size();) {
+    unit.clear();
+    const size_t next = AppendPrintableUnit(text, at, unit);
+    if (out.size() + unit.size() > bytes) {
+      whole = false;
+      return out;
+    }
+    out += unit;
+    at = next;
+  }
+  whole = true;
+  return out;
+}
+
+std::string XPrintableName(std::string_view name) {
+  std::string out;
+  std::vector<size_t> starts;  // where each unit of `out` starts
+  out.reserve(name.size());
+  for (size_t at = 0; at < name.size();) {
+    starts.push_back(out.size());
+    at = AppendPrintableUnit(name, at, out);
+  }
+  if (out.size() <= XPRINTABLE_NAME_CHARS) return out;
+  static constexpr std::string_view kGap = "\xe2\x80\xa6";  // "…" in UTF-8
+  const size_t room = XPRINTABLE_NAME_CHARS - kGap.size();
+  const size_t head = room / 2, tail = room - head;
+  // The whole units that fit in each part.
+  const size_t headEnd = *std::prev(std::upper_bound(starts.begin(), starts.end(), head));
+  const auto tailUnit = std::lower_bound(starts.begin(), starts.end(), out.size() - tail);
+  const size_t tailStart = tailUnit == starts.end() ? out.size() : *tailUnit;
+  return out.substr(0, headEnd) + std::string(kGap) + out.substr(tailStart);
+}
+
+namespace {
+
 std::mutex gCaptureLock;
 std::vector<XTraceCapture*> gCaptures;
 
-// One line of a printf-style message, without its trailing line ends.
+// A printf-style message, however long, without its trailing line ends.
 std::string FormatLine(const char* format, va_list args) {
-  char buffer[1024];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  std::string line(buffer);
+  va_list copy;
+  va_copy(copy, args);
+  char small[512];
+  const int length = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (length < 0) return "";
+  std::string line;
+  if (size_t(length) < sizeof small) {
+    line.assign(small, size_t(length));
+  } else {
+    line.resize(size_t(length));
+    std::vsnprintf(line.data(), line.size() + 1, format, args);
+  }
   while (!line.empty() && line.back() == '\n') line.pop_back();
   return line;
 }
@@ -78,7 +187,7 @@ bool traceToStderr() {
 void XTrace(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string line = FormatLine(format, args);
+  const std::string line = XPrintable(FormatLine(format, args));
   va_end(args);
   if (traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
   std::lock_guard<std::mutex> guard(gCaptureLock);
@@ -119,13 +228,10 @@ void TraceWarning(const std::string& line, bool first) {
 }  // namespace
 
 void XWarn(const std::string& file, const char* format, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  const std::string line = "zarbo: " + XPrintableName(file) + ": " + XPrintable(FormatLine(format, args));
   va_end(args);
-  std::string line = "zarbo: " + file + ": " + buffer;
-  while (!line.empty() && line.back() == '\n') line.pop_back();
   bool first;
   {
     std::lock_guard<std::mutex> guard(gWarnLock);
@@ -139,7 +245,7 @@ void XWarn(const std::string& file, const char* format, ...) {
 void XWarnWrite(const char* kind, const std::string& file, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string line = "zarbo: " + file + ": " + FormatLine(format, args);
+  const std::string line = "zarbo: " + XPrintableName(file) + ": " + XPrintable(FormatLine(format, args));
   va_end(args);
   bool first;
   {

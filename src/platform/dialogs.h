@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/service.h"
@@ -50,15 +51,35 @@ inline Dialogs& XDialogs() { return XService<Dialogs>::mGet(); }
 int XMessageBox(const std::string& text, const std::string& caption, int icon = XBoxIcon_None,
                 int buttons = XBoxButtons_Ok, bool systemModal = false);
 
-// The trace function: a printf-style diagnostic line. It reaches stderr only
-// when ZARBO_TRACE is set, and every active XTraceCapture. Processing goes on.
+// Text as a diagnostic line shows it: whatever a name or value holds, the
+// line stays one line and nothing in it acts on the terminal. A newline, a
+// carriage return and a tab are shown as \n, \r and \t; every other byte
+// below 0x20, 0x7f, each byte of a C1 control (U+0080 to U+009F) and each
+// byte that is not part of valid UTF-8 are shown as \xNN (two hex digits).
+// Everything else, the backslash included, is shown as it is.
+std::string XPrintable(std::string_view text);
+// A file name as a diagnostic line shows it: XPrintable, and when that is
+// longer than XPRINTABLE_NAME_CHARS bytes, its start and its end with "…"
+// between them in place of the middle, so that a long path still leaves
+// room for what the line goes on to say.
+constexpr size_t XPRINTABLE_NAME_CHARS = 400;
+std::string XPrintableName(std::string_view name);
+// The start of XPrintable(text) that fits in `bytes`, never ending inside an
+// escape or a character; `whole` tells whether all of it fitted.
+std::string XPrintableStart(std::string_view text, size_t bytes, bool& whole);
+
+// The trace function: a printf-style diagnostic line, as XPrintable shows it
+// (however long, never cut). It reaches stderr only when ZARBO_TRACE is set,
+// and every active XTraceCapture. Processing goes on.
 void XTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A refusal or fallback for content read from outside (a damaged or missing
 // file): "zarbo: <file>: <what>" on stderr whether or not ZARBO_TRACE is set,
 // once per file and run, the trace on or off (later reports of the same file
 // go to the trace only, as "<file>: <what> (reported before)"). The text says
-// what was wrong and what the game does instead.
+// what was wrong and what the game does instead. The file is shown as
+// XPrintableName shows it and the rest as XPrintable does: the line is never
+// cut, so what the game does is always said.
 void XWarn(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A file the game writes for the player (the settings, a screenshot, a
 // captured frame, the display cache) that could not be written: the same

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dialogs.h"
+
 namespace zarbo {
 
 namespace {
@@ -25,8 +27,9 @@ bool XReadDigits(const std::string& text, long low, long high, long& value) {
 }
 
 std::string XQuotedValue(const std::string& value) {
-  if (value.size() <= kShownValueChars) return "\"" + value + "\"";
-  return "\"" + value.substr(0, kShownValueChars) + "...\"";
+  bool whole = true;
+  const std::string shown = XPrintableStart(value, kShownValueChars, whole);
+  return "\"" + shown + (whole ? "\"" : "...\"");
 }
 
 XTraceSetting XParseTraceSetting(const char* text) {

@@ -12,8 +12,9 @@ namespace zarbo {
 // (high below 2^59) -> true with the number in `value`.
 bool XReadDigits(const std::string& text, long low, long high, long& value);
 
-// A value as a line shows it: quoted, and cut to its first 40 characters
-// (with "...") when it is longer, so that a long value keeps the line short.
+// A value as a line shows it: quoted, its control characters escaped as
+// XPrintable shows them, and cut to its first 40 bytes (with "...") when it
+// is longer, so that a long value keeps the line short.
 std::string XQuotedValue(const std::string& value);
 
 // ZARBO_TRACE: "1" turns the trace on; unset or empty leaves it off.

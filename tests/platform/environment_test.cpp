@@ -52,5 +52,27 @@ TEST(RunEnvironment, ALongValueIsShownCutShort) {
   EXPECT_EQ(XQuotedValue(std::string(100000, 'b')), "\"" + std::string(40, 'b') + "...\"");
 }
 
+// Control characters are shown escaped, and a value is never cut inside an
+// escape or a character.
+TEST(RunEnvironment, AValueIsShownEscaped) {
+  struct Case {
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"800\nx600", "\"800\\nx600\""},
+      {"\x1b[2J\t\x7f", "\"\\x1b[2J\\t\\x7f\""},
+      {std::string(39, 'a') + "\n", "\"" + std::string(39, 'a') + "...\""},
+      {std::string(38, 'a') + "\xc3\xa9\xc3\xa9", "\"" + std::string(38, 'a') + "\xc3\xa9...\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(XQuotedValue(c.value), c.shown) << c.value;
+  // Through the check of the run's variables.
+  std::string error;
+  int32_t width = 0, height = 0;
+  EXPECT_FALSE(XParseWindowSize("800x600\nzarbo: forged", width, height, error));
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_NE(error.find("\"800x600\\nzarbo: forged\""), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace zarbo

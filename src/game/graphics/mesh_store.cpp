@@ -135,11 +135,12 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
   } else {
     XContentProblem("Error reading number of polygons in mesh \"%s\"\n", name);
   }
-  // A header of no polygons gives nothing to draw (a file of zeros reads so,
-  // however long it is): said, and nothing more is read.
-  if (polygons == 0 && points >= 0) {
-    XContentProblem("Mesh \"%s\": its header gives no model (%lld points, no polygons)", name,
-                    static_cast<long long>(points));
+  // A header of neither points nor polygons gives no model (a file of zeros
+  // reads so, however long it is): said, and nothing more is read. Points
+  // without polygons are a model: it draws no body, but its special points
+  // are read and its lights shown.
+  if (points == 0 && polygons == 0) {
+    XContentProblem("Mesh \"%s\": its header gives no model (0 points, no polygons)", name);
     if (XContentFile* account = XContentFile::mCurrent()) account->mSetInstead("the model is not drawn");
     return;
   }

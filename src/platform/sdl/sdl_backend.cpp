@@ -9,7 +9,8 @@
 namespace zarbo {
 
 int SdlDialogs::mShow(const XBoxRequest& request) {
-  std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+  // The echo is one line whatever the box says (its text may name a file).
+  std::fprintf(stderr, "[%s] %s\n", XPrintable(request.caption).c_str(), XPrintable(request.text).c_str());
   Uint32 flags = request.icon == XBoxIcon_Error     ? SDL_MESSAGEBOX_ERROR
                  : request.icon == XBoxIcon_Warning ? SDL_MESSAGEBOX_WARNING
                                                     : SDL_MESSAGEBOX_INFORMATION;

@@ -322,6 +322,64 @@ TEST_F(MeshRendererTest, FacingFlagsTellWhichHookDrawsALight) {
   EXPECT_EQ(log.calls[3].substr(0, 8), "post111:");
 }
 
+// A model of points and special points without polygons draws no body, yet
+// its special points are projected where those of the same points with a
+// body are, and the hooks get them at every heading, tilted or not.
+TEST_F(MeshRendererTest, AModelWithoutPolygonsHandsItsLightsToTheHooks) {
+  mWriteTetrahedron();
+  XTestMesh lamp = XTestTetrahedron();
+  lamp.polygons.clear();
+  mWrite("Lamp", lamp);
+  HookLog log;
+  log.screen = mScreen.mScreen;
+  gHookLog = &log;
+  mRenderer->mpPreDraw = PreHook;
+  mRenderer->mpPostDraw = PostHook;
+  MeshInstance body, bare;
+  mRenderer->mLoadModelCentred(body, "Tetra", "Red", 1);
+  mRenderer->mLoadModelCentred(bare, "Lamp", "Red", 1);
+  ASSERT_EQ(bare.moSpecials.size(), 3u);
+  const int64_t rendersBefore = mRenderer->miRenders;
+  struct Case {
+    float tilt, heading;
+    const char* facing;  // of the three points, as the hooks see them
+  };
+  const Case cases[] = {{0, 0, "000"}, {0, 180, "111"}, {0, 180, "111"}, {10, 37, "000"}};
+  mRenderer->mBeginFrame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    log.calls.clear();
+    body.mSetAngles(c.tilt, 0, c.heading);
+    bare.mSetAngles(c.tilt, 0, c.heading);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(bare.moSpecials[i].x, body.moSpecials[i].x) << i;
+      EXPECT_EQ(bare.moSpecials[i].y, body.moSpecials[i].y) << i;
+      EXPECT_EQ(bare.moSpecials[i].miFacing, body.moSpecials[i].miFacing) << i;
+    }
+    EXPECT_EQ(bare.miLeft, body.miLeft);
+    EXPECT_EQ(bare.miBottom, body.miBottom);
+    FillScreen(mScreen.mScreen, 7);
+    // Nothing of it is opaque: the drawer draws no pixel, or nothing at all.
+    const int32_t drawn = mRenderer->mDrawInstance(nullptr, &bare, 400, 300);
+    EXPECT_TRUE(drawn == 0 || drawn == 7) << drawn;
+    EXPECT_EQ(ScreenPixel(mScreen.mScreen, 400, 300), 7);
+    ASSERT_EQ(log.calls.size(), 2u);
+    EXPECT_EQ(log.calls[0], std::string("pre") + c.facing + ":7");
+    EXPECT_EQ(log.calls[1], std::string("post") + c.facing + ":7");
+  }
+  mRenderer->mEndFrame();
+  gHookLog = nullptr;
+  mRenderer->mpPreDraw = mRenderer->mpPostDraw = nullptr;
+  EXPECT_EQ(mRenderer->miRenders - rendersBefore, 3);  // the second heading of 180 comes from the cache
+  for (const MeshRenderSlot& slot : mRenderer->moSlots) {
+    if (slot.mpoModel == bare.mpoModel) {
+      EXPECT_EQ(Opaque(RenderBytes(*mRenderer, slot)), 0u);
+    }
+  }
+  EXPECT_EQ(Opaque(RenderBytes(*mRenderer, mRenderer->moSlots[0])), 0u);
+  EXPECT_TRUE(mRenderer->mGuardsIntact());
+}
+
 TEST_F(MeshRendererTest, OversizedRendersAndWildTextureCoordinatesStayInside) {
   XTestMesh big = XTestTetrahedron();
   for (auto& p : big.points)

@@ -225,9 +225,11 @@ TEST_F(MeshStoreTest, HostileCountsIndicesAndNamesAreBounded) {
   EXPECT_EQ(cut.mpoModel->moSpecials[2].miKind, MeshSpecial_Unknown);
 }
 
-// A mesh whose header gives no model (a file of zeros, however long: decided
-// from its header and size, not by reading it), or whose bytes go on past
-// what its header gives, is named once; a whole one is not.
+// A mesh whose header gives neither points nor polygons (a file of zeros,
+// however long: decided from its header and size, not by reading it), or
+// whose bytes go on past what its header gives, is named once. A whole one
+// is not, nor one of points and special points without polygons: that is a
+// model with no body whose special points are read.
 TEST_F(MeshStoreTest, AMeshOfNoModelOrWithBytesPastItsHeaderIsNamed) {
   mWriteTetrahedron();
   const std::vector<uint8_t> whole = XTestMeshFile(XTestTetrahedron());
@@ -238,24 +240,37 @@ TEST_F(MeshStoreTest, AMeshOfNoModelOrWithBytesPastItsHeaderIsNamed) {
   ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Zeros.zqv"), std::vector<uint8_t>(16, 0)));
   {
     std::vector<uint8_t> points(whole.begin(), whole.begin() + 8 + 48);
-    points[4] = 0;  // F = 0
+    points[4] = 0;  // F = 0, and the file ends after the points
     ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Points.zqv"), points));
   }
+  XTestMesh lamp = XTestTetrahedron();
+  lamp.polygons.clear();
+  mWrite("Lamp", lamp);
+  XTestMesh lights = XTestTetrahedron();
+  lights.points.clear();
+  lights.polygons.clear();
+  mWrite("Lights", lights);  // special points, but neither points nor polygons
   // A gibibyte of zeros, sparse: it takes no room on the disk.
   ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/Gib.zqv"), std::vector<uint8_t>()));
   std::filesystem::resize_file(mDir.mFile("Vehicles/Gib.zqv"), uint64_t{1} << 30);
   struct Case {
     const char* model;
-    int32_t polygons;  // read into the model
+    int32_t points;    // read into the model
+    int32_t polygons;
+    int32_t specials;
     std::string line;  // after "zarbo: Vehicles\<model>.zqv: "; empty: none
   };
   const Case cases[] = {
-      {"Tetra", 4, ""},
-      {"Zeros", 0, "Mesh \"Zeros\": its header gives no model (0 points, no polygons); the model is not drawn"},
-      {"Gib", 0, "Mesh \"Gib\": its header gives no model (0 points, no polygons); the model is not drawn"},
-      {"Points", 0,
-       "Mesh \"Points\": its header gives no model (4 points, no polygons); the model is not drawn"},
-      {"Tail", 4,
+      {"Tetra", 4, 4, 3, ""},
+      {"Lamp", 4, 0, 3, ""},
+      {"Points", 4, 0, 0, ""},
+      {"Zeros", 0, 0, 0,
+       "Mesh \"Zeros\": its header gives no model (0 points, no polygons); the model is not drawn"},
+      {"Gib", 0, 0, 0,
+       "Mesh \"Gib\": its header gives no model (0 points, no polygons); the model is not drawn"},
+      {"Lights", 0, 0, 0,
+       "Mesh \"Lights\": its header gives no model (0 points, no polygons); the model is not drawn"},
+      {"Tail", 4, 4, 3,
        "Mesh \"Tail\": its header gives " + std::to_string(end) +
            " bytes (4 points, 4 polygons, 3 special points) and 5 more follow; the model is drawn from what its "
            "header gives, the rest is not read"},
@@ -267,7 +282,11 @@ TEST_F(MeshStoreTest, AMeshOfNoModelOrWithBytesPastItsHeaderIsNamed) {
     MeshInstance instance;
     mRenderer->mLoadModel(instance, c.model, "Red");
     ASSERT_NE(instance.mpoModel, nullptr);
+    EXPECT_EQ(instance.mpoModel->miPointCount, c.points);
     EXPECT_EQ(instance.mpoModel->miPolygonCount, c.polygons);
+    EXPECT_EQ(instance.mpoModel->miSpecialCount, c.specials);
+    EXPECT_EQ(instance.mpoModel->moSpecials.size(), size_t(c.specials));
+    EXPECT_EQ(instance.moSpecials.size(), size_t(c.specials));
     const std::vector<std::string> named = trace.mNamedLines();
     if (c.line.empty()) {
       EXPECT_TRUE(named.empty()) << named.front();
@@ -277,6 +296,40 @@ TEST_F(MeshStoreTest, AMeshOfNoModelOrWithBytesPastItsHeaderIsNamed) {
     }
   }
   XWarnReset();
+}
+
+// Points and special points without polygons: the points give the model its
+// size and centre, and the special points are read as in a model with a body.
+TEST_F(MeshStoreTest, PointsAndSpecialPointsWithoutPolygonsAreAModel) {
+  mWriteTetrahedron();
+  XTestMesh lamp = XTestTetrahedron();
+  lamp.polygons.clear();
+  mWrite("Lamp", lamp);
+  MeshInstance whole, bare;
+  EXPECT_EQ(mRenderer->mLoadModelCentred(whole, "Tetra", "Red", 1), 1);
+  EXPECT_EQ(mRenderer->mLoadModelCentred(bare, "Lamp", "Red", 1), 1);
+  const MeshModel& a = *whole.mpoModel;
+  const MeshModel& b = *bare.mpoModel;
+  EXPECT_TRUE(b.moPolygons.empty());
+  ASSERT_EQ(b.moPoints.size(), a.moPoints.size());
+  for (size_t i = 0; i < a.moPoints.size(); ++i) {
+    EXPECT_EQ(b.moPoints[i].x, a.moPoints[i].x) << i;
+    EXPECT_EQ(b.moPoints[i].y, a.moPoints[i].y) << i;
+    EXPECT_EQ(b.moPoints[i].z, a.moPoints[i].z) << i;
+  }
+  ASSERT_EQ(b.moSpecials.size(), 3u);
+  const int32_t kinds[3] = {MeshSpecial_Spotlight, MeshSpecial_Unknown, MeshSpecial_HeadlightLeft};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(b.moSpecials[i].miKind, kinds[i]) << i;
+    EXPECT_EQ(b.moSpecials[i].moPosition.x, a.moSpecials[i].moPosition.x) << i;
+    EXPECT_EQ(b.moSpecials[i].moPosition.y, a.moSpecials[i].moPosition.y) << i;
+    EXPECT_EQ(b.moSpecials[i].moDirection.y, 1.0f) << i;
+  }
+  EXPECT_NEAR(b.moSpecials[2].moPosition.x, -2.0 / 3.8 - 0.5263, 1e-4);  // centred as the points are
+  EXPECT_EQ(b.moExtents.x, a.moExtents.x);
+  EXPECT_EQ(b.moExtents.y, a.moExtents.y);
+  EXPECT_EQ(b.moMin.y, a.moMin.y);
+  EXPECT_EQ(b.moMax.y, a.moMax.y);
 }
 
 TEST_F(MeshStoreTest, ADegenerateTriangleKeepsAZeroNormal) {
@@ -329,6 +382,8 @@ TEST(MeshSeeds, TheSeedCorpusIsTheWritersOutput) {
   bare.withSpecialCount = false;
   std::vector<uint8_t> tail = XTestMeshFile(XTestTetrahedron());
   tail.insert(tail.end(), 7, 0x5a);
+  XTestMesh lamp = XTestTetrahedron();
+  lamp.polygons.clear();
   const std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
       {"tetrahedron.zqv", XTestMeshFile(XTestTetrahedron())},
       {"prism12.zqv", XTestMeshFile(XTestPrism(12))},
@@ -337,6 +392,7 @@ TEST(MeshSeeds, TheSeedCorpusIsTheWritersOutput) {
       {"huge_point_count.zqv", huge},
       {"zeros.zqv", std::vector<uint8_t>(16, 0)},
       {"bytes_past_the_header.zqv", tail},
+      {"no_polygons.zqv", XTestMeshFile(lamp)},
   };
   const char* data = std::getenv("ZARBO_TEST_DATA");
   ASSERT_NE(data, nullptr);
