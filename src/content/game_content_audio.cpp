@@ -185,8 +185,8 @@ struct Voice {
   int harmonics;
 };
 constexpr Voice kVoices[] = {
-    {"Police", 100, 7}, {"Guard", 130, 3},  {"Trooper", 90, 8},  {"Agent", 115, 5},
-    {"Crew1", 120, 5},  {"Crew2", 190, 4},  {"Crew3", 95, 6},    {"Crew4", 150, 5},
+    {"Police", 100, 7}, {"Guard", 130, 3},    {"Trooper", 90, 8}, {"Agent", 115, 5},
+    {"Crew1", 120, 5},  {"Crew2", 190, 4},    {"Crew3", 95, 6},   {"Crew4", 150, 5},
     {"Crew5", 235, 3},  {"Passerby", 140, 4}, {"Woman", 250, 3},
 };
 
@@ -205,7 +205,8 @@ Synth VoiceLine(const std::string& name) {
       pitch = voice.pitch;
       harmonics = voice.harmonics;
     }
-  const std::string reason = name.substr(name.find('.') == std::string::npos ? name.size() : name.find('.') + 1);
+  const std::string reason =
+      name.substr(name.find('.') == std::string::npos ? name.size() : name.find('.') + 1);
   auto is = [&reason](const char* kind) { return reason.rfind(kind, 0) == 0; };
   if (is("Hurt") || is("Hit")) {
     Synth s(500);

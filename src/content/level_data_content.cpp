@@ -635,8 +635,8 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   getaway.autoOff = true;
   map.events.push_back(getaway);
   if (warning.due) {
-    LevelMapEventSpec shortOfTime = Event("Time is short", 8, -1,
-                                          uint32_t(warning.day | warning.hour << 8 | warning.minute << 16));
+    LevelMapEventSpec shortOfTime =
+        Event("Time is short", 8, -1, uint32_t(warning.day | warning.hour << 8 | warning.minute << 16));
     shortOfTime.trace = true;
     map.events.push_back(shortOfTime);
   }
@@ -664,10 +664,12 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
 constexpr uint16_t kNoLine = 0xffff;
 
 constexpr uint16_t kLawLines[14][4] = {
-    {0x205c, 0x205d, 0x206a, 0x204b}, {0x2068, 0x2069, kNoLine, kNoLine}, {0x204f, 0x2050, 0x2051, 0x2052},
-    {0x203c, 0x203d, 0x203e, 0x203f}, {0x2040, 0x2041, 0x2042, 0x2043}, {0x2044, 0x2045, 0x2046, 0x2047},
-    {0x2048, kNoLine, kNoLine, kNoLine}, {0x2058, 0x2059, 0x205a, 0x205b}, {0x2065, 0x2049, 0x204a, kNoLine},
-    {kNoLine, 0x2066, 0x204e, kNoLine},  {kNoLine, kNoLine, 0x2067, kNoLine}, {0x2062, 0x2063, 0x2064, kNoLine},
+    {0x205c, 0x205d, 0x206a, 0x204b},    {0x2068, 0x2069, kNoLine, kNoLine},
+    {0x204f, 0x2050, 0x2051, 0x2052},    {0x203c, 0x203d, 0x203e, 0x203f},
+    {0x2040, 0x2041, 0x2042, 0x2043},    {0x2044, 0x2045, 0x2046, 0x2047},
+    {0x2048, kNoLine, kNoLine, kNoLine}, {0x2058, 0x2059, 0x205a, 0x205b},
+    {0x2065, 0x2049, 0x204a, kNoLine},   {kNoLine, 0x2066, 0x204e, kNoLine},
+    {kNoLine, kNoLine, 0x2067, kNoLine}, {0x2062, 0x2063, 0x2064, kNoLine},
     {0x204c, 0x204d, 0x2053, kNoLine},   {kNoLine, kNoLine, 0x2054, kNoLine},
 };
 
@@ -772,8 +774,9 @@ constexpr Said kOfficerSaid[4][14] = {
      {"There is no way out!", "Es gibt keinen Ausweg!"}},
 };
 constexpr GameContentReason kOfficerReason[14] = {
-    Reason_Hit,   Reason_Hit,    Reason_Dying,  Reason_Chase, Reason_Chase, Reason_Chase,    Reason_Chase,
-    Reason_Found, Reason_Patrol, Reason_Patrol, Reason_Patrol, Reason_Lost, Reason_Surround, Reason_Surround};
+    Reason_Hit,    Reason_Hit,   Reason_Dying,    Reason_Chase,   Reason_Chase,
+    Reason_Chase,  Reason_Chase, Reason_Found,    Reason_Patrol,  Reason_Patrol,
+    Reason_Patrol, Reason_Lost,  Reason_Surround, Reason_Surround};
 
 // A crew voice's five answers (entries 1 to 5), its hurt cry and its cry
 // with little life left.
@@ -857,21 +860,36 @@ constexpr Said kShoutSaid[12] = {
 
 const char* ReasonName(GameContentReason reason) {
   switch (reason) {
-    case Reason_Hit: return "Hit";
-    case Reason_Dying: return "Dying";
-    case Reason_Chase: return "Chase";
-    case Reason_Found: return "Found";
-    case Reason_Patrol: return "Patrol";
-    case Reason_Lost: return "Lost";
-    case Reason_Surround: return "Surround";
-    case Reason_Answer: return "Answer";
-    case Reason_Hurt: return "Hurt";
-    case Reason_BadlyHurt: return "BadlyHurt";
-    case Reason_Refuse: return "Refuse";
-    case Reason_Alarm: return "Alarm";
-    case Reason_Surrounded: return "Surrounded";
-    case Reason_Remark: return "Remark";
-    case Reason_Panic: return "Panic";
+    case Reason_Hit:
+      return "Hit";
+    case Reason_Dying:
+      return "Dying";
+    case Reason_Chase:
+      return "Chase";
+    case Reason_Found:
+      return "Found";
+    case Reason_Patrol:
+      return "Patrol";
+    case Reason_Lost:
+      return "Lost";
+    case Reason_Surround:
+      return "Surround";
+    case Reason_Answer:
+      return "Answer";
+    case Reason_Hurt:
+      return "Hurt";
+    case Reason_BadlyHurt:
+      return "BadlyHurt";
+    case Reason_Refuse:
+      return "Refuse";
+    case Reason_Alarm:
+      return "Alarm";
+    case Reason_Surrounded:
+      return "Surrounded";
+    case Reason_Remark:
+      return "Remark";
+    case Reason_Panic:
+      return "Panic";
   }
   return "Line";
 }
@@ -899,12 +917,13 @@ std::vector<GameContentVoiceLine> BuildVoiceLines() {
     add(kCrewLines[24 - 1][voice], speaker, Reason_BadlyHurt, said.badlyHurt);
     for (const CrewSharedSaid& shared : kCrewSharedSaid)
       add(kCrewLines[shared.entry - 1][voice], speaker, shared.reason, shared.said);
-    for (int entry = 1; entry <= 54; ++entry) add(kCrewLines[entry - 1][voice], speaker, Reason_Remark, kCrewRemark);
+    for (int entry = 1; entry <= 54; ++entry)
+      add(kCrewLines[entry - 1][voice], speaker, Reason_Remark, kCrewRemark);
   }
   for (int set = 0; set < 4; ++set)
     for (int entry = 1; entry <= 14; ++entry)
-      add(kLawLines[entry - 1][set], static_cast<GameContentSpeaker>(Speaker_Police + set), kOfficerReason[entry - 1],
-          kOfficerSaid[set][entry - 1]);
+      add(kLawLines[entry - 1][set], static_cast<GameContentSpeaker>(Speaker_Police + set),
+          kOfficerReason[entry - 1], kOfficerSaid[set][entry - 1]);
   for (int n = 0; n < 12; ++n)
     add(kShoutLines[n], n < 9 ? Speaker_Passerby : Speaker_Woman, Reason_Panic, kShoutSaid[n]);
   return lines;
@@ -931,7 +950,8 @@ std::string GlobalStringsIn(const char* language, const char* ready, bool german
     }
     if (const auto voice = voices.find(id); voice != voices.end()) {
       const GameContentVoiceLine& line = *voice->second;
-      text += "[StringFilename] " + line.file + "\n[StringText] " + (german ? line.german : line.english) + "\n";
+      text +=
+          "[StringFilename] " + line.file + "\n[StringText] " + (german ? line.german : line.english) + "\n";
       continue;
     }
     text += std::string("[StringText] ") + ready + "\n";
@@ -961,12 +981,12 @@ std::string Duration(int32_t ticks, bool german) {
   const int32_t minutes = seconds / 60, rest = seconds % 60;
   std::string text;
   if (minutes > 0)
-    text = std::to_string(minutes) + (german ? (minutes == 1 ? " Minute" : " Minuten")
-                                             : (minutes == 1 ? " minute" : " minutes"));
+    text = std::to_string(minutes) +
+           (german ? (minutes == 1 ? " Minute" : " Minuten") : (minutes == 1 ? " minute" : " minutes"));
   if (rest > 0 || minutes == 0) {
     if (!text.empty()) text += german ? " und " : " ";
-    text += std::to_string(rest) + (german ? (rest == 1 ? " Sekunde" : " Sekunden")
-                                           : (rest == 1 ? " second" : " seconds"));
+    text += std::to_string(rest) +
+            (german ? (rest == 1 ? " Sekunde" : " Sekunden") : (rest == 1 ? " second" : " seconds"));
   }
   return text;
 }
@@ -1005,7 +1025,9 @@ std::string LevelStringsText(int32_t ticksLeft) {
          "[StringText] Sparks: Let's go.\n"
          "[StringText] Sparks: Your loss.\n"
          "[StringFilename] TimeShort\n"
-         "[StringText] Time is short: " + Duration(ticksLeft, false) + " left! Get everyone to the car.\n"
+         "[StringText] Time is short: " +
+         Duration(ticksLeft, false) +
+         " left! Get everyone to the car.\n"
          "[StringLang] German\n"
          "[StringGroup] 1\n[StringText] Willkommen in der Wüste. \n"
          "[StringText] #001#01#0#Die Bank ausrauben.\n"
@@ -1016,7 +1038,8 @@ std::string LevelStringsText(int32_t ticksLeft) {
          "[StringText] Sparks: Los geht's.\n"
          "[StringText] Sparks: Euer Pech.\n"
          "[StringFilename] TimeShort.de\n"
-         "[StringText] Die Zeit wird knapp: noch " + Duration(ticksLeft, true) + "! Alle zurück zum Wagen.\n";
+         "[StringText] Die Zeit wird knapp: noch " +
+         Duration(ticksLeft, true) + "! Alle zurück zum Wagen.\n";
 }
 
 // The briefing gives the time limit the level's countdown sets.
@@ -1024,13 +1047,17 @@ std::string BriefingStringsText(int32_t countdown) {
   return "[StringLang] English\n"
          "[StringGroup] 1\n[StringFilename] Brief01\n"
          "[StringText] The bank on the edge of town opens at half past eight. \n"
-         "[StringGroup] 1\n[StringText] Case it, break its lock, take the money and get back to the car before the "
-         "time runs out: you have " + Duration(countdown, false) + ".\n"
+         "[StringGroup] 1\n[StringText] Case it, break its lock, take the money and get back to the car "
+         "before the "
+         "time runs out: you have " +
+         Duration(countdown, false) +
+         ".\n"
          "[StringLang] German\n"
          "[StringGroup] 1\n[StringFilename] Brief01\n"
          "[StringText] Die Bank am Stadtrand öffnet um halb neun. \n"
          "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss, holt das Geld und kehrt zum Wagen "
-         "zurück, bevor die Zeit um ist: ihr habt " + Duration(countdown, true) + ".\n";
+         "zurück, bevor die Zeit um ist: ihr habt " +
+         Duration(countdown, true) + ".\n";
 }
 
 // The debriefing shows group 1 for a level won and group 2 for one lost,
@@ -1108,7 +1135,7 @@ const std::vector<GameContentVoiceLine>& GameContentVoiceLines() {
 }
 
 const char* GameContentSpeakerName(GameContentSpeaker speaker) {
-  static const char* const kNames[] = {"Police", "Guard", "Trooper", "Agent", "Crew1", "Crew2",
+  static const char* const kNames[] = {"Police", "Guard", "Trooper", "Agent",    "Crew1", "Crew2",
                                        "Crew3",  "Crew4", "Crew5",   "Passerby", "Woman"};
   return speaker <= Speaker_Woman ? kNames[speaker] : "Voice";
 }
@@ -1127,7 +1154,8 @@ bool WriteLevelDataContent(const std::string& folder, LevelStartTime start, int3
   ok &= WriteText(root / "GlobalStrings.txt", GlobalStringsText());
   ok &= WriteText(root / "LevelDefault.txt", kLevelDefault);
   ok &= WriteText(root / "charbiogs.txt", kCrewBiographies);
-  ok &= WriteText(desert / "1_Desert.txt", LevelStringsText(FirstLevelDeadlineWarning(start, countdown).ticksLeft));
+  ok &= WriteText(desert / "1_Desert.txt",
+                  LevelStringsText(FirstLevelDeadlineWarning(start, countdown).ticksLeft));
   ok &= WriteText(desert / "1_Desert_Briefing.txt", BriefingStringsText(countdown));
   ok &= WriteText(desert / "1_Desert_Debriefing.txt", kDebriefingStrings);
   ok &= WriteGraphicsContent(folder);

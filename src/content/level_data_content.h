@@ -42,11 +42,11 @@ constexpr GameContentMessage GameContentMessages[] = {
 // "<speaker>.<reason><n>" (both languages speak from it), so that what is
 // shown over a person's head and what is heard fit who speaks and why.
 enum GameContentSpeaker : uint8_t {
-  Speaker_Police,    // the police and the guards on patrol (the first law set)
-  Speaker_Guard,     // the security guards (the second law set)
-  Speaker_Trooper,   // the third law set
-  Speaker_Agent,     // the fourth law set
-  Speaker_Crew1,     // the five crew voices
+  Speaker_Police,   // the police and the guards on patrol (the first law set)
+  Speaker_Guard,    // the security guards (the second law set)
+  Speaker_Trooper,  // the third law set
+  Speaker_Agent,    // the fourth law set
+  Speaker_Crew1,    // the five crew voices
   Speaker_Crew2,
   Speaker_Crew3,
   Speaker_Crew4,

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/object/object_manager.h"
@@ -15,9 +14,10 @@
 #include "game/objects/guard.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
-#include "game/view/main_view.h"
 #include "game/ui/dialog_panel.h"
 #include "game/ui/in_game_interface.h"
+#include "game/view/main_view.h"
+#include "game/world/world.h"
 #include "platform/dialogs.h"
 #include "support/object_world.h"
 #include "support/script_kind.h"

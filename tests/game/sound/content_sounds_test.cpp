@@ -151,7 +151,7 @@ double Median(std::vector<double> values) {
 TEST_F(ContentSoundsTest, VoiceLinesSoundLikeTheirSpeakers) {
   const std::filesystem::path root = mDir.mPath();
   std::string global;
-  const char* const names[] = {"Police.Chase1", "Police.Patrol1", "Guard.Chase1", "Crew1.Answer1",
+  const char* const names[] = {"Police.Chase1", "Police.Patrol1", "Guard.Chase1",  "Crew1.Answer1",
                                "Crew1.Answer2", "Crew1.Hurt1",    "Crew5.Answer1", "Woman.Panic1"};
   for (const char* name : names) global += std::string("[StringFilename] ") + name + "\n[StringText] x\n";
   ASSERT_TRUE(XTestWriteFile((root / "GlobalStrings.txt").string(),

@@ -16,9 +16,11 @@
 
 #include "content/game_content.h"
 #include "content/interface_texts.h"
-#include "game/world/level_record.h"
-#include "game/world/world_level_readers.h"
 #include "game/data/global_data.h"
+#include "game/graphics/cell_grid.h"
+#include "game/graphics/graphics_manager.h"
+#include "game/graphics/level_block_graphics.h"
+#include "game/graphics/level_block_view.h"
 #include "game/objects/building.h"
 #include "game/objects/decor.h"
 #include "game/objects/equip_def.h"
@@ -26,10 +28,8 @@
 #include "game/objects/person.h"
 #include "game/objects/weapon_def.h"
 #include "game/sound/sound_effect.h"
-#include "game/graphics/cell_grid.h"
-#include "game/graphics/graphics_manager.h"
-#include "game/graphics/level_block_graphics.h"
-#include "game/graphics/level_block_view.h"
+#include "game/world/level_record.h"
+#include "game/world/world_level_readers.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 #include "support/screen_scope.h"
@@ -669,10 +669,14 @@ TEST_F(LevelDataContent, EveryVoiceLineFitsWhoSpeaksAndWhy) {
   auto lawSpeaker = [](int32_t row, int32_t subtype) {
     if (row == ObjectTypeGuard) return subtype == 3 ? Speaker_Guard : Speaker_Police;
     switch (subtype) {
-      case 3: return Speaker_Guard;
-      case 4: return Speaker_Trooper;
-      case 5: return Speaker_Agent;
-      default: return Speaker_Police;
+      case 3:
+        return Speaker_Guard;
+      case 4:
+        return Speaker_Trooper;
+      case 5:
+        return Speaker_Agent;
+      default:
+        return Speaker_Police;
     }
   };
   int32_t checked = 0;
@@ -681,8 +685,9 @@ TEST_F(LevelDataContent, EveryVoiceLineFitsWhoSpeaksAndWhy) {
       const SoundEffectSet* set = table.rows[row].sets[size_t(subtype)];
       if (!set) continue;
       const GameContentSpeaker speaker =
-          row == ObjectTypeCrew ? GameContentSpeaker(Speaker_Crew1 + (subtype < 5 ? subtype : (subtype - 6) % 5))
-                                : lawSpeaker(row, subtype);
+          row == ObjectTypeCrew
+              ? GameContentSpeaker(Speaker_Crew1 + (subtype < 5 ? subtype : (subtype - 6) % 5))
+              : lawSpeaker(row, subtype);
       for (const SoundEffect& effect : set->entries) {
         const uint16_t id = effect.stringId;
         if (id == SoundEffect_NoString || id >= 0x2000 + GlobalStringTable_Amount) continue;
@@ -717,11 +722,25 @@ TEST(LevelDataContentDeadline, TheBriefingGivesTheLimitAndTheLevelWarnsAtAFifthL
   } cases[] = {
       // The level's own five minutes from 9:30: at a minute left, 160 game
       // minutes in.
-      {{9, 30}, kFirstLevelCountdown, "you have 5 minutes.", "ihr habt 5 Minuten.", "Time is short: 1 minute left!",
-       "noch 1 Minute!", 0, 12, 10},
+      {{9, 30},
+       kFirstLevelCountdown,
+       "you have 5 minutes.",
+       "ihr habt 5 Minuten.",
+       "Time is short: 1 minute left!",
+       "noch 1 Minute!",
+       0,
+       12,
+       10},
       // The failed run's 45 seconds from 19:52: 9 seconds left at 20:16.
-      {{19, 52}, 900, "you have 45 seconds.", "ihr habt 45 Sekunden.", "Time is short: 9 seconds left!",
-       "noch 9 Sekunden!", 0, 20, 16},
+      {{19, 52},
+       900,
+       "you have 45 seconds.",
+       "ihr habt 45 Sekunden.",
+       "Time is short: 9 seconds left!",
+       "noch 9 Sekunden!",
+       0,
+       20,
+       16},
       // A day's worth from 23:00 warns past midnight, on the next day.
       {{23, 0}, 43200, "you have 36 minutes.", "ihr habt 36 Minuten.", "7 minutes", "7 Minuten", 1, 18, 12},
   };

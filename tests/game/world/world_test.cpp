@@ -153,7 +153,8 @@ TEST_F(WorldTest, LevelWithoutCrewInPlayFailsWithTheArrestMovie) {
 // that counts the crew down fires through the map's tick once two are down,
 // and the crew test ends the level when none is left that can go on.
 TEST_F(WorldTest, KilledCrewMembersStayInPlayFireTheDownEventAndFailTheLevel) {
-  auto* second = static_cast<Crew*>(world().moObjectManager.mCreateObject(ObjectTypeCrew, 0, CellPoint(7, 5)));
+  auto* second =
+      static_cast<Crew*>(world().moObjectManager.mCreateObject(ObjectTypeCrew, 0, CellPoint(7, 5)));
   ASSERT_NE(second, nullptr);
   second->muCrewFlags = 1;
   Event& down = world().moMap.events[0];
@@ -171,7 +172,7 @@ TEST_F(WorldTest, KilledCrewMembersStayInPlayFireTheDownEventAndFailTheLevel) {
   EXPECT_EQ(crew->mIsInPlay(), 1);
   EXPECT_EQ(crew->command, CrewCommand_Dying);
   world().mTick();
-  EXPECT_FALSE(down.mIsOn());  // one down of two
+  EXPECT_FALSE(down.mIsOn());                        // one down of two
   EXPECT_FALSE(world().muFlags & WorldFlag_Ending);  // the second goes on
 
   second->mTakeDamage(60, nullptr);
