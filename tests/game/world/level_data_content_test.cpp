@@ -656,7 +656,9 @@ TEST_F(LevelDataContent, EveryVoiceLineFitsWhoSpeaksAndWhy) {
     EXPECT_EQ(std::string(english->mGetStringText(id)), line->second->english);
     EXPECT_EQ(std::string(german->mGetStringText(id)), ContentCodePage(line->second->german));
     EXPECT_STRNE(english->mGetStringText(id), german->mGetStringText(id)) << line->second->english;
-    if (c.english) EXPECT_STREQ(english->mGetStringText(id), c.english);
+    if (c.english) {
+      EXPECT_STREQ(english->mGetStringText(id), c.english);
+    }
     const std::string file = english->mGetStringEntry(id)->macFileName;
     EXPECT_EQ(file, line->second->file);
     EXPECT_EQ(file.rfind(std::string(GameContentSpeakerName(c.speaker)) + ".", 0), 0u) << file;
