@@ -176,19 +176,62 @@ Synth Ambience(bool night) {
         s.mSweep(at + pulse * 40, at + pulse * 40 + 25, 4200, 4300, 0.15);
   return s;
 }
-// A voice line: a few syllables, each a vowel-like tone (a pitch with its
-// overtones gliding), pitch and length drawn from the line's name.
+// A voice: its pitch and how many overtones colour it (a low, full voice for
+// the police, a rounder one for a guard, the five crew voices apart, a high
+// one for a woman), from the start of a voice file's name, "<speaker>.".
+struct Voice {
+  const char* speaker;
+  double pitch;
+  int harmonics;
+};
+constexpr Voice kVoices[] = {
+    {"Police", 100, 7}, {"Guard", 130, 3},    {"Trooper", 90, 8}, {"Agent", 115, 5},
+    {"Crew1", 120, 5},  {"Crew2", 190, 4},    {"Crew3", 95, 6},   {"Crew4", 150, 5},
+    {"Crew5", 235, 3},  {"Passerby", 140, 4}, {"Woman", 250, 3},
+};
+
+// A voice line, spoken in the voice its file's name starts with, as its
+// reason has it said: a cry when hurt (a sharp rise and a shaking fall), a
+// long falling groan when badly hurt or falling, shouts (short, loud,
+// rising syllables) to stop someone, at an alarm and in panic, and plain
+// talk (a few even syllables) for the rest. A name of no known speaker is
+// talk at a pitch drawn from the name.
 Synth VoiceLine(const std::string& name) {
   uint32_t hash = NameHash(name);
-  const uint32_t syllables = 3 + hash % 4;
-  const double pitch = 110 + double((hash >> 4) % 120);
-  Synth s(syllables * 150 + 100);
+  double pitch = 110 + double((hash >> 4) % 120);
+  int harmonics = 5;
+  for (const Voice& voice : kVoices)
+    if (name.rfind(std::string(voice.speaker) + ".", 0) == 0) {
+      pitch = voice.pitch;
+      harmonics = voice.harmonics;
+    }
+  const std::string reason =
+      name.substr(name.find('.') == std::string::npos ? name.size() : name.find('.') + 1);
+  auto is = [&reason](const char* kind) { return reason.rfind(kind, 0) == 0; };
+  if (is("Hurt") || is("Hit")) {
+    Synth s(500);
+    s.mSweep(20, 140, pitch * 1.3, pitch * 2.2, 0.45, harmonics);
+    s.mSweep(140, 480, pitch * 2.2, pitch * 0.9, 0.4, harmonics, true);
+    s.mTremolo(18, 0.5);
+    return s;
+  }
+  if (is("BadlyHurt") || is("Dying")) {
+    Synth s(1100);
+    s.mSweep(30, 1050, pitch * 1.4, pitch * 0.6, 0.4, harmonics, true);
+    s.mNoise(30, 1050, hash, 0.06, 0.8, 600);
+    s.mTremolo(7, 0.6);
+    return s;
+  }
+  const bool shout = is("Chase") || is("Surround") || is("Alarm") || is("Panic") || is("Found");
+  const uint32_t syllables = shout ? 2 + hash % 2 : 3 + hash % 4;
+  const uint32_t step = shout ? 110 : 150, length = shout ? 95 : 120;
+  Synth s(syllables * step + 100);
   for (uint32_t k = 0; k < syllables; ++k) {
     hash = hash * 1664525u + 1013904223u;
-    const double start = pitch * (0.85 + double((hash >> 20) % 40) / 100.0);
-    const double end = start * (0.9 + double((hash >> 12) % 25) / 100.0);
-    const uint32_t at = 50 + k * 150;
-    s.mSweep(at, at + 120, start, end, 0.35, 5);
+    const double start = pitch * (shout ? 1.4 : 0.85 + double((hash >> 20) % 40) / 100.0);
+    const double end = shout ? start * 1.25 : start * (0.9 + double((hash >> 12) % 25) / 100.0);
+    const uint32_t at = 50 + k * step;
+    s.mSweep(at, at + length, start, end, shout ? 0.5 : 0.35, harmonics);
   }
   return s;
 }
@@ -380,8 +423,9 @@ bool WriteGameSounds(const std::string& folder) {
         (level ? compressed : plain).insert(name);
   }
   for (const std::string& name : compressed) ok &= WriteBytes(vo / (name + ".wav"), ImaWave(VoiceLine(name)));
+  // The people's lines are many and short: 8-bit PCM keeps them small.
   for (const std::string& name : plain)
-    if (!compressed.count(name)) ok &= WriteBytes(vo / (name + ".wav"), Pcm16Wave(VoiceLine(name)));
+    if (!compressed.count(name)) ok &= WriteBytes(vo / (name + ".wav"), Pcm8Wave(VoiceLine(name)));
   return ok;
 }
 

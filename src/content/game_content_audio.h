@@ -18,7 +18,10 @@ namespace zarbo {
 // Writes the sounds and voice lines into the content folder. The voice lines
 // follow the string files already there ("*.txt" anywhere under the folder):
 // the lines named by level string files (under "Levels") are stored as 4-bit
-// IMA ADPCM, every other one as 16-bit PCM. -> true when every file was written.
+// IMA ADPCM, every other one (the people's lines) as 8-bit PCM, each in the
+// voice of its speaker (the start of its name, "Police." and so on) and said
+// as its reason has it (a cry when hurt, a shout to stop someone). -> true
+// when every file was written.
 bool WriteGameSounds(const std::string& folder);
 // Writes "Data\Fmv\intro.mpg", "outro.mpg", "intro.ger.mpg" and
 // "outro.ger.mpg": two seconds each of MPEG-1 at 320 x 240 with a tone, every

@@ -103,6 +103,8 @@ constexpr int32_t kBankHandle = (6 << 10) | 0;  // object type 6, pool entry 0
 // the crew must reach with the money.
 constexpr int32_t kRecruitAt[2] = {31, 46};
 constexpr int32_t kGetaway[2] = {47, 46};
+// Where the pistol lies.
+constexpr int32_t kPistolAt[2] = {39, 47};
 // A lock's definition word: its Globals lock in bits 0-10, then whether it is
 // active by day (bit 11) and by night (bit 12).
 constexpr uint16_t kLockByDay = 1u << 11, kLockByNight = 1u << 12;
@@ -557,10 +559,13 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   // A police scanner lying on the sand by the crew's start: whoever picks it
   // up can listen in, and the mini map then shows the police and guards.
   level.mObject(5, 6).mPoolIndex(1).mPosition(34 << 16, 46 << 16, 0);
-  // A pistol (the Beretta) lying in the police station's yard, between the
-  // station's door and the patrol car: whoever picks it up and readies it
-  // can shoot. It needs nothing more to fire: readying fills its magazine.
-  level.mObject(5, 1).mPoolIndex(5).mPosition(31 << 16, 29 << 16, 0);
+  // A pistol (the Beretta) lying on the sand south of the bank, a few steps
+  // from the crew's start: whoever picks it up and readies it can shoot. No
+  // officer's round comes within reach of the law scan of a crew member
+  // standing there (three cells while the drawn pistol's heat is low), so it
+  // is taken and readied unseen. It needs nothing more to fire: readying
+  // fills its magazine.
+  level.mObject(5, 1).mPoolIndex(5).mPosition(kPistolAt[0] << 16, kPistolAt[1] << 16, 0);
   // The hardware shop's goods, for sale inside it: a crowbar, wirecutters
   // and a power drill.
   constexpr int32_t kShopGoods[] = {68, 16, 54};
@@ -604,7 +609,14 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   LevelMapEventSpec opens = Event("Bank opens", 13, 0x3004, 0xffff);
   opens.trace = true;
   map.events.push_back(opens);
-  map.scripts.push_back(Script("Bank", {2, 16}, {1, 3}));
+  // 5: time is short, at the minute the warning is due; the bank's script
+  // then says so in the dialog panel, spoken, once it has opened.
+  const LevelDeadlineWarning warning = FirstLevelDeadlineWarning(start, countdown);
+  if (warning.due) {
+    map.scripts.push_back(Script("Bank", {2, 16, 12, 19}, {1, 3, 5, 0x08, 0x30, 1}));
+  } else {
+    map.scripts.push_back(Script("Bank", {2, 16}, {1, 3}));
+  }
   map.scripts.push_back(Script("Guard west", {1, 2, 1, 2, 4}, {34, 35, 2, 40, 35, 2, 0}));
   map.scripts.push_back(Script("Guard east", {1, 2, 1, 2, 4}, {45, 36, 2, 45, 32, 2, 0}));
   map.scripts.push_back(Script("Stroll", {9}, {23, 0}));
@@ -622,6 +634,12 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   LevelMapEventSpec getaway = Event("Getaway", 9, -1, uint32_t(kGetaway[0] | kGetaway[1] << 8 | 2 << 16));
   getaway.autoOff = true;
   map.events.push_back(getaway);
+  if (warning.due) {
+    LevelMapEventSpec shortOfTime =
+        Event("Time is short", 8, -1, uint32_t(warning.day | warning.hour << 8 | warning.minute << 16));
+    shortOfTime.trace = true;
+    map.events.push_back(shortOfTime);
+  }
   map.fail = {0};
   map.required = {4};
   map.optional = {1, 2};
@@ -637,76 +655,410 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
 
 // ---- strings ------------------------------------------------------------------------------
 
-// The global strings (0x2000 + n): "Ready." first, the shared messages
-// where they stand, and the rest the people's voice lines: a short answer
-// each, spoken from a voice file of its own ("<voice>1" to "<voice>5", one
-// per answer and language), so that a person is heard and what it says shows
-// above its head as text, never as "Unused".
-// A crew voice's lines for one kind of answer lie five entries apart, so the
-// answer turns with every fifth line as well: the five acknowledgements of a
-// voice are five different answers.
-std::string GlobalStringsIn(const char* language, const char* ready, const char* const (&answers)[5],
-                            const char* voice, const char* GameContentMessage::*message) {
+// ---- voice lines ---------------------------------------------------------------------------
+//
+// The string ids of the people's sound sets: the four law sets (entries 1 to
+// 14), the five crew voices (entries 1 to 54; 64 to 70 repeat some of them)
+// and the common set's shouts (entries 7 to 18).
+
+constexpr uint16_t kNoLine = 0xffff;
+
+constexpr uint16_t kLawLines[14][4] = {
+    {0x205c, 0x205d, 0x206a, 0x204b},    {0x2068, 0x2069, kNoLine, kNoLine},
+    {0x204f, 0x2050, 0x2051, 0x2052},    {0x203c, 0x203d, 0x203e, 0x203f},
+    {0x2040, 0x2041, 0x2042, 0x2043},    {0x2044, 0x2045, 0x2046, 0x2047},
+    {0x2048, kNoLine, kNoLine, kNoLine}, {0x2058, 0x2059, 0x205a, 0x205b},
+    {0x2065, 0x2049, 0x204a, kNoLine},   {kNoLine, 0x2066, 0x204e, kNoLine},
+    {kNoLine, kNoLine, 0x2067, kNoLine}, {0x2062, 0x2063, 0x2064, kNoLine},
+    {0x204c, 0x204d, 0x2053, kNoLine},   {kNoLine, kNoLine, 0x2054, kNoLine},
+};
+
+constexpr uint16_t kCrewLines[54][5] = {
+    {0x2003, 0x2001, 0x2004, 0x2002, 0x2005}, {0x2008, 0x2006, 0x2009, 0x2007, 0x2005},
+    {0x200d, 0x200b, 0x200e, 0x200c, 0x200a}, {0x2012, 0x2010, 0x2018, 0x2011, 0x200f},
+    {0x2017, 0x2015, 0x2131, 0x2016, 0x2014}, {0x2106, 0x2103, 0x2104, 0x2107, 0x2105},
+    {0x210b, 0x2108, 0x2109, 0x210c, 0x210a}, {0x213d, 0x213a, 0x213b, 0x213e, 0x213c},
+    {0x2142, 0x213f, 0x2140, 0x2143, 0x2141}, {0x202b, 0x2029, 0x202c, 0x202a, 0x2028},
+    {0x216f, 0x216c, 0x216d, 0x2170, 0x216e}, {0x20d4, 0x20d1, 0x20d2, 0x20d5, 0x20d3},
+    {0x20d9, 0x20d6, 0x20d7, 0x20da, 0x20d8}, {0x2021, 0x201f, 0x2022, 0x2020, 0x201e},
+    {0x20f2, 0x20ef, 0x20f0, 0x20f3, 0x20f1}, {0x20f7, 0x20f4, 0x20f5, 0x20f8, 0x20f6},
+    {0x20de, 0x20db, 0x20dc, 0x20df, 0x20dd}, {0x20e3, 0x20e0, 0x20e1, 0x20e4, 0x20e2},
+    {0x2133, 0x2130, 0x2131, 0x2134, 0x2132}, {0x2138, 0x2135, 0x2136, 0x2139, 0x2137},
+    {0x2308, 0x2305, 0x2306, 0x2309, 0x2307}, {0x2243, 0x2240, 0x2241, 0x2244, 0x2242},
+    {0x212e, 0x212b, 0x212c, 0x212f, 0x212d}, {0x2026, 0x2024, 0x2027, 0x2025, 0x2023},
+    {0x2151, 0x214e, 0x214f, 0x2152, 0x2150}, {0x215b, 0x2158, 0x2159, 0x215c, 0x215a},
+    {0x2156, 0x2153, 0x2154, 0x2157, 0x2155}, {0x2165, 0x2162, 0x2163, 0x2166, 0x2164},
+    {0x216a, 0x2167, 0x2168, 0x216b, 0x2169}, {0x214c, 0x2149, 0x214a, 0x214d, 0x214b},
+    {0x2147, 0x2144, 0x2145, 0x2148, 0x2146}, {0x2183, 0x2180, 0x2181, 0x2184, 0x2182},
+    {0x2179, 0x2176, 0x2177, 0x217a, 0x2178}, {0x217e, 0x217b, 0x217c, 0x217f, 0x217d},
+    {0x2188, 0x2185, 0x2186, 0x2189, 0x2187}, {0x2192, 0x218f, 0x2190, 0x2193, 0x2191},
+    {0x2160, 0x215d, 0x215e, 0x2161, 0x215f}, {0x2174, 0x2171, 0x2172, 0x2175, kNoLine},
+    {0x2030, 0x202e, 0x2031, 0x202f, 0x202d}, {0x2035, 0x2033, 0x2036, 0x2034, 0x2032},
+    {0x203a, 0x2038, 0x203b, 0x2039, 0x2037}, {0x20fc, 0x20f9, 0x20fa, 0x20fd, 0x20fb},
+    {0x2101, 0x20fe, 0x20ff, 0x2102, 0x2100}, {0x201c, 0x201a, 0x201d, 0x201b, 0x2019},
+    {0x2110, 0x210d, 0x210e, 0x2111, 0x210f}, {0x2115, 0x2112, 0x2113, 0x2116, 0x2114},
+    {0x211a, 0x2117, 0x2118, 0x211b, 0x2119}, {0x211f, 0x211c, 0x211d, 0x2120, 0x211e},
+    {0x20e8, 0x20e5, 0x20e6, 0x20e9, 0x20e7}, {0x20ed, 0x20ea, 0x20eb, 0x20ee, 0x20ec},
+    {0x2124, 0x2121, 0x2122, 0x2125, 0x2123}, {0x2129, 0x2126, 0x2127, 0x212a, 0x2128},
+    {0x218d, 0x218a, 0x218b, 0x218e, 0x218c}, {0x20b7, 0x20b5, 0x20b6, kNoLine, kNoLine},
+};
+
+// Common set entries 7 to 15: a man's shouts; 16 to 18: a woman's.
+constexpr uint16_t kShoutLines[12] = {0x2090, 0x20c8, 0x20cb, 0x2096, 0x2075, 0x2078,
+                                      0x207a, 0x20ca, 0x20cc, 0x2076, 0x2079, 0x20cd};
+
+struct Said {
+  const char* english;
+  const char* german;
+};
+
+// An officer's lines by law set (police, guard, trooper, agent) and entry 1
+// to 14: 1 and 2 shot, 3 falling, 4 to 7 giving chase, 8 in sight again, 9
+// to 11 on the round, 12 lost, 13 and 14 at a building the crew works in.
+constexpr Said kOfficerSaid[4][14] = {
+    {{"Argh! I'm hit!", "Argh! Ich bin getroffen!"},
+     {"Officer hit!", "Beamter getroffen!"},
+     {"Officer... down...", "Beamter... am Boden..."},
+     {"Freeze!", "Keine Bewegung!"},
+     {"Stop right there!", "Stehen bleiben!"},
+     {"Hands where I can see them!", "Hände hoch!"},
+     {"Don't move!", "Rühr dich nicht!"},
+     {"There you are!", "Da bist du ja!"},
+     {"All quiet.", "Alles ruhig."},
+     {"Checking the area.", "Ich sehe mich um."},
+     {"Nothing here.", "Hier ist nichts."},
+     {"Where did they go?", "Wo sind sie hin?"},
+     {"Come out with your hands up!", "Kommt mit erhobenen Händen raus!"},
+     {"You're surrounded!", "Ihr seid umstellt!"}},
+    {{"Ugh! I'm hit!", "Ugh! Mich hat's erwischt!"},
+     {"Shots! I'm hit!", "Schüsse! Ich bin getroffen!"},
+     {"Call... for help...", "Holt... Hilfe..."},
+     {"Security! Stop!", "Sicherheitsdienst! Halt!"},
+     {"Hey, you! Stop!", "He, du! Halt!"},
+     {"Hands up, now!", "Hände hoch, sofort!"},
+     {"Stay where you are!", "Bleib, wo du bist!"},
+     {"Got you now!", "Jetzt hab ich dich!"},
+     {"Area secure.", "Gelände gesichert."},
+     {"Just doing my round.", "Ich mache meine Runde."},
+     {"Anyone there?", "Ist da jemand?"},
+     {"Lost them!", "Ich hab sie verloren!"},
+     {"Security! Come out!", "Sicherheitsdienst! Rauskommen!"},
+     {"The police are on their way!", "Die Polizei ist unterwegs!"}},
+    {{"Trooper hit!", "Polizist getroffen!"},
+     {"I'm hit!", "Ich bin getroffen!"},
+     {"Tell my family...", "Sagt meiner Familie..."},
+     {"State police! Freeze!", "Landespolizei! Keine Bewegung!"},
+     {"Down on the ground!", "Auf den Boden!"},
+     {"Drop it!", "Fallen lassen!"},
+     {"Stop or I shoot!", "Stehen bleiben oder ich schieße!"},
+     {"Suspect in sight!", "Verdächtiger in Sicht!"},
+     {"Road is clear.", "Die Straße ist frei."},
+     {"Moving up.", "Ich rücke vor."},
+     {"Holding here.", "Ich halte die Stellung."},
+     {"Suspect lost!", "Verdächtiger verloren!"},
+     {"Come out slowly!", "Langsam rauskommen!"},
+     {"The building is sealed off!", "Das Gebäude ist abgeriegelt!"}},
+    {{"Agent hit!", "Agent getroffen!"},
+     {"I'm hit!", "Ich bin getroffen!"},
+     {"Agent... down...", "Agent... am Boden..."},
+     {"Federal agents! Freeze!", "Bundesagenten! Keine Bewegung!"},
+     {"On your knees!", "Auf die Knie!"},
+     {"Show me your hands!", "Zeig deine Hände!"},
+     {"You're under arrest!", "Du bist verhaftet!"},
+     {"Target in sight!", "Ziel in Sicht!"},
+     {"Perimeter holding.", "Absperrung steht."},
+     {"In position.", "In Position."},
+     {"Standing by.", "Warte auf Befehl."},
+     {"Target lost!", "Ziel verloren!"},
+     {"Give yourselves up!", "Ergebt euch!"},
+     {"There is no way out!", "Es gibt keinen Ausweg!"}},
+};
+constexpr GameContentReason kOfficerReason[14] = {
+    Reason_Hit,    Reason_Hit,   Reason_Dying,    Reason_Chase,   Reason_Chase,
+    Reason_Chase,  Reason_Chase, Reason_Found,    Reason_Patrol,  Reason_Patrol,
+    Reason_Patrol, Reason_Lost,  Reason_Surround, Reason_Surround};
+
+// A crew voice's five answers (entries 1 to 5), its hurt cry and its cry
+// with little life left.
+struct CrewVoiceSaid {
+  Said answers[5];
+  Said hurt;
+  Said badlyHurt;
+};
+constexpr CrewVoiceSaid kCrewSaid[5] = {
+    {{{"Yeah?", "Ja?"},
+      {"On it.", "Bin dran."},
+      {"Sure thing.", "Klar doch."},
+      {"What now?", "Was jetzt?"},
+      {"Let's move.", "Los geht's."}},
+     {"Ow!", "Au!"},
+     {"I'm bleeding bad!", "Ich blute stark!"}},
+    {{{"Ready.", "Bereit."},
+      {"Got it.", "Verstanden."},
+      {"On my way.", "Bin unterwegs."},
+      {"Right away.", "Sofort."},
+      {"Leave it to me.", "Das mache ich."}},
+     {"Ouch!", "Autsch!"},
+     {"I need a doctor!", "Ich brauche einen Arzt!"}},
+    {{{"Yes, boss.", "Ja, Chef."},
+      {"Consider it done.", "Wird erledigt."},
+      {"Moving.", "Bin schon weg."},
+      {"Understood.", "Alles klar."},
+      {"I'm here.", "Bin da."}},
+     {"Argh, I'm hit!", "Argh, getroffen!"},
+     {"I can't take much more!", "Viel halte ich nicht mehr aus!"}},
+    {{{"Okay.", "Okay."},
+      {"Say the word.", "Sag nur Bescheid."},
+      {"Going.", "Ich gehe."},
+      {"No problem.", "Kein Problem."},
+      {"Right behind you.", "Direkt hinter dir."}},
+     {"Ow, that hurt!", "Au, das tat weh!"},
+     {"They got me bad!", "Mich hat's schlimm erwischt!"}},
+    {{{"Mm-hm.", "Mhm."},
+      {"Quietly does it.", "Ganz leise."},
+      {"I'm listening.", "Ich höre."},
+      {"Fine by me.", "Meinetwegen."},
+      {"As you say.", "Wie du meinst."}},
+     {"Ah!", "Ah!"},
+     {"Help me... I'm hit bad!", "Hilfe... schwer getroffen!"}},
+};
+// The crew lines every voice speaks alike, by their entries: no way through
+// (39 to 41), the alarm going off (6, 7, 20) and the officers outside (45, 46,
+// 48).
+struct CrewSharedSaid {
+  int entry;
+  GameContentReason reason;
+  Said said;
+};
+constexpr CrewSharedSaid kCrewSharedSaid[] = {
+    {39, Reason_Refuse, {"Can't get there.", "Da komme ich nicht hin."}},
+    {40, Reason_Refuse, {"No way through.", "Kein Durchkommen."}},
+    {41, Reason_Refuse, {"I can't do that.", "Das geht nicht."}},
+    {6, Reason_Alarm, {"The alarm!", "Der Alarm!"}},
+    {7, Reason_Alarm, {"We tripped the alarm!", "Wir haben den Alarm ausgelöst!"}},
+    {20, Reason_Alarm, {"Alarm! Hurry!", "Alarm! Beeilung!"}},
+    {45, Reason_Surrounded, {"They've got us surrounded!", "Wir sind umstellt!"}},
+    {46, Reason_Surrounded, {"Cops outside!", "Bullen vor der Tür!"}},
+    {48, Reason_Surrounded, {"Keep working, fast!", "Weiter, schnell!"}},
+};
+constexpr Said kCrewRemark = {"Hm.", "Hm."};
+
+constexpr Said kShoutSaid[12] = {
+    {"Help!", "Hilfe!"},
+    {"Don't shoot!", "Nicht schießen!"},
+    {"Run for it!", "Lauft!"},
+    {"Call the police!", "Ruft die Polizei!"},
+    {"They've got guns!", "Die sind bewaffnet!"},
+    {"Get down!", "Runter!"},
+    {"Somebody help!", "Hilft denn keiner?"},
+    {"I'm out of here!", "Nichts wie weg!"},
+    {"Watch out!", "Vorsicht!"},
+    {"Help me!", "Hilf mir!"},
+    {"Please don't hurt me!", "Bitte tut mir nichts!"},
+    {"Somebody call the police!", "Ruft doch die Polizei!"},
+};
+
+const char* ReasonName(GameContentReason reason) {
+  switch (reason) {
+    case Reason_Hit:
+      return "Hit";
+    case Reason_Dying:
+      return "Dying";
+    case Reason_Chase:
+      return "Chase";
+    case Reason_Found:
+      return "Found";
+    case Reason_Patrol:
+      return "Patrol";
+    case Reason_Lost:
+      return "Lost";
+    case Reason_Surround:
+      return "Surround";
+    case Reason_Answer:
+      return "Answer";
+    case Reason_Hurt:
+      return "Hurt";
+    case Reason_BadlyHurt:
+      return "BadlyHurt";
+    case Reason_Refuse:
+      return "Refuse";
+    case Reason_Alarm:
+      return "Alarm";
+    case Reason_Surrounded:
+      return "Surrounded";
+    case Reason_Remark:
+      return "Remark";
+    case Reason_Panic:
+      return "Panic";
+  }
+  return "Line";
+}
+
+std::vector<GameContentVoiceLine> BuildVoiceLines() {
+  std::vector<GameContentVoiceLine> lines;
+  std::map<std::string, int> numbered;  // lines of one speaker and reason so far
+  auto add = [&](uint16_t id, GameContentSpeaker speaker, GameContentReason reason, const Said& said) {
+    if (id == kNoLine || id < 0x2001 || id >= 0x2000 + GlobalStringTable_Amount) return;
+    for (const GameContentVoiceLine& line : lines)
+      if (line.id == id) return;
+    // A speaker's lines of one reason are numbered; its remarks share a file.
+    std::string file = std::string(GameContentSpeakerName(speaker)) + "." + ReasonName(reason);
+    if (reason != Reason_Remark) file += std::to_string(++numbered[file]);
+    lines.push_back({id, speaker, reason, file, said.english, said.german});
+  };
+  // The crew first: the answers on selection are the lines a player hears
+  // most, and a voice's line another entry shares keeps its answer.
+  for (int voice = 0; voice < 5; ++voice) {
+    const auto speaker = static_cast<GameContentSpeaker>(Speaker_Crew1 + voice);
+    const CrewVoiceSaid& said = kCrewSaid[voice];
+    for (int entry = 1; entry <= 5; ++entry)
+      add(kCrewLines[entry - 1][voice], speaker, Reason_Answer, said.answers[entry - 1]);
+    add(kCrewLines[14 - 1][voice], speaker, Reason_Hurt, said.hurt);
+    add(kCrewLines[24 - 1][voice], speaker, Reason_BadlyHurt, said.badlyHurt);
+    for (const CrewSharedSaid& shared : kCrewSharedSaid)
+      add(kCrewLines[shared.entry - 1][voice], speaker, shared.reason, shared.said);
+    for (int entry = 1; entry <= 54; ++entry)
+      add(kCrewLines[entry - 1][voice], speaker, Reason_Remark, kCrewRemark);
+  }
+  for (int set = 0; set < 4; ++set)
+    for (int entry = 1; entry <= 14; ++entry)
+      add(kLawLines[entry - 1][set], static_cast<GameContentSpeaker>(Speaker_Police + set),
+          kOfficerReason[entry - 1], kOfficerSaid[set][entry - 1]);
+  for (int n = 0; n < 12; ++n)
+    add(kShoutLines[n], n < 9 ? Speaker_Passerby : Speaker_Woman, Reason_Panic, kShoutSaid[n]);
+  return lines;
+}
+
+// The global strings (0x2000 + n): "Ready." first, the shared messages where
+// they stand, the voice lines with their speakers' texts and files, and an
+// answer without a voice for every other number, so that no entry reads as
+// "Unused".
+std::string GlobalStringsIn(const char* language, const char* ready, bool german,
+                            const char* GameContentMessage::*message) {
   std::string text = std::string("[StringLang] ") + language + "\n[StringGroup] 0\n[StringFilename] Crew01\n" +
                      "[StringText] " + ready + "\n";
+  std::map<uint16_t, const GameContentVoiceLine*> voices;
+  for (const GameContentVoiceLine& line : GameContentVoiceLines()) voices[line.id] = &line;
   for (int n = 1; n < GlobalStringTable_Amount; ++n) {
+    const uint16_t id = static_cast<uint16_t>(0x2000 + n);
     const GameContentMessage* shared = nullptr;
     for (const GameContentMessage& m : GameContentMessages)
-      if (m.id == 0x2000 + n) shared = &m;
+      if (m.id == id) shared = &m;
     if (shared) {
       text += std::string("[StringText] ") + shared->*message + "\n";
       continue;
     }
-    const int answer = (n + n / 5) % 5;
-    text += std::string("[StringFilename] ") + voice + std::to_string(answer + 1) + "\n[StringText] " +
-            answers[answer] + "\n";
+    if (const auto voice = voices.find(id); voice != voices.end()) {
+      const GameContentVoiceLine& line = *voice->second;
+      text +=
+          "[StringFilename] " + line.file + "\n[StringText] " + (german ? line.german : line.english) + "\n";
+      continue;
+    }
+    text += std::string("[StringText] ") + ready + "\n";
   }
   return text;
 }
 
 std::string GlobalStringsText() {
-  static const char* const kEnglish[5] = {"Okay.", "On my way.", "Got it.", "Right away.", "Leave it to me."};
-  static const char* const kGerman[5] = {"Okay.", "Bin unterwegs.", "Verstanden.", "Sofort.",
-                                         "Das mache ich."};
-  return GlobalStringsIn("English", "Ready.", kEnglish, "Answer", &GameContentMessage::english) +
-         GlobalStringsIn("German", "Bereit.", kGerman, "Antwort", &GameContentMessage::german);
+  return GlobalStringsIn("English", "Ready.", false, &GameContentMessage::english) +
+         GlobalStringsIn("German", "Bereit.", true, &GameContentMessage::german);
 }
+
+// ---- the level's time limit ----------------------------------------------------------------
+//
+// The countdown runs at 20 ticks a second whatever the game clock does, and
+// the game clock moves a game minute every 30 ticks. The warning comes when a
+// fifth of the countdown is left (a minute of the level's own five), at the
+// first whole game minute from there: a time window of that one minute on
+// its day, which the bank's script waits for.
+
+constexpr int32_t kTicksPerSecond = 20;
+constexpr int32_t kTicksPerGameMinute = 30;
+
+// "5 minutes", "45 seconds", "1 minute 30 seconds", or in German.
+std::string Duration(int32_t ticks, bool german) {
+  const int32_t seconds = std::max(ticks, 0) / kTicksPerSecond;
+  const int32_t minutes = seconds / 60, rest = seconds % 60;
+  std::string text;
+  if (minutes > 0)
+    text = std::to_string(minutes) +
+           (german ? (minutes == 1 ? " Minute" : " Minuten") : (minutes == 1 ? " minute" : " minutes"));
+  if (rest > 0 || minutes == 0) {
+    if (!text.empty()) text += german ? " und " : " ";
+    text += std::to_string(rest) +
+            (german ? (rest == 1 ? " Sekunde" : " Sekunden") : (rest == 1 ? " second" : " seconds"));
+  }
+  return text;
+}
+
+}  // namespace
+
+LevelDeadlineWarning FirstLevelDeadlineWarning(LevelStartTime start, int32_t countdown) {
+  LevelDeadlineWarning warning;
+  const int32_t minutesIn = (countdown - countdown / 5) / kTicksPerGameMinute;
+  if (countdown <= 0 || minutesIn <= 0) return warning;
+  const int32_t at = start.hour * 60 + start.minute + minutesIn;
+  warning.due = true;
+  warning.day = at / 1440;
+  warning.hour = at / 60 % 24;
+  warning.minute = at % 60;
+  // The countdown runs out on the tick after it reaches 0.
+  warning.ticksLeft = countdown + 1 - minutesIn * kTicksPerGameMinute;
+  return warning;
+}
+
+namespace {
 
 // The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done
 // (the briefing has made the objective already, so neither shows in the
 // message log), 3 ends the level, 4 the message the bank's opening posts,
-// 5 to 7 the recruit's offer and her answers to yes and no.
-constexpr const char* kLevelStrings =
-    "[StringLang] English\n"
-    "[StringGroup] 1\n[StringText] Welcome to the desert. \n"
-    "[StringText] #001#01#0#Rob the bank.\n"
-    "[StringText] #001#01#1#Rob the bank.\n"
-    "[StringText] Time is up!\n"
-    "[StringText] The bank is open: case it, rob it.\n"
-    "[StringText] Sparks: I can handle alarms. $150 and I'm in.\n"
-    "[StringText] Sparks: Let's go.\n"
-    "[StringText] Sparks: Your loss.\n"
-    "[StringLang] German\n"
-    "[StringGroup] 1\n[StringText] Willkommen in der Wüste. \n"
-    "[StringText] #001#01#0#Die Bank ausrauben.\n"
-    "[StringText] #001#01#1#Die Bank ausrauben.\n"
-    "[StringText] Die Zeit ist um!\n"
-    "[StringText] Die Bank hat offen: erkunden, rauben.\n"
-    "[StringText] Sparks: Alarme sind mein Fach. 150 $ und ich bin dabei.\n"
-    "[StringText] Sparks: Los geht's.\n"
-    "[StringText] Sparks: Euer Pech.\n";
+// 5 to 7 the recruit's offer and her answers to yes and no, 8 the warning
+// that time is short, spoken.
+std::string LevelStringsText(int32_t ticksLeft) {
+  return "[StringLang] English\n"
+         "[StringGroup] 1\n[StringText] Welcome to the desert. \n"
+         "[StringText] #001#01#0#Rob the bank.\n"
+         "[StringText] #001#01#1#Rob the bank.\n"
+         "[StringText] Time is up!\n"
+         "[StringText] The bank is open: case it, rob it.\n"
+         "[StringText] Sparks: I can handle alarms. $150 and I'm in.\n"
+         "[StringText] Sparks: Let's go.\n"
+         "[StringText] Sparks: Your loss.\n"
+         "[StringFilename] TimeShort\n"
+         "[StringText] Time is short: " +
+         Duration(ticksLeft, false) +
+         " left! Get everyone to the car.\n"
+         "[StringLang] German\n"
+         "[StringGroup] 1\n[StringText] Willkommen in der Wüste. \n"
+         "[StringText] #001#01#0#Die Bank ausrauben.\n"
+         "[StringText] #001#01#1#Die Bank ausrauben.\n"
+         "[StringText] Die Zeit ist um!\n"
+         "[StringText] Die Bank hat offen: erkunden, rauben.\n"
+         "[StringText] Sparks: Alarme sind mein Fach. 150 $ und ich bin dabei.\n"
+         "[StringText] Sparks: Los geht's.\n"
+         "[StringText] Sparks: Euer Pech.\n"
+         "[StringFilename] TimeShort.de\n"
+         "[StringText] Die Zeit wird knapp: noch " +
+         Duration(ticksLeft, true) + "! Alle zurück zum Wagen.\n";
+}
 
-constexpr const char* kBriefingStrings =
-    "[StringLang] English\n"
-    "[StringGroup] 1\n[StringFilename] Brief01\n"
-    "[StringText] The bank on the edge of town opens at half past eight. \n"
-    "[StringGroup] 1\n[StringText] Case it, break its lock, take the money and get back to the car before the "
-    "time runs out.\n"
-    "[StringLang] German\n"
-    "[StringGroup] 1\n[StringFilename] Brief01\n"
-    "[StringText] Die Bank am Stadtrand öffnet um halb neun. \n"
-    "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss, holt das Geld und kehrt zum Wagen "
-    "zurück, bevor die Zeit um ist.\n";
+// The briefing gives the time limit the level's countdown sets.
+std::string BriefingStringsText(int32_t countdown) {
+  return "[StringLang] English\n"
+         "[StringGroup] 1\n[StringFilename] Brief01\n"
+         "[StringText] The bank on the edge of town opens at half past eight. \n"
+         "[StringGroup] 1\n[StringText] Case it, break its lock, take the money and get back to the car "
+         "before the "
+         "time runs out: you have " +
+         Duration(countdown, false) +
+         ".\n"
+         "[StringLang] German\n"
+         "[StringGroup] 1\n[StringFilename] Brief01\n"
+         "[StringText] Die Bank am Stadtrand öffnet um halb neun. \n"
+         "[StringGroup] 1\n[StringText] Erkundet sie, knackt das Schloss, holt das Geld und kehrt zum Wagen "
+         "zurück, bevor die Zeit um ist: ihr habt " +
+         Duration(countdown, true) + ".\n";
+}
 
 // The debriefing shows group 1 for a level won and group 2 for one lost,
 // whatever won or lost it: the level is won by robbing the bank (in time or
@@ -777,6 +1129,17 @@ std::array<std::array<uint8_t, 3>, 256> FirstLevelTilePalette() {
   return palette;
 }
 
+const std::vector<GameContentVoiceLine>& GameContentVoiceLines() {
+  static const std::vector<GameContentVoiceLine> lines = BuildVoiceLines();
+  return lines;
+}
+
+const char* GameContentSpeakerName(GameContentSpeaker speaker) {
+  static const char* const kNames[] = {"Police", "Guard", "Trooper", "Agent",    "Crew1", "Crew2",
+                                       "Crew3",  "Crew4", "Crew5",   "Passerby", "Woman"};
+  return speaker <= Speaker_Woman ? kNames[speaker] : "Voice";
+}
+
 bool WriteLevelDataContent(const std::string& folder, LevelStartTime start, int32_t countdown) {
   fs::path root = folder;
   std::error_code error;
@@ -791,8 +1154,9 @@ bool WriteLevelDataContent(const std::string& folder, LevelStartTime start, int3
   ok &= WriteText(root / "GlobalStrings.txt", GlobalStringsText());
   ok &= WriteText(root / "LevelDefault.txt", kLevelDefault);
   ok &= WriteText(root / "charbiogs.txt", kCrewBiographies);
-  ok &= WriteText(desert / "1_Desert.txt", kLevelStrings);
-  ok &= WriteText(desert / "1_Desert_Briefing.txt", kBriefingStrings);
+  ok &= WriteText(desert / "1_Desert.txt",
+                  LevelStringsText(FirstLevelDeadlineWarning(start, countdown).ticksLeft));
+  ok &= WriteText(desert / "1_Desert_Briefing.txt", BriefingStringsText(countdown));
   ok &= WriteText(desert / "1_Desert_Debriefing.txt", kDebriefingStrings);
   ok &= WriteGraphicsContent(folder);
   FirstLevel(start, countdown).mWriteFile((desert / "1_Desert.lvl").string());

@@ -37,6 +37,7 @@ int32_t Crew::mIsMale() {
 void Crew::mInit() {
   Person::mInit();
   muCrewFlags = static_cast<uint8_t>(muCrewFlags & ~0x3fu);
+  miCrewState = 0;
   mi16RefusalTimer = 0;
   miOrderSlot = 0;
   mpoUsedObject = nullptr;

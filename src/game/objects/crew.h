@@ -33,6 +33,11 @@ enum CrewFlagBits : uint8_t {
   CrewFlagBit_Crew = 1u << 5,
 };
 
+// The crew state value: 2 once the member has been killed. A killed member
+// stays in play (it lies where it fell and counts for the events that ask
+// how many are down) but can no longer carry the job on.
+constexpr int32_t CrewState_Killed = 2;
+
 constexpr int32_t CrewBuddyGroup = 99;
 constexpr int32_t RecruitBuddyGroup = 98;
 constexpr int32_t CrewRefusalTicks = 50;
@@ -124,6 +129,7 @@ class Crew : public Person {
   // Empties the inventory slots naming the item, then the hand and selection.
   void mForgetItem(Object* item) override;
   int32_t mIsArrested() const { return (muCrewFlags >> 3) & 1u; }
+  int32_t mIsKilled() const { return miCrewState == CrewState_Killed ? 1 : 0; }
   void mSetArrested(int32_t on) {
     muCrewFlags = static_cast<uint8_t>((muCrewFlags & ~CrewFlagBit_Arrested) | (on ? CrewFlagBit_Arrested : 0));
   }
@@ -265,6 +271,7 @@ class Crew : public Person {
   int32_t maiScanSquare[4] = {0, 0, 0, 0};  // lowest x, lowest y, highest x, highest y
 
   uint8_t muCrewFlags = 0;
+  int32_t miCrewState = 0;  // CrewState_Killed once killed
   int16_t mi16RefusalTimer = 0;
   int32_t miOrderSlot = 0;
   Object* mpoUsedObject = nullptr;

@@ -334,12 +334,13 @@ int32_t Player::mCrewHasEquipmentFor(const Key* key) const {
   return key ? mAnyCrewCarriesEquipment(key->firstByte) : 0;
 }
 
-// A killed crew member is marked killed: it leaves play as well as the
-// selection, so that a crew whose last member has died fails the level by the
-// world's crew test (no crew member in play and free) instead of running on.
+// A killed crew member is marked killed and leaves the selection; it stays in
+// play, so the events that count the crew members down see it, and the
+// world's crew test counts it as one that cannot go on.
 void Player::mOnCrewMemberKilled(Crew* crew) {
   if (!crew) return;
-  crew->muCrewFlags &= ~(CrewFlagBit_InPlay | CrewFlagBit_Selected);
+  crew->miCrewState = CrewState_Killed;
+  crew->muCrewFlags = static_cast<uint8_t>(crew->muCrewFlags & ~CrewFlagBit_Selected);
 }
 
 void Player::mUsePoliceScanner() {
@@ -353,9 +354,10 @@ void Player::mUsePoliceScanner() {
   }
 }
 
+// The hot key heals the living only: a killed member stays dead.
 void Player::mRestoreCrewHealth() {
   for (Object* o = FirstCrew(); o; o = o->mGetNextOfType())
-    if (o->mIsInPlay()) o->hitPoints = o->maxHitPoints;
+    if (o->mIsInPlay() && !static_cast<Crew*>(o)->mIsKilled()) o->hitPoints = o->maxHitPoints;
 }
 
 }  // namespace zarbo

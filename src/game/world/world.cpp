@@ -198,7 +198,8 @@ void World::mTick() {
     bool anyFree = false;
     for (Object* o = moObjectManager.mGetFirstOfType(ObjectTypeCrew); o; o = o->mGetNextOfType()) {
       auto* crew = static_cast<Crew*>(o);
-      if ((crew->muCrewFlags & 1u) && !crew->mIsArrested()) {
+      // Arrested or killed, a member cannot carry the job on.
+      if ((crew->muCrewFlags & 1u) && !crew->mIsArrested() && !crew->mIsKilled()) {
         anyFree = true;
         break;
       }

@@ -12,6 +12,15 @@ endif()
 if(NOT trace MATCHES "state LevelStart -> InGame.*Map: the level countdown has run out.*Map: event [0-9]+ of the fail list is on; the level fails.*InGame: the level has ended with code 13.*state InGame -> MissionFailed.*end code 13 \\(failed\\).*state MissionFailed -> FrontEnd")
   message(FATAL_ERROR "the level did not fail when its countdown ran out:\n${trace}")
 endif()
+# Time is short before it is up: the level's time-window event comes on when
+# a fifth of the countdown is left, the bank's script shows the warning in
+# the dialog panel and its voice plays, all before "Time is up".
+if(NOT trace MATCHES "state LevelStart -> InGame.*Event Time is short \\(type 8\\) is on\n.*Interface: message 12296 \\(kind 1\\) posted\n.*Voice-over Data.VO.TimeShort\\.wav plays.*Map: the level countdown has run out")
+  message(FATAL_ERROR "no spoken time-is-short warning came before the time was up:\n${trace}")
+endif()
+if(trace MATCHES "Map: the level countdown has run out.*Interface: message 12296")
+  message(FATAL_ERROR "the time-is-short warning came after the time was up:\n${trace}")
+endif()
 if(trace MATCHES "the level's goals are met")
   message(FATAL_ERROR "an idle level was completed:\n${trace}")
 endif()

@@ -225,7 +225,7 @@ endfunction()
 # crew member's spoken answer to it.
 # The order that sends both behind the bank (the capture keeps the run's
 # last minute; with the whole crew selected one of them always answers).
-if(NOT trace MATCHES "posted, 2 crew members\n(Sound: [^\n]*\n)*Interface: order 1 posted \\(command mode 1\\)\nSound: object 2/[0-9]+ plays \"([A-Za-z0-9]+)\" \\([^)]*\\) at ([0-9]+) ms")
+if(NOT trace MATCHES "posted, 2 crew members\n(Sound: [^\n]*\n)*Interface: order 1 posted \\(command mode 1\\)\nSound: object 2/[0-9]+ plays \"([A-Za-z0-9.]+)\" \\([^)]*\\) at ([0-9]+) ms")
   message(FATAL_ERROR "the walk order was not answered:\n${trace}")
 endif()
 person_expect_sound("the walk order's answer" "Data/VO/${CMAKE_MATCH_2}.wav" ${CMAKE_MATCH_3} 400)

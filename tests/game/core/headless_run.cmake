@@ -30,7 +30,7 @@ endif()
 if(trace MATCHES "the sheet does not load|the image is not shown|the palette is not loaded|XDSPLoadSpriteSet: cannot open|sprite set refused|could not be copied into its surface|(bmp|pal)\" did not load")
   message(FATAL_ERROR "a picture of the interface did not load:\n${trace}")
 endif()
-if(NOT trace MATCHES "Map: 8 pieces, 7 scripts, 5 events, 2 start positions, fail list 1, required 1, optional 2")
+if(NOT trace MATCHES "Map: 8 pieces, 7 scripts, 6 events, 2 start positions, fail list 1, required 1, optional 2")
   message(FATAL_ERROR "the level's map was not loaded:\n${trace}")
 endif()
 # Level start builds the road network: the junction and its three lanes.

@@ -162,7 +162,8 @@ TEST_F(MapEventsTest, PerTickTests) {
          Event& two = self.mEvent(1, EventType_CrewDown, {2, 0, 0, 0});
          any.mUpdate();
          EXPECT_FALSE(any.mIsOn());
-         crew->hitPoints = -3;
+         crew->mTakeDamage(1000, nullptr);  // killed: it stays in play, down
+         ASSERT_EQ(crew->hitPoints, 0);
          any.mUpdate();
          two.mUpdate();
          EXPECT_TRUE(any.mIsOn());

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "game/world/world.h"
 #include "game/map/map.h"
 #include "game/map/path.h"
 #include "game/object/object_manager.h"
@@ -15,11 +14,13 @@
 #include "game/objects/guard.h"
 #include "game/objects/object_kinds.h"
 #include "game/player/player.h"
-#include "game/view/main_view.h"
 #include "game/ui/dialog_panel.h"
 #include "game/ui/in_game_interface.h"
+#include "game/view/main_view.h"
+#include "game/world/world.h"
 #include "platform/dialogs.h"
 #include "support/object_world.h"
+#include "support/script_kind.h"
 
 namespace zarbo {
 namespace {
@@ -403,6 +404,37 @@ TEST_F(CrewOrdersTest, DyingThenDeadWhileAHeatIsAttachedThenDeathOnce) {
   // A dead member given another command is removed.
   EXPECT_EQ(crew->mSetCommand(CrewCommand_Idle), 0);
   EXPECT_NE(crew->flags & ObjectFlag_FreeAfterUpdate, 0u);
+}
+
+// A killed member stays in the player's crew: each tick it runs the law scan
+// (which a dead member skips) and never the level script it may still hold.
+TEST_F(CrewOrdersTest, AKilledMemberStaysInPlayAndRunsNoScript) {
+  PutScript(world.map(), 0, {{16, {5}}});  // "Trigger Event" 5
+  Event& flag = world.map().mGetEvent(5);
+  flag.typeByte = 1;
+  flag.message = -1;
+  Crew* crew = mMember();
+  crew->script.mReset();
+  crew->script.mCallScript(world.map(), 0);
+  crew->script.mSetRunning(1);
+  crew->script.newInstructionFlag = 1;
+  crew->mTakeDamage(150, nullptr);
+  ASSERT_EQ(crew->hitPoints, 0);
+  EXPECT_EQ(crew->mIsInPlay(), 1);
+  EXPECT_EQ(crew->miCrewState, CrewState_Killed);
+  for (int32_t t = 0; t < 3; ++t) crew->mUpdate();
+  EXPECT_FALSE(flag.mIsOn());
+  EXPECT_EQ(crew->script.mGetInstructionIndex(), 0);
+
+  // The same script in a crew object that is no member runs.
+  Crew* stranger = mMember(14, 10);
+  stranger->muCrewFlags = 0;
+  stranger->script.mReset();
+  stranger->script.mCallScript(world.map(), 0);
+  stranger->script.mSetRunning(1);
+  stranger->script.newInstructionFlag = 1;
+  for (int32_t t = 0; t < 3; ++t) stranger->mUpdate();
+  EXPECT_TRUE(flag.mIsOn());
 }
 
 TEST_F(CrewOrdersTest, ADeadMemberRemovedStillHoldingItemsDropsThemFirst) {

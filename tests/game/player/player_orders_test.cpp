@@ -232,15 +232,18 @@ TEST(PlayerOrders, RosterOperations) {
   f.crew[2]->muCrewFlags = 0;  // not in play
   f.player().mSelectAllCrew();
   EXPECT_EQ(f.selection(), (std::vector<int32_t>{1, 1, 0}));
+  const uint8_t flagsBefore = f.crew[0]->muCrewFlags;
   f.player().mOnCrewMemberKilled(f.crew[0]);
+  EXPECT_EQ(f.crew[0]->miCrewState, CrewState_Killed);
   EXPECT_EQ(f.crew[0]->mIsSelected(), 0);
-  EXPECT_EQ(f.crew[0]->mIsInPlay(), 0);  // the killed leave play
+  // Only the selected bit goes: the killed member stays in play.
+  EXPECT_EQ(f.crew[0]->muCrewFlags, flagsBefore & ~CrewFlagBit_Selected);
+  EXPECT_EQ(f.crew[0]->mIsInPlay(), 1);
   f.crew[1]->hitPoints = 1;
   f.crew[1]->maxHitPoints = 90;
-  f.player().mRestoreCrewHealth();
-  EXPECT_EQ(f.crew[1]->hitPoints, 90);
   f.crew[0]->hitPoints = 0;
   f.player().mRestoreCrewHealth();
+  EXPECT_EQ(f.crew[1]->hitPoints, 90);
   EXPECT_EQ(f.crew[0]->hitPoints, 0);  // the hot key raises no dead
   EXPECT_EQ(f.player().mAnyCrewCarriesEquipment(0), 0);
   auto* scanner = static_cast<Equipment*>(f.scope.objects().mCreateObject(ObjectTypeEquipment, 6, {}));

@@ -110,5 +110,73 @@ TEST_F(ContentSoundsTest, VoiceLinesFollowTheStringFiles) {
   EXPECT_NE(voices["Brief01"], voices["Crew01"]);
 }
 
+// The pitch of a stretch of samples, by autocorrelation (60 to 600 Hz): the
+// shortest lag near the strongest; 0 for silence.
+double PitchOf(const std::vector<int16_t>& samples, size_t from, size_t length) {
+  constexpr double kRate = 22050;
+  if (from + length + 400 > samples.size()) return 0;
+  auto correlation = [&](size_t lag) {
+    double sum = 0;
+    for (size_t i = from; i < from + length; ++i) sum += double(samples[i]) * samples[i + lag];
+    return sum;
+  };
+  const double energy = correlation(0);
+  if (energy < double(length) * 300.0 * 300.0) return 0;
+  const size_t first = size_t(kRate / 600), last = size_t(kRate / 60);
+  std::vector<double> r(last + 2, 0.0);
+  double best = 0;
+  for (size_t lag = first; lag <= last + 1; ++lag) best = std::max(best, r[lag] = correlation(lag));
+  for (size_t lag = first + 1; lag <= last; ++lag)
+    if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) return kRate / double(lag);
+  return 0;
+}
+
+// The pitches of a sound in windows of 30 ms, its silent ones left out.
+std::vector<double> PitchTrack(const std::vector<int16_t>& samples) {
+  std::vector<double> track;
+  for (size_t at = 0; at + 1100 < samples.size(); at += 660)
+    if (const double pitch = PitchOf(samples, at, 660); pitch > 0) track.push_back(pitch);
+  return track;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Each speaker is heard in a voice of its own, whatever its line: the police
+// low, a guard apart from them, a crew voice of a woman high; and a cry when
+// hurt leaps far above the speaker's talk.
+TEST_F(ContentSoundsTest, VoiceLinesSoundLikeTheirSpeakers) {
+  const std::filesystem::path root = mDir.mPath();
+  std::string global;
+  const char* const names[] = {"Police.Chase1", "Police.Patrol1", "Guard.Chase1",  "Crew1.Answer1",
+                               "Crew1.Answer2", "Crew1.Hurt1",    "Crew5.Answer1", "Woman.Panic1"};
+  for (const char* name : names) global += std::string("[StringFilename] ") + name + "\n[StringText] x\n";
+  ASSERT_TRUE(XTestWriteFile((root / "GlobalStrings.txt").string(),
+                             std::vector<uint8_t>(global.begin(), global.end())));
+  ASSERT_TRUE(WriteGameSounds(root.string()));
+  std::map<std::string, std::vector<double>> tracks;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::vector<int16_t> samples = mRead(std::string("Data\\VO\\") + name + ".wav");
+    ASSERT_GT(samples.size(), 5000u);
+    tracks[name] = PitchTrack(samples);
+    ASSERT_GE(tracks[name].size(), 3u);
+  }
+  auto median = [&](const char* name) { return Median(tracks[name]); };
+  // A speaker's voice stays its own from line to line.
+  EXPECT_NEAR(median("Crew1.Answer1") / median("Crew1.Answer2"), 1.0, 0.3);
+  // The police sound lower than the guards, and both lower than a woman.
+  EXPECT_GT(median("Guard.Chase1"), median("Police.Chase1") * 1.15);
+  EXPECT_GT(median("Crew5.Answer1"), median("Crew1.Answer1") * 1.5);
+  EXPECT_GT(median("Woman.Panic1"), median("Police.Chase1") * 1.5);
+  EXPECT_GT(median("Woman.Panic1"), median("Police.Patrol1") * 2);
+  // Hurt, a crew member cries out far above its talk.
+  const std::vector<double>& hurt = tracks["Crew1.Hurt1"];
+  EXPECT_GT(*std::max_element(hurt.begin(), hurt.end()), median("Crew1.Answer1") * 1.7);
+}
+
 }  // namespace
 }  // namespace zarbo

@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "content/game_content.h"
-#include "game/world/level_record.h"
-#include "game/world/world_level_readers.h"
+#include "content/interface_texts.h"
 #include "game/data/global_data.h"
+#include "game/graphics/cell_grid.h"
+#include "game/graphics/graphics_manager.h"
+#include "game/graphics/level_block_graphics.h"
+#include "game/graphics/level_block_view.h"
 #include "game/objects/building.h"
 #include "game/objects/decor.h"
 #include "game/objects/equip_def.h"
@@ -25,10 +28,8 @@
 #include "game/objects/person.h"
 #include "game/objects/weapon_def.h"
 #include "game/sound/sound_effect.h"
-#include "game/graphics/cell_grid.h"
-#include "game/graphics/graphics_manager.h"
-#include "game/graphics/level_block_graphics.h"
-#include "game/graphics/level_block_view.h"
+#include "game/world/level_record.h"
+#include "game/world/world_level_readers.h"
 #include "platform/dialogs.h"
 #include "support/game_world.h"
 #include "support/screen_scope.h"
@@ -172,7 +173,7 @@ TEST_F(LevelDataContent, TheTownStandsUp) {
   EXPECT_TRUE(placed(ObjectTypeBuilding, 4)->mIsHospital());
   // The officer inside the station, the one on the beat, the dog, the biker,
   // the gate, the patrol car, the police scanner on the sand and the pistol
-  // in the station's yard.
+  // south of the bank.
   EXPECT_EQ(placed(ObjectTypeLaw, 1)->container, placed(ObjectTypeBuilding, 2));
   EXPECT_TRUE(placed(ObjectTypeLaw, 0)->script.mHasScript());
   for (int32_t type : {ObjectTypeDog, ObjectTypeCriminal, ObjectTypeGate}) EXPECT_NE(placed(type, 0), nullptr) << type;
@@ -181,11 +182,14 @@ TEST_F(LevelDataContent, TheTownStandsUp) {
   ASSERT_NE(scanner, nullptr);
   EXPECT_EQ(scanner->subtype, 6);
   EXPECT_EQ(scanner->container, nullptr);
-  // A pistol lying in the police station's yard, a weapon that fires.
+  // A pistol lying on the sand south of the bank, a weapon that fires, a few
+  // steps from the crew's start.
   auto* pistol = static_cast<Equipment*>(placed(ObjectTypeEquipment, 5));
   ASSERT_NE(pistol, nullptr);
   EXPECT_EQ(pistol->subtype, 1);
   EXPECT_EQ(pistol->container, nullptr);
+  EXPECT_EQ(pistol->position.x.raw >> 16, 39);
+  EXPECT_EQ(pistol->position.y.raw >> 16, 47);
   pistol->mActivate();
   ASSERT_NE(pistol->mpoWeaponDef, nullptr);
   EXPECT_GT(pistol->mpoWeaponDef->mu8Damage, 0);
@@ -559,4 +563,245 @@ TEST_F(LevelDataContent, EveryInterfaceTextIsWordsThatFit) {
   ASSERT_EQ(german->mLoad(), 1);
   EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("BerettaInfo")), "Beretta: Eine handliche Pistole.");
   EXPECT_STREQ(german->mGetMiscText(MiscStringIndex("Police Station")), "Polizeiwache");
+}
+
+// ---- what the people say ------------------------------------------------------------------
+
+// Each person's voice lines, as the game finds them: through the sound sets
+// of its kind and subtype to the global string it shows over the person's
+// head, in both languages. Every line a set names is the one written for
+// that set's speaker; the lines with a reason the game plays them for say
+// that (a table), and a few say it in so many words.
+TEST_F(LevelDataContent, EveryVoiceLineFitsWhoSpeaksAndWhy) {
+  auto english = std::make_unique<GlobalData>();
+  auto german = std::make_unique<GlobalData>();
+  german->mSetLanguage(StringLanguage_German);
+  ASSERT_EQ(english->mLoad(), 1);
+  ASSERT_EQ(german->mLoad(), 1);
+  std::map<uint16_t, const GameContentVoiceLine*> written;
+  for (const GameContentVoiceLine& line : GameContentVoiceLines()) written[line.id] = &line;
+  const SoundEffectSetTable& table = XSoundEffectSetTable();
+  auto idOf = [&](int32_t row, int32_t subtype, int32_t entry) -> uint16_t {
+    const SoundEffectSet* set = table.rows[row].sets[size_t(subtype)];
+    if (!set || entry >= set->mCount()) return SoundEffect_NoString;
+    return set->entries[size_t(entry)].stringId;
+  };
+
+  struct Case {
+    int32_t row, subtype, entry;
+    GameContentSpeaker speaker;
+    GameContentReason reason;
+    const char* english;  // null: any text of that reason
+  };
+  const int32_t common = SoundEffectSetTable_CommonRow;
+  const Case cases[] = {
+      // An officer shot, falling, giving chase, finding and losing a crew
+      // member, and shouting at a building the crew works in. Guards of
+      // subtypes 1 and 2 speak the police's lines, as their sets are shared.
+      {ObjectTypeLaw, 1, 1, Speaker_Police, Reason_Hit, "Argh! I'm hit!"},
+      {ObjectTypeGuard, 1, 1, Speaker_Police, Reason_Hit, "Argh! I'm hit!"},
+      {ObjectTypeLaw, 2, 3, Speaker_Police, Reason_Dying, nullptr},
+      {ObjectTypeLaw, 1, 4, Speaker_Police, Reason_Chase, "Freeze!"},
+      {ObjectTypeLaw, 1, 5, Speaker_Police, Reason_Chase, nullptr},
+      {ObjectTypeLaw, 1, 6, Speaker_Police, Reason_Chase, nullptr},
+      {ObjectTypeGuard, 1, 7, Speaker_Police, Reason_Chase, nullptr},
+      {ObjectTypeLaw, 1, 8, Speaker_Police, Reason_Found, nullptr},
+      {ObjectTypeLaw, 1, 12, Speaker_Police, Reason_Lost, nullptr},
+      {ObjectTypeLaw, 1, 13, Speaker_Police, Reason_Surround, nullptr},
+      {ObjectTypeGuard, 3, 1, Speaker_Guard, Reason_Hit, nullptr},
+      {ObjectTypeGuard, 3, 2, Speaker_Guard, Reason_Hit, nullptr},
+      {ObjectTypeGuard, 3, 4, Speaker_Guard, Reason_Chase, "Security! Stop!"},
+      {ObjectTypeLaw, 3, 13, Speaker_Guard, Reason_Surround, nullptr},
+      {ObjectTypeLaw, 4, 1, Speaker_Trooper, Reason_Hit, nullptr},
+      {ObjectTypeLaw, 4, 14, Speaker_Trooper, Reason_Surround, nullptr},
+      {ObjectTypeLaw, 5, 1, Speaker_Agent, Reason_Hit, nullptr},
+      {ObjectTypeLaw, 5, 4, Speaker_Agent, Reason_Chase, nullptr},
+      // A crew member's answers when selected or sent, its cries when hit
+      // (64 with more than a quarter of its life left, 24 with less), no way
+      // through, the alarm going off around it and the officers outside.
+      {ObjectTypeCrew, 0, 1, Speaker_Crew1, Reason_Answer, "Yeah?"},
+      {ObjectTypeCrew, 0, 5, Speaker_Crew1, Reason_Answer, nullptr},
+      {ObjectTypeCrew, 0, 64, Speaker_Crew1, Reason_Hurt, "Ow!"},
+      {ObjectTypeCrew, 0, 24, Speaker_Crew1, Reason_BadlyHurt, nullptr},
+      {ObjectTypeCrew, 1, 2, Speaker_Crew2, Reason_Answer, "Got it."},
+      {ObjectTypeCrew, 1, 64, Speaker_Crew2, Reason_Hurt, "Ouch!"},
+      {ObjectTypeCrew, 1, 24, Speaker_Crew2, Reason_BadlyHurt, "I need a doctor!"},
+      {ObjectTypeCrew, 2, 3, Speaker_Crew3, Reason_Answer, nullptr},
+      {ObjectTypeCrew, 2, 5, Speaker_Crew3, Reason_Answer, nullptr},
+      {ObjectTypeCrew, 3, 64, Speaker_Crew4, Reason_Hurt, nullptr},
+      {ObjectTypeCrew, 4, 1, Speaker_Crew5, Reason_Answer, nullptr},
+      {ObjectTypeCrew, 6, 4, Speaker_Crew1, Reason_Answer, nullptr},
+      {ObjectTypeCrew, 25, 24, Speaker_Crew5, Reason_BadlyHurt, nullptr},
+      {ObjectTypeCrew, 0, 39, Speaker_Crew1, Reason_Refuse, "Can't get there."},
+      {ObjectTypeCrew, 1, 41, Speaker_Crew2, Reason_Refuse, nullptr},
+      {ObjectTypeCrew, 2, 68, Speaker_Crew3, Reason_Alarm, nullptr},
+      {ObjectTypeCrew, 3, 70, Speaker_Crew4, Reason_Alarm, nullptr},
+      {ObjectTypeCrew, 4, 65, Speaker_Crew5, Reason_Surrounded, nullptr},
+      // Passers-by in panic: a man's shouts and a woman's.
+      {common, 1, 7, Speaker_Passerby, Reason_Panic, "Help!"},
+      {common, 1, 15, Speaker_Passerby, Reason_Panic, nullptr},
+      {common, 1, 16, Speaker_Woman, Reason_Panic, nullptr},
+      {common, 1, 18, Speaker_Woman, Reason_Panic, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " subtype " << c.subtype << " entry " << c.entry);
+    const uint16_t id = idOf(c.row, c.subtype, c.entry);
+    ASSERT_NE(id, SoundEffect_NoString);
+    const auto line = written.find(id);
+    ASSERT_NE(line, written.end()) << std::hex << id;
+    EXPECT_EQ(line->second->speaker, c.speaker);
+    EXPECT_EQ(line->second->reason, c.reason);
+    // The game shows the text written for it, in each language, and speaks
+    // it from the speaker's voice file.
+    EXPECT_EQ(std::string(english->mGetStringText(id)), line->second->english);
+    EXPECT_EQ(std::string(german->mGetStringText(id)), ContentCodePage(line->second->german));
+    EXPECT_STRNE(english->mGetStringText(id), german->mGetStringText(id)) << line->second->english;
+    if (c.english) {
+      EXPECT_STREQ(english->mGetStringText(id), c.english);
+    }
+    const std::string file = english->mGetStringEntry(id)->macFileName;
+    EXPECT_EQ(file, line->second->file);
+    EXPECT_EQ(file.rfind(std::string(GameContentSpeakerName(c.speaker)) + ".", 0), 0u) << file;
+    EXPECT_STREQ(german->mGetStringEntry(id)->macFileName, file.c_str());
+  }
+
+  // Every line of every person's set: the speaker it was written for is the
+  // set's (the law sets by subtype, the crew voices by crew type), so no one
+  // speaks another's line.
+  auto lawSpeaker = [](int32_t row, int32_t subtype) {
+    if (row == ObjectTypeGuard) return subtype == 3 ? Speaker_Guard : Speaker_Police;
+    switch (subtype) {
+      case 3:
+        return Speaker_Guard;
+      case 4:
+        return Speaker_Trooper;
+      case 5:
+        return Speaker_Agent;
+      default:
+        return Speaker_Police;
+    }
+  };
+  int32_t checked = 0;
+  for (int32_t row : {int32_t(ObjectTypeLaw), int32_t(ObjectTypeGuard), int32_t(ObjectTypeCrew)})
+    for (int32_t subtype = 0; subtype < table.rows[row].mSubtypes(); ++subtype) {
+      const SoundEffectSet* set = table.rows[row].sets[size_t(subtype)];
+      if (!set) continue;
+      const GameContentSpeaker speaker =
+          row == ObjectTypeCrew
+              ? GameContentSpeaker(Speaker_Crew1 + (subtype < 5 ? subtype : (subtype - 6) % 5))
+              : lawSpeaker(row, subtype);
+      for (const SoundEffect& effect : set->entries) {
+        const uint16_t id = effect.stringId;
+        if (id == SoundEffect_NoString || id >= 0x2000 + GlobalStringTable_Amount) continue;
+        const auto line = written.find(id);
+        ASSERT_NE(line, written.end()) << std::hex << id;
+        EXPECT_EQ(line->second->speaker, speaker) << row << "/" << subtype << " 0x" << std::hex << id;
+        EXPECT_EQ(std::string(english->mGetStringText(id)), line->second->english);
+        ++checked;
+      }
+    }
+  EXPECT_GT(checked, 500);
+  // A crew voice's hurt cries are no answers.
+  for (int32_t subtype = 0; subtype < 5; ++subtype)
+    for (int32_t answer = 1; answer <= 5; ++answer)
+      EXPECT_STRNE(english->mGetStringText(idOf(ObjectTypeCrew, subtype, answer)),
+                   english->mGetStringText(idOf(ObjectTypeCrew, subtype, 64)));
+  EXPECT_TRUE(dialogs.mShown().empty());
+}
+
+// ---- the time limit -------------------------------------------------------------------------
+
+// The briefing gives the time limit the level's countdown sets, and the level
+// warns when a fifth of it is left: an event of one game minute on its day,
+// at the first whole minute from there, which the bank's script waits for
+// before it shows the spoken warning with the time then left.
+TEST(LevelDataContentDeadline, TheBriefingGivesTheLimitAndTheLevelWarnsAtAFifthLeft) {
+  const struct {
+    LevelStartTime start;
+    int32_t countdown;
+    const char *limit, *limitGerman, *left, *leftGerman;
+    int32_t day, hour, minute;
+  } cases[] = {
+      // The level's own five minutes from 9:30: at a minute left, 160 game
+      // minutes in.
+      {{9, 30},
+       kFirstLevelCountdown,
+       "you have 5 minutes.",
+       "ihr habt 5 Minuten.",
+       "Time is short: 1 minute left!",
+       "noch 1 Minute!",
+       0,
+       12,
+       10},
+      // The failed run's 45 seconds from 19:52: 9 seconds left at 20:16.
+      {{19, 52},
+       900,
+       "you have 45 seconds.",
+       "ihr habt 45 Sekunden.",
+       "Time is short: 9 seconds left!",
+       "noch 9 Sekunden!",
+       0,
+       20,
+       16},
+      // A day's worth from 23:00 warns past midnight, on the next day.
+      {{23, 0}, 43200, "you have 36 minutes.", "ihr habt 36 Minuten.", "7 minutes", "7 Minuten", 1, 18, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.countdown);
+    TempDir dir;
+    ASSERT_TRUE(WriteLevelDataContent(dir.mPath().string(), c.start, c.countdown));
+    ContentRootScope root{dir.mPath().string()};
+    HeadlessDialogs dialogs;
+    XServiceScope<Dialogs> dialogScope{&dialogs};
+    GameWorldScope scope;
+    auto english = std::make_unique<GlobalData>();
+    auto german = std::make_unique<GlobalData>();
+    german->mSetLanguage(StringLanguage_German);
+    ASSERT_EQ(english->mLoad(), 1);
+    ASSERT_EQ(german->mLoad(), 1);
+    english->mLoadLevelStrings("Levels\\Desert\\1_Desert_Briefing");
+    german->mLoadLevelStrings("Levels\\Desert\\1_Desert_Briefing");
+    EXPECT_NE(std::string(english->mGetStringText(0x3001)).find(c.limit), std::string::npos)
+        << english->mGetStringText(0x3001);
+    EXPECT_NE(std::string(german->mGetStringText(0x3001)).find(c.limitGerman), std::string::npos)
+        << german->mGetStringText(0x3001);
+
+    english->mLoadLevelStrings("Levels\\Desert\\1_Desert");
+    german->mLoadLevelStrings("Levels\\Desert\\1_Desert");
+    WorldLevelReaders readers(scope.objects(), scope.map(), english.get());
+    ASSERT_EQ(LevelFileLoad(GetLevelRecord(0)->levelFile, nullptr, GetLevelRecord(0)->alphaPage, readers), 1);
+    EXPECT_EQ(scope.map().miCountdown, c.countdown);
+    // The warning's event: a time window of one minute on its day.
+    const Event* warning = nullptr;
+    for (int32_t n = 0; n < 256; ++n)
+      if (scope.map().mGetEvent(n).mGetType() == EventType_TimeWindow) warning = &scope.map().mGetEvent(n);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->params[0], c.day);
+    EXPECT_EQ(warning->params[1], c.hour);
+    EXPECT_EQ(warning->params[2], c.minute);
+    EXPECT_EQ(warning->params[3], 0);
+    const int32_t warningIndex = int32_t(warning - &scope.map().mGetEvent(0));
+    // The bank's script waits for it, then shows the level's text in the
+    // dialog panel (kind 1), where its voice plays.
+    const Script* bank = scope.map().mGetScript(0);
+    ASSERT_NE(bank, nullptr);
+    uint16_t posted = 0;
+    bool waits = false;
+    for (int32_t i = 0; i < bank->count; ++i) {
+      const int32_t at = bank->mGetOperandOffset(i);
+      if (bank->mGetCommand(i) == 12) waits = bank->mGetOperandByte(at) == warningIndex;
+      if (bank->mGetCommand(i) == 19 && waits) {
+        posted = uint16_t(bank->mGetOperandByte(at) | bank->mGetOperandByte(at + 1) << 8);
+        EXPECT_EQ(bank->mGetOperandByte(at + 2), 1);
+      }
+    }
+    ASSERT_NE(posted, 0);
+    EXPECT_NE(std::string(english->mGetStringText(posted)).find(c.left), std::string::npos)
+        << english->mGetStringText(posted);
+    EXPECT_NE(std::string(german->mGetStringText(posted)).find(c.leftGerman), std::string::npos)
+        << german->mGetStringText(posted);
+    EXPECT_STRNE(english->mGetStringEntry(posted)->macFileName, "");
+    EXPECT_STRNE(german->mGetStringEntry(posted)->macFileName, "");
+    EXPECT_TRUE(dialogs.mShown().empty());
+  }
 }

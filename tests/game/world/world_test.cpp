@@ -149,15 +149,43 @@ TEST_F(WorldTest, LevelWithoutCrewInPlayFailsWithTheArrestMovie) {
   EXPECT_TRUE(world().muFlags & WorldFlag_Ending);
 }
 
-TEST_F(WorldTest, LevelWhoseLastCrewMemberIsKilledFails) {
+// Killed through the damage a shot does: the members stay in play, the event
+// that counts the crew down fires through the map's tick once two are down,
+// and the crew test ends the level when none is left that can go on.
+TEST_F(WorldTest, KilledCrewMembersStayInPlayFireTheDownEventAndFailTheLevel) {
+  auto* second =
+      static_cast<Crew*>(world().moObjectManager.mCreateObject(ObjectTypeCrew, 0, CellPoint(7, 5)));
+  ASSERT_NE(second, nullptr);
+  second->muCrewFlags = 1;
+  Event& down = world().moMap.events[0];
+  down = Event{};
+  down.typeByte = EventType_CrewDown;
+  down.message = -1;
+  down.params[0] = 2;  // two members down
   mStartAt(12, 0);
   world().mTick();
   ASSERT_FALSE(world().muFlags & WorldFlag_Ending);
+
   crew->mTakeDamage(1000, nullptr);
   ASSERT_EQ(crew->hitPoints, 0);
+  EXPECT_EQ(crew->miCrewState, CrewState_Killed);
+  EXPECT_EQ(crew->mIsInPlay(), 1);
+  EXPECT_EQ(crew->command, CrewCommand_Dying);
   world().mTick();
+  EXPECT_FALSE(down.mIsOn());                        // one down of two
+  EXPECT_FALSE(world().muFlags & WorldFlag_Ending);  // the second goes on
+
+  second->mTakeDamage(60, nullptr);
+  second->mTakeDamage(60, nullptr);
+  ASSERT_EQ(second->hitPoints, 0);
+  world().mTick();
+  EXPECT_TRUE(down.mIsOn());
   EXPECT_EQ(world().miEndCode, WorldEnd_Failed);
+  EXPECT_EQ(world().miEndWait, 150);
+  EXPECT_EQ(world().msEndMovie, "Graphics\\Fmv\\arrest.mpg");
   EXPECT_TRUE(world().muFlags & WorldFlag_Ending);
+  EXPECT_EQ(crew->mIsInPlay(), 1);
+  EXPECT_EQ(second->mIsInPlay(), 1);
 }
 
 TEST_F(WorldTest, EndWaitRunsTheWorldThenEnds) {
