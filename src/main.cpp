@@ -63,7 +63,8 @@ void XReportHeadlessAudio(HeadlessSoundDevice& sound) {
          static_cast<unsigned long long>(sound.mCapturedFrames()), sound.mCaptureChecksum());
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
   if (path && *path && !sound.mSaveCapture(path))
-    XWarnWrite("capture", path, "cannot be written: %s; the sound capture is not saved", XFileFault(errno).c_str());
+    XWarnWrite("capture", path, "cannot be written: %s; the sound capture is not saved",
+               XFileFault(errno).c_str());
 }
 
 // ZARBO_HEADLESS_AUDIO is written at the end of the run, to where its links

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -272,7 +272,8 @@ struct FileId {
 
 struct FileIdHash {
   size_t operator()(const FileId& id) const {
-    return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 1000003u ^ static_cast<uint64_t>(id.device));
+    return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 1000003u ^
+                                 static_cast<uint64_t>(id.device));
   }
 };
 
@@ -342,13 +343,14 @@ constexpr size_t kWalkBudget = 200000;
 constexpr int kWalkDepth = 32;
 std::atomic<size_t> gWalkBudget{kWalkBudget};
 struct ContentWalk {
-  bool complete = true;     // every entry was looked at
-  bool folderFound = false; // `folder` is a folder of the content
-  bool fileFound = false;   // another entry of the content leads to `file`
+  bool complete = true;      // every entry was looked at
+  bool folderFound = false;  // `folder` is a folder of the content
+  bool fileFound = false;    // another entry of the content leads to `file`
   size_t entries = 0;
 };
 
-ContentWalk WalkContent(const FileId* folder, const struct stat* file, const std::string& ownName) {
+ContentWalk WalkContent(const FileId* folder, const struct stat* file, const std::string& ownName,
+                        bool folderEnough) {
   ContentWalk walk;
   const int root = ::open(XContentRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) return walk;
@@ -393,7 +395,7 @@ ContentWalk WalkContent(const FileId* folder, const struct stat* file, const std
       if (walk.fileFound) break;
     }
     ::closedir(listing);
-    if (!walk.complete || walk.fileFound || (walk.folderFound && !file)) break;
+    if (!walk.complete || walk.fileFound || (walk.folderFound && (folderEnough || !file))) break;
   }
   for (const auto& [fd, depth] : pending) ::close(fd);
   return walk;
@@ -414,8 +416,8 @@ const char* KindWords(XOutputKind kind) {
 }
 
 uint32_t Le32(const uint8_t* b) {
-  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-         (static_cast<uint32_t>(b[3]) << 24);
+  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
 // Whether the opened file is laid out as the display cache: its counts
@@ -451,7 +453,8 @@ int KindOfOpened(int fd, uint64_t size) {
   if (got <= 0) return kKindUnknown;
   const std::string_view text(reinterpret_cast<const char*>(head), static_cast<size_t>(got));
   if (XIsSettingsText(text)) return XOutput_Settings;
-  if (got >= 12 && text.substr(0, 4) == "RIFF" && text.substr(8, 4) == "WAVE" && Le32(head + 4) + 8ull == size)
+  if (got >= 12 && text.substr(0, 4) == "RIFF" && text.substr(8, 4) == "WAVE" &&
+      Le32(head + 4) + 8ull == size)
     return XOutput_Capture;
   if (got >= 6 && text.substr(0, 2) == "BM" && Le32(head + 2) == size) return XOutput_Picture;
   if (LaidOutAsDisplayCache(fd, size)) return XOutput_DisplayCache;
@@ -460,7 +463,7 @@ int KindOfOpened(int fd, uint64_t size) {
 
 // What an output finds at its name, and whether it may take it.
 struct Verdict {
-  int error = 0;    // 0: it may; else an errno, with `why` when no errno says it
+  int error = 0;  // 0: it may; else an errno, with `why` when no errno says it
   std::string why;
   bool present = false;  // a plain file is there, to be replaced
   struct stat st {};
@@ -487,7 +490,7 @@ bool IsContent(const FileId& folder, const std::string& name, const struct stat&
     *why = ContentWords();
     return true;
   }
-  const ContentWalk walk = WalkContent(&folder, &st, name);
+  const ContentWalk walk = WalkContent(&folder, &st, name, !ownName);
   if (walk.fileFound || (walk.folderFound && !ownName)) {
     *why = ContentWords();
     return true;
@@ -507,7 +510,7 @@ bool IsContentName(int dir, const FileId& folder, const std::string& name, std::
     *why = "the game reads a file of that name from its content in " + XContentRoot();
     return true;
   }
-  const ContentWalk walk = WalkContent(&folder, nullptr, name);
+  const ContentWalk walk = WalkContent(&folder, nullptr, name, true);
   if (walk.complete && !walk.folderFound) return false;
   const int again = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (again < 0) return false;
@@ -554,10 +557,11 @@ Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& nam
   {
     std::lock_guard<std::mutex> guard(gOutputLock);
     auto known = gOutputs.find(IdOf(st));
-    if (known != gOutputs.end() && known->second.size == st.st_size && known->second.modified == ModifiedNs(st)) {
+    if (known != gOutputs.end() && known->second.size == st.st_size &&
+        known->second.modified == ModifiedNs(st)) {
       if (known->second.kind != kind)
-        return Refuse(EPERM, std::string("it is ") + KindWords(known->second.kind) + " of this run, which no " +
-                                 "other output replaces");
+        return Refuse(EPERM, std::string("it is ") + KindWords(known->second.kind) +
+                                 " of this run, which no " + "other output replaces");
       ours = true;
     }
   }
@@ -574,13 +578,15 @@ Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& nam
                                " the game wrote, which no other output replaces");
     // A settings file the game wrote is the player's wherever it is kept.
     std::string why;
-    if (!(kind == XOutput_Settings && found == XOutput_Settings) && IsContent(folder, name, st, ownName, &why))
+    if (!(kind == XOutput_Settings && found == XOutput_Settings) &&
+        IsContent(folder, name, st, ownName, &why))
       return Refuse(EPERM, why);
     // Only a file of its own kind (or an empty one) is replaced; a damaged
     // display cache at its own name too.
     const bool damagedCache = kind == XOutput_DisplayCache && ownName && found == kKindUnknown;
     if (found != kind && found != kKindEmpty && !damagedCache)
-      return Refuse(EPERM, std::string("it is not ") + KindWords(kind) + " the game wrote; it is left as it is");
+      return Refuse(EPERM,
+                    std::string("it is not ") + KindWords(kind) + " the game wrote; it is left as it is");
   }
   // A file made read-only is left as it is, whoever runs the game.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Refuse(EACCES);
@@ -636,7 +642,8 @@ void SweepLeftovers(int dir) {
     }
     if (digits == 0 || at >= name.size() || name[at] != '-') continue;
     struct stat st;
-    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
     const bool writerGone = pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     if (writerGone || now.tv_sec - st.st_ctim.tv_sec > 60) gone.emplace_back(name);
   }
@@ -877,7 +884,8 @@ bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
   return WriteOutput(kind, flags, (folder == "/" ? "" : folder) + "/" + name, true, data, size);
 }
 
-bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, const void* data, size_t size, unsigned flags) {
+bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, const void* data, size_t size,
+                         unsigned flags) {
   tOutputWhy.clear();
   int error = 0;
   const std::string target = XFollowLinks(path, &error);
@@ -969,8 +977,8 @@ bool XIsContentFile(const std::string& path, std::string* why) {
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
   struct stat folderStat, st;
-  const bool plain = ::fstat(dir, &folderStat) == 0 && ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     S_ISREG(st.st_mode);
+  const bool plain = ::fstat(dir, &folderStat) == 0 &&
+                     ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
   ::close(dir);
   std::string reason;
   const bool content = plain && IsContent(IdOf(folderStat), name, st, false, &reason);

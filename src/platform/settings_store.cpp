@@ -459,8 +459,10 @@ void FileSettingsStore::mLoad() {
     std::string why;
     if (kind >= 0 && kind != XOutput_Settings) {
       mNotWritten = std::string(XOutputKindWords(static_cast<XOutputKind>(kind))) + " the game wrote";
-      XWarn(mFilePath, "it%s is %s, not a settings file; it is left as it is, the settings start from their "
-            "defaults and are not saved", through.c_str(), mNotWritten.c_str());
+      XWarn(mFilePath,
+            "it%s is %s, not a settings file; it is left as it is, the settings start from their "
+            "defaults and are not saved",
+            through.c_str(), mNotWritten.c_str());
       ::close(fd);
       return;
     }

@@ -287,8 +287,10 @@ int32_t XDSPLoadDisplayCaps() {
   struct stat st;
   if (::lstat(cache.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     keep = false;
-    XWarn(cache, "%s is there, not the display cache; it is left as it is, and the display's modes are measured "
-          "again and not kept", XKindOfFile(st.st_mode));
+    XWarn(cache,
+          "%s is there, not the display cache; it is left as it is, and the display's modes are measured "
+          "again and not kept",
+          XKindOfFile(st.st_mode));
   } else if (FILE* file = XOpenFile(kCacheFile, "rb")) {
     const bool matched = XDSPCheckDxInfo(file) == 0;
     const bool read = matched && XDSPReadDxInfoModes(file) == 0;
@@ -299,11 +301,13 @@ int32_t XDSPLoadDisplayCaps() {
     }
     if (const std::string why = XCheckOutputAsGiven(XOutput_DisplayCache, cache, true); !why.empty()) {
       keep = false;
-      XWarn(cache, "cannot be rewritten: %s; the display's modes are measured again and not kept", why.c_str());
+      XWarn(cache, "cannot be rewritten: %s; the display's modes are measured again and not kept",
+            why.c_str());
     } else if (matched) {
       XWarn(cache, "is damaged; the display's modes are measured again and the file rewritten");
     } else {
-      XWarn(cache, "does not match this display's drivers (written for another display, or its header is "
+      XWarn(cache,
+            "does not match this display's drivers (written for another display, or its header is "
             "damaged); the display's modes are measured again and the file rewritten");
     }
   }

@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -232,8 +232,8 @@ TEST(Files, AWriteReplacesTheNameAndNeverAHardLinkedFile) {
   EXPECT_EQ(EntriesIn(dir.mPath() / "content"), 1u);
 
   const std::string sound = Sound(80, 'n');
-  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, (dir.mPath() / "link.wav").string(), sound.data(), sound.size(),
-                                  XOutputFlag_Lasting));
+  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, (dir.mPath() / "link.wav").string(), sound.data(),
+                                  sound.size(), XOutputFlag_Lasting));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.mPath() / "link.wav"));
   EXPECT_EQ(ReadAll(dir.mPath() / "capture.wav"), sound);
   EXPECT_EQ(ReadAll(dir.mPath() / "kept.wav"), Sound(60));
@@ -247,7 +247,8 @@ TEST(Files, ANameAsLongAsANameMayBeIsWritten) {
   TempDir dir;
   const std::filesystem::path path = dir.mPath() / std::string(250, 's');
   const std::string text = "saved";
-  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, path.string(), text.data(), text.size())) << std::strerror(errno);
+  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, path.string(), text.data(), text.size()))
+      << std::strerror(errno);
   EXPECT_EQ(ReadAll(path), text);
 }
 
@@ -353,12 +354,13 @@ class OutputTest : public testing::Test {
     XForgetOutputs();
   }
   void mHookAt(XOutputStage stage, std::function<void()> plant) {
-    XSetOutputHook([stage, plant, done = false](XOutputStage at, const std::string&, const std::string&) mutable {
-      if (at == stage && !done) {
-        done = true;
-        plant();
-      }
-    });
+    XSetOutputHook(
+        [stage, plant, done = false](XOutputStage at, const std::string&, const std::string&) mutable {
+          if (at == stage && !done) {
+            done = true;
+            plant();
+          }
+        });
   }
   TempDir mDir;
   std::filesystem::path mContent = mDir.mPath() / "content";
@@ -451,7 +453,9 @@ TEST_F(OutputTest, AnOutputReplacesOnlyAFileOfItsOwnKind) {
     const std::filesystem::path path = mOutside / "output";
     std::filesystem::remove(path);
     Write(path, c.there);
-    const std::string& bytes = c.kind == XOutput_Picture ? picture : c.kind == XOutput_Settings ? settings : sound;
+    const std::string& bytes = c.kind == XOutput_Picture    ? picture
+                               : c.kind == XOutput_Settings ? settings
+                                                            : sound;
     EXPECT_EQ(XCheckOutputAsGiven(c.kind, path.string()), c.why);
     EXPECT_EQ(XWriteOutputAsGiven(c.kind, path.string(), bytes.data(), bytes.size()), c.replaced);
     if (!c.replaced) {
@@ -467,7 +471,8 @@ TEST_F(OutputTest, AnOutputReplacesOnlyAFileOfItsOwnKind) {
 TEST_F(OutputTest, AnOutputOfThisRunIsNeverReplacedByAnother) {
   const std::string picture = Picture(64), sound = Sound(64);
   ASSERT_TRUE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size()));
-  EXPECT_FALSE(XWriteOutputAsGiven(XOutput_Capture, (mContent / "frame700.bmp").string(), sound.data(), sound.size()));
+  EXPECT_FALSE(
+      XWriteOutputAsGiven(XOutput_Capture, (mContent / "frame700.bmp").string(), sound.data(), sound.size()));
   EXPECT_EQ(XFileFault(errno), "it is a frame or screenshot of this run, which no other output replaces");
   EXPECT_EQ(ReadAll(mContent / "frame700.bmp"), picture);
 
@@ -513,7 +518,8 @@ TEST_F(OutputTest, TheNewFileHasTheOwnerAndModeOfTheOldFromTheStart) {
       if (entry.path().filename().string().rfind(".zarbo-", 0) == 0) ::stat(entry.path().c_str(), &temporary);
   });
   const std::string text = "zarbo-settings 1\nkey user \"Software\"\n";
-  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Settings, path.string(), text.data(), text.size(), XOutputFlag_Lasting));
+  ASSERT_TRUE(
+      XWriteOutputAsGiven(XOutput_Settings, path.string(), text.data(), text.size(), XOutputFlag_Lasting));
   EXPECT_EQ(temporary.st_mode & 07777, 0600u) << "the new file, written whole, before it is put in place";
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -573,7 +579,8 @@ TEST_F(OutputTest, ANameTheGameWouldReadIsContent) {
     std::filesystem::path path;
     std::string why;
   } cases[] = {
-      {mContent / "Globals", "the game would read it in the place of its \"globals\" in " + mContent.string()},
+      {mContent / "Globals",
+       "the game would read it in the place of its \"globals\" in " + mContent.string()},
       {mContent / "Levels" / "Desert" / "Iso1.bin",
        "the game reads a file of that name from its content in " + mContent.string()},
       {mContent / "capture.wav", ""},
@@ -586,10 +593,12 @@ TEST_F(OutputTest, ANameTheGameWouldReadIsContent) {
   EXPECT_EQ(XCheckOutputAsGiven(XOutput_Capture, (mOutside / "levels" / "Desert" / "ISO1.BIN").string()),
             "the game reads a file of that name from its content in " + mContent.string())
       << "through a link of its folder";
-  EXPECT_FALSE(XWriteOutputAsGiven(XOutput_Settings, (mContent / "Globals").string(), sound.data(), sound.size()));
+  EXPECT_FALSE(
+      XWriteOutputAsGiven(XOutput_Settings, (mContent / "Globals").string(), sound.data(), sound.size()));
   EXPECT_FALSE(std::filesystem::exists(mContent / "Globals"));
   const std::string cache(28, '\0');
-  EXPECT_TRUE(XWriteWholeFile("dxinfo.bin", cache.data(), cache.size())) << "its own name, though the game reads it";
+  EXPECT_TRUE(XWriteWholeFile("dxinfo.bin", cache.data(), cache.size()))
+      << "its own name, though the game reads it";
 }
 
 // The content walk is bounded: a content folder holding a link to a large

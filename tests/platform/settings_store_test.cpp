@@ -485,7 +485,8 @@ TEST(FileSettingsStore, AFileOfTheContentIsNeverTheSettings) {
 TEST(FileSettingsStore, ADamagedFileIsWrittenAnewAsSaid) {
   TempDir dir;
   const std::string sound =
-      "zarbo-settings 1\nkey user \"Software\"\nkey user \"Software\\Game\"\nvalue \"First\" dword 01000000\n";
+      "zarbo-settings 1\nkey user \"Software\"\nkey user \"Software\\Game\"\nvalue \"First\" dword "
+      "01000000\n";
   for (const std::string& name : {std::string("settings.txt"), std::string(250, 's')}) {
     SCOPED_TRACE(name.size());
     const std::string path = dir.mFile(name);
@@ -494,7 +495,8 @@ TEST(FileSettingsStore, ADamagedFileIsWrittenAnewAsSaid) {
     XTraceCapture trace;
     {
       FileSettingsStore store(path);
-      EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Ok) << "nothing changed, and still it is saved";
+      EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Ok)
+          << "nothing changed, and still it is saved";
     }
     const std::string kept = XDamagedCopyName(path, 0);
     EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept + " and the settings saved anew"));
@@ -504,7 +506,9 @@ TEST(FileSettingsStore, ADamagedFileIsWrittenAnewAsSaid) {
     { FileSettingsStore store(path); }
     EXPECT_FALSE(again.mContains("zarbo:"));
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath()), std::filesystem::directory_iterator()), 4);
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(dir.mPath()), std::filesystem::directory_iterator()),
+      4);
   XWarnReset();
 }
 
@@ -521,7 +525,8 @@ TEST(FileSettingsStore, TheNameOfADamagedCopyFits) {
       {std::string(248, 'a'), 0, std::string(247, 'a') + ".damaged"},
       {std::string(255, 'a'), 12, std::string(244, 'a') + ".damaged.12"},
   };
-  for (const auto& c : cases) EXPECT_EQ(XDamagedCopyName(folder + c.name, c.n), folder + c.kept) << c.name.size();
+  for (const auto& c : cases)
+    EXPECT_EQ(XDamagedCopyName(folder + c.name, c.n), folder + c.kept) << c.name.size();
 }
 
 // Only a file whose whole first line is the header is a settings file the
@@ -532,9 +537,9 @@ TEST(FileSettingsStore, TheHeaderIsTheWholeFirstLine) {
     const char* text;
     bool settings;
   } cases[] = {
-      {"zarbo-settings 1\n", true},        {"zarbo-settings 1\r\nkey user \"X\"\n", true},
-      {"zarbo-settings 10\n", false},      {"zarbo-settings 1 \n", false},
-      {"zarbo-settings 1", false},         {"zarbo-settings 1x\nkey user \"X\"\n", false},
+      {"zarbo-settings 1\n", true},   {"zarbo-settings 1\r\nkey user \"X\"\n", true},
+      {"zarbo-settings 10\n", false}, {"zarbo-settings 1 \n", false},
+      {"zarbo-settings 1", false},    {"zarbo-settings 1x\nkey user \"X\"\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(XIsSettingsText(c.text), c.settings) << c.text;
 
@@ -581,8 +586,9 @@ TEST(FileSettingsStore, WhatStandsAtTheNameIsDecidedWhenSaved) {
     std::filesystem::rename(dir.mPath() / "moved", dir.mPath() / "player");
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "zarbo: " + dir.mFile("player/Globals") + ": cannot be written: it is a file of the game's content in " +
-                dir.mFile("content") + "; the settings of this run are not saved\n");
+            "zarbo: " + dir.mFile("player/Globals") +
+                ": cannot be written: it is a file of the game's content in " + dir.mFile("content") +
+                "; the settings of this run are not saved\n");
   EXPECT_EQ(readFile(dir.mFile("content/Globals")), "the game's globals");
   EXPECT_EQ(readFile(dir.mFile("player/Globals")), "zarbo-settings 1\n") << "not saved after all at the end";
   XWarnReset();

@@ -196,7 +196,8 @@ TEST_F(CacheTest, ACacheThatCannotBeKeptIsSaidOnce) {
   };
   const Case cases[] = {
       {"folder", [&] { std::filesystem::create_directory(cache); },
-       ": a folder is there, not the display cache; it is left as it is, and the display's modes are measured "
+       ": a folder is there, not the display cache; it is left as it is, and the display's modes are "
+       "measured "
        "again and not kept\n",
        std::filesystem::file_type::directory, ""},
       {"pipe", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0); },
@@ -207,7 +208,8 @@ TEST_F(CacheTest, ACacheThatCannotBeKeptIsSaidOnce) {
        ": a link is there, not the display cache; it is left as it is, and the display's modes are measured "
        "again and not kept\n",
        std::filesystem::file_type::symlink, ""},
-      {"link to a file", [&] {
+      {"link to a file",
+       [&] {
          writeOther(outside, "a file of the player's");
          std::filesystem::create_symlink(outside, cache);
        },
@@ -218,7 +220,8 @@ TEST_F(CacheTest, ACacheThatCannotBeKeptIsSaidOnce) {
        ": cannot be rewritten: it is a settings file the game wrote, which no other output replaces; the "
        "display's modes are measured again and not kept\n",
        std::filesystem::file_type::regular, ""},
-      {"a file of the content", [&] {
+      {"a file of the content",
+       [&] {
          writeOther(other, "the crew's lives");
          std::filesystem::create_hard_link(other, cache);
        },
