@@ -63,35 +63,24 @@ void XReportHeadlessAudio(HeadlessSoundDevice& sound) {
          static_cast<unsigned long long>(sound.mCapturedFrames()), sound.mCaptureChecksum());
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
   if (path && *path && !sound.mSaveCapture(path))
-    std::fprintf(stderr, "zarbo: cannot save the audio to %s: %s\n", path, XFileFault(errno).c_str());
+    XWarnWrite("capture", path, "cannot be written: %s; the sound capture is not saved",
+               XFileFault(errno).c_str());
 }
 
 // ZARBO_HEADLESS_AUDIO is written at the end of the run, to where its links
-// lead (XWriteWholeFileAsGiven); whether it can be is checked before the run
-// starts, and the check makes nothing -> "" or why it cannot.
+// lead then, and decided then (XWriteOutputAsGiven); whether it can be is
+// checked before the run starts as well, and the check makes nothing -> ""
+// or why it cannot.
 std::string XCheckHeadlessAudioPath() {
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
   if (!path || !*path) return "";
   const std::string refused = std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: ";
-  int error = 0;
-  const std::string target = XFollowLinks(path, &error);
-  if (error) return refused + std::strerror(error);
-  struct stat st;
-  if (::lstat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return refused + std::strerror(EISDIR);
-    if (!S_ISREG(st.st_mode)) return refused + XFileFault(ENODEV);
-    // No output of the game replaces a file of its content, by whatever
-    // name or link it is reached, nor the settings this run keeps.
-    if (XIsContentFile(target))
-      return refused + "it is a file of the game's content in " + XContentRoot() + ", which no capture replaces";
-    if (::access(target.c_str(), W_OK) != 0) return refused + std::strerror(errno);
-  } else if (errno != ENOENT) {
-    return refused + std::strerror(errno);
-  }
+  if (const std::string why = XCheckOutputAsGiven(XOutput_Capture, path); !why.empty()) return refused + why;
   // Nor the settings file this run keeps, made yet or not.
   if (const char* settings = std::getenv("ZARBO_SETTINGS"); settings && *settings) {
-    int loop = 0;
+    int loop = 0, error = 0;
     const std::string kept = XFollowLinks(settings, &loop);
+    const std::string target = XFollowLinks(path, &error);
     struct stat one, other;
     std::error_code ignored;
     const bool sameFile = ::stat(kept.c_str(), &one) == 0 && ::stat(target.c_str(), &other) == 0 &&
@@ -100,11 +89,6 @@ std::string XCheckHeadlessAudioPath() {
                                   std::filesystem::weakly_canonical(target, ignored)))
       return refused + "it is the settings file (ZARBO_SETTINGS), which no capture replaces";
   }
-  // The capture is made beside its name and renamed into place: its folder
-  // must take a new file.
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return refused + std::strerror(errno);
   return "";
 }
 

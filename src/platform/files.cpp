@@ -2,18 +2,26 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -241,8 +249,6 @@ bool DeletePartial(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
 }
 
-std::atomic<unsigned> gTemporaries{0};
-
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* cursor = static_cast<const char*>(data);
   while (size > 0) {
@@ -258,111 +264,543 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-// Writes the whole file as a new file beside `target` and renames it over
-// `target` (whose links, if any, the caller has dealt with).
-bool ReplaceWhole(const std::string& target, const void* data, size_t size, bool lasting) {
-  struct stat st;
-  bool replaced = false;
-  mode_t keep = 0;
-  if (::lstat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      errno = ENODEV;
-      return false;
-    }
-    // A file the player made read-only is left as it is.
-    if (::access(target.c_str(), W_OK) != 0) return false;
-    replaced = true;
-    keep = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return false;
-  }
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  // A short name of its own: it fits wherever the target's name fits.
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = folder + "/.zarbo" + std::to_string(::getpid()) + "-" + std::to_string(gTemporaries++) + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, size);
-  int error = ok ? 0 : errno;
-  if (ok && replaced && ::fchmod(fd, keep) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && lasting && ::fsync(fd) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    errno = error ? error : EIO;
-    return false;
-  }
-  if (lasting) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-  }
-  return true;
-}
-
 struct FileId {
-  dev_t device;
-  ino_t inode;
+  dev_t device = 0;
+  ino_t inode = 0;
   bool operator==(const FileId&) const = default;
 };
 
-// Walks the folder `dir` (which it closes) and the folders below it, links
-// followed, looking for `wanted` among their files.
-bool FolderHolds(int dir, const FileId& wanted, std::vector<FileId>& seen, int depth) {
-  DIR* listing = ::fdopendir(dir);
+struct FileIdHash {
+  size_t operator()(const FileId& id) const {
+    return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 1000003u ^
+                                 static_cast<uint64_t>(id.device));
+  }
+};
+
+FileId IdOf(const struct stat& st) {
+  return FileId{st.st_dev, st.st_ino};
+}
+
+int64_t ModifiedNs(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// The same file as the one looked at: an inode number freed and taken again
+// meanwhile (by a link, say) is another file.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return IdOf(a) == IdOf(b) && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT) && a.st_size == b.st_size &&
+         ModifiedNs(a) == ModifiedNs(b);
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// What this run knows about its files: the names the game looked up to read
+// (by folder and lower-case name, found or not), and the files its outputs
+// wrote or took, by identity.
+std::mutex gOutputLock;
+std::set<std::tuple<dev_t, ino_t, std::string>> gLookedUp;
+// A file an output wrote, known by its identity, size and time of change (an
+// inode number freed and used again is not taken for it).
+struct OutputFile {
+  XOutputKind kind;
+  int64_t size;
+  int64_t modified;
+};
+std::unordered_map<FileId, OutputFile, FileIdHash> gOutputs;
+std::shared_ptr<XOutputHook> gOutputHook;
+thread_local std::string tOutputWhy;  // why the last output of this thread was refused
+
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+void NoteLookup(const std::string& resolved) {
+  const auto [folder, name] = SplitPath(resolved);
+  struct stat st;
+  if (name.empty() || ::stat(folder.c_str(), &st) != 0) return;
+  std::lock_guard<std::mutex> guard(gOutputLock);
+  gLookedUp.emplace(st.st_dev, st.st_ino, LowerAscii(name));
+}
+
+bool LookedUp(const FileId& folder, const std::string& name) {
+  std::lock_guard<std::mutex> guard(gOutputLock);
+  return gLookedUp.count({folder.device, folder.inode, LowerAscii(name)}) != 0;
+}
+
+// The walk of the content tree: every folder below the root once (by
+// identity), folder links followed, no deeper than kWalkDepth and no more
+// than kWalkBudget entries in all. A file with one name is looked for among
+// links only (no other entry can be it), so a plain tree is read with
+// readdir alone.
+constexpr size_t kWalkBudget = 200000;
+constexpr int kWalkDepth = 32;
+std::atomic<size_t> gWalkBudget{kWalkBudget};
+struct ContentWalk {
+  bool complete = true;      // every entry was looked at
+  bool folderFound = false;  // `folder` is a folder of the content
+  bool fileFound = false;    // another entry of the content leads to `file`
+  size_t entries = 0;
+};
+
+ContentWalk WalkContent(const FileId* folder, const struct stat* file, const std::string& ownName,
+                        bool folderEnough) {
+  ContentWalk walk;
+  const int root = ::open(XContentRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) return walk;
+  std::unordered_set<FileId, FileIdHash> seen;
+  std::vector<std::pair<int, int>> pending{{root, 0}};
+  const bool manyNames = file && file->st_nlink > 1;
+  while (!pending.empty()) {
+    const auto [fd, depth] = pending.back();
+    pending.pop_back();
+    struct stat here;
+    if (::fstat(fd, &here) != 0 || !seen.insert(IdOf(here)).second) {
+      ::close(fd);
+      continue;
+    }
+    const bool isFolder = folder && IdOf(here) == *folder;
+    walk.folderFound = walk.folderFound || isFolder;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+      ::close(fd);
+      continue;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (++walk.entries > gWalkBudget.load()) {
+        walk.complete = false;
+        break;
+      }
+      const unsigned char type = entry->d_type;
+      if (type == DT_REG && !manyNames) continue;
+      if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) continue;
+      struct stat st;
+      if (::fstatat(::dirfd(listing), entry->d_name, &st, 0) != 0) continue;
+      if (S_ISREG(st.st_mode)) {
+        // The output's own entry is not another name of it.
+        const bool itself = isFolder && name == ownName && type != DT_LNK;
+        if (file && !itself && IdOf(st) == IdOf(*file)) walk.fileFound = true;
+      } else if (S_ISDIR(st.st_mode) && depth < kWalkDepth && !seen.count(IdOf(st))) {
+        const int below = ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (below >= 0) pending.emplace_back(below, depth + 1);
+      }
+      if (walk.fileFound) break;
+    }
+    ::closedir(listing);
+    if (!walk.complete || walk.fileFound || (walk.folderFound && (folderEnough || !file))) break;
+  }
+  for (const auto& [fd, depth] : pending) ::close(fd);
+  return walk;
+}
+
+const char* KindWords(XOutputKind kind) {
+  switch (kind) {
+    case XOutput_Settings:
+      return "a settings file";
+    case XOutput_Capture:
+      return "a sound capture";
+    case XOutput_Picture:
+      return "a frame or screenshot";
+    case XOutput_DisplayCache:
+      return "the display cache";
+  }
+  return "an output";
+}
+
+uint32_t Le32(const uint8_t* b) {
+  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+// Whether the opened file is laid out as the display cache: its counts
+// account for its size exactly.
+bool LaidOutAsDisplayCache(int fd, uint64_t size) {
+  uint8_t word[4];
+  auto at = [&](uint64_t offset, uint32_t* value) {
+    if (offset + 4 > size || ::pread(fd, word, 4, static_cast<off_t>(offset)) != 4) return false;
+    *value = Le32(word);
+    return true;
+  };
+  uint32_t drivers = 0, devices = 0, modes = 0;
+  if (!at(0, &drivers) || drivers > 64) return false;
+  uint64_t offset = 4 + uint64_t(drivers) * 16;
+  if (!at(offset, &devices) || devices > 256) return false;
+  offset += 4;
+  for (uint32_t i = 0; i < devices; ++i) {
+    if (!at(offset, &modes) || modes > 1024) return false;
+    offset += 4 + uint64_t(modes) * 24;
+  }
+  return offset == size;
+}
+
+constexpr int kKindEmpty = -1;
+constexpr int kKindUnknown = -2;
+
+// The kind of output an opened plain file is, from its bytes: kKindEmpty,
+// kKindUnknown or an XOutputKind.
+int KindOfOpened(int fd, uint64_t size) {
+  if (size == 0) return kKindEmpty;
+  uint8_t head[64] = {};
+  const ssize_t got = ::pread(fd, head, sizeof head, 0);
+  if (got <= 0) return kKindUnknown;
+  const std::string_view text(reinterpret_cast<const char*>(head), static_cast<size_t>(got));
+  if (XIsSettingsText(text)) return XOutput_Settings;
+  if (got >= 12 && text.substr(0, 4) == "RIFF" && text.substr(8, 4) == "WAVE" &&
+      Le32(head + 4) + 8ull == size)
+    return XOutput_Capture;
+  if (got >= 6 && text.substr(0, 2) == "BM" && Le32(head + 2) == size) return XOutput_Picture;
+  if (LaidOutAsDisplayCache(fd, size)) return XOutput_DisplayCache;
+  return kKindUnknown;
+}
+
+// What an output finds at its name, and whether it may take it.
+struct Verdict {
+  int error = 0;  // 0: it may; else an errno, with `why` when no errno says it
+  std::string why;
+  bool present = false;  // a plain file is there, to be replaced
+  struct stat st {};
+};
+
+Verdict Refuse(int error, std::string why = {}) {
+  Verdict verdict;
+  verdict.error = error;
+  verdict.why = std::move(why);
+  return verdict;
+}
+
+std::string ContentWords() {
+  return "it is a file of the game's content in " + XContentRoot();
+}
+
+// Whether the file `st` at `name` in `folder` is the game's content: a name
+// the game reads, any file in a folder of the content but at the output's own
+// name, or a file another entry of the content leads to. `why` gets the
+// reason, or why it cannot be told.
+bool IsContent(const FileId& folder, const std::string& name, const struct stat& st, bool ownName,
+               std::string* why) {
+  if (!ownName && LookedUp(folder, name)) {
+    *why = ContentWords();
+    return true;
+  }
+  const ContentWalk walk = WalkContent(&folder, &st, name, !ownName);
+  if (walk.fileFound || (walk.folderFound && !ownName)) {
+    *why = ContentWords();
+    return true;
+  }
+  if (!walk.complete) {
+    *why = "whether it is a file of the game's content cannot be told: the content in " + XContentRoot() +
+           " holds more than " + std::to_string(gWalkBudget.load()) + " entries";
+    return true;
+  }
+  return false;
+}
+
+// A missing name the game would read: one it looked up, or one that would
+// be found in the place of an entry of a content folder spelt otherwise.
+bool IsContentName(int dir, const FileId& folder, const std::string& name, std::string* why) {
+  if (LookedUp(folder, name)) {
+    *why = "the game reads a file of that name from its content in " + XContentRoot();
+    return true;
+  }
+  const ContentWalk walk = WalkContent(&folder, nullptr, name, true);
+  if (walk.complete && !walk.folderFound) return false;
+  const int again = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (again < 0) return false;
+  DIR* listing = ::fdopendir(again);
   if (!listing) {
-    ::close(dir);
+    ::close(again);
     return false;
   }
+  const std::string lowered = LowerAscii(name);
   bool found = false;
-  while (!found) {
-    const dirent* entry = ::readdir(listing);
-    if (!entry) break;
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    if (::fstatat(::dirfd(listing), entry->d_name, &st, 0) != 0) continue;
-    const FileId id{st.st_dev, st.st_ino};
-    if (S_ISREG(st.st_mode)) {
-      found = id == wanted;
-    } else if (S_ISDIR(st.st_mode) && depth < 64 && std::find(seen.begin(), seen.end(), id) == seen.end()) {
-      seen.push_back(id);
-      const int below = ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (below >= 0) found = FolderHolds(below, wanted, seen, depth + 1);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (entry->d_name != name && LowerAscii(entry->d_name) == lowered) {
+      *why = std::string("the game would read it in the place of its \"") + entry->d_name + "\" in " +
+             XContentRoot();
+      found = true;
+      break;
     }
   }
   ::closedir(listing);
   return found;
 }
 
+// Decides, now, whether output `kind` may be written at `name` in the opened
+// folder `dir`.
+Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& name, bool ownName) {
+  struct stat folderStat;
+  if (::fstat(dir, &folderStat) != 0) return Refuse(errno);
+  const FileId folder = IdOf(folderStat);
+  struct stat st;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return Refuse(errno);
+    std::string why;
+    if (!ownName && IsContentName(dir, folder, name, &why)) return Refuse(EPERM, why);
+    return Verdict{};
+  }
+  if (S_ISLNK(st.st_mode)) return Refuse(ELOOP);
+  if (S_ISDIR(st.st_mode)) return Refuse(EISDIR);
+  if (!S_ISREG(st.st_mode)) return Refuse(ENODEV);
+  if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
+  Verdict verdict;
+  verdict.present = true;
+  verdict.st = st;
+  bool ours = false;
+  {
+    std::lock_guard<std::mutex> guard(gOutputLock);
+    auto known = gOutputs.find(IdOf(st));
+    if (known != gOutputs.end() && known->second.size == st.st_size &&
+        known->second.modified == ModifiedNs(st)) {
+      if (known->second.kind != kind)
+        return Refuse(EPERM, std::string("it is ") + KindWords(known->second.kind) +
+                                 " of this run, which no " + "other output replaces");
+      ours = true;
+    }
+  }
+  if (!ours) {
+    int found = kKindUnknown;
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat opened;
+      if (::fstat(fd, &opened) == 0 && SameFile(opened, st)) found = KindOfOpened(fd, opened.st_size);
+      ::close(fd);
+    }
+    if (found >= 0 && found != kind)
+      return Refuse(EPERM, std::string("it is ") + KindWords(static_cast<XOutputKind>(found)) +
+                               " the game wrote, which no other output replaces");
+    // A settings file the game wrote is the player's wherever it is kept.
+    std::string why;
+    if (!(kind == XOutput_Settings && found == XOutput_Settings) &&
+        IsContent(folder, name, st, ownName, &why))
+      return Refuse(EPERM, why);
+    // Only a file of its own kind (or an empty one) is replaced; a damaged
+    // display cache at its own name too.
+    const bool damagedCache = kind == XOutput_DisplayCache && ownName && found == kKindUnknown;
+    if (found != kind && found != kKindEmpty && !damagedCache)
+      return Refuse(EPERM,
+                    std::string("it is not ") + KindWords(kind) + " the game wrote; it is left as it is");
+  }
+  // A file made read-only is left as it is, whoever runs the game.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Refuse(EACCES);
+  if (::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(errno);
+  return verdict;
+}
+
+void CallHook(XOutputStage stage, const std::string& folder, const std::string& name) {
+  std::shared_ptr<XOutputHook> hook;
+  {
+    std::lock_guard<std::mutex> guard(gOutputLock);
+    hook = gOutputHook;
+  }
+  if (hook && *hook) (*hook)(stage, folder, name);
+}
+
+// The temporary names of writes: ".zarbo-<pid>-<random>.tmp", short enough to
+// fit wherever the output's own name fits.
+std::string TemporaryName() {
+  uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+    random = static_cast<uint64_t>(::clock()) ^ reinterpret_cast<uintptr_t>(&random);
+  char name[64];
+  std::snprintf(name, sizeof name, ".zarbo-%d-%016llx.tmp", static_cast<int>(::getpid()),
+                static_cast<unsigned long long>(random));
+  return name;
+}
+
+// Removes what a killed write left in the folder: a temporary file of ours
+// whose writer is gone, or that is older than a minute (no write takes that
+// long between naming its file and renaming it).
+void SweepLeftovers(int dir) {
+  const int again = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (again < 0) return;
+  DIR* listing = ::fdopendir(again);
+  if (!listing) {
+    ::close(again);
+    return;
+  }
+  std::vector<std::string> gone;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() < 11 || name.substr(0, 6) != ".zarbo" || name.substr(name.size() - 4) != ".tmp") continue;
+    size_t at = 6;
+    if (name[at] == '-') ++at;
+    long pid = 0;
+    size_t digits = 0;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9' && digits < 10) {
+      pid = pid * 10 + (name[at++] - '0');
+      ++digits;
+    }
+    if (digits == 0 || at >= name.size() || name[at] != '-') continue;
+    struct stat st;
+    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const bool writerGone = pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (writerGone || now.tv_sec - st.st_ctim.tv_sec > 60) gone.emplace_back(name);
+  }
+  for (const std::string& name : gone) ::unlinkat(::dirfd(listing), name.c_str(), 0);
+  ::closedir(listing);
+}
+
+// Gives the file the owner, group and mode of the file it replaces, before
+// a byte of it is written; the owner only where the process may.
+void TakeOwnerAndMode(int fd, const Verdict& verdict) {
+  if (!verdict.present) return;
+  if (verdict.st.st_uid != ::geteuid() || verdict.st.st_gid != ::getegid())
+    if (::fchown(fd, verdict.st.st_uid, verdict.st.st_gid) != 0)
+      (void)!::fchown(fd, static_cast<uid_t>(-1), verdict.st.st_gid);
+  ::fchmod(fd, verdict.st.st_mode & 07777);
+}
+
+bool Unsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Names an unnamed file (O_TMPFILE) `name` in `dir`; never replaces.
+int LinkUnnamed(int fd, int dir, const std::string& name) {
+  if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, proc.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+// Writes the output whole beside its name and puts it in place, deciding at
+// each step what stands at the name: nothing is taken without replacing
+// (link or no-replace rename), and a file is replaced by exchanging the two
+// names and checking that what came out is the file decided on (else the
+// exchange is undone and the decision made again).
+bool WriteOutput(XOutputKind kind, unsigned flags, const std::string& path, bool ownName, const void* data,
+                 size_t size) {
+  tOutputWhy.clear();
+  const auto [folder, name] = SplitPath(path);
+  if (name.empty() || name == "." || name == "..") {
+    errno = EISDIR;
+    return false;
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  std::string temporary;  // the name our file has beside the output's, while it has one
+  int fd = -1;
+  bool unnamed = false;
+  auto fail = [&](int error, const std::string& why) {
+    if (!temporary.empty()) ::unlinkat(dir, temporary.c_str(), 0);
+    if (fd >= 0) ::close(fd);
+    ::close(dir);
+    tOutputWhy = why;
+    errno = error;
+    return false;
+  };
+  SweepLeftovers(dir);
+  Verdict verdict = Decide(kind, flags, dir, name, ownName);
+  if (verdict.error) return fail(verdict.error, verdict.why);
+  const mode_t mode = verdict.present ? (verdict.st.st_mode & 0777) : 0666;
+  fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  unnamed = fd >= 0;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = TemporaryName();
+    fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      const int error = errno;
+      temporary.clear();
+      if (error != EEXIST) return fail(error, "");
+    }
+  }
+  if (fd < 0) return fail(EEXIST, "");
+  TakeOwnerAndMode(fd, verdict);
+  if (!WriteAll(fd, data, size)) return fail(errno, "");
+  if ((flags & XOutputFlag_Lasting) && ::fsync(fd) != 0) return fail(errno, "");
+  for (int attempt = 0;; ++attempt) {
+    if (attempt > 0) {
+      verdict = Decide(kind, flags, dir, name, ownName);
+      if (verdict.error) return fail(verdict.error, verdict.why);
+      TakeOwnerAndMode(fd, verdict);
+    }
+    if (attempt == 4) return fail(EAGAIN, "it kept changing while it was written");
+    CallHook(XOutputStage_Decided, folder, name);
+    if (!verdict.present) {
+      int error = 0;
+      if (unnamed) {
+        error = LinkUnnamed(fd, dir, name);
+      } else if (::renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
+        temporary.clear();
+      } else if (Unsupported(errno)) {
+        error = ::linkat(dir, temporary.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
+        if (error == 0) {
+          ::unlinkat(dir, temporary.c_str(), 0);
+          temporary.clear();
+        }
+      } else {
+        error = errno;
+      }
+      if (error == 0) break;
+      if (error == EEXIST) continue;  // something came: decided again
+      return fail(error, "");
+    }
+    if (temporary.empty()) {
+      for (int tries = 0; temporary.empty() && tries < 100; ++tries) {
+        temporary = TemporaryName();
+        const int error = LinkUnnamed(fd, dir, temporary);
+        if (error == 0) break;
+        temporary.clear();
+        if (error != EEXIST) return fail(error, "");
+      }
+      if (temporary.empty()) return fail(EEXIST, "");
+    }
+    CallHook(XOutputStage_TemporaryNamed, folder, name);
+    if (::renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_EXCHANGE) == 0) {
+      struct stat out;
+      if (::fstatat(dir, temporary.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, verdict.st)) {
+        ::unlinkat(dir, temporary.c_str(), 0);  // the file replaced
+        temporary.clear();
+        break;
+      }
+      // Something else had taken the name: it gets it back.
+      if (::renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0) {
+        temporary.clear();  // what is there now is not ours to remove
+        return fail(errno, "");
+      }
+      if (unnamed) {
+        ::unlinkat(dir, temporary.c_str(), 0);
+        temporary.clear();
+      }
+      continue;
+    }
+    if (errno == ENOENT) continue;  // the file went: decided again
+    if (!Unsupported(errno)) return fail(errno, "");
+    // No exchange on this file system: the rename follows the last look.
+    struct stat now;
+    if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, verdict.st)) continue;
+    if (::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) return fail(errno, "");
+    temporary.clear();
+    break;
+  }
+  // A second name an earlier attempt gave the unnamed file.
+  if (!temporary.empty()) ::unlinkat(dir, temporary.c_str(), 0);
+  struct stat written;
+  if (::fstat(fd, &written) == 0) {
+    std::lock_guard<std::mutex> guard(gOutputLock);
+    gOutputs[IdOf(written)] = OutputFile{kind, written.st_size, ModifiedNs(written)};
+  }
+  ::close(fd);
+  if (flags & XOutputFlag_Lasting) ::fsync(dir);
+  ::close(dir);
+  return true;
+}
 }  // namespace
 
 FILE* XOpenFile(std::string_view gamePath, const char* mode) {
   const std::string path = XResolvePath(gamePath);
+  if (!mode || mode[0] == 'r') NoteLookup(path);
   mode_t type = 0;
   FILE* file = OpenStream(path, mode, true, type);
   // A folder opens for reading but reads as nothing, and a pipe or a device
@@ -407,13 +845,16 @@ const char* XKindOfFile(unsigned type) {
 }
 
 std::string XFileFault(int error) {
+  if (!tOutputWhy.empty() && (error == EPERM || error == EAGAIN)) return tOutputWhy;
   if (error == ELOOP) return "it is a link, and no file is written through a link";
   if (error == ENODEV) return "it is not a plain file";
   return std::strerror(error);
 }
 
 bool XFileExists(std::string_view gamePath) {
-  return exists(XResolvePath(gamePath));
+  const std::string path = XResolvePath(gamePath);
+  NoteLookup(path);
+  return exists(path);
 }
 
 bool XFileIsReadOnly(std::string_view gamePath) {
@@ -432,23 +873,85 @@ bool XDeletePartialFile(std::string_view gamePath) {
 }
 
 bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
-  const std::string path = XResolvePath(gamePath);
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    errno = ELOOP;
-    return false;
-  }
-  return ReplaceWhole(path, data, size, false);
+  // The folder as the game finds it; the name as the game gives it.
+  std::string given(gamePath);
+  for (char& c : given)
+    if (c == '\\') c = '/';
+  const std::string name = SplitPath(given).second;
+  const std::string folder = SplitPath(XResolvePath(gamePath)).first;
+  const XOutputKind kind = name == "dxinfo.bin" ? XOutput_DisplayCache : XOutput_Picture;
+  const unsigned flags = name.compare(0, 4, "dump") == 0 ? unsigned{XOutputFlag_NoReplace} : 0u;
+  return WriteOutput(kind, flags, (folder == "/" ? "" : folder) + "/" + name, true, data, size);
 }
 
-bool XWriteWholeFileAsGiven(const std::string& path, const void* data, size_t size, bool lasting) {
+bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, const void* data, size_t size,
+                         unsigned flags) {
+  tOutputWhy.clear();
   int error = 0;
   const std::string target = XFollowLinks(path, &error);
   if (error) {
     errno = error;
     return false;
   }
-  return ReplaceWhole(target, data, size, lasting);
+  return WriteOutput(kind, flags, target, false, data, size);
+}
+
+std::string XCheckOutputAsGiven(XOutputKind kind, const std::string& path, bool ownName) {
+  int error = 0;
+  const std::string target = XFollowLinks(path, &error);
+  if (error) return std::strerror(error);
+  const auto [folder, name] = SplitPath(target);
+  if (name.empty()) return std::strerror(EISDIR);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return std::strerror(errno);
+  const Verdict verdict = Decide(kind, 0, dir, name, ownName);
+  // The output is made beside its name: the folder must take a new file.
+  const bool writable = ::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  const int folderError = errno;
+  ::close(dir);
+  if (verdict.error) return verdict.why.empty() ? XFileFault(verdict.error) : verdict.why;
+  if (!writable) return std::strerror(folderError);
+  return "";
+}
+
+void XNoteOutput(XOutputKind kind, const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::lock_guard<std::mutex> guard(gOutputLock);
+  gOutputs[IdOf(st)] = OutputFile{kind, st.st_size, ModifiedNs(st)};
+}
+
+bool XIsSettingsText(std::string_view text) {
+  const size_t end = text.find('\n');
+  if (end == std::string_view::npos) return false;
+  std::string_view line = text.substr(0, end);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line == "zarbo-settings 1";
+}
+
+int XKindOfOutputFile(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -2;
+  return KindOfOpened(fd, static_cast<uint64_t>(st.st_size));
+}
+
+const char* XOutputKindWords(XOutputKind kind) {
+  return KindWords(kind);
+}
+
+void XSetOutputHook(XOutputHook hook) {
+  std::lock_guard<std::mutex> guard(gOutputLock);
+  gOutputHook = hook ? std::make_shared<XOutputHook>(std::move(hook)) : nullptr;
+}
+
+void XSetContentWalkBudget(size_t entries) {
+  gWalkBudget = entries ? entries : kWalkBudget;
+}
+
+void XForgetOutputs() {
+  std::lock_guard<std::mutex> guard(gOutputLock);
+  gOutputs.clear();
+  gLookedUp.clear();
 }
 
 std::string XFollowLinks(const std::string& path, int* error) {
@@ -466,18 +969,21 @@ std::string XFollowLinks(const std::string& path, int* error) {
   return current.string();
 }
 
-bool XIsContentFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int root = ::open(XContentRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0) return false;
-  struct stat rootStat;
-  if (::fstat(root, &rootStat) != 0) {
-    ::close(root);
-    return false;
-  }
-  std::vector<FileId> seen{{rootStat.st_dev, rootStat.st_ino}};
-  return FolderHolds(root, FileId{st.st_dev, st.st_ino}, seen, 0);
+bool XIsContentFile(const std::string& path, std::string* why) {
+  int error = 0;
+  const std::string target = XFollowLinks(path, &error);
+  if (error) return false;
+  const auto [folder, name] = SplitPath(target);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  struct stat folderStat, st;
+  const bool plain = ::fstat(dir, &folderStat) == 0 &&
+                     ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  ::close(dir);
+  std::string reason;
+  const bool content = plain && IsContent(IdOf(folderStat), name, st, false, &reason);
+  if (why) *why = reason;
+  return content;
 }
 
 int64_t XFileSize(std::string_view gamePath) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -64,30 +65,78 @@ bool XDeleteFile(std::string_view gamePath);
 // device stays).
 bool XDeletePartialFile(std::string_view gamePath);
 
-// Every file the game writes is written whole into a new file beside its
-// name (same folder, a short name of its own, so that it fits wherever the
-// name fits) and renamed into place: a write never goes through a hard link
-// into another name's file, and a failed write leaves nothing behind. A plain
-// file that is replaced keeps its permissions; one that cannot be written
-// (read-only) is not replaced (EACCES). Something other than a plain file at
-// the name (a folder, a pipe, a device) is left as it is (EISDIR, ENODEV).
-// Each returns true, or false with errno holding the fault.
-//
-// A name the game makes in the content folder (a frame, a screenshot, the
-// display cache): a link at the name is refused (ELOOP) and left as it is.
+// What the game writes. Every output is written whole into a file of its
+// own beside its name (made with the mode, owner and group of the file it
+// replaces, an unnamed file where the file system has them, so that a kill
+// leaves nothing) and put in place in one step, relative to its opened
+// folder. What stands at the name is decided at that moment, and the step
+// that takes the name replaces exactly what was decided on: a free name is
+// taken without replacing (a link, or a rename that never replaces); a file
+// is replaced by exchanging the two names and checking what came out (else
+// the exchange is undone and the decision made again). An output replaces
+// only a plain file of its own kind (or an empty one) that is no file of the
+// game's content, never a file another output of this run wrote or took, a
+// link, a folder, a pipe or a device, nor a file made read-only (EACCES,
+// root too).
+enum XOutputKind : int {
+  XOutput_Settings = 0,  // first line "zarbo-settings 1"
+  XOutput_Capture,       // a headless run's sound: a WAVE file
+  XOutput_Picture,       // a screenshot or a headless run's frame: a BMP file
+  XOutput_DisplayCache,  // "dxinfo.bin"
+};
+enum XOutputFlags : unsigned {
+  XOutputFlag_NoReplace = 1,  // the name is taken only when nothing is there (EEXIST)
+  XOutputFlag_Lasting = 2,    // the file and its folder are synced before true is returned
+};
+
+// A name the game makes in the content folder: "dxinfo.bin" (the display
+// cache; a damaged one is replaced too), "dump<n>.bmp" (a screenshot, which
+// never replaces anything) or a frame. A link at the name is refused (ELOOP).
+// True, or false with errno (and XFileFault(errno) saying why).
 bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size);
 // A path a user gave (a capture, the settings), taken as given (relative to
-// the working directory): a link at it is followed, and the file it leads to
-// replaced by rename beside that file. `lasting`: the file and its folder are
-// synced before true is returned (what the player keeps).
-bool XWriteWholeFileAsGiven(const std::string& path, const void* data, size_t size, bool lasting = false);
+// the working directory): a link at it is followed at the moment of the
+// write, and the file it leads to replaced beside that file. There, a name
+// the game reads (one it looked up this run, or one spelt otherwise than an
+// entry of a content folder) and any file in a content folder but a settings
+// file the game wrote are content.
+bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, const void* data, size_t size,
+                         unsigned flags = 0);
+// The same decision without writing: "" when the output may be written at
+// the path now, else why not. `ownName`: the path is the output's own name in
+// the content folder (the display cache's), as XWriteWholeFile decides it.
+std::string XCheckOutputAsGiven(XOutputKind kind, const std::string& path, bool ownName = false);
+// The plain file at `path` (no link followed) is taken by an output of this
+// run (the settings it read): no other output replaces it, and that output
+// may, whatever its bytes.
+void XNoteOutput(XOutputKind kind, const std::string& path);
+// Whether a file's text is a settings file the game wrote: its whole first
+// line is "zarbo-settings 1".
+bool XIsSettingsText(std::string_view text);
+// The output kind an opened plain file is by its bytes; -1 when it is empty,
+// -2 when it is of no output's kind.
+int XKindOfOutputFile(int fd);
+// "a settings file", "a sound capture", ...
+const char* XOutputKindWords(XOutputKind kind);
+// Tests: called at the moments a write may be raced, with its folder and name.
+enum XOutputStage : int {
+  XOutputStage_Decided = 0,         // decided; the name is taken next
+  XOutputStage_TemporaryNamed = 1,  // the new file has a name beside the output's; the exchange is next
+};
+using XOutputHook = std::function<void(XOutputStage, const std::string& folder, const std::string& name)>;
+void XSetOutputHook(XOutputHook hook);
+// Tests: the most entries the content walk looks at (0: 200,000).
+void XSetContentWalkBudget(size_t entries);
+// Forgets what this run wrote and looked up (tests that start afresh).
+void XForgetOutputs();
 // The path with every link at its end followed (a link's relative target is
 // taken from the link's folder); `error` gets ELOOP after 40 links, else 0.
 std::string XFollowLinks(const std::string& path, int* error);
-// Whether a path (its links followed) is a file of the game's content: the
-// same file (device and inode) as a file under the content root, found
-// through links of folders too, whatever name the path gives it. False when
-// nothing, or no plain file, is there.
-bool XIsContentFile(const std::string& path);
+// Whether a path (its links followed) is a file of the game's content: a
+// plain file at a name the game reads, in a folder of the content (found from
+// the content root, links of folders followed), or one another entry of the
+// content leads to (a hard link, a link). The walk stops after 200,000
+// entries; a file it cannot tell about counts as content. `why` gets the words.
+bool XIsContentFile(const std::string& path, std::string* why = nullptr);
 
 }  // namespace zarbo

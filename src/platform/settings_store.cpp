@@ -437,36 +437,59 @@ void FileSettingsStore::mLoad() {
           through.c_str());
     return;
   }
-  FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    mNotWritten = std::strerror(errno);
-    ::close(fd);
-    XWarn(mFilePath, "%s%s; the settings start from their defaults and are not saved", mNotWritten.c_str(),
-          through.c_str());
-    return;
-  }
+  struct stat st {};
+  ::fstat(fd, &st);
   std::string text(XSettingsMaxFileSize, '\0');
-  size_t got = std::fread(text.data(), 1, text.size(), file);
-  bool more = got == text.size() && std::fgetc(file) != EOF;
-  std::fclose(file);
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  char extra;
+  const bool more = got == text.size() && ::read(fd, &extra, 1) == 1;
   text.resize(got);
-  // A file found among the content's files (by whatever name or link) is
-  // taken for the settings only when it is one: the game wrote it, and its
-  // first line says so. Anything else there may be a file the game reads,
-  // and is neither read as settings, kept as damaged, nor ever replaced.
-  if (text.compare(0, kHeader.size(), kHeader) != 0 && XIsContentFile(mTarget)) {
-    mNotWritten = "a file of the game's content";
-    XWarn(mFilePath, "it%s is a file of the game's content in %s, not a settings file; the settings start from "
-          "their defaults and are not saved", through.c_str(), XContentRoot().c_str());
+  // Only a settings file the game wrote (its whole first line says so) is
+  // surely one. Anything else may be a file the game reads, or another
+  // output's file, and is neither read as settings, kept as damaged, nor
+  // ever replaced.
+  if (!XIsSettingsText(text)) {
+    const int kind = XKindOfOutputFile(fd);
+    std::string why;
+    if (kind >= 0 && kind != XOutput_Settings) {
+      mNotWritten = std::string(XOutputKindWords(static_cast<XOutputKind>(kind))) + " the game wrote";
+      XWarn(mFilePath,
+            "it%s is %s, not a settings file; it is left as it is, the settings start from their "
+            "defaults and are not saved",
+            through.c_str(), mNotWritten.c_str());
+      ::close(fd);
+      return;
+    }
+    if (XIsContentFile(mTarget, &why)) {
+      mNotWritten = "a file of the game's content";
+      if (why.compare(0, 3, "it ") == 0) why = "it" + through + why.substr(2);
+      XWarn(mFilePath, "%s, not a settings file; the settings start from their defaults and are not saved",
+            why.c_str());
+      ::close(fd);
+      return;
+    }
+  }
+  ::close(fd);
+  mReadDevice = static_cast<uint64_t>(st.st_dev);
+  mReadInode = static_cast<uint64_t>(st.st_ino);
+  const bool sound = mDeserialise(text);
+  if (sound && !more) {
+    mNoteRead();
     return;
   }
-  const bool sound = mDeserialise(text);
-  if (sound && !more) return;
   // Read in part: the file as it is is kept beside it now, under the first
   // name not taken, so that the line names the copy made (another run on the
-  // same file takes the next name). When no copy can be made now, the first
-  // save tries again and is not made without it.
-  mKeepAs = mTarget + ".damaged";
+  // same file takes the next name), and the settings are written anew at
+  // the end of the run whatever it changes. When no copy can be made now,
+  // the first save tries again and is not made without it.
+  mMarkDirty();
+  mKeepAs = "pending";
   std::string kept;
   if (mKeepDamaged()) {
     kept = mKeepAs.empty() ? "is gone; the settings are saved anew"
@@ -475,7 +498,7 @@ void FileSettingsStore::mLoad() {
   } else {
     kept = std::string("cannot be kept now (") + std::strerror(errno) +
            "); the settings are saved only once a copy of it is kept";
-    mKeepAs = mTarget + ".damaged";
+    mKeepAs = "pending";
   }
   if (more)
     XWarn(mFilePath, "is larger than %zu bytes; only its start is read, and the whole file %s",
@@ -483,6 +506,26 @@ void FileSettingsStore::mLoad() {
   else
     XWarn(mFilePath, "is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line), and the file "
           "as it was %s", kept.c_str());
+}
+
+// The name of the n-th copy of a damaged file: "<name>.damaged", then
+// "<name>.damaged.<n>"; a name too long for that is cut to fit.
+std::string XDamagedCopyName(const std::string& target, int n) {
+  constexpr size_t kNameMax = 255;
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string suffix = n == 0 ? ".damaged" : ".damaged." + std::to_string(n);
+  if (name.size() + suffix.size() > kNameMax) name.resize(kNameMax - suffix.size());
+  return folder + name + suffix;
+}
+
+// The file read (still at its name, unchanged) is the run's settings file.
+void FileSettingsStore::mNoteRead() {
+  struct stat st;
+  if (::lstat(mTarget.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == mReadDevice &&
+      static_cast<uint64_t>(st.st_ino) == mReadInode)
+    XNoteOutput(XOutput_Settings, mTarget);
 }
 
 bool FileSettingsStore::mKeepDamaged() {
@@ -495,9 +538,9 @@ bool FileSettingsStore::mKeepDamaged() {
     if (std::filesystem::copy_file(mTarget, name, std::filesystem::copy_options::none, code)) return 0;
     return code == std::errc::file_exists ? EEXIST : (code.value() ? code.value() : EIO);
   };
-  int result = keepAs(mKeepAs);
-  for (int n = 1; result == EEXIST && n < 1000; ++n) {
-    mKeepAs = mTarget + ".damaged." + std::to_string(n);
+  int result = EEXIST;
+  for (int n = 0; result == EEXIST && n < 1000; ++n) {
+    mKeepAs = XDamagedCopyName(mTarget, n);
     result = keepAs(mKeepAs);
   }
   if (result == ENOENT && ::access(mTarget.c_str(), F_OK) != 0) {
@@ -505,6 +548,8 @@ bool FileSettingsStore::mKeepDamaged() {
     mKeepAs.clear();
     return true;
   }
+  // The damaged file, kept, is the one the settings may replace.
+  if (result == 0) mNoteRead();
   errno = result;
   return result == 0;
 }
@@ -515,32 +560,30 @@ bool FileSettingsStore::mSave() {
     XTrace("Settings: %s is not written (%s)", mFilePath.c_str(), mNotWritten.c_str());
     return false;
   }
+  // Said once; a later save of the run is not tried, so that nothing saved
+  // is ever said to be not saved.
   auto fail = [this](const char* what, int error) {
-    XWarnWrite("settings", mFilePath, "%s: %s; %s", what, XFileFault(error).c_str(), kNotSaved);
+    mNotWritten = XFileFault(error);
+    XWarnWrite("settings", mFilePath, "%s: %s; %s", what, mNotWritten.c_str(), kNotSaved);
     return false;
   };
-  // Only a plain file is ever replaced, whatever took the place of the one read.
-  struct stat st;
-  if (::lstat(mTarget.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    XWarnWrite("settings", mFilePath, "%s is %s now, not a plain file; it is left as it is and %s",
-               mTarget == mFilePath ? "it" : mTarget.c_str(), XKindOfFile(st.st_mode), kNotSaved);
-    return false;
-  }
   // A damaged file is kept before anything replaces it.
   if (!mKeepAs.empty()) {
     if (!mKeepDamaged()) return fail("the damaged file cannot be kept", errno);
     if (!mKeepAs.empty()) XTrace("Settings: the damaged %s is kept as %s", mTarget.c_str(), mKeepAs.c_str());
     mKeepAs.clear();
   }
-  std::filesystem::path folder = std::filesystem::path(mTarget).parent_path();
+  int loop = 0;
+  std::filesystem::path folder = std::filesystem::path(XFollowLinks(mFilePath, &loop)).parent_path();
   if (!folder.empty()) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
   }
-  // Written beside the file and renamed over it, synced: the file is whole,
-  // old or new, and keeps its permissions.
+  // Written beside the file and put in place, synced; what stands at the
+  // name is decided at that moment (links followed then).
   const std::string text = mSerialise();
-  if (!XWriteWholeFileAsGiven(mTarget, text.data(), text.size(), true)) return fail("cannot be written", errno);
+  if (!XWriteOutputAsGiven(XOutput_Settings, mFilePath, text.data(), text.size(), XOutputFlag_Lasting))
+    return fail("cannot be written", errno);
   mClearDirty();
   return true;
 }

@@ -80,6 +80,7 @@ class SettingsStore {
   virtual bool mSave() { return true; }
   bool mDirty() const { return mChanged; }
   void mClearDirty() { mChanged = false; }
+  void mMarkDirty() { mChanged = true; }
 
  private:
   struct Value {
@@ -135,21 +136,24 @@ class HeadlessSettingsStore final : public SettingsStore {
 
 // Backed by a text file: loaded when made, and written when a root is
 // flushed with changes pending, and on destruction, whole into a new file
-// beside it that is synced and renamed over it (XWriteWholeFileAsGiven: the
-// file keeps its permissions, and a hard link to it keeps the old text). An
-// empty path keeps everything in memory.
+// beside it that is synced and put in place (XWriteOutputAsGiven as the
+// settings: made with the file's permissions, owner and group, and a hard
+// link to it keeps the old text). An empty path keeps everything in memory.
 //
 // Nothing the player keeps is replaced by less: a path that is a link is
-// followed and its target replaced (the new file goes beside the target); a
-// file that could not be read whole is kept beside it as "<name>.damaged" (or
-// "<name>.damaged.<n>" when that is taken) when it is read, and the line that
-// reports it names that copy (a copy that cannot be made then is tried again
-// before the first save replaces the file). The file is opened once, without
-// waiting on what is there: a path that names something other than a plain
-// file (a folder, a device, a pipe), a file that cannot be read, or a file of
-// the game's content (one under the content folder, by whatever name or link,
-// that is not a settings file) is never written. A save that fails says so
-// once on stderr.
+// followed, at the moment of the write, and its target replaced (the new file
+// goes beside the target); a file that could not be read whole is kept beside
+// it as "<name>.damaged" (or "<name>.damaged.<n>" when that is taken; a long
+// name is cut to fit) when it is read, the line that reports it names that
+// copy, and the settings are written anew at the end of the run (a copy that
+// cannot be made then is tried again before the first save). The file is
+// opened once, without waiting on what is there: a path that names something
+// other than a plain file, a file that cannot be read, another output's file
+// or a file of the game's content (one that is not a settings file the game
+// wrote) is never written. What stands at the name when the settings are
+// saved is decided then: only the file read, or a settings file the game
+// wrote, is replaced. A save that fails says so once on stderr, and no later
+// save of the run is tried.
 class FileSettingsStore final : public SettingsStore {
  public:
   explicit FileSettingsStore(std::string path);
@@ -166,11 +170,19 @@ class FileSettingsStore final : public SettingsStore {
   // Saves the text of `mTarget` as `mKeepAs` (or the next free name); false
   // with errno set when no copy could be made.
   bool mKeepDamaged();
+  void mNoteRead();
   std::string mFilePath;
   std::string mTarget;
   std::string mKeepAs;       // not empty while a damaged file waits to be kept
   std::string mNotWritten;   // why the file is never written; empty when it may be
+  uint64_t mReadDevice = 0;  // the file read, which the settings may replace
+  uint64_t mReadInode = 0;
 };
+
+// The name of the n-th copy kept of a damaged settings file at `target`:
+// "<name>.damaged", then "<name>.damaged.<n>" (n from 1); the name is cut so
+// that the copy's name fits where a name may be 255 bytes.
+std::string XDamagedCopyName(const std::string& target, int n);
 
 // Where the settings file lives: ZARBO_SETTINGS when set, else
 // "$XDG_CONFIG_HOME/zarbo/settings.txt", else "$HOME/.config/zarbo/settings.txt";

@@ -194,9 +194,9 @@ void XDSPWriteDxInfo() {
     XWarnWrite("display cache", XResolvePath(kCacheFile), "cannot be written: %s; the display's modes are "
                "measured again on the next start", XFileFault(error).c_str());
   };
-  // Made in memory, then written whole beside the cache's name and renamed
-  // into place: no half cache is ever left, and nothing is written through a
-  // link at the name.
+  // Made in memory, then written whole beside the cache's name and put in
+  // place: no half cache is ever left, nothing is written through a link at
+  // the name, and what stands there is decided at the moment of the write.
   char* bytes = nullptr;
   size_t size = 0;
   FILE* file = ::open_memstream(&bytes, &size);
@@ -278,28 +278,38 @@ int32_t XDSPLoadDisplayCaps() {
   if (dev.capsReady) return 0;
   XDSPEnumerateDrivers();
   XDSPEnumerateDevices();
-  // Something other than a file in the cache's place (a folder, a FIFO) is
-  // neither read nor replaced: the modes are measured on every start.
+  // Something other than a file in the cache's place (a folder, a FIFO, a
+  // link wherever it leads) is neither read nor replaced, and neither is a
+  // file that is no cache the game may replace (another output's, the
+  // content's): the modes are measured on every start.
   bool keep = true;
+  const std::string cache = XResolvePath(kCacheFile);
   struct stat st;
-  if (::stat(XResolvePath(kCacheFile).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (::lstat(cache.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     keep = false;
-    XWarn(XResolvePath(kCacheFile), "%s is there, not the display cache; it is left as it is, and the display's "
-          "modes are measured again and not kept", XKindOfFile(st.st_mode));
+    XWarn(cache,
+          "%s is there, not the display cache; it is left as it is, and the display's modes are measured "
+          "again and not kept",
+          XKindOfFile(st.st_mode));
   } else if (FILE* file = XOpenFile(kCacheFile, "rb")) {
     const bool matched = XDSPCheckDxInfo(file) == 0;
     const bool read = matched && XDSPReadDxInfoModes(file) == 0;
     std::fclose(file);
-    if (matched && !read)
-      XWarn(XResolvePath(kCacheFile), "is damaged; the display's modes are measured again and the file rewritten");
-    else if (!matched)
-      XWarn(XResolvePath(kCacheFile), "does not match this display's drivers (written for another display, or "
-            "its header is damaged); the display's modes are measured again and the file rewritten");
     if (read) {
       dev.capsReady = 1;
       return 0;
     }
-    XDeleteFile(kCacheFile);
+    if (const std::string why = XCheckOutputAsGiven(XOutput_DisplayCache, cache, true); !why.empty()) {
+      keep = false;
+      XWarn(cache, "cannot be rewritten: %s; the display's modes are measured again and not kept",
+            why.c_str());
+    } else if (matched) {
+      XWarn(cache, "is damaged; the display's modes are measured again and the file rewritten");
+    } else {
+      XWarn(cache,
+            "does not match this display's drivers (written for another display, or its header is "
+            "damaged); the display's modes are measured again and the file rewritten");
+    }
   }
   if (!XDSPVideoTestSwitch) {
     XDSPTakeRenderableModes();

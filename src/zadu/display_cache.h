@@ -1,9 +1,10 @@
 // The display-capability cache: the modes each 3D device may use, measured
 // once (optionally by a video test through every 16-bit mode) and kept in
 // "dxinfo.bin" with the identities of the drivers they were measured on.
-// A missing, stale or damaged file is deleted and rebuilt; a folder (or
-// anything but a file) in its place is left alone and the modes not kept.
-// A cache that cannot be written is said once on stderr.
+// A missing, stale or damaged file is rebuilt (written anew over it); a
+// folder, a link or anything but a file in its place, and a file that is no
+// cache (another output's file, a file of the content), is left alone and the
+// modes not kept. A cache that cannot be written is said once on stderr.
 //
 // "dxinfo.bin", little-endian: driver count D (int32), D × 16-byte driver
 // identifiers, device count N (int32), then per device a mode count n

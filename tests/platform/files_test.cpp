@@ -1,9 +1,10 @@
 #include "platform/files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -20,6 +22,30 @@
 #include "support/temp_dir.h"
 
 using namespace zarbo;
+
+namespace {
+
+void Put32(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// Files of the kinds the game writes, `size` bytes long.
+std::string Picture(uint32_t size, char fill = 'p') {
+  std::string out = "BM";
+  Put32(out, size);
+  out.resize(size, fill);
+  return out;
+}
+
+std::string Sound(uint32_t size, char fill = 's') {
+  std::string out = "RIFF";
+  Put32(out, size - 8);
+  out += "WAVE";
+  out.resize(size, fill);
+  return out;
+}
+
+}  // namespace
 
 TEST(PathResolver, MatchesEachComponentIgnoringCase) {
   TempDir dir;
@@ -149,10 +175,10 @@ TEST(Files, AWholeFileIsNeverWrittenThroughALinkOrIntoAPipe) {
   std::filesystem::create_symlink(dir.mPath() / "outside.txt", dir.mPath() / "content" / "frame2000.bmp");
   std::filesystem::create_symlink(dir.mPath() / "missing.txt", dir.mPath() / "content" / "frame3000.bmp");
   ASSERT_EQ(::mkfifo((dir.mPath() / "content" / "frame4000.bmp").c_str(), 0644), 0);
-  std::ofstream(dir.mPath() / "content" / "frame5000.bmp") << "an older frame";
+  std::ofstream(dir.mPath() / "content" / "frame5000.bmp") << Picture(40);
   ContentRootScope root((dir.mPath() / "content").string());
 
-  const std::string picture = "BM";
+  const std::string picture = Picture(30);
   errno = 0;
   EXPECT_FALSE(XWriteWholeFile("frame2000.bmp", picture.data(), picture.size()));
   EXPECT_EQ(XFileFault(errno), "it is a link, and no file is written through a link");
@@ -191,28 +217,28 @@ size_t EntriesIn(const std::filesystem::path& folder) {
 TEST(Files, AWriteReplacesTheNameAndNeverAHardLinkedFile) {
   TempDir dir;
   std::filesystem::create_directories(dir.mPath() / "content");
-  std::ofstream(dir.mPath() / "content" / "charbiogs.txt") << "the crew's lives";
-  std::filesystem::create_hard_link(dir.mPath() / "content" / "charbiogs.txt",
-                                    dir.mPath() / "content" / "frame700.bmp");
-  std::ofstream(dir.mPath() / "capture.wav") << "an older capture";
+  std::ofstream(dir.mPath() / "kept.bmp") << Picture(50);
+  std::filesystem::create_hard_link(dir.mPath() / "kept.bmp", dir.mPath() / "content" / "frame700.bmp");
+  std::ofstream(dir.mPath() / "capture.wav") << Sound(60);
   std::filesystem::permissions(dir.mPath() / "capture.wav", std::filesystem::perms(0640));
   std::filesystem::create_hard_link(dir.mPath() / "capture.wav", dir.mPath() / "kept.wav");
   std::filesystem::create_symlink("capture.wav", dir.mPath() / "link.wav");
   ContentRootScope root((dir.mPath() / "content").string());
 
-  const std::string picture = "BM a picture";
-  ASSERT_TRUE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size()));
+  const std::string picture = Picture(70, 'n');
+  ASSERT_TRUE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size())) << std::strerror(errno);
   EXPECT_EQ(ReadAll(dir.mPath() / "content" / "frame700.bmp"), picture);
-  EXPECT_EQ(ReadAll(dir.mPath() / "content" / "charbiogs.txt"), "the crew's lives");
-  EXPECT_EQ(EntriesIn(dir.mPath() / "content"), 2u);
+  EXPECT_EQ(ReadAll(dir.mPath() / "kept.bmp"), Picture(50));
+  EXPECT_EQ(EntriesIn(dir.mPath() / "content"), 1u);
 
-  const std::string sound = "RIFF a sound";
-  ASSERT_TRUE(XWriteWholeFileAsGiven((dir.mPath() / "link.wav").string(), sound.data(), sound.size(), true));
+  const std::string sound = Sound(80, 'n');
+  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, (dir.mPath() / "link.wav").string(), sound.data(),
+                                  sound.size(), XOutputFlag_Lasting));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.mPath() / "link.wav"));
   EXPECT_EQ(ReadAll(dir.mPath() / "capture.wav"), sound);
-  EXPECT_EQ(ReadAll(dir.mPath() / "kept.wav"), "an older capture");
+  EXPECT_EQ(ReadAll(dir.mPath() / "kept.wav"), Sound(60));
   EXPECT_EQ(std::filesystem::status(dir.mPath() / "capture.wav").permissions(), std::filesystem::perms(0640));
-  EXPECT_EQ(EntriesIn(dir.mPath()), 4u) << "no temporary file is left";
+  EXPECT_EQ(EntriesIn(dir.mPath()), 5u) << "no temporary file is left";
 }
 
 // The temporary file has a short name of its own: a name as long as a name
@@ -221,7 +247,8 @@ TEST(Files, ANameAsLongAsANameMayBeIsWritten) {
   TempDir dir;
   const std::filesystem::path path = dir.mPath() / std::string(250, 's');
   const std::string text = "saved";
-  ASSERT_TRUE(XWriteWholeFileAsGiven(path.string(), text.data(), text.size())) << std::strerror(errno);
+  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, path.string(), text.data(), text.size()))
+      << std::strerror(errno);
   EXPECT_EQ(ReadAll(path), text);
 }
 
@@ -230,7 +257,7 @@ TEST(Files, ANameAsLongAsANameMayBeIsWritten) {
 TEST(Files, AFailedWriteLeavesTheOldFileAndNothingElse) {
   TempDir dir;
   const std::filesystem::path path = dir.mPath() / "capture.wav";
-  std::ofstream(path) << "an older capture";
+  std::ofstream(path) << Sound(100);
   struct rlimit before {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
   struct rlimit small = before;
@@ -239,13 +266,13 @@ TEST(Files, AFailedWriteLeavesTheOldFileAndNothingElse) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::string big(4096, 'x');
   errno = 0;
-  const bool written = XWriteWholeFileAsGiven(path.string(), big.data(), big.size());
+  const bool written = XWriteOutputAsGiven(XOutput_Capture, path.string(), big.data(), big.size());
   const int error = errno;
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, EFBIG);
-  EXPECT_EQ(ReadAll(path), "an older capture");
+  EXPECT_EQ(ReadAll(path), Sound(100));
   EXPECT_EQ(EntriesIn(dir.mPath()), 1u);
 }
 
@@ -307,4 +334,285 @@ TEST(Files, APlainFileIsOpenedOnceAndCheckedAsOpened) {
   char bytes[6];
   EXPECT_EQ(::read(fd, bytes, sizeof bytes), 6);
   ::close(fd);
+}
+
+namespace {
+
+// A content folder with "Globals" and a level's folder, an outside folder for
+// the player's files, and a hook that runs `plant` at one stage of a write.
+class OutputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    XForgetOutputs();
+    std::filesystem::create_directories(mContent / "Levels" / "Desert");
+    std::filesystem::create_directories(mOutside);
+    std::ofstream(mContent / "Globals") << "the game's globals";
+    std::ofstream(mContent / "charbiogs.txt") << "the crew's lives";
+  }
+  void TearDown() override {
+    XSetOutputHook(nullptr);
+    XForgetOutputs();
+  }
+  void mHookAt(XOutputStage stage, std::function<void()> plant) {
+    XSetOutputHook(
+        [stage, plant, done = false](XOutputStage at, const std::string&, const std::string&) mutable {
+          if (at == stage && !done) {
+            done = true;
+            plant();
+          }
+        });
+  }
+  TempDir mDir;
+  std::filesystem::path mContent = mDir.mPath() / "content";
+  std::filesystem::path mOutside = mDir.mPath() / "outside";
+  ContentRootScope mRoot{mContent.string()};
+};
+
+void Write(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+// What stands at an output's name is decided when the name is taken: a link
+// planted at it after the first look, or in the place of the file decided on,
+// is never written through, and what it leads to keeps its bytes.
+TEST_F(OutputTest, ALinkPlantedDuringAWriteIsNeverFollowed) {
+  const std::filesystem::path capture = mOutside / "capture.wav";
+  const struct {
+    const char* what;
+    XOutputStage stage;
+    bool earlier;  // an earlier capture stands at the name
+  } cases[] = {
+      {"a free name", XOutputStage_Decided, false},
+      {"an earlier capture, before the temporary file is named", XOutputStage_Decided, true},
+      {"an earlier capture, before the exchange", XOutputStage_TemporaryNamed, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(capture);
+    if (c.earlier) Write(capture, Sound(40));
+    mHookAt(c.stage, [&] {
+      std::filesystem::remove(capture);
+      std::filesystem::create_symlink(mContent / "Globals", capture);
+    });
+    const std::string sound = Sound(64);
+    errno = 0;
+    EXPECT_FALSE(XWriteOutputAsGiven(XOutput_Capture, capture.string(), sound.data(), sound.size()));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_TRUE(std::filesystem::is_symlink(capture));
+    EXPECT_EQ(ReadAll(mContent / "Globals"), "the game's globals");
+    EXPECT_EQ(EntriesIn(mOutside), 1u) << "no temporary file is left";
+  }
+}
+
+// A file put in the place of the one decided on (a hard link of a content
+// file, here) gets its name back, and the write is decided again.
+TEST_F(OutputTest, AFileSwappedInDuringAWriteGetsItsNameBack) {
+  Write(mContent / "frame700.bmp", Picture(40));
+  mHookAt(XOutputStage_TemporaryNamed, [&] {
+    std::filesystem::remove(mContent / "frame700.bmp");
+    std::filesystem::create_hard_link(mContent / "charbiogs.txt", mContent / "frame700.bmp");
+  });
+  const std::string picture = Picture(64);
+  EXPECT_FALSE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size()));
+  EXPECT_EQ(XFileFault(errno), "it is a file of the game's content in " + mContent.string());
+  EXPECT_EQ(ReadAll(mContent / "frame700.bmp"), "the crew's lives");
+  EXPECT_EQ(ReadAll(mContent / "charbiogs.txt"), "the crew's lives");
+}
+
+// No output replaces another's file, whichever was made first, in this run
+// or an earlier one; each replaces a file of its own kind (and an empty one).
+TEST_F(OutputTest, AnOutputReplacesOnlyAFileOfItsOwnKind) {
+  const std::string settings = "zarbo-settings 1\nkey user \"Software\"\n";
+  const std::string sound = Sound(64), picture = Picture(64);
+  struct Case {
+    const char* what;
+    std::string there;  // what an earlier run left at the name ("" for nothing)
+    XOutputKind kind;   // the output written now
+    bool replaced;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a capture over a frame", Picture(40), XOutput_Capture, false,
+       "it is a frame or screenshot the game wrote, which no other output replaces"},
+      {"a frame over a capture", Sound(40), XOutput_Picture, false,
+       "it is a sound capture the game wrote, which no other output replaces"},
+      {"settings over a capture", Sound(40), XOutput_Settings, false,
+       "it is a sound capture the game wrote, which no other output replaces"},
+      {"a capture over settings", settings, XOutput_Capture, false,
+       "it is a settings file the game wrote, which no other output replaces"},
+      {"a capture over a text of the player's", "notes", XOutput_Capture, false,
+       "it is not a sound capture the game wrote; it is left as it is"},
+      {"a capture over an earlier capture", Sound(40), XOutput_Capture, true, ""},
+      {"settings over earlier settings", settings, XOutput_Settings, true, ""},
+      {"a capture over an empty file", "", XOutput_Capture, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = mOutside / "output";
+    std::filesystem::remove(path);
+    Write(path, c.there);
+    const std::string& bytes = c.kind == XOutput_Picture    ? picture
+                               : c.kind == XOutput_Settings ? settings
+                                                            : sound;
+    EXPECT_EQ(XCheckOutputAsGiven(c.kind, path.string()), c.why);
+    EXPECT_EQ(XWriteOutputAsGiven(c.kind, path.string(), bytes.data(), bytes.size()), c.replaced);
+    if (!c.replaced) {
+      EXPECT_EQ(XFileFault(errno), c.why);
+    }
+    EXPECT_EQ(ReadAll(path), c.replaced ? bytes : c.there);
+  }
+}
+
+// Within a run, what an output wrote is known by its identity: the capture
+// is not written over the frame the run saved at its name, nor the display
+// cache over the settings the run keeps at its name.
+TEST_F(OutputTest, AnOutputOfThisRunIsNeverReplacedByAnother) {
+  const std::string picture = Picture(64), sound = Sound(64);
+  ASSERT_TRUE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size()));
+  EXPECT_FALSE(
+      XWriteOutputAsGiven(XOutput_Capture, (mContent / "frame700.bmp").string(), sound.data(), sound.size()));
+  EXPECT_EQ(XFileFault(errno), "it is a frame or screenshot of this run, which no other output replaces");
+  EXPECT_EQ(ReadAll(mContent / "frame700.bmp"), picture);
+
+  // The settings the run read (a damaged file, of no kind) are the run's.
+  Write(mContent / "dxinfo.bin", "damaged settings");
+  XNoteOutput(XOutput_Settings, (mContent / "dxinfo.bin").string());
+  const std::string cache(28, '\0');
+  EXPECT_FALSE(XWriteWholeFile("dxinfo.bin", cache.data(), cache.size()));
+  EXPECT_EQ(XFileFault(errno), "it is a settings file of this run, which no other output replaces");
+  EXPECT_EQ(ReadAll(mContent / "dxinfo.bin"), "damaged settings");
+}
+
+// Screenshots take a free name without replacing: a second run that takes
+// the name between the look and the write keeps its file, and this one is
+// told the name is taken (the caller tries the next).
+TEST_F(OutputTest, AScreenshotNeverTakesANameTakenMeanwhile) {
+  mHookAt(XOutputStage_Decided, [&] { Write(mContent / "dump0000.bmp", Picture(40, 'o')); });
+  const std::string picture = Picture(64);
+  errno = 0;
+  EXPECT_FALSE(XWriteWholeFile("dump0000.bmp", picture.data(), picture.size()));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(ReadAll(mContent / "dump0000.bmp"), Picture(40, 'o'));
+  EXPECT_TRUE(XWriteWholeFile("dump0001.bmp", picture.data(), picture.size()));
+  EXPECT_EQ(EntriesIn(mContent), 5u) << "no temporary file is left";
+}
+
+// The file replaced gives the new one its owner, group and mode before a
+// byte is written (the new bytes are never readable by more than the old
+// ones were); a file made read-only is left as it is, for root too.
+TEST_F(OutputTest, TheNewFileHasTheOwnerAndModeOfTheOldFromTheStart) {
+  const std::filesystem::path path = mOutside / "settings.txt";
+  const std::string settings = "zarbo-settings 1\n";
+  Write(path, settings);
+  ::chmod(path.c_str(), 0600);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  }
+  struct stat temporary {};
+  XSetOutputHook([&](XOutputStage stage, const std::string& folder, const std::string&) {
+    if (stage != XOutputStage_TemporaryNamed) return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().rfind(".zarbo-", 0) == 0) ::stat(entry.path().c_str(), &temporary);
+  });
+  const std::string text = "zarbo-settings 1\nkey user \"Software\"\n";
+  ASSERT_TRUE(
+      XWriteOutputAsGiven(XOutput_Settings, path.string(), text.data(), text.size(), XOutputFlag_Lasting));
+  EXPECT_EQ(temporary.st_mode & 07777, 0600u) << "the new file, written whole, before it is put in place";
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
+  ::chmod(path.c_str(), 0444);
+  errno = 0;
+  EXPECT_FALSE(XWriteOutputAsGiven(XOutput_Settings, path.string(), settings.data(), settings.size()));
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(ReadAll(path), text);
+}
+
+// A write killed at any moment leaves no file of its own behind: before its
+// file has a name there is nothing to leave; a name left between naming and
+// the exchange is removed by the next write in that folder, its writer gone.
+// The file at the output's name is the old one, whole.
+TEST_F(OutputTest, AKilledWriteLeavesNothingBehind) {
+  const std::filesystem::path path = mOutside / "capture.wav";
+  Write(path, Sound(40));
+  for (XOutputStage stage : {XOutputStage_Decided, XOutputStage_TemporaryNamed}) {
+    SCOPED_TRACE(stage);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      XSetOutputHook([stage](XOutputStage at, const std::string&, const std::string&) {
+        if (at == stage) ::raise(SIGKILL);
+      });
+      const std::string sound = Sound(64);
+      XWriteOutputAsGiven(XOutput_Capture, path.string(), sound.data(), sound.size());
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(ReadAll(path), Sound(40));
+    EXPECT_EQ(EntriesIn(mOutside), stage == XOutputStage_Decided ? 1u : 2u);
+  }
+  const std::string sound = Sound(50);
+  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, path.string(), sound.data(), sound.size()));
+  EXPECT_EQ(ReadAll(path), sound);
+  EXPECT_EQ(EntriesIn(mOutside), 1u) << "what the killed write left is gone";
+}
+
+// Content is decided by the lookup the game reads with: a name spelt
+// otherwise than a file of a content folder would be read in its place, and a
+// name the game looked up to read (found or not) would be read by the next
+// run; neither is taken. The game's own output names are not content.
+TEST_F(OutputTest, ANameTheGameWouldReadIsContent) {
+  std::filesystem::rename(mContent / "Globals", mContent / "globals");
+  FILE* missing = XOpenFile("Levels\\Desert\\Iso1.bin", "rb");
+  EXPECT_EQ(missing, nullptr);
+  const std::string sound = Sound(64);
+  const struct {
+    std::filesystem::path path;
+    std::string why;
+  } cases[] = {
+      {mContent / "Globals",
+       "the game would read it in the place of its \"globals\" in " + mContent.string()},
+      {mContent / "Levels" / "Desert" / "Iso1.bin",
+       "the game reads a file of that name from its content in " + mContent.string()},
+      {mContent / "capture.wav", ""},
+  };
+  std::filesystem::create_directory_symlink(mContent / "Levels", mOutside / "levels");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(XCheckOutputAsGiven(XOutput_Capture, c.path.string()), c.why);
+  }
+  EXPECT_EQ(XCheckOutputAsGiven(XOutput_Capture, (mOutside / "levels" / "Desert" / "ISO1.BIN").string()),
+            "the game reads a file of that name from its content in " + mContent.string())
+      << "through a link of its folder";
+  EXPECT_FALSE(
+      XWriteOutputAsGiven(XOutput_Settings, (mContent / "Globals").string(), sound.data(), sound.size()));
+  EXPECT_FALSE(std::filesystem::exists(mContent / "Globals"));
+  const std::string cache(28, '\0');
+  EXPECT_TRUE(XWriteWholeFile("dxinfo.bin", cache.data(), cache.size()))
+      << "its own name, though the game reads it";
+}
+
+// The content walk is bounded: a content folder holding a link to a large
+// tree (the file system's root, say) is walked no further than the bound,
+// and a file it cannot tell about is taken for content, not replaced.
+TEST_F(OutputTest, TheContentWalkIsBounded) {
+  for (int i = 0; i < 40; ++i) Write(mOutside / ("f" + std::to_string(i)), "");
+  std::filesystem::create_directory_symlink(mOutside, mContent / "Data");
+  Write(mDir.mPath() / "capture.wav", Sound(40));
+  const std::string capture = (mDir.mPath() / "capture.wav").string();
+  EXPECT_EQ(XCheckOutputAsGiven(XOutput_Capture, capture), "");
+  XSetContentWalkBudget(20);
+  EXPECT_EQ(XCheckOutputAsGiven(XOutput_Capture, capture),
+            "whether it is a file of the game's content cannot be told: the content in " + mContent.string() +
+                " holds more than 20 entries");
+  XSetContentWalkBudget(0);
 }

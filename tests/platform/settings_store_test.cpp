@@ -477,3 +477,119 @@ TEST(FileSettingsStore, AFileOfTheContentIsNeverTheSettings) {
   EXPECT_NE(readFile(kept).find("\"Second\""), std::string::npos);
   XWarnReset();
 }
+
+// A damaged file whose readable part holds every value the run keeps is
+// written anew all the same, as its line says: the next run reads it whole,
+// keeps no copy and says nothing. A name too long for "<name>.damaged" gets
+// a copy whose name is cut to fit.
+TEST(FileSettingsStore, ADamagedFileIsWrittenAnewAsSaid) {
+  TempDir dir;
+  const std::string sound =
+      "zarbo-settings 1\nkey user \"Software\"\nkey user \"Software\\Game\"\nvalue \"First\" dword "
+      "01000000\n";
+  for (const std::string& name : {std::string("settings.txt"), std::string(250, 's')}) {
+    SCOPED_TRACE(name.size());
+    const std::string path = dir.mFile(name);
+    writeFile(path, sound + "garbage\n");
+    XWarnReset();
+    XTraceCapture trace;
+    {
+      FileSettingsStore store(path);
+      EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Ok)
+          << "nothing changed, and still it is saved";
+    }
+    const std::string kept = XDamagedCopyName(path, 0);
+    EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept + " and the settings saved anew"));
+    EXPECT_EQ(readFile(kept), sound + "garbage\n");
+    EXPECT_EQ(readFile(path), sound);
+    XTraceCapture again;
+    { FileSettingsStore store(path); }
+    EXPECT_FALSE(again.mContains("zarbo:"));
+  }
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(dir.mPath()), std::filesystem::directory_iterator()),
+      4);
+  XWarnReset();
+}
+
+TEST(FileSettingsStore, TheNameOfADamagedCopyFits) {
+  const std::string folder = "/home/player/";
+  const struct {
+    std::string name;
+    int n;
+    std::string kept;
+  } cases[] = {
+      {"settings.txt", 0, "settings.txt.damaged"},
+      {"settings.txt", 2, "settings.txt.damaged.2"},
+      {std::string(247, 'a'), 0, std::string(247, 'a') + ".damaged"},
+      {std::string(248, 'a'), 0, std::string(247, 'a') + ".damaged"},
+      {std::string(255, 'a'), 12, std::string(244, 'a') + ".damaged.12"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(XDamagedCopyName(folder + c.name, c.n), folder + c.kept) << c.name.size();
+}
+
+// Only a file whose whole first line is the header is a settings file the
+// game wrote; a file of the content whose first line merely begins so is
+// content, kept as it is, and never copied beside itself.
+TEST(FileSettingsStore, TheHeaderIsTheWholeFirstLine) {
+  const struct {
+    const char* text;
+    bool settings;
+  } cases[] = {
+      {"zarbo-settings 1\n", true},   {"zarbo-settings 1\r\nkey user \"X\"\n", true},
+      {"zarbo-settings 10\n", false}, {"zarbo-settings 1 \n", false},
+      {"zarbo-settings 1", false},    {"zarbo-settings 1x\nkey user \"X\"\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XIsSettingsText(c.text), c.settings) << c.text;
+
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "content");
+  const std::string levels = dir.mFile("content/LevelDefault.txt");
+  writeFile(levels, "zarbo-settings 10\n");
+  ContentRootScope root(dir.mFile("content"));
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(levels);
+    saveOneValue(store, XSettings_Failed);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zarbo: " + levels + ": it is a file of the game's content in " + dir.mFile("content") +
+                ", not a settings file; the settings start from their defaults and are not saved\n");
+  EXPECT_EQ(readFile(levels), "zarbo-settings 10\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath() / "content"),
+                          std::filesystem::directory_iterator()),
+            1);
+  XWarnReset();
+}
+
+// The settings' folder swapped for a link into the content after they were
+// read: what stands at their name is decided when they are saved, and a file
+// of the content there is left as it is. A save said to fail is not made
+// later in the run.
+TEST(FileSettingsStore, WhatStandsAtTheNameIsDecidedWhenSaved) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "content");
+  std::filesystem::create_directories(dir.mPath() / "player");
+  writeFile(dir.mFile("content/Globals"), "the game's globals");
+  writeFile(dir.mFile("player/Globals"), "zarbo-settings 1\n");
+  ContentRootScope root(dir.mFile("content"));
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(dir.mFile("player/Globals"));
+    std::filesystem::rename(dir.mPath() / "player", dir.mPath() / "moved");
+    std::filesystem::create_directory_symlink(dir.mPath() / "content", dir.mPath() / "player");
+    saveOneValue(store, XSettings_Failed);
+    std::filesystem::remove(dir.mPath() / "player");
+    std::filesystem::rename(dir.mPath() / "moved", dir.mPath() / "player");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zarbo: " + dir.mFile("player/Globals") +
+                ": cannot be written: it is a file of the game's content in " + dir.mFile("content") +
+                "; the settings of this run are not saved\n");
+  EXPECT_EQ(readFile(dir.mFile("content/Globals")), "the game's globals");
+  EXPECT_EQ(readFile(dir.mFile("player/Globals")), "zarbo-settings 1\n") << "not saved after all at the end";
+  XWarnReset();
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/dialogs.h"
@@ -178,35 +179,67 @@ TEST_F(CacheTest, VideoTestKeepsThePassingModes) {
 // A cache that cannot be kept: the modes are measured on every start, and
 // stderr says so in one line naming the file, however often it happens. A
 // folder or a pipe in the cache's place is said in the words every file of
-// the game uses for it, and left alone; a link there (even one that leads
-// nowhere) is not written through, and nothing is made where it leads.
+// the game uses for it, and left alone; so is a link there (wherever it
+// leads: nothing is made or changed there), and a file that is another
+// output's or the content's.
 TEST_F(CacheTest, ACacheThatCannotBeKeptIsSaidOnce) {
   const std::string cache = mScope.mDir.mFile("dxinfo.bin");
   const std::string outside = mScope.mDir.mFile("outside.bin");
+  const std::string other = mScope.mDir.mFile("other");
+  auto writeOther = [](const std::string& path, const char* text) { std::ofstream(path) << text; };
   struct Case {
     const char* what;
-    void (*make)(const std::string& cache, const std::string& outside);
+    std::function<void()> make;
     std::string said;
     std::filesystem::file_type left;
+    std::string outsideHolds;  // what outside.bin holds after (empty: it does not exist)
   };
   const Case cases[] = {
-      {"folder", [](const std::string& c, const std::string&) { std::filesystem::create_directory(c); },
-       ": a folder is there, not the display cache; it is left as it is, and the display's modes are measured "
+      {"folder", [&] { std::filesystem::create_directory(cache); },
+       ": a folder is there, not the display cache; it is left as it is, and the display's modes are "
+       "measured "
        "again and not kept\n",
-       std::filesystem::file_type::directory},
-      {"pipe", [](const std::string& c, const std::string&) { ASSERT_EQ(::mkfifo(c.c_str(), 0644), 0); },
+       std::filesystem::file_type::directory, ""},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0); },
        ": a pipe is there, not the display cache; it is left as it is, and the display's modes are measured "
        "again and not kept\n",
-       std::filesystem::file_type::fifo},
-      {"dangling link", [](const std::string& c, const std::string& o) { std::filesystem::create_symlink(o, c); },
-       ": cannot be written: it is a link, and no file is written through a link; the display's modes are "
-       "measured again on the next start\n",
-       std::filesystem::file_type::symlink},
+       std::filesystem::file_type::fifo, ""},
+      {"dangling link", [&] { std::filesystem::create_symlink(outside, cache); },
+       ": a link is there, not the display cache; it is left as it is, and the display's modes are measured "
+       "again and not kept\n",
+       std::filesystem::file_type::symlink, ""},
+      {"link to a file",
+       [&] {
+         writeOther(outside, "a file of the player's");
+         std::filesystem::create_symlink(outside, cache);
+       },
+       ": a link is there, not the display cache; it is left as it is, and the display's modes are measured "
+       "again and not kept\n",
+       std::filesystem::file_type::symlink, "a file of the player's"},
+      {"the settings", [&] { writeOther(cache, "zarbo-settings 1\n"); },
+       ": cannot be rewritten: it is a settings file the game wrote, which no other output replaces; the "
+       "display's modes are measured again and not kept\n",
+       std::filesystem::file_type::regular, ""},
+      {"a file of the content",
+       [&] {
+         writeOther(other, "the crew's lives");
+         std::filesystem::create_hard_link(other, cache);
+       },
+       ": cannot be rewritten: it is a file of the game's content in " + mScope.mDir.mPath().string() +
+           "; the display's modes are measured again and not kept\n",
+       std::filesystem::file_type::regular, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(cache);
-    c.make(cache, outside);
+    std::filesystem::remove(outside);
+    std::filesystem::remove(other);
+    c.make();
+    std::string before;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(cache))) {
+      std::ifstream in(cache);
+      before.assign(std::istreambuf_iterator<char>(in), {});
+    }
     XWarnReset();
     testing::internal::CaptureStderr();
     for (int start = 0; start < 2; ++start) {
@@ -216,8 +249,18 @@ TEST_F(CacheTest, ACacheThatCannotBeKeptIsSaidOnce) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "zarbo: " + cache + c.said);
     EXPECT_EQ(std::filesystem::symlink_status(cache).type(), c.left);
-    EXPECT_FALSE(std::filesystem::exists(outside));
+    if (!before.empty()) {
+      std::ifstream in(cache);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before) << "left as it was";
+    }
+    if (c.outsideHolds.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(outside));
+    } else {
+      std::ifstream in(outside);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.outsideHolds);
+    }
   }
+  std::filesystem::remove(other);
   XWarnReset();
 }
 

@@ -198,24 +198,25 @@ int32_t GameDisplay::mSetMousePointer(int32_t id) {
 }
 
 int32_t GameDisplay::mSaveScreenshot() {
-  // Older screenshots are kept: the next number whose file does not exist yet.
+  // Older screenshots are kept: the next number whose name is free when the
+  // file is put in place (a name taken meanwhile, by another run of the game
+  // say, is never replaced: the next one is tried).
   char name[32];
   while (miScreenshotCounter < kScreenshotLimit) {
     std::snprintf(name, sizeof name, "dump%04d.bmp", miScreenshotCounter);
     ++miScreenshotCounter;
-    if (!XFileExists(name)) {
+    errno = 0;
+    const int32_t result = XDSPSaveImage(mpScreen, name, nullptr, 0);
+    const int error = errno;
+    if (result == 0) {
       XTrace("GameDisplay: screenshot %s", name);
-      errno = 0;
-      const int32_t result = XDSPSaveImage(mpScreen, name, nullptr, 0);
-      if (result == 0) {
-        ++gScreenshotsSaved;
-      } else {
-        const int error = errno;
-        XWarnWrite("screenshot", XResolvePath(name), "cannot be written: %s; the screenshot is not saved",
-                   error ? XFileFault(error).c_str() : "the screen cannot be read");
-      }
-      return result;
+      ++gScreenshotsSaved;
+      return 0;
     }
+    if (error == EEXIST) continue;
+    XWarnWrite("screenshot", XResolvePath(name), "cannot be written: %s; the screenshot is not saved",
+               error ? XFileFault(error).c_str() : "the screen cannot be read");
+    return result;
   }
   XWarnWrite("screenshot", XResolvePath("dump9999.bmp"),
              "every screenshot name up to this one is taken; the screenshot is not saved");

@@ -237,7 +237,7 @@ bool HeadlessSoundDevice::mSaveCapture(const std::string& path) {
   bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
   Put32(bytes, dataBytes);
   for (int16_t s : samples) Put16(bytes, static_cast<uint16_t>(s));
-  return XWriteWholeFileAsGiven(path, bytes.data(), bytes.size());
+  return XWriteOutputAsGiven(XOutput_Capture, path, bytes.data(), bytes.size());
 }
 
 }  // namespace zarbo

@@ -44,7 +44,8 @@ class HeadlessSoundDevice final : public SoundDevice {
   // The most recent frames kept (60 seconds by default).
   void mSetCaptureLimit(size_t frames);
   // The kept output as a 16-bit stereo 44100 Hz WAVE file at `path`, taken
-  // as given (XWriteWholeFileAsGiven): no part of it is left when it fails.
+  // as given (XWriteOutputAsGiven, as a sound capture): no part of it is
+  // left when it fails, and it replaces only an earlier capture.
   bool mSaveCapture(const std::string& path);
   // The frames of output the output takes at once (write position ahead of
   // the play position); 0 by default.

@@ -8,11 +8,12 @@
 #    link) is refused before the run starts, and the file stays as it was;
 #    so is a capture in the place of the run's settings file.
 # 2. One run with every other output at a name that leads into content or
-#    out of it: the frame's name a hard link to "charbiogs.txt", the capture
-#    a link into the content folder that leads nowhere yet, "dxinfo.bin" a
-#    link that leads nowhere outside the content, and the settings named
-#    "Globals". Each is said once or written by rename beside its name: no
-#    content file changes, and nothing is made where the cache's link leads.
+#    out of it: the frame's name a hard link to "charbiogs.txt" (content by
+#    another name: not replaced), the capture a link into the content folder
+#    that leads nowhere yet, "dxinfo.bin" a link that leads nowhere outside
+#    the content, and the settings named "Globals". Each is said once or
+#    written beside its name: no content file changes, and nothing is made
+#    where the cache's link leads.
 # 3. The player's settings through a link, at a name of 250 characters, with
 #    a second (hard) name: the target is replaced whole by rename, its
 #    permissions kept, and the other name keeps the old text.
@@ -87,12 +88,12 @@ set(ENV{ZARBO_HEADLESS_KEYS} "700:frame")
 run(0 errors)
 unchanged("${WORK}/content/charbiogs.txt" "${biogs}")
 unchanged("${WORK}/shared/Globals" "${globals}")
-file(READ "${WORK}/content/frame700.bmp" bm LIMIT 2 HEX)
-if(NOT bm STREQUAL "424d" OR NOT errors MATCHES "it saved 1 frame \\(frame<ms>.bmp\\)")
-  message(FATAL_ERROR "the frame is not saved at its own name:\n${errors}")
+said_once("${errors}" "frame700.bmp" "cannot be written: it is a file of the game's content in [^\n]*; the frame is not saved")
+if(NOT errors MATCHES "it saved no frames \\(frame<ms>.bmp\\)")
+  message(FATAL_ERROR "the frame is counted though it was not saved:\n${errors}")
 endif()
 said_once("${errors}" "Globals" "it \\(a link to [^\n]*/shared/Globals\\) is a file of the game's content in [^\n]*, not a settings file; the settings start from their defaults and are not saved")
-said_once("${errors}" "dxinfo.bin" "cannot be written: it is a link, and no file is written through a link")
+said_once("${errors}" "dxinfo.bin" "a link is there, not the display cache; it is left as it is")
 file(GLOB kept "${WORK}/shared/Globals.*" "${WORK}/content/Globals.*" "${WORK}/content/.*" "${WORK}/shared/.*")
 if(kept OR EXISTS "${WORK}/outside.bin" OR NOT IS_SYMLINK "${WORK}/content/dxinfo.bin")
   message(FATAL_ERROR "a file was made beside the content, or where the cache's link leads: ${kept}\n${errors}")
