@@ -74,8 +74,10 @@ void XReportHeadlessAudio(HeadlessSoundDevice& sound) {
 std::string XCheckHeadlessAudioPath() {
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
   if (!path || !*path) return "";
-  const std::string refused = std::string("ZARBO_HEADLESS_AUDIO=\"") + path + "\" cannot be written: ";
-  if (const std::string why = XCheckOutputAsGiven(XOutput_Capture, path); !why.empty()) return refused + why;
+  const std::string refused =
+      std::string("ZARBO_HEADLESS_AUDIO=\"") + XPrintableName(path) + "\" cannot be written: ";
+  if (const std::string why = XCheckOutputAsGiven(XOutput_Capture, path); !why.empty())
+    return refused + XPrintable(why);
   // Nor the settings file this run keeps, made yet or not.
   if (const char* settings = std::getenv("ZARBO_SETTINGS"); settings && *settings) {
     int loop = 0, error = 0;
@@ -192,7 +194,8 @@ int main(int argc, char** argv) {
                  "zarbo: headless run of %llu ms of virtual time (of ZARBO_HEADLESS_MS=%llu) on the content in %s "
                  "ended with exit status %d; it saved %s (frame<ms>.bmp) and %s (dump<n>.bmp) in that folder\n",
                  static_cast<unsigned long long>(ranMs), static_cast<unsigned long long>(headlessMs),
-                 folder.c_str(), int(exitCode), count(XHeadlessFramesSaved(), "frame").c_str(),
+                 XPrintableName(folder).c_str(), int(exitCode),
+                 count(XHeadlessFramesSaved(), "frame").c_str(),
                  count(XScreenshotsSaved(), "screenshot").c_str());
   }
   return exitCode;
