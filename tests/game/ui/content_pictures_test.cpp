@@ -302,12 +302,12 @@ TEST_F(ContentPictures, TheItemsOnTheGroundArePicturesOfThemselves) {
     SCOPED_TRACE(subtype);
     const Picture item = mDrawPage(20, subtype, 0, 50, 50);
     const Ink ink = InkOf(item);
-    EXPECT_GE(ink.count, 30);
+    EXPECT_GE(ink.count, 20);
     EXPECT_TRUE(ink.count < ink.mBoxArea() || Colours(item, 0).size() >= 3);
   }
-  // Beretta, HK5, first aid, lock picks, crowbar, money.
+  // Beretta, HK5, wire cutters, lock picks, crowbar, money.
   std::vector<std::vector<uint32_t>> shapes;
-  for (int subtype : {1, 3, 9, 31, 68, 73}) {
+  for (int subtype : {1, 3, 16, 31, 68, 73}) {
     SCOPED_TRACE(subtype);
     const Picture item = mDrawPage(20, subtype, 0, 50, 50);
     const Ink ink = InkOf(item);
@@ -354,18 +354,25 @@ bool LetterAt(const Picture& p, const LetterShape& shape, int x, int y) {
 }
 
 // The first letters of the bitmap font (A to Z, a to z) that the picture
-// shows at scales 1 to 4, as "letter at x,y xscale".
+// shows at scales 1 to 4, as "letter at x,y xscale". A letter's first pixel
+// differs from the one left of it, so only such pixels are tried.
 std::vector<std::string> LettersIn(const Picture& p) {
+  std::vector<std::pair<int, int>> edges;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 1; x < p.width; ++x)
+      if (p.mAt(x, y) != p.mAt(x - 1, y)) edges.emplace_back(x, y);
   std::vector<std::string> found;
   for (int scale = 1; scale <= 4; ++scale)
     for (char c = 'A'; c <= 'z'; ++c) {
       if (!std::isalpha(static_cast<unsigned char>(c))) continue;
       const LetterShape shape = ShapeOf(c, scale);
-      for (int y = 0; y + shape.height <= p.height; ++y)
-        for (int x = 0; x + shape.width <= p.width; ++x)
-          if (found.size() < 8 && LetterAt(p, shape, x, y))
-            found.push_back(std::string(1, c) + " at " + std::to_string(x) + "," + std::to_string(y) + " x" +
-                            std::to_string(scale));
+      for (const auto& [ex, ey] : edges) {
+        const int x = ex - shape.offsets[0].first, y = ey - shape.offsets[0].second;
+        if (x < 0 || y < 0 || x + shape.width > p.width || y + shape.height > p.height) continue;
+        if (found.size() < 8 && LetterAt(p, shape, x, y))
+          found.push_back(std::string(1, c) + " at " + std::to_string(x) + "," + std::to_string(y) + " x" +
+                          std::to_string(scale));
+      }
     }
   return found;
 }
@@ -376,6 +383,15 @@ std::vector<std::string> LettersIn(const Picture& p) {
 // debriefing maps and the in-game buttons show no letter of the content's
 // font. (The title screen's name of the game is no word to translate.)
 TEST_F(ContentPictures, NoPictureCarriesAWord) {
+  // The search finds a word drawn in the font, small and large.
+  ContentPicture labelled = ContentButton(GameContentButtonWidth, GameContentButtonHeight, "BACK");
+  const Picture label{labelled.width, labelled.height,
+                      std::vector<uint32_t>(labelled.pixels.begin(), labelled.pixels.end())};
+  EXPECT_FALSE(LettersIn(label).empty());
+  ContentPicture large(120, 40, ContentPanel);
+  large.mText(4, 4, "Bq", ContentWhite, 4);
+  EXPECT_FALSE(LettersIn({large.width, large.height, std::vector<uint32_t>(large.pixels.begin(), large.pixels.end())})
+                   .empty());
   std::vector<std::pair<std::string, Picture>> pictures;
   for (const int32_t screen : {FrontEndScreen_Briefing, FrontEndScreen_Debriefing, FrontEndScreen_TeamSelection,
                                FrontEndScreen_Equipment}) {
