@@ -114,7 +114,8 @@ SpritePageSpec EquipmentPage() {
   constexpr int kSubtypes = 77;
   SpritePageSpec page;
   page.pageId = 20;
-  const std::vector<XTestRgb> table = ContentPalette();
+  std::vector<XTestRgb> table = ContentPalette();
+  table[ContentBlack] = {12, 12, 14};  // black draws as a near black: an item is never a hole in the view
   for (int s = 0; s < 8; ++s) {
     PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
     for (size_t i = 1; i < 256; ++i)
