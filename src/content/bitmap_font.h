@@ -20,9 +20,10 @@ constexpr int BitmapFontRows = BitmapFontHeight + BitmapFontDescent;
 // column before the end of the one before it (a letter spacing of -1), so
 // that neighbouring letters keep one blank column between them.
 constexpr int BitmapFontCellWidth = BitmapFontWidth + 2;
-// The descenders take the cell's last row, which is blank under every other
-// glyph, so the lines of a text keep their spacing.
-constexpr int BitmapFontCellHeight = BitmapFontRows;
+// The descenders take the glyph's last row, and a blank row follows it, so
+// that a descender never meets the top of the next line's letters.
+constexpr int BitmapFontLineGap = 1;
+constexpr int BitmapFontCellHeight = BitmapFontRows + BitmapFontLineGap;
 
 // The glyph of a character: its rows top first (the last one under the
 // line), bit 4 the leftmost column. Characters without a glyph (codes below

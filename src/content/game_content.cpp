@@ -302,8 +302,8 @@ bool WritePicture(const std::filesystem::path& path, int width, int height, int 
 // The front end's navigation buttons (sprite page 86): each animation a still
 // picture (the size frame, direction 0, and the still frame, direction 7) and
 // a two-frame hover animation (direction 6), all of GameContentButtonWidth x
-// GameContentButtonHeight: a raised grey-blue face with the button's label,
-// lit up and in yellow while hovered.
+// GameContentButtonHeight: a raised grey-blue face with the button's symbol,
+// lit up and rimmed in yellow while hovered.
 SpritePageSpec ButtonPage() {
   SpritePageSpec page;
   PageSubPaletteSpec sub;
@@ -313,9 +313,9 @@ SpritePageSpec ButtonPage() {
   page.pageId = 86;
   for (int a = 0; a < 14; ++a)
     for (int shade = 0; shade < 3; ++shade) {
-      const ContentPicture button = ContentButton(
-          GameContentButtonWidth, GameContentButtonHeight, GameContentButtonLabels[a],
-          shade == 0 ? ContentFace : ContentPanelLight, shade == 2 ? ContentYellow : ContentWhite);
+      const ContentPicture button = InterfaceSymbolButton(
+          GameContentButtonWidth, GameContentButtonHeight, GameContentButtonSymbols[a],
+          shade == 0 ? ContentFace : ContentPanelLight, shade == 2 ? ContentYellow : ContentKey);
       page.frames.push_back(
           PageFrameSpec::Raw(GameContentButtonWidth, GameContentButtonHeight, button.pixels));
     }
@@ -326,6 +326,21 @@ SpritePageSpec ButtonPage() {
     for (int16_t f : {1, 2}) page.animations[size_t(a)][6].frames.push_back({int16_t(a * 3 + f), 0, 0, 0, 0});
   }
   return page;
+}
+
+// A bank's sign, 13 x 11: a roof over three columns on a step.
+void DrawBankSign(ContentPicture& p, int x, int y, uint8_t colour) {
+  for (int k = 0; k < 3; ++k) p.mFill(x + 6 - 2 * k, y + k, 1 + 4 * k, 1, colour);
+  p.mFill(x, y + 3, 13, 1, colour);
+  for (int c = 0; c < 3; ++c) p.mFill(x + 1 + 4 * c, y + 4, 3, 5, colour);
+  p.mFill(x, y + 9, 13, 2, colour);
+}
+
+// A house's sign, 13 x 11: a pointed roof over a wall with a door.
+void DrawHouseSign(ContentPicture& p, int x, int y, uint8_t colour) {
+  for (int k = 0; k < 5; ++k) p.mFill(x + 6 - k - 1, y + k, 2 * k + 3, 1, colour);
+  p.mFill(x + 2, y + 5, 9, 6, colour);
+  p.mFill(x + 5, y + 7, 3, 4, ContentBlack);
 }
 
 // The briefing map set: frame 1 a plan of the desert town for the briefing,
@@ -356,8 +371,10 @@ bool WriteBriefingMapSheet(const std::filesystem::path& path) {
     plan.mFill((x - kLeft) * kScale, (51 - kTop) * kScale - 1, kScale, 2, ContentWhite);
   for (int y = 52; y < 72; y += 2)
     plan.mFill((61 - kLeft) * kScale - 1, (y - kTop) * kScale, 2, kScale, ContentWhite);
-  plan.mText(52, 38, "BANK", ContentWhite);
-  plan.mText(2, 64, "HOUSE", ContentWhite);
+  // No words: the bank is told by its columns above it, the house by a
+  // house under it.
+  DrawBankSign(plan, 58, 29, ContentWhite);
+  DrawHouseSign(plan, 8, 63, ContentWhite);
   plan.mOutline(0, 0, plan.width, plan.height, ContentBlack);
   // The ring's centre lies on the bank's: (64, 54) on the plan.
   auto marker = [](uint8_t colour) {
@@ -374,12 +391,28 @@ bool WriteBriefingMapSheet(const std::filesystem::path& path) {
     if (n == 1 || n == 3) {
       frames.push_back(plan);
     } else if (n == 7 || n == 0) {
-      frames.push_back(marker(n == 7 ? ContentYellow : ContentGreen));
+      // The debriefing's ring is drawn alike for a level won or lost.
+      frames.push_back(marker(n == 7 ? ContentYellow : ContentWhite));
     } else {
       frames.emplace_back(8, 8, static_cast<uint8_t>(2 + n));
     }
   }
   return WriteFrameSheet(path, frames, 4 * 185 + 1, palette);
+}
+
+// An hourglass of 48 x 64: sand running from the upper bulb to the lower.
+ContentPicture Hourglass() {
+  ContentPicture glass(48, 64, ContentClear);
+  glass.mFill(0, 0, 48, 4, ContentHair);
+  glass.mFill(0, 60, 48, 4, ContentHair);
+  for (int y = 4; y < 60; ++y) {
+    const int half = 2 + std::abs(y - 32) * 19 / 28;  // narrowest in the middle
+    glass.mFill(24 - half - 1, y, 2 * half + 2, 1, ContentBlack);
+    glass.mFill(24 - half, y, 2 * half, 1, ContentLightGrey);
+    const bool sand = (y > 18 && y < 32) || y > 48 || (y >= 32 && std::abs(y - 40) < 9 && half < 4);
+    if (sand) glass.mFill(24 - half, y, 2 * half, 1, ContentYellow);
+  }
+  return glass;
 }
 
 // The front end: its four fonts, sprite sets and palettes, its screens'
@@ -403,7 +436,7 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
   ok &= WriteContentJascPalette(pictures / "Generic" / "frontend equipment icon static.pal", 100, false);
   ok &= WriteContentJascPalette(pictures / "Generic" / "frontend equipment icon mouse over.pal", 140, false);
   std::filesystem::create_directories(folder / "Graphics" / "Sprites", error);
-  // Fonts: the 5 x 7 glyphs (and their descenders) in 7 x 8 cells, on 8-bit
+  // Fonts: the 5 x 7 glyphs (and their descenders) in 7 x 9 cells, on 8-bit
   // sheets as the front end cuts them (the display builds Font.bmp in the
   // screen's format too). Font.bmp is the main view's, whose speech over the
   // people's heads stands on sand, walls and roads alike: it is outlined.
@@ -419,21 +452,21 @@ bool WriteFrontEndContent(const std::filesystem::path& folder) {
       {230, 120, 556, 360, false},  // the briefing text (236, 128) and the objectives from (236, 364)
       {11, 164, 192, 208, false},   // round the level's map at (15, 168)
   };
-  ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96, "BRIEFING", 4, 8, 45,
+  ok &= WritePicture(pictures / "Level Briefing" / "Background.bmp", 800, 600, 4, 96, "", 4, 8, 45,
                      briefingBoxes);
-  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 24, "DEBRIEFING", 4, 8, 45,
+  ok &= WritePicture(pictures / "Debrief" / "Background.bmp", 800, 600, 3, 24, "", 4, 8, 45,
                      briefingBoxes);
   // The team: the recruits' entries at (35, 102 ...), and one box for the
   // hovered recruit's name at (469, 92), the biography at (469, 113), the
   // recommended team at (471, 384) and the team slots at (470, 406) (the two
   // texts the screen asks for in black come in the font's own colours).
-  ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64, "THE TEAM", 4, 8, 45,
+  ok &= WritePicture(pictures / "Team Selection" / "Background.bmp", 800, 600, 5, 64, "", 4, 8, 45,
                      {{24, 92, 424, 376, false}, {463, 88, 328, 356, false}});
   // The equipment: the crew's rows from (36, 102), the stock along y 448, the
   // shop from (562, 115), the tabs at (695, 93) (the plain ones here, the lit
   // one drawn over them), the details from (556, 217) and the money line at
   // (556, 414).
-  ok &= WritePicture(pictures / "Equip Screen" / "Background.bmp", 800, 600, 2, 160, "EQUIPMENT", 4, 8, 45,
+  ok &= WritePicture(pictures / "Equip Screen" / "Background.bmp", 800, 600, 2, 160, "", 4, 8, 45,
                      {{24, 92, 304, 344, false},
                       {550, 88, 244, 124, false},
                       {550, 212, 244, 216, false},
@@ -464,11 +497,11 @@ bool WriteGameContent(const std::string& folder, LevelStartTime start, int32_t c
   ok &= WriteFrontEndContent(folder);
   // 48 pointer frames of 32 x 32, on an 8-bit sheet.
   ok &= WritePointerSheet(folder, 48);
-  ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8, -1, "LOADING...");
+  // The loading screen shows no word: an hourglass in its middle.
+  ok &= WritePicture(pictures / "Loading Screens" / "1.bmp", 800, 600, 8, -1, "", 4, 24, 100, {},
+                     {{376, 268, Hourglass()}});
   ok &= WriteInGameInterfaceContent(folder);
-  // The mini map's pictures: one of 110 x 72 for each of the ten levels.
-  ok &= WriteSheet(std::filesystem::path(folder) / "Graphics" / "In Game Interface" / "Maps.bmp", 10, 5, 110,
-                   72, CellStyle::Block);
+  ok &= WriteMiniMapSheet(std::filesystem::path(folder) / "Graphics" / "In Game Interface" / "Maps.bmp");
   return ok;
 }
 

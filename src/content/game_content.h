@@ -19,16 +19,15 @@ bool WriteGameContent(const std::string& folder, LevelStartTime start = {},
                       int32_t countdown = kFirstLevelCountdown);
 // The colour of cell n of the generated sheets (pointer frame n, icon n).
 XTestRgb GameContentCellColour(int n);
-// The colour of the glyph of a character code in the generated fonts: near
-// white, each of the codes 0..255 its own in the 16-bit 5-6-5 format.
-XTestRgb GameContentGlyphColour(int code);
 // The size of every front-end navigation button in the content set.
 constexpr int GameContentButtonWidth = 50;
 constexpr int GameContentButtonHeight = 30;
-// The buttons' labels, animation n of the buttons' sprite page labelled n.
-inline constexpr const char* GameContentButtonLabels[14] = {"BACK", "YES",      "NO",     "CREDITS", "EQUIP",
-                                                            "OK",   "MORE",     "LAUNCH", "BRIEF",   "QUIT",
-                                                            "TEAM", "NEW GAME", "PAGE 2", "LOAD"};
+// What the buttons show, animation n of the buttons' sprite page showing
+// the symbol of icon GameContentButtonSymbols[n] (interface_icons.h): no
+// word, so that they read alike in every language. Back, yes, no, credits,
+// equipment, OK, more, launch, briefing, quit, team, new game, the second
+// page and load.
+inline constexpr int GameContentButtonSymbols[14] = {77, 80, 79, 84, 11, 80, 78, 75, 50, 81, 65, 82, 78, 41};
 // Writes only the mouse pointer sheet, with the given number of frames.
 bool WritePointerSheet(const std::string& folder, int frames);
 

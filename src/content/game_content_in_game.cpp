@@ -7,6 +7,7 @@
 #include "content/game_content_pictures.h"
 #include "content/image_files.h"
 #include "content/interface_icons.h"
+#include "content/level_data_content.h"
 #include "content/sprite_set_file.h"
 
 namespace zarbo {
@@ -201,6 +202,23 @@ std::vector<ContentPicture> ControlPanelFrames() {
   return frames;
 }
 
+// The messages list's button: a white envelope with its flap on a raised
+// face.
+ContentPicture EnvelopeButton(int width, int height) {
+  ContentPicture button(width, height, ContentFace);
+  button.mOutline(0, 0, width, height, ContentBlack);
+  button.mBevel(1, 1, width - 2, height - 2, ContentFace);
+  const int w = width - 8, h = height - 6, x = 4, y = 3;
+  button.mFill(x, y, w, h, ContentWhite);
+  button.mOutline(x, y, w, h, ContentShadow);
+  for (int k = 0; k <= w / 2; ++k) {
+    const int row = y + k * (h - 2) / (w / 2);
+    button.mSet(x + k, row, ContentShadow);
+    button.mSet(x + w - 1 - k, row, ContentShadow);
+  }
+  return button;
+}
+
 // Frames 0 to 118: the message arrows and list buttons, the skill icons, the
 // equipment button, the blank frame 70 (an empty slot: it only has a size)
 // and the icons (interface_icons.h). The list buttons (7 and 8) stand at rows
@@ -208,23 +226,31 @@ std::vector<ContentPicture> ControlPanelFrames() {
 // under them: 16 rows high, each count stays above the next button and
 // inside the panel.
 std::vector<ContentPicture> ElementFrames() {
-  struct Named {
+  // The buttons before the icons show symbols, no words: the message
+  // arrows and the new-message mark, the skills (a pistol, an electronic
+  // box, a padlock), the equipment (a crate) and the lists of messages (an
+  // envelope) and objectives (a tick).
+  struct Button {
     int width, height;
-    const char* label;
-    uint8_t face, ink;
+    const char* label;  // a sign of the font, or null for the icon's symbol
+    int icon;
+    uint8_t face;
   };
-  static constexpr Named kNamed[9] = {
-      {16, 14, "<", ContentFace, ContentWhite},       {16, 14, ">", ContentFace, ContentWhite},
-      {16, 14, "!", ContentFace, ContentWhite},       {30, 12, "WPN", ContentDarkRed, ContentYellow},
-      {30, 12, "ELC", ContentDarkRed, ContentYellow}, {30, 12, "LCK", ContentDarkRed, ContentYellow},
-      {28, 28, "EQ", ContentFace, ContentWhite},      {24, 16, "MSG", ContentFace, ContentWhite},
-      {24, 16, "OBJ", ContentFace, ContentWhite},
+  static constexpr Button kButtons[9] = {
+      {16, 14, "<", 0, ContentFace},      {16, 14, ">", 0, ContentFace},      {16, 14, "!", 0, ContentFace},
+      {30, 12, nullptr, 11, ContentDarkRed}, {30, 12, nullptr, 36, ContentDarkRed}, {30, 12, nullptr, 98, ContentDarkRed},
+      {28, 28, nullptr, 63, ContentFace}, {24, 16, nullptr, 0, ContentFace}, {24, 16, nullptr, 80, ContentFace},
   };
   std::vector<ContentPicture> frames;
   for (int n = 0; n <= 118; ++n) {
     if (n < 9) {
-      const Named& b = kNamed[n];
-      frames.push_back(ContentButton(b.width, b.height, b.label, b.face, b.ink));
+      const Button& b = kButtons[n];
+      if (b.label)
+        frames.push_back(ContentButton(b.width, b.height, b.label, b.face, ContentWhite));
+      else if (b.icon == 0)
+        frames.push_back(EnvelopeButton(b.width, b.height));
+      else
+        frames.push_back(InterfaceSymbolButton(b.width, b.height, b.icon, b.face));
     } else if (n == 70) {
       frames.emplace_back(32, 30, ContentClear);
     } else {
@@ -280,6 +306,50 @@ std::vector<uint8_t> MiscSprites() {
 
 }  // namespace
 
+int MiniMapTownPlanKind(int x, int y) {
+  // Cells are halved, then turned a quarter about the map's corner: (x, y)
+  // on the frame shows the cells (gx, gy) with gx - gy = 2 (x + ox - 64) and
+  // gx + gy = 2 (y + oy).
+  const int gx = x + y + MiniMapOffsetX + MiniMapOffsetY - 64;
+  const int gy = y - x + MiniMapOffsetY - MiniMapOffsetX + 64;
+  int kind = -1;  // sand
+  for (const TownPlanArea& area : FirstLevelTownPlan())
+    if (gx >= area.x && gx < area.x + area.width && gy >= area.y && gy < area.y + area.height)
+      kind = static_cast<int>(area.kind);
+  return kind;
+}
+
+bool WriteMiniMapSheet(const std::filesystem::path& path) {
+  std::vector<XTestRgb> palette = ContentPalette();
+  // The colours of the plan, in the entries after the named ones (the crew
+  // looks' entries, which no map uses): sand, then the plan's kinds in order.
+  static_assert(std::size(MiniMapColours) == 6);
+  for (size_t i = 0; i < std::size(MiniMapColours); ++i) palette[ContentColourEnd + i] = MiniMapColours[i];
+  std::vector<ContentPicture> frames;
+  for (int level = 0; level < 10; ++level) {
+    ContentPicture map(MiniMapWidth, MiniMapHeight, ContentColourEnd);
+    if (level == 0)
+      for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x)
+          map.mSet(x, y, static_cast<uint8_t>(ContentColourEnd + 1 + MiniMapTownPlanKind(x, y)));
+    // The blocks (the wall, the bank and the buildings) are edged dark on
+    // the sand round them, so that the small ones stand out.
+    const ContentPicture plan = map;
+    auto block = [&plan](int x, int y) {
+      const int kind = plan.mAt(x, y) - ContentColourEnd - 1;
+      return kind >= static_cast<int>(TownPlanKind::Wall) && kind <= static_cast<int>(TownPlanKind::Building);
+    };
+    if (level == 0)
+      for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x)
+          if (plan.mAt(x, y) == ContentColourEnd && (block(x - 1, y) || block(x + 1, y) || block(x, y - 1) || block(x, y + 1)))
+            map.mSet(x, y, ContentShadow);
+    map.mOutline(0, 0, map.width, map.height, ContentBlack);
+    frames.push_back(map);
+  }
+  return WriteFrameSheet(path, frames, 5 * (MiniMapWidth + 1) + 1, palette);
+}
+
 bool WriteInGameInterfaceContent(const std::string& folder) {
   const std::filesystem::path inGame = std::filesystem::path(folder) / "Graphics" / "In Game Interface";
   std::error_code error;
@@ -288,7 +358,7 @@ bool WriteInGameInterfaceContent(const std::string& folder) {
   ok &= WriteFrameSheet(inGame / "Control Panel Elements.bmp", ElementFrames(), 400);
   ok &= WriteFrameSheet(inGame / "Context Sensitive Menu.bmp", ContextMenuFrames(), 400);
   for (const char* font : {"Font A.bmp", "Font B.bmp", "Font C.bmp"}) ok &= WriteFontSheet(inGame / font);
-  ok &= WriteFontSheet(inGame / "Font D.bmp", FontSheetKind::CaptionMarks);
+  ok &= WriteFontSheet(inGame / "Font D.bmp", FontSheetKind::Caption);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselectable.pal", 60, true);
   ok &= WriteContentJascPalette(inGame / "Palettes" / "Unselected.pal", 100, false);
   // Selected elements (a crew member's portrait among them) take a

@@ -198,42 +198,79 @@ bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<Conten
   return XTestWriteFile(path.string(), XTestBmpIndexed(8, sheet.width, sheet.height, palette, sheet.pixels));
 }
 
-XTestRgb GameContentGlyphColour(int code) {
-  return {static_cast<uint8_t>(255 - ((code / 16) % 8) * 8), static_cast<uint8_t>(255 - (code % 16) * 4),
-          static_cast<uint8_t>(code < 128 ? 232 : 224)};
+namespace {
+
+// How a kind of font sheet draws its glyphs: each font pixel scale x scale,
+// a dark rim of rim pixels all round the ink, and blank rows under the
+// descenders so that one line's letters never touch the next line's.
+struct FontSheetStyle {
+  int scale = 1;
+  int rim = 0;
+  XTestRgb ink = GameContentFontInk;
+  // Blank columns beside the ink: the fonts draw each letter one column
+  // before the end of the one before it, so two blank columns keep one
+  // between letters; an outlined glyph's rim takes them, and the caption's
+  // wide rim has two more of its own.
+  int blank = 2;
+};
+
+FontSheetStyle StyleOf(FontSheetKind kind) {
+  switch (kind) {
+    case FontSheetKind::Outlined:
+      return {1, 1, GameContentFontInk, 0};
+    case FontSheetKind::Caption:
+      return {GameContentCaptionScale, GameContentCaptionRim, GameContentCaptionInk, 2};
+    case FontSheetKind::Plain:
+      break;
+  }
+  return {};
 }
 
-bool WriteFontSheet(const std::filesystem::path& path, FontSheetKind kind) {
-  // The font's own palette: key, marker, then glyph n's colour at 2 + n for
-  // the codes below 128 and, after those, one for each glyph above 127; an
-  // outlined font's outline colour last.
+}  // namespace
+
+int FontSheetCellWidth(FontSheetKind kind) {
+  const FontSheetStyle style = StyleOf(kind);
+  return BitmapFontWidth * style.scale + 2 * style.rim + style.blank;
+}
+
+int FontSheetCellHeight(FontSheetKind kind) {
+  const FontSheetStyle style = StyleOf(kind);
+  return BitmapFontRows * style.scale + 2 * style.rim + BitmapFontLineGap * style.scale;
+}
+
+bool WriteFontSheet(const std::filesystem::path& path, FontSheetKind kind, FontGlyphInk glyphInk) {
+  const FontSheetStyle style = StyleOf(kind);
+  // The font's own palette: key, marker, the ink (or, with a glyph ink, one
+  // colour for each code that has a glyph), the rim's colour last.
   std::vector<XTestRgb> table = {{255, 0, 255}, {0, 255, 255}};
-  for (int code = 0; code < 128; ++code) table.push_back(GameContentGlyphColour(code));
-  const bool outlined = kind == FontSheetKind::Outlined;
-  // An outlined glyph stands one pixel in from its cell's left and top, so
-  // that its outline fits the cell round it.
-  const int inset = outlined ? 1 : 0;
+  if (!glyphInk) table.push_back(style.ink);
+  const int width = FontSheetCellWidth(kind), height = FontSheetCellHeight(kind);
+  const int inset = style.rim;
   std::vector<ContentPicture> glyphs;
   for (int code = 0; code < 256; ++code) {
-    ContentPicture glyph(BitmapFontCellWidth, BitmapFontCellHeight + 2 * inset, ContentClear);
+    ContentPicture glyph(width, height, ContentClear);
     const char c = static_cast<char>(code);
-    uint8_t colour = static_cast<uint8_t>(2 + code);
-    if (code >= 128 && BitmapFontHasGlyph(c)) {
+    const bool marks = kind == FontSheetKind::Caption && (code == '?' || code == '@');
+    if (!marks && !BitmapFontHasGlyph(c)) {
+      glyphs.push_back(glyph);
+      continue;
+    }
+    uint8_t colour = 2;
+    if (glyphInk) {
       colour = static_cast<uint8_t>(table.size());
-      table.push_back(GameContentGlyphColour(code));
+      table.push_back(glyphInk(code));
     }
-    if (kind == FontSheetKind::CaptionMarks && (code == '?' || code == '@')) {
-      // The caption font brackets its captions with "?" and "@": small diamonds.
-      for (int y = 0; y < BitmapFontHeight; ++y)
-        for (int x = 0; x < BitmapFontWidth; ++x)
-          if (std::abs(x - 2) + std::abs(y - 3) <= 2) glyph.mSet(x, y, colour);
-    } else if (BitmapFontHasGlyph(c)) {
-      glyph.mText(inset, inset, std::string(1, c), colour);
-    }
+    for (int y = 0; y < BitmapFontRows; ++y)
+      for (int x = 0; x < BitmapFontWidth; ++x) {
+        // The caption font brackets its captions with "?" and "@": small
+        // diamonds.
+        const bool set = marks ? std::abs(x - 2) + std::abs(y - 3) <= 2 : BitmapFontPixel(c, x, y);
+        if (set) glyph.mFill(inset + x * style.scale, inset + y * style.scale, style.scale, style.scale, colour);
+      }
     glyphs.push_back(glyph);
   }
-  if (outlined) {
-    const auto outline = static_cast<uint8_t>(table.size());
+  if (style.rim > 0) {
+    const auto rim = static_cast<uint8_t>(table.size());
     table.push_back(GameContentFontOutline);
     for (ContentPicture& glyph : glyphs) {
       const ContentPicture ink = glyph;
@@ -241,16 +278,16 @@ bool WriteFontSheet(const std::filesystem::path& path, FontSheetKind kind) {
         for (int x = 0; x < glyph.width; ++x) {
           if (ink.mAt(x, y) != ContentClear) continue;
           bool touches = false;
-          for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
+          for (int dy = -style.rim; dy <= style.rim; ++dy)
+            for (int dx = -style.rim; dx <= style.rim; ++dx) {
               const uint8_t near = ink.mAt(x + dx, y + dy);
               touches |= near != ContentClear && near != ContentKey;
             }
-          if (touches) glyph.mSet(x, y, outline);
+          if (touches) glyph.mSet(x, y, rim);
         }
     }
   }
-  return WriteFrameSheet(path, glyphs, 16 * (BitmapFontCellWidth + 1) + 1, table);
+  return WriteFrameSheet(path, glyphs, 16 * (width + 1) + 1, table);
 }
 
 bool WriteContentJascPalette(const std::filesystem::path& path, int percent, bool grey, int tintShare,

@@ -97,17 +97,34 @@ bool WriteContentPicture24(const std::filesystem::path& path, const ContentPictu
 bool WriteFrameSheet(const std::filesystem::path& path, const std::vector<ContentPicture>& frames, int maxWidth,
                      const std::vector<XTestRgb>& palette = {});
 
-// A font sheet: one frame of the glyph cell's size for each character code
-// 0..255 (frame n the glyph of byte n), the glyph of the bitmap font in
-// GameContentGlyphColour(code), the rest of the cell drawing nothing. In the
-// caption marks' font "?" and "@", which bracket the in-game captions, are
-// small diamonds. An outlined font's glyphs (for text over the town, which
-// must read on every ground) are rimmed all round in GameContentFontOutline:
-// their frames are two rows taller than the cell for the rim above and
-// below, and the rim's columns take the cell's blank ones.
-enum class FontSheetKind { Plain, CaptionMarks, Outlined };
+// A font sheet: one frame for each character code 0..255 (frame n the
+// glyph of byte n), the glyph of the bitmap font in one ink, the rest of the
+// cell drawing nothing. Each cell keeps BitmapFontLineGap blank rows (of
+// font pixels) under the descenders, so that the lines of a text do not touch.
+//  - Plain: the 5 x 7 glyphs in cells of 7 columns.
+//  - Outlined: for text over the town, which must read on every ground: the
+//    glyphs rimmed all round in GameContentFontOutline, their frames two rows
+//    taller for the rim above and below, the rim's columns taking the cell's
+//    blank ones.
+//  - Caption: the in-game captions (the pause and the level's result) that
+//    must be read at a glance over the town: each font pixel
+//    GameContentCaptionScale square in GameContentCaptionInk with a rim of
+//    GameContentCaptionRim pixels; "?" and "@", which bracket the captions,
+//    are small diamonds.
+enum class FontSheetKind { Plain, Caption, Outlined };
+constexpr XTestRgb GameContentFontInk = {250, 248, 236};
 constexpr XTestRgb GameContentFontOutline = {20, 16, 12};
-bool WriteFontSheet(const std::filesystem::path& path, FontSheetKind kind = FontSheetKind::Plain);
+constexpr XTestRgb GameContentCaptionInk = {255, 206, 24};
+constexpr int GameContentCaptionScale = 3;
+constexpr int GameContentCaptionRim = 2;
+// The size of a glyph's frame in a font sheet of the kind.
+int FontSheetCellWidth(FontSheetKind kind);
+int FontSheetCellHeight(FontSheetKind kind);
+// The ink of each glyph by its character code, in place of the kind's one
+// ink (a font whose letters can be told apart by colour).
+using FontGlyphInk = XTestRgb (*)(int code);
+bool WriteFontSheet(const std::filesystem::path& path, FontSheetKind kind = FontSheetKind::Plain,
+                    FontGlyphInk glyphInk = nullptr);
 
 // A JASC palette of the shared palette's 256 colours, each scaled by
 // percent (capped at 255) and, when grey is set, turned grey first; then,
@@ -122,5 +139,23 @@ bool WriteContentJascPalette(const std::filesystem::path& path, int percent, boo
 // palettes and the misc sprites (the selection corners). true when every
 // file was written.
 bool WriteInGameInterfaceContent(const std::string& folder);
+
+// The mini map's pictures ("Maps.bmp"), one of MiniMapWidth x MiniMapHeight
+// for each of the ten levels: the first level's shows its town (sand,
+// pavements, roads, the wall, the bank and the other buildings, in
+// MiniMapColours in that order) as the mini map projects the world on it:
+// with the first level's offsets (MiniMapOffsetX, MiniMapOffsetY), the point
+// of cells (cx, cy) lies at (cx / 2 - cy / 2 - ox + 64, cx / 2 + cy / 2 - oy)
+// of the picture. The others are sand. All are rimmed in black.
+constexpr int MiniMapWidth = 110;
+constexpr int MiniMapHeight = 72;
+constexpr int MiniMapOffsetX = 21;
+constexpr int MiniMapOffsetY = 16;
+inline constexpr XTestRgb MiniMapColours[] = {{200, 172, 112}, {178, 176, 166}, {64, 64, 72},
+                                              {118, 82, 46},   {196, 36, 32},   {72, 112, 170}};
+// What the first level's mini map shows at (x, y) of its picture: -1 sand,
+// else a TownPlanKind.
+int MiniMapTownPlanKind(int x, int y);
+bool WriteMiniMapSheet(const std::filesystem::path& path);
 
 }  // namespace zarbo

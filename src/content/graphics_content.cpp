@@ -11,6 +11,7 @@
 #include "content/graphics_page_writer.h"
 #include "content/image_files.h"
 #include "content/crew_looks.h"
+#include "content/interface_icons.h"
 #include "content/interface_portraits.h"
 #include "content/level_data_content.h"
 
@@ -97,32 +98,54 @@ SpritePageSpec LightsPage() {
   return page;
 }
 
-// The items lying on the ground: a small box with a dark rim for every
-// equipment subtype, each its own action and colour, in every direction.
+// The in-game icon of each equipment subtype (0 for the ones without one):
+// the item's picture on the ground is its icon's symbol.
+constexpr int kItemIcons[77] = {
+    0,  13, 0,  16, 23, 9,  39, 40, 41,  59, 43, 0,  49, 114, 114, 119, 55, 0,   0,  24, 0,  48, 56, 38, 0,  46,
+    0,  44, 26, 58, 28, 29, 33, 36, 37,  50, 54, 109, 52, 50, 38, 0,  26, 50,  11, 20, 10, 0,  27, 22, 42, 62,
+    0,  25, 34, 0,  45, 47, 0,  60, 41,  63, 64, 116, 0,  32, 0,  15, 35, 57,  0,  117, 114, 118, 30, 31, 120};
+
+// The items lying on the ground (page 20): for every equipment subtype, its
+// own action, a small picture of the item (its icon's symbol, a crate for an
+// item without one) rimmed dark so that it stands out on any ground,
+// standing on its point, in every direction. The page's colours are the
+// shared palette's, darkened by the shade of each sub-palette.
 SpritePageSpec EquipmentPage() {
-  constexpr int kSubtypes = 77, kWidth = 8, kHeight = 6;
+  constexpr int kSubtypes = 77;
   SpritePageSpec page;
   page.pageId = 20;
+  std::vector<XTestRgb> table = ContentPalette();
+  table[ContentBlack] = {12, 12, 14};  // black draws as a near black: an item is never a hole in the view
   for (int s = 0; s < 8; ++s) {
     PageSubPaletteSpec& sub = page.groups[0][static_cast<size_t>(s)];
+    for (size_t i = 1; i < 256; ++i)
+      for (size_t c = 0; c < 3; ++c) sub.colours[i][c] = static_cast<uint8_t>(table[i][c] * kShadePercent[s] / 100);
     sub.colours[0] = {255, 0, 255, 0};
-    sub.colours[1] = {12, 12, 12, 0};
-    for (int t = 0; t < kSubtypes; ++t) {
-      const int r = 90 + (t * 53) % 160, g = 90 + (t * 97) % 160, b = 90 + (t * 31) % 160;
-      sub.colours[static_cast<size_t>(2 + t)] = {static_cast<uint8_t>(r * kShadePercent[s] / 100),
-                                                 static_cast<uint8_t>(g * kShadePercent[s] / 100),
-                                                 static_cast<uint8_t>(b * kShadePercent[s] / 100), 0};
-    }
   }
   page.animations.resize(kSubtypes);
   for (int t = 0; t < kSubtypes; ++t) {
-    std::vector<uint8_t> pixels(kWidth * kHeight, static_cast<uint8_t>(2 + t));
-    for (int x = 0; x < kWidth; ++x) pixels[static_cast<size_t>((kHeight - 1) * kWidth + x)] = 1;
-    for (int y = 0; y < kHeight; ++y) pixels[static_cast<size_t>(y * kWidth + kWidth - 1)] = 1;
-    page.frames.push_back(PageFrameSpec::Raw(kWidth, kHeight, pixels));
+    ContentPicture symbol = InterfaceSymbol(kItemIcons[t], EquipmentItemSize - 2, EquipmentItemSize - 2);
+    if (std::all_of(symbol.pixels.begin(), symbol.pixels.end(), [](uint8_t p) { return p == ContentClear; }))
+      symbol = InterfaceSymbol(63, EquipmentItemSize - 2, EquipmentItemSize - 2);
+    ContentPicture item(EquipmentItemSize, EquipmentItemSize, ContentKey);
+    for (int y = 0; y < symbol.height; ++y)
+      for (int x = 0; x < symbol.width; ++x)
+        if (symbol.mAt(x, y) != ContentClear) item.mSet(x + 1, y + 1, symbol.mAt(x, y));
+    const ContentPicture inside = item;
+    for (int y = 0; y < item.height; ++y)
+      for (int x = 0; x < item.width; ++x) {
+        if (inside.mAt(x, y) != ContentKey) continue;
+        bool near = false;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+          near |= x + dx >= 0 && y + dy >= 0 && x + dx < item.width && y + dy < item.height &&
+                  inside.mAt(x + dx, y + dy) != ContentKey;
+        if (near) item.mSet(x, y, ContentShadow);
+      }
+    page.frames.push_back(PageFrameSpec::Raw(EquipmentItemSize, EquipmentItemSize, item.pixels));
     for (auto& direction : page.animations[static_cast<size_t>(t)]) {
       direction.delay = 1;
-      direction.frames.push_back({static_cast<int16_t>(t), 0, -kWidth / 2, -kHeight, kColourKey});
+      direction.frames.push_back({static_cast<int16_t>(t), 0, -EquipmentItemSize / 2,
+                                  static_cast<int8_t>(-EquipmentItemSize + 2), kColourKey});
     }
   }
   return page;
@@ -584,30 +607,58 @@ SpritePageSpec WeaponOverlayPage(uint8_t pageId, int length) {
   return page;
 }
 
-// The casing mark over a building being cased (page 29): a white disc with a
-// black "i" and a dark rim, the same in every direction.
+// The two marks over a target (page 29), each drawn InfoIconLift pixels
+// above its point, over the heads of the people standing there: in
+// direction 0 the casing mark over a cased building or car, a white disc
+// with a black "i" and a dark rim; in direction 7 the alarm's, a yellow bell
+// with a red clapper; the other directions show the casing mark.
 SpritePageSpec InfoIconPage() {
+  enum : uint8_t { kWhite = 1, kDark, kBell, kBellShade, kClapper };
+  constexpr std::array<std::array<uint8_t, 3>, 6> kColours = {
+      {{0, 0, 0}, {250, 250, 250}, {24, 20, 16}, {255, 204, 40}, {200, 140, 20}, {220, 40, 32}}};
   SpritePageSpec page;
   page.pageId = 29;
-  page.groups[0] = PageGroup(PageGreys());
+  ShadeColours(page, kColours);
   constexpr int kSize = 15;
-  std::vector<uint8_t> pixels(kSize * kSize, 0);
+  ContentPicture info(kSize, kSize, 0);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       const int dx = 2 * x - (kSize - 1), dy = 2 * y - (kSize - 1);
       const int d2 = dx * dx + dy * dy;
-      if (d2 < kSize * kSize)
-        pixels[static_cast<size_t>(y * kSize + x)] = d2 < (kSize - 3) * (kSize - 3) ? 250 : 30;
+      if (d2 < kSize * kSize) info.mSet(x, y, d2 < (kSize - 3) * (kSize - 3) ? kWhite : kDark);
     }
-  for (int y : {3, 6, 7, 8, 9, 10, 11}) pixels[static_cast<size_t>(y * kSize + 7)] = 16;
-  for (int y : {6, 7, 8, 9, 10, 11}) pixels[static_cast<size_t>(y * kSize + 6)] = y == 6 ? 16 : 250;
-  for (int x : {5, 6, 8, 9}) pixels[static_cast<size_t>(11 * kSize + x)] = 16;
-  page.frames.push_back(PageFrameSpec::Raw(kSize, kSize, pixels));
+  info.mFill(7, 3, 1, 1, kDark);
+  info.mFill(6, 6, 2, 1, kDark);
+  info.mFill(7, 7, 1, 5, kDark);
+  info.mFill(5, 11, 5, 1, kDark);
+  // The bell: a dome widening to its lip, the clapper under it, rimmed dark.
+  ContentPicture bell(kSize, kSize, 0);
+  for (int y = 2; y <= 10; ++y) {
+    const int half = y < 4 ? 2 + (y - 2) : 4 + (y - 4) / 3;
+    for (int x = 7 - half; x <= 7 + half; ++x) bell.mSet(x, y, x > 7 + half / 2 ? kBellShade : kBell);
+  }
+  bell.mFill(1, 11, 13, 1, kBell);
+  bell.mFill(6, 12, 3, 2, kClapper);
+  const ContentPicture fill = bell;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      if (fill.mAt(x, y) != 0) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          near |= nx >= 0 && ny >= 0 && nx < kSize && ny < kSize && fill.mAt(nx, ny) != 0;
+        }
+      if (near) bell.mSet(x, y, kDark);
+    }
+  page.frames.push_back(PageFrameSpec::Raw(kSize, kSize, info.pixels));
+  page.frames.push_back(PageFrameSpec::Raw(kSize, kSize, bell.pixels));
   page.animations.resize(2);
   for (auto& action : page.animations)
-    for (auto& direction : action) {
-      direction.delay = 1;
-      direction.frames.push_back({0, 0, -kSize / 2, -kSize / 2, kColourKey});
+    for (size_t d = 0; d < action.size(); ++d) {
+      action[d].delay = 1;
+      action[d].frames.push_back(
+          {int16_t(d == 7 ? 1 : 0), 0, -kSize / 2, static_cast<int8_t>(-kSize - InfoIconLift), kColourKey});
     }
   return page;
 }

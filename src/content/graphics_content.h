@@ -20,6 +20,11 @@ SpritePageSpec CrewSpritePage(uint8_t pageId);
 // 85, 94), the civilians' looks, the guard dog (64), the chalk outline (19)
 // and the character states (30). true when every page was written.
 bool WritePeoplePages(const std::string& folder);
+// The size of an item's picture on the ground (page 20).
+constexpr int EquipmentItemSize = 16;
+// How far above its point the casing and alarm marks (page 29) end: over
+// the head of a person standing there.
+constexpr int InfoIconLift = 28;
 // true when every page was written under the folder.
 bool WriteGraphicsContent(const std::string& folder);
 // The payload of the first level's chunk 1027.

@@ -1,5 +1,7 @@
 #include "content/interface_icons.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace zarbo {
@@ -481,6 +483,49 @@ ContentPicture InterfaceIcon(int n) {
   icon.mFill(InterfaceIconSize - 1, 0, 1, InterfaceIconSize, ContentShadow);
   icon.mFill(0, InterfaceIconSize - 1, InterfaceIconSize, 1, ContentShadow);
   return icon;
+}
+
+ContentPicture InterfaceSymbol(int n, int width, int height) {
+  ContentPicture plate(kSize, kSize, ContentFace);
+  for (const Icon& entry : kIcons)
+    if (entry.frame == n) Draw(plate, entry.shape, entry.colour);
+  // The plate's face is what the drawing leaves: it draws nothing.
+  for (uint8_t& p : plate.pixels)
+    if (p == ContentFace) p = ContentClear;
+  ContentPicture out(width, height, ContentClear);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int x0 = x * kSize / width, x1 = std::max(x0 + 1, (x + 1) * kSize / width);
+      const int y0 = y * kSize / height, y1 = std::max(y0 + 1, (y + 1) * kSize / height);
+      std::array<int, 256> count{};
+      int drawn = 0, best = -1;
+      for (int j = y0; j < y1; ++j)
+        for (int i = x0; i < x1; ++i) {
+          const uint8_t c = plate.mAt(i, j);
+          if (c == ContentClear) continue;
+          ++drawn;
+          ++count[c];
+          if (best < 0 || count[c] > count[static_cast<size_t>(best)]) best = c;
+        }
+      if (best >= 0 && 2 * drawn >= (x1 - x0) * (y1 - y0)) out.mSet(x, y, static_cast<uint8_t>(best));
+    }
+  return out;
+}
+
+ContentPicture InterfaceSymbolButton(int width, int height, int n, uint8_t face, uint8_t lit) {
+  ContentPicture button(width, height, face);
+  button.mOutline(0, 0, width, height, ContentBlack);
+  button.mBevel(1, 1, width - 2, height - 2, face);
+  if (lit != ContentKey) button.mOutline(2, 2, width - 4, height - 4, lit);
+  // Small buttons give the symbol all but their rim and bevel.
+  const int shorter = std::min(width, height);
+  const int side = std::max(1, shorter - (shorter >= 24 ? 6 : 2));
+  const ContentPicture symbol = InterfaceSymbol(n, side, side);
+  const int left = (width - side) / 2, top = (height - side) / 2;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (symbol.mAt(x, y) != ContentClear) button.mSet(left + x, top + y, symbol.mAt(x, y));
+  return button;
 }
 
 }  // namespace zarbo

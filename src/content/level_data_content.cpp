@@ -1167,4 +1167,19 @@ bool WriteLevelDataContent(const std::string& folder, LevelStartTime start, int3
   return ok;
 }
 
+std::vector<TownPlanArea> FirstLevelTownPlan() {
+  std::vector<TownPlanArea> plan;
+  for (const Rect& r : {kPavementNorth, kPavementSouth})
+    plan.push_back({r.x, r.y, r.width, r.height, TownPlanKind::Pavement});
+  for (const Rect& r : {kRoad, kJunction, kLaneSouth, kLaneNorth})
+    plan.push_back({r.x, r.y, r.width, r.height, TownPlanKind::Road});
+  for (const Block& b : TownBlocks()) {
+    const TownPlanKind kind = !b.building                   ? TownPlanKind::Wall
+                              : b.building == &kBuildings[0] ? TownPlanKind::Bank
+                                                             : TownPlanKind::Building;
+    plan.push_back({int32_t(b.x0), int32_t(b.y0), int32_t(b.x1 - b.x0), int32_t(b.y1 - b.y0), kind});
+  }
+  return plan;
+}
+
 }  // namespace zarbo

@@ -104,4 +104,14 @@ LevelDeadlineWarning FirstLevelDeadlineWarning(LevelStartTime start, int32_t cou
 bool WriteLevelDataContent(const std::string& folder, LevelStartTime start = {},
                            int32_t countdown = kFirstLevelCountdown);
 
+// The first level's town seen from above, for the maps that show it: the
+// streets and the blocks (the bank, the other buildings and the wall) in
+// cells, later areas over earlier ones; sand everywhere else.
+enum class TownPlanKind : uint8_t { Pavement, Road, Wall, Bank, Building };
+struct TownPlanArea {
+  int32_t x, y, width, height;
+  TownPlanKind kind;
+};
+std::vector<TownPlanArea> FirstLevelTownPlan();
+
 }  // namespace zarbo

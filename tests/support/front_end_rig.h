@@ -17,6 +17,7 @@
 #include "game/ui/navigation_bar.h"
 #include "support/game_scope.h"
 #include "support/sound_engine_scope.h"
+#include "support/tinted_fonts.h"
 #include "zadu/mouse.h"
 #include "zadu/primitives.h"
 
@@ -25,6 +26,8 @@ namespace zarbo {
 class FrontEndRig : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Letters told apart by their colours (mGlyph).
+    ASSERT_TRUE(WriteTintedFrontEndFonts(game.dir.mPath()));
     ASSERT_EQ(game.app->mDisplay().mInit(0, 0, 0, 800, 600), 1);
     if (!XPostDrawList().mHasSlots()) XPostDrawList().mAllocate();
     game.app->mDisplay().mSetSound(1);
@@ -129,9 +132,9 @@ class FrontEndRig : public ::testing::Test {
     const XTestRgb c = GameContentCellColour(n);
     return XDSPMakeColour(mView(), c[0], c[1], c[2]);
   }
-  // The colour of the content fonts' glyph of a character.
+  // The colour of the tinted fonts' glyph of a character.
   uint32_t mGlyph(char c) {
-    const XTestRgb g = GameContentGlyphColour(static_cast<unsigned char>(c));
+    const XTestRgb g = TintedGlyphColour(static_cast<unsigned char>(c));
     return XDSPMakeColour(mView(), g[0], g[1], g[2]);
   }
   XDSPSurface* mView() { return game.app->mDisplay().mScreen(); }

@@ -116,8 +116,8 @@ if(NOT panelTopPixel STREQUAL "000000" OR NOT panelStripPixel STREQUAL "302018" 
   message(FATAL_ERROR "the control panel is not along the screen's bottom: ${abovePanelPixel}, ${panelTopPixel}, ${panelStripPixel}")
 endif()
 # The mini map at (675, 504), on the screenshot that shows the running level
-# (the one with the control panel): the level's 110 x 72 map picture (the
-# first cell colour (0, 16, 128)), the view rectangle drawn half green over it
+# (the one with the control panel): the level's 110 x 72 map picture (its
+# sand, (200, 172, 112)), the view rectangle drawn half green over the sand
 # and the crew member's orange dot, wherever the view and the crew stand.
 set(levelDump "")
 foreach(dump dump0000 dump0001 dump0002)
@@ -135,12 +135,12 @@ foreach(y RANGE 504 575)
   math(EXPR at "54 + (599 - ${y}) * 2400 + 3 * 675")
   file(READ "${WORK}/${levelDump}.bmp" row OFFSET ${at} LIMIT 330 HEX)
   string(REGEX MATCHALL "......" pixels "${row}")
-  foreach(colour 801000 408400 1078f8)
+  foreach(colour 70acc8 38d060 1078f8)
     list(FIND pixels ${colour} found)
     if(NOT found EQUAL -1)
-      if(colour STREQUAL "801000")
+      if(colour STREQUAL "70acc8")
         set(mapSeen 1)
-      elseif(colour STREQUAL "408400")
+      elseif(colour STREQUAL "38d060")
         set(rectangleSeen 1)
       else()
         set(crewSeen 1)

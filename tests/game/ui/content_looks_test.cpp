@@ -59,7 +59,8 @@ class ContentLooks : public ::testing::Test {
 // The lowest row a character's ink reaches when the game's text routine
 // draws it at (0, 0); -1 when it draws nothing. Its pixels go to `pixels`.
 int InkBottom(XDSPFont* font, unsigned char c, std::vector<uint32_t>* pixels = nullptr) {
-  XDSPSurface* s = XDSPCreateSurface(16, 16, 16, XDSPCreate_SystemMemory);
+  constexpr int kSide = 40;  // room for the largest font's glyphs
+  XDSPSurface* s = XDSPCreateSurface(kSide, kSide, 16, XDSPCreate_SystemMemory);
   if (!s) return -1;
   XDSPFillRect(s, nullptr, 0, 0);
   XDSPSetTextAlign(XDSPAlign_Run);
@@ -68,7 +69,7 @@ int InkBottom(XDSPFont* font, unsigned char c, std::vector<uint32_t>* pixels = n
   XDSPDestroySurface(s);
   int bottom = -1;
   for (size_t i = 0; i < drawn.size(); ++i)
-    if (drawn[i] != 0) bottom = std::max(bottom, int(i / 16));
+    if (drawn[i] != 0) bottom = std::max(bottom, int(i / kSide));
   if (pixels) *pixels = drawn;
   return bottom;
 }
@@ -119,12 +120,8 @@ TEST_F(ContentLooks, SpeechIsRimmedDarkOnEveryLightGround) {
   ASSERT_EQ(game.view->mInit(320, 200, setup), 1);
   ASSERT_NE(game.view->mGetFont(), nullptr);
   const std::string speech = "On my way. Got it.";
-  std::set<uint32_t> letters;
-  for (char c : speech)
-    if (c != ' ') {
-      const XTestRgb rgb = GameContentGlyphColour(static_cast<unsigned char>(c));
-      letters.insert(XDSPMakeColour(screen, rgb[0], rgb[1], rgb[2]));
-    }
+  const std::set<uint32_t> letters = {
+      XDSPMakeColour(screen, GameContentFontInk[0], GameContentFontInk[1], GameContentFontInk[2])};
   auto luma = [screen](uint32_t value) {
     uint8_t r = 0, g = 0, b = 0;
     XDSPGetColourRGB(screen, value, &r, &g, &b);

@@ -14,6 +14,7 @@
 #include "content/bitmap_font.h"
 #include "content/game_content.h"
 #include "content/game_content_pictures.h"
+#include "content/interface_icons.h"
 #include "content/interface_texts.h"
 #include "content/level_data_content.h"
 #include "game/data/global_data.h"
@@ -340,11 +341,12 @@ TEST_F(ContentTexts, NeighbouringGlyphsKeepABlankColumnBetweenThem) {
   for (int code = 33; code < 256; ++code)
     if (code != 127 && BitmapFontHasGlyph(static_cast<char>(code))) glyphs.push_back(static_cast<char>(code));
   ASSERT_EQ(glyphs.size(), 94u + 7u);
-  constexpr int kWidth = 3 * BitmapFontCellWidth, kHeight = BitmapFontCellHeight + 2;
+  const int kWidth = 3 * FontSheetCellWidth(FontSheetKind::Caption),
+            kHeight = FontSheetCellHeight(FontSheetKind::Caption);
   XDSPSurface* s = XDSPCreateSurface(kWidth, kHeight, 16, XDSPCreate_SystemMemory);
   ASSERT_NE(s, nullptr);
   // The pixels of a text drawn at (0, 0), row by row.
-  auto draw = [s](XDSPFont* font, const std::string& text) {
+  auto draw = [s, kWidth, kHeight](XDSPFont* font, const std::string& text) {
     XDSPFillRect(s, nullptr, 0, 0);
     XDSPSetTextAlign(XDSPAlign_Run);
     EXPECT_EQ(XDSPPrintText(s, font, 0, 0, "%s", text.c_str()), 0) << text;
@@ -422,23 +424,26 @@ TEST(ContentCodePageTest, LettersBecomeTheirByteAndTheRestAQuestionMark) {
   for (const Case& c : cases) EXPECT_EQ(ContentCodePage(c.utf8), c.bytes) << c.utf8;
 }
 
-// Every front-end button's label keeps inside the button's face, clear of
-// its rim: a label too long for one line takes two.
-TEST(ContentButtons, EveryLabelStaysInsideItsFace) {
-  for (const char* label : GameContentButtonLabels) {
-    const ContentPicture button =
-        ContentButton(GameContentButtonWidth, GameContentButtonHeight, label, ContentFace, ContentWhite);
-    int ink = 0;
-    for (int y = 0; y < button.height; ++y)
-      for (int x = 0; x < button.width; ++x) {
-        if (button.mAt(x, y) != ContentWhite) continue;
-        ++ink;
-        EXPECT_TRUE(x >= ContentButtonRim && x < button.width - ContentButtonRim && y >= ContentButtonRim &&
-                    y < button.height - ContentButtonRim)
-            << label << " at " << x << ", " << y;
-      }
-    EXPECT_GT(ink, 0) << label;
-  }
+// Every front-end button's symbol keeps inside the button's face, clear of
+// its rim, lit or not.
+TEST(ContentButtons, EverySymbolStaysInsideItsFace) {
+  for (const int icon : GameContentButtonSymbols)
+    for (const uint8_t lit : {uint8_t(ContentKey), uint8_t(ContentYellow)}) {
+      const ContentPicture plain =
+          InterfaceSymbolButton(GameContentButtonWidth, GameContentButtonHeight, 0, ContentFace, lit);
+      const ContentPicture button =
+          InterfaceSymbolButton(GameContentButtonWidth, GameContentButtonHeight, icon, ContentFace, lit);
+      int ink = 0;
+      for (int y = 0; y < button.height; ++y)
+        for (int x = 0; x < button.width; ++x) {
+          if (button.mAt(x, y) == plain.mAt(x, y)) continue;
+          ++ink;
+          EXPECT_TRUE(x >= ContentButtonRim && x < button.width - ContentButtonRim && y >= ContentButtonRim &&
+                      y < button.height - ContentButtonRim)
+              << icon << " at " << x << ", " << y;
+        }
+      EXPECT_GT(ink, 40) << icon;
+    }
 }
 
 // The dialog panel shows its close box at (399, 0) and the robbery panel,

@@ -140,7 +140,7 @@ TEST_F(FrontEndGolden, DebriefingWithTheObjectivesMarks) {
   XPlayer().mAddObjectiveFromText("#001#01#1#Steal the jewels");
   XPlayer().mAddObjectiveFromText("#002#01#0#Nobody hurt");
   ExpectGolden("front_end_debriefing.runs", mShow(FrontEndScreen_Debriefing));
-  mExpectMapAndName(16, 169, mColour(48, 176, 64));
+  mExpectMapAndName(16, 169, mColour(255, 255, 255));  // a ring that says nothing of the result
   // The marks are the content's icons 5 (a green tick) and 6 (a red cross),
   // one objective line apart, each with its frame's cell colour in its corner.
   auto cell = [this](int n) {
@@ -149,8 +149,8 @@ TEST_F(FrontEndGolden, DebriefingWithTheObjectivesMarks) {
   };
   EXPECT_EQ(mPixel(235, 393), cell(5));
   EXPECT_EQ(mPixel(236, 394), mColour(48, 176, 64));
-  EXPECT_EQ(mPixel(235, 405), cell(6));
-  EXPECT_EQ(mPixel(236, 406), mColour(210, 44, 36));
+  EXPECT_EQ(mPixel(235, 406), cell(6));
+  EXPECT_EQ(mPixel(236, 407), mColour(210, 44, 36));
 }
 
 // A recruit with a name of its own, and skills (value and limit) of its type,
