@@ -16,15 +16,8 @@
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${CONTENT}/" DESTINATION "${WORK}/content")
-set(ENV{ZARBO_BACKEND} headless)
-set(ENV{ZARBO_CONTENT} "${WORK}/content")
-set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
-set(ENV{ZARBO_HEADLESS_MS} 1000)
-set(ENV{ZARBO_HEADLESS_KEYS} "")
-unset(ENV{ZARBO_HEADLESS_AUDIO})
-unset(ENV{ZARBO_TRACE})
-
 include("${CMAKE_CURRENT_LIST_DIR}/run_checks.cmake")
+zarbo_headless_env("${WORK}/content" "${WORK}/settings.txt")
 
 function(expect condition message errors)
   if(NOT ${condition})

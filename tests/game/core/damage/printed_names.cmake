@@ -40,15 +40,8 @@ if(length LESS 3800)
 endif()
 file(CREATE_LINK "${root}/Globals" "${WORK}/${settings}" SYMBOLIC)
 
-set(ENV{ZARBO_BACKEND} headless)
-set(ENV{ZARBO_CONTENT} "${root}")
-set(ENV{ZARBO_SETTINGS} "${settings}")
-set(ENV{ZARBO_HEADLESS_MS} 1000)
-set(ENV{ZARBO_HEADLESS_KEYS} "")
-unset(ENV{ZARBO_HEADLESS_AUDIO})
-unset(ENV{ZARBO_TRACE})
-
 include("${CMAKE_CURRENT_LIST_DIR}/run_checks.cmake")
+zarbo_headless_env("${root}" "${settings}")
 zarbo_run_expecting(0 errors)
 
 if(errors MATCHES "(^|\n)zarbo: forged")

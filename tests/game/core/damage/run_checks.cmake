@@ -23,3 +23,15 @@ function(said_once errors file expected)
     message(FATAL_ERROR "${file} is said in ${count} lines, not once as \"${expected}\":\n${errors}")
   endif()
 endfunction()
+
+# The one-second headless run these checks start from: the content and the
+# settings named, no input, no sound capture, no trace.
+function(zarbo_headless_env content settings)
+  set(ENV{ZARBO_BACKEND} headless)
+  set(ENV{ZARBO_CONTENT} "${content}")
+  set(ENV{ZARBO_SETTINGS} "${settings}")
+  set(ENV{ZARBO_HEADLESS_MS} 1000)
+  set(ENV{ZARBO_HEADLESS_KEYS} "")
+  unset(ENV{ZARBO_HEADLESS_AUDIO})
+  unset(ENV{ZARBO_TRACE})
+endfunction()
