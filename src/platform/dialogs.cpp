@@ -225,6 +225,18 @@ void TraceWarning(const std::string& line, bool first) {
     XTrace("%s (reported before)", line.c_str() + std::strlen("zarbo: "));
 }
 
+// A warning line said once for `key` on stderr (unless the trace, which
+// gets it every time, goes there).
+void SayOnce(const std::string& key, const std::string& line) {
+  bool first;
+  {
+    std::lock_guard<std::mutex> guard(gWarnLock);
+    first = WarnedFiles().insert(key).second;
+  }
+  if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+  TraceWarning(line, first);
+}
+
 }  // namespace
 
 void XWarn(const std::string& file, const char* format, ...) {
@@ -232,14 +244,7 @@ void XWarn(const std::string& file, const char* format, ...) {
   va_start(args, format);
   const std::string line = "zarbo: " + XPrintableName(file) + ": " + XPrintable(FormatLine(format, args));
   va_end(args);
-  bool first;
-  {
-    std::lock_guard<std::mutex> guard(gWarnLock);
-    first = WarnedFiles().insert(WarnKey(file)).second;
-  }
-  // With the trace on, the trace line below is the one that reaches stderr.
-  if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
-  TraceWarning(line, first);
+  SayOnce(WarnKey(file), line);
 }
 
 void XWarnWrite(const char* kind, const std::string& file, const char* format, ...) {
@@ -247,14 +252,8 @@ void XWarnWrite(const char* kind, const std::string& file, const char* format, .
   va_start(args, format);
   const std::string line = "zarbo: " + XPrintableName(file) + ": " + XPrintable(FormatLine(format, args));
   va_end(args);
-  bool first;
-  {
-    std::lock_guard<std::mutex> guard(gWarnLock);
-    // Kinds share the set with file names; the leading byte keeps them apart.
-    first = WarnedFiles().insert(std::string(1, '\x01') + kind).second;
-  }
-  if (first && !traceToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
-  TraceWarning(line, first);
+  // Kinds share the set with file names; the leading byte keeps them apart.
+  SayOnce(std::string(1, '\x01') + kind, line);
 }
 
 void XWarnReset() {

@@ -334,6 +334,24 @@ bool LookedUp(const FileId& folder, const std::string& name) {
   return gLookedUp.count({folder.device, folder.inode, LowerAscii(name)}) != 0;
 }
 
+// Calls `visit` (the listed folder's descriptor, an entry) for each entry of
+// the opened folder `dir` but "." and "..", until it returns false.
+void ForEachEntry(int dir, const std::function<bool(int, const dirent&)>& visit) {
+  const int again = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (again < 0) return;
+  DIR* listing = ::fdopendir(again);
+  if (!listing) {
+    ::close(again);
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (!visit(::dirfd(listing), *entry)) break;
+  }
+  ::closedir(listing);
+}
+
 // The walk of the content tree: every folder below the root once (by
 // identity), folder links followed, no deeper than kWalkDepth and no more
 // than kWalkBudget entries in all. A file with one name is looked for among
@@ -401,7 +419,9 @@ ContentWalk WalkContent(const FileId* folder, const struct stat* file, const std
   return walk;
 }
 
-const char* KindWords(XOutputKind kind) {
+}  // namespace
+
+const char* XOutputKindWords(XOutputKind kind) {
   switch (kind) {
     case XOutput_Settings:
       return "a settings file";
@@ -414,6 +434,8 @@ const char* KindWords(XOutputKind kind) {
   }
   return "an output";
 }
+
+namespace {
 
 uint32_t Le32(const uint8_t* b) {
   return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
@@ -512,24 +534,16 @@ bool IsContentName(int dir, const FileId& folder, const std::string& name, std::
   }
   const ContentWalk walk = WalkContent(&folder, nullptr, name, true);
   if (walk.complete && !walk.folderFound) return false;
-  const int again = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (again < 0) return false;
-  DIR* listing = ::fdopendir(again);
-  if (!listing) {
-    ::close(again);
-    return false;
-  }
   const std::string lowered = LowerAscii(name);
   bool found = false;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (entry->d_name != name && LowerAscii(entry->d_name) == lowered) {
-      *why = std::string("the game would read it in the place of its \"") + entry->d_name + "\" in " +
+  ForEachEntry(dir, [&](int, const dirent& entry) {
+    if (entry.d_name != name && LowerAscii(entry.d_name) == lowered) {
+      *why = std::string("the game would read it in the place of its \"") + entry.d_name + "\" in " +
              XContentRoot();
       found = true;
-      break;
     }
-  }
-  ::closedir(listing);
+    return !found;
+  });
   return found;
 }
 
@@ -560,7 +574,7 @@ Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& nam
     if (known != gOutputs.end() && known->second.size == st.st_size &&
         known->second.modified == ModifiedNs(st)) {
       if (known->second.kind != kind)
-        return Refuse(EPERM, std::string("it is ") + KindWords(known->second.kind) +
+        return Refuse(EPERM, std::string("it is ") + XOutputKindWords(known->second.kind) +
                                  " of this run, which no " + "other output replaces");
       ours = true;
     }
@@ -574,7 +588,7 @@ Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& nam
       ::close(fd);
     }
     if (found >= 0 && found != kind)
-      return Refuse(EPERM, std::string("it is ") + KindWords(static_cast<XOutputKind>(found)) +
+      return Refuse(EPERM, std::string("it is ") + XOutputKindWords(static_cast<XOutputKind>(found)) +
                                " the game wrote, which no other output replaces");
     // A settings file the game wrote is the player's wherever it is kept.
     std::string why;
@@ -585,8 +599,8 @@ Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& nam
     // display cache at its own name too.
     const bool damagedCache = kind == XOutput_DisplayCache && ownName && found == kKindUnknown;
     if (found != kind && found != kKindEmpty && !damagedCache)
-      return Refuse(EPERM,
-                    std::string("it is not ") + KindWords(kind) + " the game wrote; it is left as it is");
+      return Refuse(
+          EPERM, std::string("it is not ") + XOutputKindWords(kind) + " the game wrote; it is left as it is");
   }
   // A file made read-only is left as it is, whoever runs the game.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Refuse(EACCES);
@@ -619,19 +633,13 @@ std::string TemporaryName() {
 // whose writer is gone, or that is older than a minute (no write takes that
 // long between naming its file and renaming it).
 void SweepLeftovers(int dir) {
-  const int again = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (again < 0) return;
-  DIR* listing = ::fdopendir(again);
-  if (!listing) {
-    ::close(again);
-    return;
-  }
   std::vector<std::string> gone;
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() < 11 || name.substr(0, 6) != ".zarbo" || name.substr(name.size() - 4) != ".tmp") continue;
+  ForEachEntry(dir, [&](int listed, const dirent& entry) {
+    const std::string_view name = entry.d_name;
+    if (name.size() < 11 || name.substr(0, 6) != ".zarbo" || name.substr(name.size() - 4) != ".tmp")
+      return true;
     size_t at = 6;
     if (name[at] == '-') ++at;
     long pid = 0;
@@ -640,15 +648,14 @@ void SweepLeftovers(int dir) {
       pid = pid * 10 + (name[at++] - '0');
       ++digits;
     }
-    if (digits == 0 || at >= name.size() || name[at] != '-') continue;
+    if (digits == 0 || at >= name.size() || name[at] != '-') return true;
     struct stat st;
-    if (::fstatat(::dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-      continue;
+    if (::fstatat(listed, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return true;
     const bool writerGone = pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     if (writerGone || now.tv_sec - st.st_ctim.tv_sec > 60) gone.emplace_back(name);
-  }
-  for (const std::string& name : gone) ::unlinkat(::dirfd(listing), name.c_str(), 0);
-  ::closedir(listing);
+    return true;
+  });
+  for (const std::string& name : gone) ::unlinkat(dir, name.c_str(), 0);
 }
 
 // Gives the file the owner, group and mode of the file it replaces, before
@@ -872,15 +879,14 @@ bool XDeletePartialFile(std::string_view gamePath) {
   return DeletePartial(XResolvePath(gamePath));
 }
 
-bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size) {
+bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* data, size_t size,
+                     unsigned flags) {
   // The folder as the game finds it; the name as the game gives it.
   std::string given(gamePath);
   for (char& c : given)
     if (c == '\\') c = '/';
   const std::string name = SplitPath(given).second;
   const std::string folder = SplitPath(XResolvePath(gamePath)).first;
-  const XOutputKind kind = name == "dxinfo.bin" ? XOutput_DisplayCache : XOutput_Picture;
-  const unsigned flags = name.compare(0, 4, "dump") == 0 ? unsigned{XOutputFlag_NoReplace} : 0u;
   return WriteOutput(kind, flags, (folder == "/" ? "" : folder) + "/" + name, true, data, size);
 }
 
@@ -933,10 +939,6 @@ int XKindOfOutputFile(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -2;
   return KindOfOpened(fd, static_cast<uint64_t>(st.st_size));
-}
-
-const char* XOutputKindWords(XOutputKind kind) {
-  return KindWords(kind);
 }
 
 void XSetOutputHook(XOutputHook hook) {

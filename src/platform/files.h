@@ -89,11 +89,13 @@ enum XOutputFlags : unsigned {
   XOutputFlag_Lasting = 2,    // the file and its folder are synced before true is returned
 };
 
-// A name the game makes in the content folder: "dxinfo.bin" (the display
-// cache; a damaged one is replaced too), "dump<n>.bmp" (a screenshot, which
-// never replaces anything) or a frame. A link at the name is refused (ELOOP).
-// True, or false with errno (and XFileFault(errno) saying why).
-bool XWriteWholeFile(std::string_view gamePath, const void* data, size_t size);
+// A name the game makes in the content folder, as output `kind`: the display
+// cache "dxinfo.bin" (a damaged one is replaced too), a frame, or a
+// screenshot (XOutputFlag_NoReplace: it never replaces anything). A link at
+// the name is refused (ELOOP). True, or false with errno (and
+// XFileFault(errno) saying why).
+bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* data, size_t size,
+                     unsigned flags = 0);
 // A path a user gave (a capture, the settings), taken as given (relative to
 // the working directory): a link at it is followed at the moment of the
 // write, and the file it leads to replaced beside that file. There, a name

@@ -489,7 +489,6 @@ void FileSettingsStore::mLoad() {
   // the end of the run whatever it changes. When no copy can be made now,
   // the first save tries again and is not made without it.
   mMarkDirty();
-  mKeepAs = "pending";
   std::string kept;
   if (mKeepDamaged()) {
     kept = mKeepAs.empty() ? "is gone; the settings are saved anew"
@@ -498,7 +497,7 @@ void FileSettingsStore::mLoad() {
   } else {
     kept = std::string("cannot be kept now (") + std::strerror(errno) +
            "); the settings are saved only once a copy of it is kept";
-    mKeepAs = "pending";
+    mKeepPending = true;
   }
   if (more)
     XWarn(mFilePath, "is larger than %zu bytes; only its start is read, and the whole file %s",
@@ -568,10 +567,11 @@ bool FileSettingsStore::mSave() {
     return false;
   };
   // A damaged file is kept before anything replaces it.
-  if (!mKeepAs.empty()) {
+  if (mKeepPending) {
     if (!mKeepDamaged()) return fail("the damaged file cannot be kept", errno);
     if (!mKeepAs.empty()) XTrace("Settings: the damaged %s is kept as %s", mTarget.c_str(), mKeepAs.c_str());
     mKeepAs.clear();
+    mKeepPending = false;
   }
   int loop = 0;
   std::filesystem::path folder = std::filesystem::path(XFollowLinks(mFilePath, &loop)).parent_path();

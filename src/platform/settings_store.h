@@ -167,15 +167,16 @@ class FileSettingsStore final : public SettingsStore {
 
  private:
   void mLoad();
-  // Saves the text of `mTarget` as `mKeepAs` (or the next free name); false
-  // with errno set when no copy could be made.
+  // Keeps the text of `mTarget` under the first free XDamagedCopyName, named
+  // in `mKeepAs`; false with errno set when no copy could be made.
   bool mKeepDamaged();
   void mNoteRead();
   std::string mFilePath;
   std::string mTarget;
-  std::string mKeepAs;       // not empty while a damaged file waits to be kept
-  std::string mNotWritten;   // why the file is never written; empty when it may be
-  uint64_t mReadDevice = 0;  // the file read, which the settings may replace
+  std::string mKeepAs;        // the name of the copy mKeepDamaged made; empty when none
+  bool mKeepPending = false;  // a damaged file waits to be kept before the first save
+  std::string mNotWritten;    // why the file is never written; empty when it may be
+  uint64_t mReadDevice = 0;   // the file read, which the settings may replace
   uint64_t mReadInode = 0;
 };
 

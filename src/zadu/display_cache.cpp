@@ -213,7 +213,8 @@ void XDSPWriteDxInfo() {
   errno = 0;
   int error = std::ferror(file) ? (errno ? errno : EIO) : 0;
   if (std::fclose(file) != 0 && !error) error = errno ? errno : EIO;
-  if (!error && !XWriteWholeFile(kCacheFile, bytes, size)) error = errno ? errno : EIO;
+  if (!error && !XWriteWholeFile(kCacheFile, XOutput_DisplayCache, bytes, size))
+    error = errno ? errno : EIO;
   std::free(bytes);
   if (error) fail(error);
 }

@@ -93,10 +93,13 @@ std::vector<XDSPImageRecord> PixelsToRecords(const uint8_t* pixels, int32_t pitc
   return records;
 }
 
-int32_t WriteRecords(std::string_view path, int32_t w, int32_t h, const std::vector<XDSPImageRecord>& records) {
+// `flags`: XDSPSaveImage's (XDSPSave_NewName: the name is taken only while free).
+int32_t WriteRecords(std::string_view path, int32_t w, int32_t h, const std::vector<XDSPImageRecord>& records,
+                     int32_t flags) {
   const std::vector<uint8_t> file = XDSPEncodeBmp24(w, h, records.data());
   // No half picture is left; errno keeps the reason of a failed file for the caller.
-  if (XWriteWholeFile(path, file.data(), file.size())) return 0;
+  const unsigned outputFlags = (flags & XDSPSave_NewName) ? unsigned{XOutputFlag_NoReplace} : 0u;
+  if (XWriteWholeFile(path, XOutput_Picture, file.data(), file.size(), outputFlags)) return 0;
   const int error = errno;
   XTrace("Cannot write \"%.*s\"\n", int(path.size()), path.data());
   errno = error;
@@ -195,7 +198,10 @@ void* XDSPReadTga(std::string_view path, XDisplaySurface* target, XDisplaySurfac
   return Decode(path, true, target, desc, flags);
 }
 
-int32_t XDSPWriteBmp(std::string_view path, XDisplaySurface* surface, const XDisplayRect* rect) {
+namespace {
+
+int32_t WriteSurfaceBmp(std::string_view path, XDisplaySurface* surface, const XDisplayRect* rect,
+                        int32_t flags) {
   if (!surface) return 7;
   XDisplaySurfaceDesc d;
   if (XDSPGetDDSurfaceDesc(surface, &d) != XDisplay_Ok) return 7;
@@ -216,7 +222,13 @@ int32_t XDSPWriteBmp(std::string_view path, XDisplaySurface* surface, const XDis
   if (XDSPLockDDSurface(surface, 0, &locked) != 0) return 7;
   const std::vector<XDSPImageRecord> records = PixelsToRecords(locked.pixels, locked.pitch, d.format, entries, r);
   XDSPUnlockDDSurface(surface);
-  return WriteRecords(path, r.right - r.left, r.bottom - r.top, records);
+  return WriteRecords(path, r.right - r.left, r.bottom - r.top, records, flags);
+}
+
+}  // namespace
+
+int32_t XDSPWriteBmp(std::string_view path, XDisplaySurface* surface, const XDisplayRect* rect) {
+  return WriteSurfaceBmp(path, surface, rect, 0);
 }
 
 namespace {
@@ -311,7 +323,7 @@ XDSPSurface* XDSPLoadTgaImage(XDSPSurface* target, std::string_view path, uint32
   return LoadSurfaceImage(target, path, flags, true);
 }
 
-int32_t XDSPSaveImage(XDSPSurface* surface, std::string_view path, const XDisplayRect* rect, int32_t) {
+int32_t XDSPSaveImage(XDSPSurface* surface, std::string_view path, const XDisplayRect* rect, int32_t flags) {
   if (!surface) return 7;
   XDSPSurface* root = XDSPRoot(surface);
   const bool plain = root->flags & XDSPSurface_PlainMemory;
@@ -323,14 +335,14 @@ int32_t XDSPSaveImage(XDSPSurface* surface, std::string_view path, const XDispla
     r.top += surface->y;
     r.bottom += surface->y;
   }
-  if (!plain) return XDSPWriteBmp(path, root->ddSurface, &r);
+  if (!plain) return WriteSurfaceBmp(path, root->ddSurface, &r, flags);
   if (!RectInside(r, root->width, root->height) || !root->buffer) return 7;
   uint8_t entries[256][4] = {};
   if (root->palette && root->palette->rgba)
     for (int32_t i = 0; i < 256 && i < root->palette->entries * root->palette->banks; ++i)
       std::memcpy(entries[i], root->palette->rgba + i * 4, 4);
   const std::vector<XDSPImageRecord> records = PixelsToRecords(root->buffer, root->pitch, root->desc.format, entries, r);
-  return WriteRecords(path, r.right - r.left, r.bottom - r.top, records);
+  return WriteRecords(path, r.right - r.left, r.bottom - r.top, records, flags);
 }
 
 }  // namespace zarbo

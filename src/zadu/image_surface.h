@@ -51,6 +51,10 @@ XDSPSurface* XDSPLoadTgaImage(XDSPSurface* target, std::string_view path, uint32
 // Writes the rectangle (left, top, right, bottom; null: all) of a surface or
 // view as a 24-bit BMP: 0, or 7 while the surface is locked or when writing
 // fails (errno then holds the file's fault, and no part of the file is left).
-int32_t XDSPSaveImage(XDSPSurface* surface, std::string_view path, const XDisplayRect* rect, int32_t unused = 0);
+// `flags`: XDSPSave_NewName takes the name only while nothing is there (else
+// 7 with errno EEXIST), as a screenshot does.
+enum XDSPSaveFlags : int32_t { XDSPSave_NewName = 1 };
+int32_t XDSPSaveImage(XDSPSurface* surface, std::string_view path, const XDisplayRect* rect,
+                      int32_t flags = 0);
 
 }  // namespace zarbo

@@ -180,14 +180,14 @@ TEST(Files, AWholeFileIsNeverWrittenThroughALinkOrIntoAPipe) {
 
   const std::string picture = Picture(30);
   errno = 0;
-  EXPECT_FALSE(XWriteWholeFile("frame2000.bmp", picture.data(), picture.size()));
+  EXPECT_FALSE(XWriteWholeFile("frame2000.bmp", XOutput_Picture, picture.data(), picture.size()));
   EXPECT_EQ(XFileFault(errno), "it is a link, and no file is written through a link");
-  EXPECT_FALSE(XWriteWholeFile("frame3000.bmp", picture.data(), picture.size()));
+  EXPECT_FALSE(XWriteWholeFile("frame3000.bmp", XOutput_Picture, picture.data(), picture.size()));
   EXPECT_EQ(errno, ELOOP);
   EXPECT_FALSE(std::filesystem::exists(dir.mPath() / "missing.txt"));
-  EXPECT_FALSE(XWriteWholeFile("frame4000.bmp", picture.data(), picture.size()));
+  EXPECT_FALSE(XWriteWholeFile("frame4000.bmp", XOutput_Picture, picture.data(), picture.size()));
   EXPECT_EQ(errno, ENODEV);
-  EXPECT_TRUE(XWriteWholeFile("frame5000.bmp", picture.data(), picture.size()));
+  EXPECT_TRUE(XWriteWholeFile("frame5000.bmp", XOutput_Picture, picture.data(), picture.size()));
 
   std::ifstream outside(dir.mPath() / "outside.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "outside");
@@ -226,7 +226,8 @@ TEST(Files, AWriteReplacesTheNameAndNeverAHardLinkedFile) {
   ContentRootScope root((dir.mPath() / "content").string());
 
   const std::string picture = Picture(70, 'n');
-  ASSERT_TRUE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size())) << std::strerror(errno);
+  ASSERT_TRUE(XWriteWholeFile("frame700.bmp", XOutput_Picture, picture.data(), picture.size()))
+      << std::strerror(errno);
   EXPECT_EQ(ReadAll(dir.mPath() / "content" / "frame700.bmp"), picture);
   EXPECT_EQ(ReadAll(dir.mPath() / "kept.bmp"), Picture(50));
   EXPECT_EQ(EntriesIn(dir.mPath() / "content"), 1u);
@@ -415,7 +416,7 @@ TEST_F(OutputTest, AFileSwappedInDuringAWriteGetsItsNameBack) {
     std::filesystem::create_hard_link(mContent / "charbiogs.txt", mContent / "frame700.bmp");
   });
   const std::string picture = Picture(64);
-  EXPECT_FALSE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size()));
+  EXPECT_FALSE(XWriteWholeFile("frame700.bmp", XOutput_Picture, picture.data(), picture.size()));
   EXPECT_EQ(XFileFault(errno), "it is a file of the game's content in " + mContent.string());
   EXPECT_EQ(ReadAll(mContent / "frame700.bmp"), "the crew's lives");
   EXPECT_EQ(ReadAll(mContent / "charbiogs.txt"), "the crew's lives");
@@ -470,7 +471,7 @@ TEST_F(OutputTest, AnOutputReplacesOnlyAFileOfItsOwnKind) {
 // cache over the settings the run keeps at its name.
 TEST_F(OutputTest, AnOutputOfThisRunIsNeverReplacedByAnother) {
   const std::string picture = Picture(64), sound = Sound(64);
-  ASSERT_TRUE(XWriteWholeFile("frame700.bmp", picture.data(), picture.size()));
+  ASSERT_TRUE(XWriteWholeFile("frame700.bmp", XOutput_Picture, picture.data(), picture.size()));
   EXPECT_FALSE(
       XWriteOutputAsGiven(XOutput_Capture, (mContent / "frame700.bmp").string(), sound.data(), sound.size()));
   EXPECT_EQ(XFileFault(errno), "it is a frame or screenshot of this run, which no other output replaces");
@@ -480,7 +481,7 @@ TEST_F(OutputTest, AnOutputOfThisRunIsNeverReplacedByAnother) {
   Write(mContent / "dxinfo.bin", "damaged settings");
   XNoteOutput(XOutput_Settings, (mContent / "dxinfo.bin").string());
   const std::string cache(28, '\0');
-  EXPECT_FALSE(XWriteWholeFile("dxinfo.bin", cache.data(), cache.size()));
+  EXPECT_FALSE(XWriteWholeFile("dxinfo.bin", XOutput_DisplayCache, cache.data(), cache.size()));
   EXPECT_EQ(XFileFault(errno), "it is a settings file of this run, which no other output replaces");
   EXPECT_EQ(ReadAll(mContent / "dxinfo.bin"), "damaged settings");
 }
@@ -492,10 +493,12 @@ TEST_F(OutputTest, AScreenshotNeverTakesANameTakenMeanwhile) {
   mHookAt(XOutputStage_Decided, [&] { Write(mContent / "dump0000.bmp", Picture(40, 'o')); });
   const std::string picture = Picture(64);
   errno = 0;
-  EXPECT_FALSE(XWriteWholeFile("dump0000.bmp", picture.data(), picture.size()));
+  EXPECT_FALSE(XWriteWholeFile("dump0000.bmp", XOutput_Picture, picture.data(), picture.size(),
+                               XOutputFlag_NoReplace));
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(ReadAll(mContent / "dump0000.bmp"), Picture(40, 'o'));
-  EXPECT_TRUE(XWriteWholeFile("dump0001.bmp", picture.data(), picture.size()));
+  EXPECT_TRUE(XWriteWholeFile("dump0001.bmp", XOutput_Picture, picture.data(), picture.size(),
+                              XOutputFlag_NoReplace));
   EXPECT_EQ(EntriesIn(mContent), 5u) << "no temporary file is left";
 }
 
@@ -597,7 +600,7 @@ TEST_F(OutputTest, ANameTheGameWouldReadIsContent) {
       XWriteOutputAsGiven(XOutput_Settings, (mContent / "Globals").string(), sound.data(), sound.size()));
   EXPECT_FALSE(std::filesystem::exists(mContent / "Globals"));
   const std::string cache(28, '\0');
-  EXPECT_TRUE(XWriteWholeFile("dxinfo.bin", cache.data(), cache.size()))
+  EXPECT_TRUE(XWriteWholeFile("dxinfo.bin", XOutput_DisplayCache, cache.data(), cache.size()))
       << "its own name, though the game reads it";
 }
 

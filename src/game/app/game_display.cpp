@@ -206,7 +206,7 @@ int32_t GameDisplay::mSaveScreenshot() {
     std::snprintf(name, sizeof name, "dump%04d.bmp", miScreenshotCounter);
     ++miScreenshotCounter;
     errno = 0;
-    const int32_t result = XDSPSaveImage(mpScreen, name, nullptr, 0);
+    const int32_t result = XDSPSaveImage(mpScreen, name, nullptr, XDSPSave_NewName);
     const int error = errno;
     if (result == 0) {
       XTrace("GameDisplay: screenshot %s", name);

@@ -67,7 +67,7 @@ bool XPresentedFrame::mSave(const std::string& path) const {
     }
     while (out.size() - start < rowBytes) out.push_back(0);
   }
-  return XWriteWholeFile(path, out.data(), out.size());  // no half picture is left
+  return XWriteWholeFile(path, XOutput_Picture, out.data(), out.size());  // no half picture is left
 }
 
 // The kept frames' buffers are reused: a frame shown when the ring is full
