@@ -156,6 +156,11 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
   if (std::fseek(file, long(specialsAt), SEEK_SET) == 0) {
     if (std::fread(word, 1, 4, file) == 4) {
       specials = IntAt(word);
+    } else if (size > specialsAt) {
+      // A file may end where its polygons end; one that ends inside the
+      // count is cut.
+      XContentProblem("Mesh \"%s\": the file ends inside the count of its special points (%lld of 4 bytes)",
+                      name, static_cast<long long>(size - specialsAt));
     } else {
       XTrace(
           "Error reading special points in mesh \"%s\".  Mesh may have no special points, or there was not "
@@ -183,6 +188,14 @@ void MeshStore::mReadModelFrom(FILE* file, MeshModel& model, int32_t centre) {
                       static_cast<long long>(polygons), static_cast<long long>(specials),
                       static_cast<long long>(size - end));
       overrun = true;
+    } else if (size < end) {
+      // Only the last record's position can be missing here: its name
+      // still counts.
+      XContentProblem("Mesh \"%s\": its header gives %lld bytes (%lld points, %lld polygons, %lld special "
+                      "points) and the file holds %lld: the last special point has no position",
+                      name, static_cast<long long>(end), static_cast<long long>(points),
+                      static_cast<long long>(polygons), static_cast<long long>(specials),
+                      static_cast<long long>(size));
     }
   }
 

@@ -190,10 +190,12 @@ void MiniMap::mDrawMap() {
   XDSPDrawRect(view, p.x, p.y, p.x + miRectWidth, p.y + miRectHeight, XDSPMakeColour(view, 0, 255, 0),
                XDSPDraw_Filled | XDSPDraw_Half);
 
+  // A crew member answers whether it is in the world by whether it lives, so
+  // one inside a building or a car keeps its dot at its own position.
   Crew* crew[ControlPanel_CrewPanels] = {};
   const int32_t count = ui->mGetCrewMembers(crew);
   for (int32_t i = 0; i < count && i < ControlPanel_CrewPanels; ++i)
-    if (crew[i] && crew[i]->mIsOnMap()) Dot(view, mProject(crew[i]->position), 2, {250, 120, 20});
+    if (crew[i] && crew[i]->mIsInWorld()) Dot(view, mProject(crew[i]->position), 2, {250, 120, 20});
 
   const bool blinkedOut = (ui->miUpdates & 8) != 0;
   for (const MiniMapMarker& marker : maoMarkers) {

@@ -298,6 +298,47 @@ TEST_F(MeshStoreTest, AMeshOfNoModelOrWithBytesPastItsHeaderIsNamed) {
   XWarnReset();
 }
 
+// A mesh cut short on any byte is named once: inside its counts, points or
+// polygons, inside the count of its special points, and inside any byte of
+// its last special point, name or position. Only a file that ends where its
+// polygons end is whole: it has no special points.
+TEST_F(MeshStoreTest, AMeshCutOnAnyByteIsNamedOnce) {
+  mWriteTetrahedron();
+  const std::vector<uint8_t> whole = XTestMeshFile(XTestTetrahedron());
+  const size_t specialsAt = 8 + 12 * 4 + 88 * 4;
+  const size_t lastSpecialAt = whole.size() - MESH_SPECIAL_BYTES;
+  ASSERT_EQ(lastSpecialAt, specialsAt + 4 + 2 * MESH_SPECIAL_BYTES);
+  for (size_t length = 0; length < whole.size(); ++length) {
+    SCOPED_TRACE(length);
+    const std::string model = "Cut" + std::to_string(length);
+    ASSERT_TRUE(XTestWriteFile(mDir.mFile("Vehicles/" + model + ".zqv"),
+                               std::vector<uint8_t>(whole.begin(), whole.begin() + long(length))));
+    mStore.mFreeAll();  // the store holds 128 models: room for every cut
+    XWarnReset();
+    XTraceCapture trace;
+    MeshInstance instance;
+    mRenderer->mLoadModel(instance, model, "Red");
+    ASSERT_NE(instance.mpoModel, nullptr);
+    const std::vector<std::string> named = trace.mNamedLines();
+    if (length == specialsAt) {
+      EXPECT_TRUE(named.empty()) << named.front();
+      EXPECT_EQ(instance.mpoModel->miSpecialCount, 0);
+      continue;
+    }
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].rfind("zarbo: Vehicles\\" + model + ".zqv: ", 0), 0u) << named[0];
+    if (length < lastSpecialAt) continue;
+    // The whole special points are read as written; the last one counts once
+    // its name is there.
+    const MeshModel& read = *instance.mpoModel;
+    EXPECT_EQ(read.miPolygonCount, 4);
+    ASSERT_EQ(read.miSpecialCount, length >= lastSpecialAt + MESH_SPECIAL_NAME_BYTES ? 3 : 2);
+    EXPECT_EQ(read.moSpecials[0].miKind, MeshSpecial_Spotlight);
+    EXPECT_EQ(read.moSpecials[1].miKind, MeshSpecial_Unknown);
+  }
+  XWarnReset();
+}
+
 // Points and special points without polygons: the points give the model its
 // size and centre, and the special points are read as in a model with a body.
 TEST_F(MeshStoreTest, PointsAndSpecialPointsWithoutPolygonsAreAModel) {

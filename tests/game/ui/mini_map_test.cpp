@@ -1,8 +1,9 @@
 // The mini map: its marker table, the projection with and without a level
 // record, and its drawing on a 5-6-5 screen from the interface's draw list:
-// the view rectangle (a corner past x cell 124 is drawn at cell 0), crew dots,
-// marker dots (kind 1 blinking), police dots while the scanner works, and the
-// list's lock left in place for the items after it.
+// the view rectangle (a corner past x cell 124 is drawn at cell 0), crew dots
+// (kept inside a building, gone once dead), marker dots (kind 1 blinking),
+// police dots while the scanner works, and the list's lock left in place for
+// the items after it.
 #include "game/ui/mini_map.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,39 @@ TEST_F(MiniMapTest, RectangleCrewMarkersAndPoliceOnTheScreen) {
   player().miPoliceScannerTime = 5;
   mDrawFrame();
   mExpectSquare({l.x - 1, l.y - 1}, 3, mColour(0, 0, 255));
+}
+
+// A crew member keeps its dot for as long as it lives, wherever it is: one
+// that goes into a building is drawn where it went in; one killed where it
+// stands, still lying in its cell, has none.
+TEST_F(MiniMapTest, ACrewDotStaysWhileTheMemberLivesInsideOrOut) {
+  Crew* inside = mCrew();
+  inside->position = CellPoint(40, 30, 0x8000, 0x8000);
+  inside->mPlace(0, 1);
+  Crew* killed = mCrew(1);
+  killed->position = CellPoint(50, 20, 0x8000, 0x8000);
+  killed->mPlace(0, 1);
+  ASSERT_GE(ui.mAddCrewMember(inside), 0);
+  ASSERT_GE(ui.mAddCrewMember(killed), 0);
+  const XDSPPoint in = map().mProject(inside->position), dead = map().mProject(killed->position);
+  const uint16_t dot = mColour(250, 120, 20);
+  mDrawFrame();
+  mExpectSquare(in, 2, dot);
+  mExpectSquare(dead, 2, dot);
+
+  auto* bank = scope.objects().mCreateObject(ObjectTypeBuilding, 1, CellPoint(44, 30, 0x8000, 0x8000));
+  inside->mEnter(bank);
+  ASSERT_EQ(inside->container, bank);
+  ASSERT_EQ(inside->cell, nullptr);
+  killed->mTakeDamage(500, nullptr);
+  ASSERT_EQ(killed->hitPoints, 0);
+  ASSERT_NE(killed->cell, nullptr);  // it lies where it fell
+
+  mDrawFrame();
+  mExpectSquare(in, 2, dot);
+  EXPECT_NE(map().mProject(bank->position).x, in.x);  // at its own point, not the building's
+  EXPECT_EQ(mPixel(dead.x, dead.y), 0);
+  EXPECT_EQ(mPixel(dead.x + 1, dead.y + 1), 0);
 }
 
 TEST_F(MiniMapTest, AFirstCornerPastCell124DrawsTheRectangleAtCellZero) {
