@@ -931,8 +931,10 @@ bool XIsSettingsText(std::string_view text) {
   const size_t end = text.find('\n');
   if (end == std::string_view::npos) return false;
   std::string_view line = text.substr(0, end);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line == "zarbo-settings 1";
+  // Spaces, tabs and a carriage return around the line are not part of it.
+  const size_t first = line.find_first_not_of(" \t\r");
+  return first != std::string_view::npos &&
+         line.substr(first, line.find_last_not_of(" \t\r") - first + 1) == "zarbo-settings 1";
 }
 
 int XKindOfOutputFile(int fd) {

@@ -113,7 +113,7 @@ std::string XCheckOutputAsGiven(XOutputKind kind, const std::string& path, bool 
 // may, whatever its bytes.
 void XNoteOutput(XOutputKind kind, const std::string& path);
 // Whether a file's text is a settings file the game wrote: its whole first
-// line is "zarbo-settings 1".
+// line is "zarbo-settings 1" (spaces or tabs around it aside).
 bool XIsSettingsText(std::string_view text);
 // The output kind an opened plain file is by its bytes; -1 when it is empty,
 // -2 when it is of no output's kind.

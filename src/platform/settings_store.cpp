@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,9 @@ namespace zarbo {
 //   key <machine|user> "<path>"                   (the key the next values belong to)
 //   value "<name>" <dword|binary|string> <hex>    (the data as hex digits, "-" when empty)
 // Paths and names escape '%', '"', spaces and every byte outside printable
-// ASCII as %XX, so every byte survives. Empty lines and lines starting with
-// '#' are skipped.
+// ASCII as %XX, so every byte survives. Spaces and tabs before and after a
+// line are not part of it (the lines may be copied indented); blank lines and
+// lines starting with '#' are skipped.
 namespace {
 
 constexpr std::string_view kHeader = "zarbo-settings 1";
@@ -114,6 +116,13 @@ bool decodeHex(std::string_view field, std::vector<uint8_t>* out) {
     out->push_back(static_cast<uint8_t>(high * 16 + low));
   }
   return true;
+}
+
+// The line without the spaces and tabs (and a carriage return) around it.
+std::string_view trimBlanks(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
 // Splits at single spaces into exactly `count` fields.
@@ -339,7 +348,7 @@ bool SettingsStore::mDeserialise(std::string_view text) {
     }
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = trimBlanks(line);
     bool ok = number == 1 ? line == kHeader : mParseLine(line, &root, &keyId);
     if (!ok) {
       XTrace("Settings file: line %d is damaged; it and the lines after it are ignored", number);
@@ -395,6 +404,18 @@ namespace {
 
 constexpr const char* kNotSaved = "the settings of this run are not saved";
 
+// The last part of a path when it names a folder (empty, "." or ".."), said
+// as the path ends: "/", "." or ".."; else null.
+const char* folderEnding(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view last = slash == std::string::npos ? std::string_view(path)
+                                                           : std::string_view(path).substr(slash + 1);
+  if (last.empty()) return "/";
+  if (last == ".") return ".";
+  if (last == "..") return "..";
+  return nullptr;
+}
+
 }  // namespace
 
 FileSettingsStore::FileSettingsStore(std::string path) : mFilePath(std::move(path)) {
@@ -408,6 +429,16 @@ FileSettingsStore::~FileSettingsStore() {
 void FileSettingsStore::mLoad() {
   mTarget = mFilePath;
   if (mFilePath.empty()) return;
+  // A path whose last part is empty, "." or ".." names a folder: nothing is
+  // read or made there.
+  if (const char* ending = folderEnding(mFilePath)) {
+    mNotWritten = "it names a folder";
+    XWarn(mFilePath,
+          "ends in \"%s\" and so names a folder, not a settings file; nothing is made there, the "
+          "settings start from their defaults and are not saved",
+          ending);
+    return;
+  }
   int loop = 0;
   mTarget = XFollowLinks(mFilePath, &loop);
   // Said after the file's name when the name is a link.
@@ -484,16 +515,16 @@ void FileSettingsStore::mLoad() {
     return;
   }
   // Read in part: the file as it is is kept beside it now, under the first
-  // name not taken, so that the line names the copy made (another run on the
-  // same file takes the next name), and the settings are written anew at
-  // the end of the run whatever it changes. When no copy can be made now,
-  // the first save tries again and is not made without it.
+  // name not taken (or the name of a copy that holds its bytes already), so
+  // that the line names the copy, and the settings are written anew at the
+  // end of the run whatever it changes; the save says so when it is made.
+  // When no copy can be made now, the first save tries again and is not made
+  // without it.
   mMarkDirty();
+  mSayAnew = true;
   std::string kept;
   if (mKeepDamaged()) {
-    kept = mKeepAs.empty() ? "is gone; the settings are saved anew"
-                           : "is kept as " + mKeepAs + " and the settings saved anew";
-    mKeepAs.clear();
+    kept = mKeepAs.empty() ? "is gone" : "is kept as " + mKeepAs;
   } else {
     kept = std::string("cannot be kept now (") + std::strerror(errno) +
            "); the settings are saved only once a copy of it is kept";
@@ -508,14 +539,23 @@ void FileSettingsStore::mLoad() {
 }
 
 // The name of the n-th copy of a damaged file: "<name>.damaged", then
-// "<name>.damaged.<n>"; a name too long for that is cut to fit.
+// "<name>.damaged.<n>"; a name too long for that is cut to fit, between two
+// UTF-8 characters (bytes that are no UTF-8 are cut where they fit).
 std::string XDamagedCopyName(const std::string& target, int n) {
   constexpr size_t kNameMax = 255;
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   const std::string suffix = n == 0 ? ".damaged" : ".damaged." + std::to_string(n);
-  if (name.size() + suffix.size() > kNameMax) name.resize(kNameMax - suffix.size());
+  if (name.size() + suffix.size() > kNameMax) {
+    size_t cut = kNameMax - suffix.size();
+    auto continuation = [&name](size_t at) { return (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80; };
+    // A character goes on past the cut: it starts at most three bytes back.
+    size_t start = cut;
+    while (start > 0 && cut - start < 3 && continuation(start)) --start;
+    if (continuation(cut) && static_cast<unsigned char>(name[start]) >= 0xC0) cut = start;
+    name.resize(cut);
+  }
   return folder + name + suffix;
 }
 
@@ -527,20 +567,104 @@ void FileSettingsStore::mNoteRead() {
     XNoteOutput(XOutput_Settings, mTarget);
 }
 
+namespace {
+
+// Opens a plain file (no link followed, never waiting on what is there) for
+// reading; -1 when there is none.
+int openPlain(const std::string& path, struct stat* st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int error = 0;
+  if (::fstat(fd, st) != 0)
+    error = errno;
+  else if (!S_ISREG(st->st_mode))
+    error = ENODEV;
+  if (!error) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
+// Whether the plain file `copy` holds the bytes of the plain file `file`.
+bool sameBytes(const std::string& file, const std::string& copy) {
+  struct stat fileStat, copyStat;
+  const int a = openPlain(file, &fileStat);
+  const int b = a < 0 ? -1 : openPlain(copy, &copyStat);
+  bool same = a >= 0 && b >= 0 && fileStat.st_size == copyStat.st_size;
+  if (same && (fileStat.st_dev != copyStat.st_dev || fileStat.st_ino != copyStat.st_ino)) {
+    std::vector<char> one(64 * 1024), two(64 * 1024);
+    for (off_t at = 0; same && at < fileStat.st_size;) {
+      const ssize_t got = ::pread(a, one.data(), one.size(), at);
+      same = got > 0 && ::pread(b, two.data(), static_cast<size_t>(got), at) == got &&
+             std::memcmp(one.data(), two.data(), static_cast<size_t>(got)) == 0;
+      at += got;
+    }
+  }
+  if (a >= 0) ::close(a);
+  if (b >= 0) ::close(b);
+  return same;
+}
+
+// Copies the plain file `file` to the free name `copy` -> 0, or an errno
+// (EEXIST when the name is taken). A copy that fails is removed: nothing
+// but a whole copy is left at the name.
+int copyToNewName(const std::string& file, const std::string& copy) {
+  struct stat st;
+  const int in = openPlain(file, &st);
+  if (in < 0) return errno;
+  const int out =
+      ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0666);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return error;
+  }
+  int error = 0;
+  std::vector<char> buffer(64 * 1024);
+  while (!error) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      break;
+    }
+    for (ssize_t done = 0; !error && done < got;) {
+      const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0)
+        error = put < 0 ? errno : EIO;
+      else
+        done += put;
+    }
+  }
+  if (!error && ::fsync(out) != 0) error = errno;
+  struct stat made, there;
+  const bool known = ::fstat(out, &made) == 0;
+  if (::close(out) != 0 && !error) error = errno;
+  ::close(in);
+  if (error && known && ::lstat(copy.c_str(), &there) == 0 && there.st_dev == made.st_dev &&
+      there.st_ino == made.st_ino)
+    ::unlink(copy.c_str());
+  return error;
+}
+
+}  // namespace
+
 bool FileSettingsStore::mKeepDamaged() {
   // A second name for the file itself; a copy where links cannot be made.
-  // Neither replaces a file that took the name meanwhile: the next is tried.
+  // Neither replaces a file that took the name meanwhile: the next is tried,
+  // unless that file holds the same bytes (a copy an earlier run kept of the
+  // file still damaged), which is named again and not made anew.
   auto keepAs = [this](const std::string& name) -> int {
     if (::link(mTarget.c_str(), name.c_str()) == 0) return 0;
     if (errno == EEXIST) return EEXIST;
-    std::error_code code;
-    if (std::filesystem::copy_file(mTarget, name, std::filesystem::copy_options::none, code)) return 0;
-    return code == std::errc::file_exists ? EEXIST : (code.value() ? code.value() : EIO);
+    return copyToNewName(mTarget, name);
   };
   int result = EEXIST;
   for (int n = 0; result == EEXIST && n < 1000; ++n) {
     mKeepAs = XDamagedCopyName(mTarget, n);
     result = keepAs(mKeepAs);
+    if (result == EEXIST && sameBytes(mTarget, mKeepAs)) result = 0;
   }
   if (result == ENOENT && ::access(mTarget.c_str(), F_OK) != 0) {
     XTrace("Settings: the damaged %s is gone; there is nothing to keep", mTarget.c_str());
@@ -553,6 +677,37 @@ bool FileSettingsStore::mKeepDamaged() {
   return result == 0;
 }
 
+// Decides whether the folders `folder` needs may be made, before any is:
+// "" when they may (or none is missing), else why not.
+std::string FileSettingsStore::mCheckFolders(const std::string& folder) const {
+  // The folders missing, the deepest first, and the one that is there.
+  std::vector<std::filesystem::path> missing;
+  std::filesystem::path there(folder);
+  struct stat st;
+  while (!there.empty() && ::stat(there.c_str(), &st) != 0 && errno == ENOENT) {
+    missing.push_back(there);
+    there = there.parent_path();
+  }
+  if (missing.empty()) return "";
+  // The first folder to be made is a name there; so decided, the game would
+  // not read it in the place of one of its own.
+  const std::string first = missing.back().string();
+  if (const std::string why = XCheckOutputAsGiven(XOutput_Settings, first); !why.empty())
+    return "the folder " + first + " is not made: " + why;
+  // No folder is made inside the content.
+  std::error_code error;
+  const std::filesystem::path content = std::filesystem::canonical(XContentRoot(), error);
+  const std::filesystem::path parent = std::filesystem::canonical(there.empty() ? "." : there, error);
+  if (!content.empty() && !parent.empty()) {
+    const auto [end, unused] = std::mismatch(content.begin(), content.end(), parent.begin(), parent.end());
+    (void)unused;
+    if (end == content.end())
+      return "the folder " + first + " is not made: it would be inside the game's content in " +
+             XContentRoot();
+  }
+  return "";
+}
+
 bool FileSettingsStore::mSave() {
   if (mFilePath.empty()) return true;
   if (!mNotWritten.empty()) {
@@ -561,21 +716,26 @@ bool FileSettingsStore::mSave() {
   }
   // Said once; a later save of the run is not tried, so that nothing saved
   // is ever said to be not saved.
-  auto fail = [this](const char* what, int error) {
-    mNotWritten = XFileFault(error);
-    XWarnWrite("settings", mFilePath, "%s: %s; %s", what, mNotWritten.c_str(), kNotSaved);
+  auto fail = [this](const std::string& why) {
+    mNotWritten = why;
+    XWarnWrite("settings", mFilePath, "%s; %s", why.c_str(), kNotSaved);
     return false;
   };
   // A damaged file is kept before anything replaces it.
   if (mKeepPending) {
-    if (!mKeepDamaged()) return fail("the damaged file cannot be kept", errno);
+    if (!mKeepDamaged()) return fail("the damaged file cannot be kept: " + XFileFault(errno));
     if (!mKeepAs.empty()) XTrace("Settings: the damaged %s is kept as %s", mTarget.c_str(), mKeepAs.c_str());
-    mKeepAs.clear();
     mKeepPending = false;
   }
+  // The folders the file needs are made only once it is decided that they
+  // may be: none inside the content, nor where the file could not be written.
   int loop = 0;
-  std::filesystem::path folder = std::filesystem::path(XFollowLinks(mFilePath, &loop)).parent_path();
+  const std::string target = XFollowLinks(mFilePath, &loop);
+  if (target != mFilePath && folderEnding(target))
+    return fail("cannot be written: it is a link to " + target + ", which names a folder");
+  const std::string folder = std::filesystem::path(target).parent_path().string();
   if (!folder.empty()) {
+    if (const std::string why = mCheckFolders(folder); !why.empty()) return fail("cannot be written: " + why);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
   }
@@ -583,8 +743,17 @@ bool FileSettingsStore::mSave() {
   // name is decided at that moment (links followed then).
   const std::string text = mSerialise();
   if (!XWriteOutputAsGiven(XOutput_Settings, mFilePath, text.data(), text.size(), XOutputFlag_Lasting))
-    return fail("cannot be written", errno);
+    return fail("cannot be written: " + XFileFault(errno));
   mClearDirty();
+  // A damaged file's line named its copy; this one says the save was made.
+  if (mSayAnew) {
+    mSayAnew = false;
+    if (mKeepAs.empty())
+      XWarnWrite("settings written anew", mFilePath, "the settings are saved anew");
+    else
+      XWarnWrite("settings written anew", mFilePath,
+                 "the settings are saved anew; the damaged file as it was is kept as %s", mKeepAs.c_str());
+  }
   return true;
 }
 

@@ -143,17 +143,20 @@ class HeadlessSettingsStore final : public SettingsStore {
 // Nothing the player keeps is replaced by less: a path that is a link is
 // followed, at the moment of the write, and its target replaced (the new file
 // goes beside the target); a file that could not be read whole is kept beside
-// it as "<name>.damaged" (or "<name>.damaged.<n>" when that is taken; a long
-// name is cut to fit) when it is read, the line that reports it names that
-// copy, and the settings are written anew at the end of the run (a copy that
-// cannot be made then is tried again before the first save). The file is
-// opened once, without waiting on what is there: a path that names something
-// other than a plain file, a file that cannot be read, another output's file
-// or a file of the game's content (one that is not a settings file the game
-// wrote) is never written. What stands at the name when the settings are
-// saved is decided then: only the file read, or a settings file the game
-// wrote, is replaced. A save that fails says so once on stderr, and no later
-// save of the run is tried.
+// it as "<name>.damaged" (or "<name>.damaged.<n>" when that is taken by other
+// bytes: a copy that holds the file's bytes already is named again, not made
+// anew; a long name is cut to fit) when it is read, the line that reports it
+// names that copy, and the settings are written anew at the end of the run, a
+// second line saying so when they are (a copy that cannot be made then is
+// tried again before the first save). The file is opened once, without
+// waiting on what is there: a path that ends in "/" (or names a folder
+// otherwise), that names something other than a plain file, a file that
+// cannot be read, another output's file or a file of the game's content (one
+// that is not a settings file the game wrote) is never written. What stands
+// at the name when the settings are saved is decided then: only the file
+// read, or a settings file the game wrote, is replaced; the folders it needs
+// are made only after that is decided, and none inside the content. A save
+// that fails says so once on stderr, and no later save of the run is tried.
 class FileSettingsStore final : public SettingsStore {
  public:
   explicit FileSettingsStore(std::string path);
@@ -167,22 +170,26 @@ class FileSettingsStore final : public SettingsStore {
 
  private:
   void mLoad();
-  // Keeps the text of `mTarget` under the first free XDamagedCopyName, named
-  // in `mKeepAs`; false with errno set when no copy could be made.
+  // Keeps the text of `mTarget` under the first free XDamagedCopyName (or
+  // the first that holds its bytes already), named in `mKeepAs`; false with
+  // errno set when no copy could be made.
   bool mKeepDamaged();
   void mNoteRead();
+  std::string mCheckFolders(const std::string& folder) const;
   std::string mFilePath;
   std::string mTarget;
-  std::string mKeepAs;        // the name of the copy mKeepDamaged made; empty when none
+  std::string mKeepAs;        // the name of the damaged file's copy; empty when none
   bool mKeepPending = false;  // a damaged file waits to be kept before the first save
+  bool mSayAnew = false;      // a damaged file was read: its first save is said
   std::string mNotWritten;    // why the file is never written; empty when it may be
   uint64_t mReadDevice = 0;   // the file read, which the settings may replace
   uint64_t mReadInode = 0;
 };
 
 // The name of the n-th copy kept of a damaged settings file at `target`:
-// "<name>.damaged", then "<name>.damaged.<n>" (n from 1); the name is cut so
-// that the copy's name fits where a name may be 255 bytes.
+// "<name>.damaged", then "<name>.damaged.<n>" (n from 1); the name is cut, at
+// a UTF-8 character's start, so that the copy's name fits where a name may be
+// 255 bytes.
 std::string XDamagedCopyName(const std::string& target, int n);
 
 // Where the settings file lives: ZARBO_SETTINGS when set, else

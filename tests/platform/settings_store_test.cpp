@@ -194,23 +194,28 @@ void saveOneValue(SettingsStore& store, int result = XSettings_Ok) {
 }  // namespace
 
 // A file damaged early is read up to the damage; the save that replaces it
-// keeps the file as it was beside the new one, and a second damaged file
-// does not replace the first one kept.
+// keeps the file as it was beside the new one, and says so when it is made;
+// a second damaged file (other bytes) does not replace the first one kept.
 TEST(FileSettingsStore, KeepsADamagedFileBesideTheNewOne) {
   TempDir dir;
   const std::string path = dir.mFile("settings.txt");
-  for (const std::string& kept : {path + ".damaged", path + ".damaged.1"}) {
+  const std::string second = kPlayersFile + "value \"Third\" dword 03000000\n";
+  for (const auto& [kept, damaged] :
+       {std::pair{path + ".damaged", kPlayersFile}, std::pair{path + ".damaged.1", second}}) {
     SCOPED_TRACE(kept);
-    writeFile(path, kPlayersFile);
+    writeFile(path, damaged);
     XWarnReset();
     XTraceCapture trace;
     {
       FileSettingsStore store(path);
       EXPECT_TRUE(trace.mContains("zarbo: " + path + ": is damaged; what follows the damage is ignored"));
-      EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept + " and the settings saved anew"));
+      EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept));
+      EXPECT_FALSE(trace.mContains("saved anew")) << "nothing is saved yet";
       saveOneValue(store);
+      EXPECT_TRUE(trace.mContains(
+          "zarbo: " + path + ": the settings are saved anew; the damaged file as it was is kept as " + kept));
     }
-    EXPECT_EQ(readFile(kept), kPlayersFile) << "every line the player had is kept";
+    EXPECT_EQ(readFile(kept), damaged) << "every line the player had is kept";
     const std::string saved = readFile(path);
     EXPECT_NE(saved.find("value \"Second\" dword 02000000"), std::string::npos) << saved;
     EXPECT_NE(saved.find("value \"First\" dword 01000000"), std::string::npos) << saved;
@@ -227,9 +232,10 @@ TEST(FileSettingsStore, KeepsADamagedFileBesideTheNewOne) {
   XWarnReset();
 }
 
-// Two runs on one damaged file: each keeps a copy of its own when it reads
-// the file, and its line names the copy it made.
-TEST(FileSettingsStore, TwoRunsOnOneDamagedFileNameTheirOwnCopies) {
+// Two runs on one damaged file: the first keeps a copy when it reads the
+// file, the second finds that copy with the file's bytes and makes no other;
+// each line names it.
+TEST(FileSettingsStore, TwoRunsOnOneDamagedFileShareOneCopy) {
   TempDir dir;
   const std::string path = dir.mFile("settings.txt");
   writeFile(path, kPlayersFile);
@@ -241,14 +247,14 @@ TEST(FileSettingsStore, TwoRunsOnOneDamagedFileNameTheirOwnCopies) {
     saveOneValue(first);
     saveOneValue(second);
   }
-  for (const std::string& kept : {path + ".damaged", path + ".damaged.1"}) {
-    EXPECT_EQ(readFile(kept), kPlayersFile) << kept;
-    int lines = 0;
-    for (const std::string& line : trace.mLines())
-      if (line.find("is kept as " + kept + " and") != std::string::npos) ++lines;
-    EXPECT_EQ(lines, 1) << kept;
-  }
-  EXPECT_FALSE(std::filesystem::exists(path + ".damaged.2"));
+  const std::string kept = path + ".damaged";
+  EXPECT_EQ(readFile(kept), kPlayersFile);
+  int lines = 0;
+  for (const std::string& line : trace.mLines())
+    if (line.find("is kept as " + kept) != std::string::npos && line.find("is damaged") != std::string::npos)
+      ++lines;
+  EXPECT_EQ(lines, 2) << "each run names the one copy";
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged.1"));
   XWarnReset();
 }
 
@@ -479,7 +485,7 @@ TEST(FileSettingsStore, AFileOfTheContentIsNeverTheSettings) {
 }
 
 // A damaged file whose readable part holds every value the run keeps is
-// written anew all the same, as its line says: the next run reads it whole,
+// written anew all the same, and a line says so: the next run reads it whole,
 // keeps no copy and says nothing. A name too long for "<name>.damaged" gets
 // a copy whose name is cut to fit.
 TEST(FileSettingsStore, ADamagedFileIsWrittenAnewAsSaid) {
@@ -499,7 +505,9 @@ TEST(FileSettingsStore, ADamagedFileIsWrittenAnewAsSaid) {
           << "nothing changed, and still it is saved";
     }
     const std::string kept = XDamagedCopyName(path, 0);
-    EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept + " and the settings saved anew"));
+    EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept));
+    EXPECT_TRUE(
+        trace.mContains("the settings are saved anew; the damaged file as it was is kept as " + kept));
     EXPECT_EQ(readFile(kept), sound + "garbage\n");
     EXPECT_EQ(readFile(path), sound);
     XTraceCapture again;
@@ -511,6 +519,16 @@ TEST(FileSettingsStore, ADamagedFileIsWrittenAnewAsSaid) {
       4);
   XWarnReset();
 }
+
+namespace {
+
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+}  // namespace
 
 TEST(FileSettingsStore, TheNameOfADamagedCopyFits) {
   const std::string folder = "/home/player/";
@@ -524,22 +542,37 @@ TEST(FileSettingsStore, TheNameOfADamagedCopyFits) {
       {std::string(247, 'a'), 0, std::string(247, 'a') + ".damaged"},
       {std::string(248, 'a'), 0, std::string(247, 'a') + ".damaged"},
       {std::string(255, 'a'), 12, std::string(244, 'a') + ".damaged.12"},
+      // A cut falls between characters: "\u00e9" is two bytes, "\u20ac" three.
+      {repeat("\u00e9", 125), 1, repeat("\u00e9", 122) + ".damaged.1"},
+      {repeat("\u00e9", 124), 0, repeat("\u00e9", 123) + ".damaged"},
+      {repeat("\u20ac", 85), 1, repeat("\u20ac", 81) + ".damaged.1"},
+      {"ab" + repeat("\u20ac", 84), 0, "ab" + repeat("\u20ac", 81) + ".damaged"},
+      // Bytes that are no UTF-8 are cut where they fit.
+      {std::string(255, '\x80'), 0, std::string(247, '\x80') + ".damaged"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(XDamagedCopyName(folder + c.name, c.n), folder + c.kept) << c.name.size();
 }
 
-// Only a file whose whole first line is the header is a settings file the
-// game wrote; a file of the content whose first line merely begins so is
-// content, kept as it is, and never copied beside itself.
+// Only a file whose whole first line is the header (spaces or tabs around it
+// aside) is a settings file the game wrote; a file of the content whose first
+// line merely begins so is content, kept as it is, and never copied beside
+// itself.
 TEST(FileSettingsStore, TheHeaderIsTheWholeFirstLine) {
   const struct {
     const char* text;
     bool settings;
   } cases[] = {
-      {"zarbo-settings 1\n", true},   {"zarbo-settings 1\r\nkey user \"X\"\n", true},
-      {"zarbo-settings 10\n", false}, {"zarbo-settings 1 \n", false},
-      {"zarbo-settings 1", false},    {"zarbo-settings 1x\nkey user \"X\"\n", false},
+      {"zarbo-settings 1\n", true},
+      {"zarbo-settings 1\r\nkey user \"X\"\n", true},
+      {"zarbo-settings 1 \n", true},
+      {"    zarbo-settings 1\n", true},
+      {"\t zarbo-settings 1\t\r\n", true},
+      {"zarbo-settings 10\n", false},
+      {"zarbo-settings 1", false},
+      {"zarbo-settings 1x\nkey user \"X\"\n", false},
+      {"zarbo-settings  1\n", false},
+      {"\n zarbo-settings 1\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(XIsSettingsText(c.text), c.settings) << c.text;
 
@@ -591,5 +624,174 @@ TEST(FileSettingsStore, WhatStandsAtTheNameIsDecidedWhenSaved) {
                 "; the settings of this run are not saved\n");
   EXPECT_EQ(readFile(dir.mFile("content/Globals")), "the game's globals");
   EXPECT_EQ(readFile(dir.mFile("player/Globals")), "zarbo-settings 1\n") << "not saved after all at the end";
+  XWarnReset();
+}
+
+// The settings lines as the README shows them, copied with the spaces that
+// indent them there (or with tabs, or spaces after them), are the same lines:
+// the file is read whole, nothing is reported or kept as damaged, and the
+// save replaces it, in a folder of the content too. A line of only spaces is
+// a blank line.
+TEST(FileSettingsStore, ReadsLinesIndentedAsTheReadmeShowsThem) {
+  const std::string key = "key user \"Software\\Morvelsoft\\Quorvex\\Zarbo\"";
+  const std::string german = "value \"GameLan\" string 4765726d616e00";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"four spaces", "    zarbo-settings 1\n    " + key + "\n    " + german + "\n"},
+      {"tabs and spaces after", "\tzarbo-settings 1 \t\n\t" + key + "  \n " + german + "\t\n"},
+      {"blank lines of spaces",
+       "  zarbo-settings 1\n    \n\t\n  " + key + "\r\n \t \r\n  " + german + " \r\n"},
+      {"an indented comment", "zarbo-settings 1\n   # the language\n" + key + "\n" + german + "\n"},
+  };
+  for (const bool inContent : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (inContent ? ", in the content" : ""));
+      TempDir dir;
+      std::filesystem::create_directories(dir.mPath() / "content");
+      writeFile(dir.mFile("content/Globals"), "the game's globals");
+      ContentRootScope root(dir.mFile("content"));
+      const std::string path = dir.mFile(inContent ? "content/settings.txt" : "settings.txt");
+      writeFile(path, c.text);
+      XWarnReset();
+      XTraceCapture trace;
+      testing::internal::CaptureStderr();
+      {
+        FileSettingsStore store(path);
+        XSettingsKey zarbo = openUserKey(store, "Software\\Morvelsoft\\Quorvex\\Zarbo", false);
+        ASSERT_NE(zarbo, 0u);
+        char language[16] = {};
+        uint32_t size = sizeof language;
+        EXPECT_EQ(store.mQueryValue(zarbo, "GameLan", nullptr, language, &size), XSettings_Ok);
+        EXPECT_STREQ(language, "German");
+        store.mClose(zarbo);
+        saveOneValue(store);
+      }
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_FALSE(trace.mContains("Settings file")) << "no line is damaged";
+      EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+      const std::string saved = readFile(path);
+      EXPECT_NE(saved.find("\"Second\""), std::string::npos) << saved;
+      EXPECT_NE(saved.find(german + "\n"), std::string::npos) << saved;
+    }
+  }
+  XWarnReset();
+}
+
+// A damaged file that cannot be replaced (made read-only) is kept once: the
+// next run on it, still damaged, names the copy that stands with its bytes
+// and makes no other. No line says the settings are saved before they are;
+// the save that fails says so. A copy that holds other bytes is not taken
+// for it.
+TEST(FileSettingsStore, ADamagedFileThatCannotBeWrittenIsKeptOnce) {
+  const struct {
+    const char* what;
+    std::string before;  // what stands at "<name>.damaged" first; "-": nothing
+    std::string kept;    // the name of the copy each run names
+  } cases[] = {
+      {"no copy yet", "-", ".damaged"},
+      {"a copy of the same bytes (not a link)", kPlayersFile, ".damaged"},
+      {"a copy of other bytes", kPlayersFile + "more\n", ".damaged.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.mFile("settings.txt");
+    writeFile(path, kPlayersFile);
+    ::chmod(path.c_str(), 0444);
+    if (c.before != "-") writeFile(path + ".damaged", c.before);
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      XWarnReset();
+      testing::internal::CaptureStderr();
+      {
+        FileSettingsStore store(path);
+        saveOneValue(store, XSettings_Failed);
+      }
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err, "zarbo: " + path +
+                         ": is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line), "
+                         "and the file as it was is kept as " + path + c.kept + "\nzarbo: " + path +
+                         ": cannot be written: " + std::strerror(EACCES) +
+                         "; the settings of this run are not saved\n");
+    }
+    EXPECT_EQ(readFile(path), kPlayersFile);
+    EXPECT_EQ(readFile(path + c.kept), kPlayersFile);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath()),
+                            std::filesystem::directory_iterator()),
+              c.before == "-" || c.kept == ".damaged" ? 2 : 3)
+        << "one copy is kept";
+  }
+  XWarnReset();
+}
+
+namespace {
+
+// Nothing in `folder` but `entries` (names relative to it).
+void expectOnly(const std::filesystem::path& folder, std::vector<std::string> entries) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    found.push_back(entry.path().lexically_relative(folder).string());
+  std::sort(found.begin(), found.end());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(found, entries);
+}
+
+}  // namespace
+
+// What the save would make is decided before anything is made: no folder is
+// made inside the content (one spelt otherwise than the content's own would
+// be read in its place), and a path that ends in "/" names a folder, not a
+// settings file: one line says so when the settings are read, and nothing is
+// made; so does a link that leads to such a path, when they are saved.
+// Outside the content the folders are made and the settings saved.
+TEST(FileSettingsStore, MakesNoFolderBeforeItIsDecided) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "content/graphics");
+  writeFile(dir.mFile("content/graphics/font.tga"), "a picture");
+  std::filesystem::create_directories(dir.mPath() / "player");
+  std::filesystem::create_symlink("new/", dir.mPath() / "player/link.txt");
+  ContentRootScope root(dir.mFile("content"));
+  const struct {
+    const char* path;
+    std::string said;  // the one line on stderr; "" when it is saved
+  } cases[] = {
+      {"content/GRAPHICS/settings.txt",
+       ": cannot be written: the folder " + dir.mFile("content/GRAPHICS") +
+           " is not made: the game would read it in the place of its \"graphics\" in " +
+           dir.mFile("content") + "; the settings of this run are not saved\n"},
+      {"content/graphics/new/settings.txt",
+       ": cannot be written: the folder " + dir.mFile("content/graphics/new") +
+           " is not made: it would be inside the game's content in " + dir.mFile("content") +
+           "; the settings of this run are not saved\n"},
+      {"content/new/deeper/settings.txt",
+       ": cannot be written: the folder " + dir.mFile("content/new") +
+           " is not made: it would be inside the game's content in " + dir.mFile("content") +
+           "; the settings of this run are not saved\n"},
+      {"player/new/settings.txt/",
+       ": ends in \"/\" and so names a folder, not a settings file; nothing is made there, the "
+       "settings start from their defaults and are not saved\n"},
+      {"player/new/settings.txt/.",
+       ": ends in \".\" and so names a folder, not a settings file; nothing is made there, the "
+       "settings start from their defaults and are not saved\n"},
+      {"player/link.txt",
+       ": cannot be written: it is a link to " + dir.mFile("player/new/") +
+           ", which names a folder; the settings of this run are not saved\n"},
+      {"player/new/deeper/settings.txt", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string path = dir.mFile(c.path);
+    XWarnReset();
+    testing::internal::CaptureStderr();
+    {
+      FileSettingsStore store(path);
+      saveOneValue(store, c.said.empty() ? XSettings_Ok : XSettings_Failed);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said.empty() ? "" : "zarbo: " + path + c.said);
+  }
+  expectOnly(dir.mPath() / "content", {"graphics", "graphics/font.tga"});
+  expectOnly(dir.mPath() / "player", {"link.txt", "new", "new/deeper", "new/deeper/settings.txt"});
   XWarnReset();
 }

@@ -10,7 +10,13 @@
 #    each failed kind of file in one line on stderr (the second screenshot is
 #    written), and its closing line must count only what was written.
 # 2. A settings file damaged early: after the run every line the player had
-#    is still on disk, in the new file or in the copy kept beside it.
+#    is still on disk, in the new file or in the copy kept beside it, and the
+#    save is said when it is made. Made read-only, the damaged file is kept
+#    once however many runs read it, and no line says it is saved.
+#    The README's German lines pasted with their indent are read whole: the
+#    game runs in German. No folder is made in the content (one spelt
+#    otherwise than the content's would be read in its place), nor for a path
+#    that ends in "/".
 # 3. The sound capture named by a relative path is written there, from the
 #    working directory, even when the content folder holds a file of that name
 #    in another case: that file stays as it was.
@@ -75,7 +81,8 @@ string(REPLACE ";" "\n" text "${player}")
 file(WRITE "${WORK}/settings.txt" "${text}\n")
 set(ENV{ZARBO_SETTINGS} "${WORK}/settings.txt")
 run(1000 "" errors)
-said_once("${errors}" "settings.txt" "is damaged; .* kept as [^\n]*/settings.txt.damaged ")
+said_in_turn("${errors}" "settings.txt" "is damaged, .* kept as [^\n]*/settings.txt.damaged$"
+             "the settings are saved anew, the damaged file as it was is kept as [^\n]*/settings.txt.damaged$")
 file(READ "${WORK}/settings.txt" saved)
 file(READ "${WORK}/settings.txt.damaged" kept)
 foreach(line IN LISTS player)
@@ -85,6 +92,52 @@ foreach(line IN LISTS player)
     message(FATAL_ERROR "the player's line \"${line}\" is lost:\n${saved}\n${kept}\n${errors}")
   endif()
 endforeach()
+
+# The damaged file made read-only, read by two runs: one copy, and the only
+# lines are the damage and the save that failed.
+file(MAKE_DIRECTORY "${WORK}/readonly")
+file(WRITE "${WORK}/readonly/settings.txt" "${text}\n")
+file(CHMOD "${WORK}/readonly/settings.txt" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+set(ENV{ZARBO_SETTINGS} "${WORK}/readonly/settings.txt")
+foreach(again 1 2)
+  run(1000 "" errors)
+  said_in_turn("${errors}" "settings.txt" "is damaged, .* kept as [^\n]*/readonly/settings.txt.damaged$"
+               "cannot be written: Permission denied, the settings of this run are not saved$")
+  file(GLOB kept "${WORK}/readonly/*")
+  list(LENGTH kept count)
+  if(errors MATCHES "saved anew" OR NOT count EQUAL 2)
+    message(FATAL_ERROR "run ${again} on the read-only damaged file keeps ${count} files or says it saved:\n${kept}\n${errors}")
+  endif()
+endforeach()
+
+# The settings lines as the README shows them, with their four-space indent:
+# read whole, the game runs in German (its intro is the German one), and the
+# file is saved.
+file(WRITE "${WORK}/readme.txt"
+     "    zarbo-settings 1\n    key user \"Software\\Morvelsoft\\Quorvex\\Zarbo\"\n"
+     "    value \"GameLan\" string 4765726d616e00\n")
+set(ENV{ZARBO_SETTINGS} "${WORK}/readme.txt")
+set(ENV{ZARBO_TRACE} 1)
+run(1000 "" errors)
+unset(ENV{ZARBO_TRACE})
+file(READ "${WORK}/readme.txt" saved)
+if(errors MATCHES "readme.txt" OR NOT errors MATCHES "playing Data\\\\Fmv\\\\intro\\.ger\\.mpg"
+   OR NOT saved MATCHES "^zarbo-settings 1\n" OR EXISTS "${WORK}/readme.txt.damaged")
+  message(FATAL_ERROR "the README's indented settings lines are not read as they are:\n${saved}\n${errors}")
+endif()
+
+# In a folder spelt otherwise than the content's "Graphics", and below a path
+# that ends in "/": nothing is made, and each is said in one line.
+set(ENV{ZARBO_SETTINGS} "${WORK}/GRAPHICS/settings.txt")
+run(1000 "" errors)
+said_once("${errors}" "GRAPHICS/settings.txt" "cannot be written: the folder [^\n]*/GRAPHICS is not made: the game would read it in the place of its \"Graphics\"")
+set(ENV{ZARBO_SETTINGS} "${WORK}/new/settings.txt/")
+run(1000 "" errors)
+said_once("${errors}" "settings.txt/" "ends in \"/\" and so names a folder, not a settings file; nothing is made there")
+file(GLOB graphics LIST_DIRECTORIES true "${WORK}/GRAPHICS" "${WORK}/new")
+if(graphics OR errors MATCHES "cannot be read")
+  message(FATAL_ERROR "a folder is made for the settings: ${graphics}\n${errors}")
+endif()
 
 # The content folder given relative to the working directory, and the
 # capture's name the content's "Globals" in another case.

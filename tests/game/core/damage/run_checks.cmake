@@ -24,6 +24,24 @@ function(said_once errors file expected)
   endif()
 endfunction()
 
+# The lines that name `file`: one for each of the patterns after `file`, in
+# their order.
+function(said_in_turn errors file)
+  string(REGEX REPLACE "([][.+*?()^$|\\\\])" "\\\\\\1" name "${file}")
+  string(REPLACE ";" "," errors "${errors}")
+  string(REGEX MATCHALL "zarbo: [^\n]*/${name}: [^\n]*" lines "${errors}")
+  list(LENGTH lines count)
+  list(LENGTH ARGN expected)
+  if(NOT count EQUAL expected)
+    message(FATAL_ERROR "${file} is said in ${count} lines, not ${expected}:\n${errors}")
+  endif()
+  foreach(line pattern IN ZIP_LISTS lines ARGN)
+    if(NOT line MATCHES "${pattern}")
+      message(FATAL_ERROR "${file}: \"${pattern}\" is not said in its turn:\n${errors}")
+    endif()
+  endforeach()
+endfunction()
+
 # The one-second headless run these checks start from: the content and the
 # settings named, no input, no sound capture, no trace.
 function(zarbo_headless_env content settings)
