@@ -629,30 +629,44 @@ std::string TemporaryName() {
   return name;
 }
 
-// Removes what a killed write left in the folder: a temporary file of ours
-// whose writer is gone, or that is older than a minute (no write takes that
-// long between naming its file and renaming it).
+// The writer's process id in a name TemporaryName() makes (".zarbo-<pid>-"
+// and 16 lower-case hex digits, then ".tmp"), or 0 for any other name: a
+// player's file that only looks like one is none of the game's.
+long TemporaryWriter(std::string_view name) {
+  constexpr std::string_view kHead = ".zarbo-", kTail = ".tmp";
+  constexpr size_t kRandomDigits = 16;
+  if (name.size() <= kHead.size() + kRandomDigits + kTail.size() + 1 ||
+      name.substr(0, kHead.size()) != kHead || name.substr(name.size() - kTail.size()) != kTail)
+    return 0;
+  const std::string_view pid =
+      name.substr(kHead.size(), name.size() - kHead.size() - kTail.size() - kRandomDigits - 1);
+  const std::string_view random = name.substr(name.size() - kTail.size() - kRandomDigits, kRandomDigits);
+  if (name[kHead.size() + pid.size()] != '-' || pid.size() > 10 || pid[0] == '0') return 0;
+  long value = 0;
+  for (char c : pid) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT32_MAX) return 0;
+  for (char c : random)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+  return value;
+}
+
+// Removes what a killed write left in the folder: a temporary file the game
+// names (nothing else) whose writer is gone, or that is older than a minute
+// (no write takes that long between naming its file and renaming it).
 void SweepLeftovers(int dir) {
   std::vector<std::string> gone;
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   ForEachEntry(dir, [&](int listed, const dirent& entry) {
-    const std::string_view name = entry.d_name;
-    if (name.size() < 11 || name.substr(0, 6) != ".zarbo" || name.substr(name.size() - 4) != ".tmp")
-      return true;
-    size_t at = 6;
-    if (name[at] == '-') ++at;
-    long pid = 0;
-    size_t digits = 0;
-    while (at < name.size() && name[at] >= '0' && name[at] <= '9' && digits < 10) {
-      pid = pid * 10 + (name[at++] - '0');
-      ++digits;
-    }
-    if (digits == 0 || at >= name.size() || name[at] != '-') return true;
+    const long pid = TemporaryWriter(entry.d_name);
+    if (pid <= 0) return true;
     struct stat st;
     if (::fstatat(listed, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return true;
     const bool writerGone = pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-    if (writerGone || now.tv_sec - st.st_ctim.tv_sec > 60) gone.emplace_back(name);
+    if (writerGone || now.tv_sec - st.st_ctim.tv_sec > 60) gone.emplace_back(entry.d_name);
     return true;
   });
   for (const std::string& name : gone) ::unlinkat(dir, name.c_str(), 0);

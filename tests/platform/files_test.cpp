@@ -569,6 +569,41 @@ TEST_F(OutputTest, AKilledWriteLeavesNothingBehind) {
   EXPECT_EQ(EntriesIn(mOutside), 1u) << "what the killed write left is gone";
 }
 
+// The sweep of what killed writes left takes only the names the game gives
+// its temporary files (".zarbo-<pid>-<16 hex digits>.tmp"): a player's files
+// that merely look like them stay, whoever their number names.
+TEST_F(OutputTest, TheSweepTakesOnlyTheGamesOwnTemporaryNames) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string gone = std::to_string(child);  // a writer that is no more
+  const std::string kept[] = {
+      ".zarbo-" + gone + "-notes.tmp",
+      ".zarbo" + gone + "-1.tmp",
+      ".zarbo-" + gone + "-0123456789ABCDEF.tmp",
+      ".zarbo-" + gone + "-0123456789abcde.tmp",
+      ".zarbo-" + gone + "-0123456789abcdef0.tmp",
+      ".zarbo-0" + gone + "-0123456789abcdef.tmp",
+      ".zarbo-" + gone + "-0123456789abcdef.tmp.tmp",
+      ".zarbo-" + gone + "x-0123456789abcdef.tmp",
+      ".zarbo--0123456789abcdef.tmp",
+  };
+  for (const std::string& name : kept) Write(mOutside / name, "the player's " + name);
+  Write(mOutside / (".zarbo-" + gone + "-0123456789abcdef.tmp"), "left by a killed write");
+  const std::string sound = Sound(50);
+  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, (mOutside / "capture.wav").string(), sound.data(),
+                                  sound.size()));
+  for (const std::string& name : kept) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadAll(mOutside / name), "the player's " + name);
+  }
+  EXPECT_FALSE(std::filesystem::exists(mOutside / (".zarbo-" + gone + "-0123456789abcdef.tmp")))
+      << "the game's own leftover is removed";
+  EXPECT_EQ(EntriesIn(mOutside), std::size(kept) + 1);
+}
+
 // Content is decided by the lookup the game reads with: a name spelt
 // otherwise than a file of a content folder would be read in its place, and a
 // name the game looked up to read (found or not) would be read by the next
