@@ -483,6 +483,8 @@ int KindOfOpened(int fd, uint64_t size) {
   return kKindUnknown;
 }
 
+std::atomic<uint64_t> gNamesDecided{0};
+
 // What an output finds at its name, and whether it may take it.
 struct Verdict {
   int error = 0;  // 0: it may; else an errno, with `why` when no errno says it
@@ -550,6 +552,7 @@ bool IsContentName(int dir, const FileId& folder, const std::string& name, std::
 // Decides, now, whether output `kind` may be written at `name` in the opened
 // folder `dir`.
 Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& name, bool ownName) {
+  gNamesDecided.fetch_add(1, std::memory_order_relaxed);
   struct stat folderStat;
   if (::fstat(dir, &folderStat) != 0) return Refuse(errno);
   const FileId folder = IdOf(folderStat);
@@ -560,10 +563,11 @@ Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& nam
     if (!ownName && IsContentName(dir, folder, name, &why)) return Refuse(EPERM, why);
     return Verdict{};
   }
+  // A name that is not free, whatever stands there, is taken for a new name.
+  if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
   if (S_ISLNK(st.st_mode)) return Refuse(ELOOP);
   if (S_ISDIR(st.st_mode)) return Refuse(EISDIR);
   if (!S_ISREG(st.st_mode)) return Refuse(ENODEV);
-  if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
   Verdict verdict;
   verdict.present = true;
   verdict.st = st;
@@ -902,6 +906,30 @@ bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* da
   const std::string name = SplitPath(given).second;
   const std::string folder = SplitPath(XResolvePath(gamePath)).first;
   return WriteOutput(kind, flags, (folder == "/" ? "" : folder) + "/" + name, true, data, size);
+}
+
+int XFirstFreeName(const std::function<std::string(int)>& nameOf, int first, int end) {
+  if (first >= end) return end;
+  std::string given = nameOf(first);
+  for (char& c : given)
+    if (c == '\\') c = '/';
+  const std::string folder = SplitPath(XResolvePath(given)).first;
+  std::unordered_set<std::string> taken;
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return first;  // the write decides, and says why it cannot
+  while (const dirent* entry = ::readdir(listing)) taken.emplace(entry->d_name);
+  ::closedir(listing);
+  for (int number = first; number < end; ++number) {
+    std::string name = nameOf(number);
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    if (!taken.count(SplitPath(name).second)) return number;
+  }
+  return end;
+}
+
+uint64_t XOutputNamesDecided() {
+  return gNamesDecided.load(std::memory_order_relaxed);
 }
 
 bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, const void* data, size_t size,

@@ -85,17 +85,27 @@ enum XOutputKind : int {
   XOutput_DisplayCache,  // "dxinfo.bin"
 };
 enum XOutputFlags : unsigned {
-  XOutputFlag_NoReplace = 1,  // the name is taken only when nothing is there (EEXIST)
+  XOutputFlag_NoReplace = 1,  // taken only while nothing at all is at the name (else EEXIST)
   XOutputFlag_Lasting = 2,    // the file and its folder are synced before true is returned
 };
 
 // A name the game makes in the content folder, as output `kind`: the display
 // cache "dxinfo.bin" (a damaged one is replaced too), a frame, or a
-// screenshot (XOutputFlag_NoReplace: it never replaces anything). A link at
+// screenshot (XOutputFlag_NoReplace: it never replaces anything, and a name
+// with anything at it, a link or a folder too, is taken: EEXIST). A link at
 // the name is refused (ELOOP). True, or false with errno (and
 // XFileFault(errno) saying why).
 bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* data, size_t size,
                      unsigned flags = 0);
+// The first number from `first` below `end` whose name (`nameOf(number)`, a
+// game path, each in one folder) has nothing standing at it, from one
+// listing of that folder: a series of names costs the same however many are
+// taken. `end` when every one is taken; `first` when the folder cannot be
+// listed. Nothing is decided: the write at that name decides it, and a name
+// taken meanwhile (XOutputFlag_NoReplace, EEXIST) sends it to the next.
+int XFirstFreeName(const std::function<std::string(int)>& nameOf, int first, int end);
+// Tests: how many times an output has decided what stands at its name.
+uint64_t XOutputNamesDecided();
 // A path a user gave (a capture, the settings), taken as given (relative to
 // the working directory): a link at it is followed at the moment of the
 // write, and the file it leads to replaced beside that file. There, a name
