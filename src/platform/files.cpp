@@ -314,6 +314,11 @@ struct OutputFile {
 std::unordered_map<FileId, OutputFile, FileIdHash> gOutputs;
 std::shared_ptr<XOutputHook> gOutputHook;
 thread_local std::string tOutputWhy;  // why the last output of this thread was refused
+// The last output of this thread failed once its file was in place (its close
+// or its folder's sync): tOutputWhy says which.
+thread_local bool tOutputPlaced = false;
+// Tests: the error the next output's close or folder sync gets (0: none).
+std::atomic<int> gFaultClose{0}, gFaultFolderSync{0};
 
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -707,6 +712,7 @@ int LinkUnnamed(int fd, int dir, const std::string& name) {
 bool WriteOutput(XOutputKind kind, unsigned flags, const std::string& path, bool ownName, const void* data,
                  size_t size) {
   tOutputWhy.clear();
+  tOutputPlaced = false;
   const auto [folder, name] = SplitPath(path);
   if (name.empty() || name == "." || name == "..") {
     errno = EISDIR;
@@ -816,9 +822,24 @@ bool WriteOutput(XOutputKind kind, unsigned flags, const std::string& path, bool
     std::lock_guard<std::mutex> guard(gOutputLock);
     gOutputs[IdOf(written)] = OutputFile{kind, written.st_size, ModifiedNs(written)};
   }
-  ::close(fd);
-  if (flags & XOutputFlag_Lasting) ::fsync(dir);
+  // The file stands at its name now; a close or a folder sync that fails
+  // means its bytes or its name may not be on disk whole: the write failed.
+  int error = ::close(fd) == 0 ? 0 : errno;
+  if (const int fault = gFaultClose.exchange(0)) error = fault;
+  const char* step = "closing it";
+  if (!error && (flags & XOutputFlag_Lasting)) {
+    error = ::fsync(dir) == 0 ? 0 : errno;
+    if (const int fault = gFaultFolderSync.exchange(0)) error = fault;
+    step = "syncing its folder";
+  }
   ::close(dir);
+  if (error) {
+    tOutputPlaced = true;
+    tOutputWhy = std::string(step) + " failed (" + std::strerror(error) +
+                 ") once it was in place: it may not be whole on disk";
+    errno = error;
+    return false;
+  }
   return true;
 }
 }  // namespace
@@ -870,7 +891,7 @@ const char* XKindOfFile(unsigned type) {
 }
 
 std::string XFileFault(int error) {
-  if (!tOutputWhy.empty() && (error == EPERM || error == EAGAIN)) return tOutputWhy;
+  if (!tOutputWhy.empty() && (error == EPERM || error == EAGAIN || tOutputPlaced)) return tOutputWhy;
   if (error == ELOOP) return "it is a link, and no file is written through a link";
   if (error == ENODEV) return "it is not a plain file";
   return std::strerror(error);
@@ -935,6 +956,7 @@ uint64_t XOutputNamesDecided() {
 bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, const void* data, size_t size,
                          unsigned flags) {
   tOutputWhy.clear();
+  tOutputPlaced = false;
   int error = 0;
   const std::string target = XFollowLinks(path, &error);
   if (error) {
@@ -986,6 +1008,14 @@ int XKindOfOutputFile(int fd) {
 void XSetOutputHook(XOutputHook hook) {
   std::lock_guard<std::mutex> guard(gOutputLock);
   gOutputHook = hook ? std::make_shared<XOutputHook>(std::move(hook)) : nullptr;
+}
+
+bool XOutputLeftInPlace() {
+  return tOutputPlaced;
+}
+
+void XSetOutputFault(XOutputStep step, int error) {
+  (step == XOutputStep_Close ? gFaultClose : gFaultFolderSync).store(error);
 }
 
 void XSetContentWalkBudget(size_t entries) {

@@ -137,6 +137,14 @@ enum XOutputStage : int {
 };
 using XOutputHook = std::function<void(XOutputStage, const std::string& folder, const std::string& name)>;
 void XSetOutputHook(XOutputHook hook);
+// Whether the last output of this thread that failed had its file put in
+// place all the same: its close or its folder's sync failed, so it stands at
+// its name but may not be whole on disk (XFileFault says so).
+bool XOutputLeftInPlace();
+// Tests: the steps after a file is in place that can fail, and the error the
+// next output meets at one (0: none).
+enum XOutputStep : int { XOutputStep_Close = 0, XOutputStep_FolderSync = 1 };
+void XSetOutputFault(XOutputStep step, int error);
 // Tests: the most entries the content walk looks at (0: 200,000).
 void XSetContentWalkBudget(size_t entries);
 // Forgets what this run wrote and looked up (tests that start afresh).

@@ -259,6 +259,21 @@ TEST_F(GameDisplayTest, APressDecidesOneNameWhateverLiesInTheFolder) {
   }
 }
 
+// A screenshot whose close fails once it is in place is not counted as
+// saved: the line says it may not be whole, and no other name is tried.
+TEST_F(GameDisplayTest, AScreenshotThatMayNotBeWholeIsSaidSo) {
+  XWarnReset();
+  const int32_t saved = XScreenshotsSaved();
+  XSetOutputFault(XOutputStep_Close, EIO);
+  XTraceCapture trace;
+  EXPECT_NE(display().mSaveScreenshot(), 0);
+  EXPECT_TRUE(trace.mContains("dump0000.bmp: the screenshot may not be saved whole: closing it failed "
+                              "(Input/output error) once it was in place: it may not be whole on disk"));
+  EXPECT_EQ(XScreenshotsSaved(), saved);
+  EXPECT_TRUE(std::filesystem::exists(game.dir.mPath() / "dump0000.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(game.dir.mPath() / "dump0001.bmp"));
+}
+
 TEST_F(GameDisplayTest, SecondStartOnlyAppliesTheSoundFlag) {
   game.app->miSoundFlag = 0;
   EXPECT_EQ(mStart(), 0);
