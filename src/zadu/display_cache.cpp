@@ -192,12 +192,14 @@ void XDSPWriteDeviceModes(FILE* file, const XDSPDeviceRecord& device) {
 void XDSPWriteDxInfo() {
   auto fail = [](int error, bool placed = false) {
     if (placed)
-      XWarnWrite("display cache", XResolvePath(kCacheFile), "the display cache may not be saved whole: %s; a "
+      XWarnWrite("display cache", XResolvePath(kCacheFile),
+                 "the display cache may not be saved whole: %s; a "
                  "cache that does not read back whole is measured again on the next start",
                  XFileFault(error).c_str());
     else
-      XWarnWrite("display cache", XResolvePath(kCacheFile), "cannot be written: %s; the display's modes are "
-                 "measured again on the next start", XFileFault(error).c_str());
+      XWarnWrite("display cache", XResolvePath(kCacheFile),
+                 "cannot be written: %s; the display's modes are measured again on the next start",
+                 XFileFault(error).c_str());
   };
   // Made in memory, then written whole beside the cache's name and put in
   // place: no half cache is ever left, nothing is written through a link at
@@ -218,8 +220,12 @@ void XDSPWriteDxInfo() {
   errno = 0;
   int error = std::ferror(file) ? (errno ? errno : EIO) : 0;
   if (std::fclose(file) != 0 && !error) error = errno ? errno : EIO;
+  // Written at the name the game reads it from: a cache spelt otherwise
+  // ("DxInfo.bin") is found by the lookup, so it is the one rewritten.
+  const std::string found = XResolvePath(kCacheFile);
+  const std::string name = found.substr(found.rfind('/') + 1);
   bool placed = false;
-  if (!error && !XWriteWholeFile(kCacheFile, XOutput_DisplayCache, bytes, size)) {
+  if (!error && !XWriteWholeFile(name, XOutput_DisplayCache, bytes, size)) {
     error = errno ? errno : EIO;
     placed = XOutputLeftInPlace();
   }

@@ -206,7 +206,8 @@ TEST_F(GameDisplayTest, AScreenshotGoesPastANameWithAnythingAtIt) {
   } cases[] = {
       {"a link to a file", [&](const auto& at) { std::filesystem::create_symlink(folder / "notes.txt", at); },
        std::filesystem::file_type::symlink},
-      {"a link that leads nowhere", [&](const auto& at) { std::filesystem::create_symlink(folder / "gone", at); },
+      {"a link that leads nowhere",
+       [&](const auto& at) { std::filesystem::create_symlink(folder / "gone", at); },
        std::filesystem::file_type::symlink},
       {"a folder", [](const auto& at) { std::filesystem::create_directory(at); },
        std::filesystem::file_type::directory},
@@ -232,8 +233,9 @@ TEST_F(GameDisplayTest, AScreenshotGoesPastANameWithAnythingAtIt) {
   display().miScreenshotCounter = 0;
   XTraceCapture trace;
   EXPECT_NE(display().mSaveScreenshot(), 0);
-  EXPECT_TRUE(trace.mContains("dump0000.bmp: cannot be written: No such file or directory; the screenshot is "
-                              "not saved"));
+  EXPECT_TRUE(
+      trace.mContains("dump0000.bmp: cannot be written: No such file or directory; the screenshot is "
+                      "not saved"));
   EXPECT_EQ(display().miScreenshotCounter, 1);
 }
 
@@ -267,8 +269,9 @@ TEST_F(GameDisplayTest, AScreenshotThatMayNotBeWholeIsSaidSo) {
   XSetOutputFault(XOutputStep_Close, EIO);
   XTraceCapture trace;
   EXPECT_NE(display().mSaveScreenshot(), 0);
-  EXPECT_TRUE(trace.mContains("dump0000.bmp: the screenshot may not be saved whole: closing it failed "
-                              "(Input/output error) once it was in place: it may not be whole on disk"));
+  EXPECT_TRUE(
+      trace.mContains("dump0000.bmp: the screenshot may not be saved whole: closing it failed "
+                      "(Input/output error) once it was in place: it may not be whole on disk"));
   EXPECT_EQ(XScreenshotsSaved(), saved);
   EXPECT_TRUE(std::filesystem::exists(game.dir.mPath() / "dump0000.bmp"));
   EXPECT_FALSE(std::filesystem::exists(game.dir.mPath() / "dump0001.bmp"));
