@@ -918,33 +918,40 @@ bool XDeletePartialFile(std::string_view gamePath) {
   return DeletePartial(XResolvePath(gamePath));
 }
 
-bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* data, size_t size,
-                     unsigned flags) {
-  // The folder as the game finds it; the name as the game gives it.
+namespace {
+
+// The folder of a game path as the game finds it (only the folders are looked
+// up: the output's own folder is not listed for it), and its name as given.
+std::pair<std::string, std::string> OutputFolderAndName(std::string_view gamePath) {
   std::string given(gamePath);
   for (char& c : given)
     if (c == '\\') c = '/';
-  const std::string name = SplitPath(given).second;
-  const std::string folder = SplitPath(XResolvePath(gamePath)).first;
+  const size_t slash = given.rfind('/');
+  if (slash == std::string::npos) return {XResolvePath(""), given};
+  return {XResolvePath(given.substr(0, slash == 0 ? 1 : slash)), given.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* data, size_t size,
+                     unsigned flags) {
+  // The folder as the game finds it; the name as the game gives it.
+  const auto [folder, name] = OutputFolderAndName(gamePath);
   return WriteOutput(kind, flags, (folder == "/" ? "" : folder) + "/" + name, true, data, size);
 }
 
 int XFirstFreeName(const std::function<std::string(int)>& nameOf, int first, int end) {
   if (first >= end) return end;
-  std::string given = nameOf(first);
-  for (char& c : given)
-    if (c == '\\') c = '/';
-  const std::string folder = SplitPath(XResolvePath(given)).first;
+  const std::string folder = OutputFolderAndName(nameOf(first)).first;
   std::unordered_set<std::string> taken;
   DIR* listing = ::opendir(folder.c_str());
   if (!listing) return first;  // the write decides, and says why it cannot
   while (const dirent* entry = ::readdir(listing)) taken.emplace(entry->d_name);
   ::closedir(listing);
   for (int number = first; number < end; ++number) {
-    std::string name = nameOf(number);
-    for (char& c : name)
-      if (c == '\\') c = '/';
-    if (!taken.count(SplitPath(name).second)) return number;
+    const std::string name = nameOf(number);
+    const size_t slash = name.find_last_of("\\/");
+    if (!taken.count(slash == std::string::npos ? name : name.substr(slash + 1))) return number;
   }
   return end;
 }
