@@ -22,6 +22,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -665,11 +666,27 @@ long TemporaryWriter(std::string_view name) {
 // Removes what a killed write left in the folder: a temporary file the game
 // names (nothing else) whose writer is gone, or that is older than a minute
 // (no write takes that long between naming its file and renaming it).
-void SweepLeftovers(int dir) {
+// `names`, when given, gets every name the folder holds after the sweep, from
+// the same listing. A folder this thread swept for XFirstFreeName, and that
+// has not changed since, is not listed again by the write that follows.
+struct SweptFolder {
+  bool set = false;
+  FileId folder;
+  struct timespec changed {};
+};
+thread_local SweptFolder tSwept;
+
+void SweepLeftovers(int dir, std::unordered_set<std::string>* names = nullptr) {
+  struct stat folder;
+  const bool known = ::fstat(dir, &folder) == 0;
+  const SweptFolder swept = std::exchange(tSwept, SweptFolder{});
+  if (!names && known && swept.set && swept.folder == IdOf(folder) && sameTime(swept.changed, folder.st_mtim))
+    return;
   std::vector<std::string> gone;
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   ForEachEntry(dir, [&](int listed, const dirent& entry) {
+    if (names) names->emplace(entry.d_name);
     const long pid = TemporaryWriter(entry.d_name);
     if (pid <= 0) return true;
     struct stat st;
@@ -678,7 +695,9 @@ void SweepLeftovers(int dir) {
     if (writerGone || now.tv_sec - st.st_ctim.tv_sec > 60) gone.emplace_back(entry.d_name);
     return true;
   });
-  for (const std::string& name : gone) ::unlinkat(dir, name.c_str(), 0);
+  for (const std::string& name : gone)
+    if (::unlinkat(dir, name.c_str(), 0) == 0 && names) names->erase(name);
+  if (names && ::fstat(dir, &folder) == 0) tSwept = SweptFolder{true, IdOf(folder), folder.st_mtim};
 }
 
 // Gives the file the owner, group and mode of the file it replaces, before
@@ -943,11 +962,12 @@ bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* da
 int XFirstFreeName(const std::function<std::string(int)>& nameOf, int first, int end) {
   if (first >= end) return end;
   const std::string folder = OutputFolderAndName(nameOf(first)).first;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return first;  // the write decides, and says why it cannot
+  // The one listing the write would make to sweep the folder gives the names.
   std::unordered_set<std::string> taken;
-  DIR* listing = ::opendir(folder.c_str());
-  if (!listing) return first;  // the write decides, and says why it cannot
-  while (const dirent* entry = ::readdir(listing)) taken.emplace(entry->d_name);
-  ::closedir(listing);
+  SweepLeftovers(dir, &taken);
+  ::close(dir);
   for (int number = first; number < end; ++number) {
     const std::string name = nameOf(number);
     const size_t slash = name.find_last_of("\\/");

@@ -99,10 +99,12 @@ bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* da
                      unsigned flags = 0);
 // The first number from `first` below `end` whose name (`nameOf(number)`, a
 // game path, each in one folder) has nothing standing at it, from one
-// listing of that folder: a series of names costs the same however many are
-// taken. `end` when every one is taken; `first` when the folder cannot be
-// listed. Nothing is decided: the write at that name decides it, and a name
-// taken meanwhile (XOutputFlag_NoReplace, EEXIST) sends it to the next.
+// listing of that folder, the one with which a write there sweeps what killed
+// writes left (the write that follows on this thread lists it no more while
+// it is unchanged): a series of names costs the same however many are taken.
+// `end` when every one is taken; `first` when the folder cannot be listed.
+// Nothing is decided: the write at that name decides it, and a name taken
+// meanwhile (XOutputFlag_NoReplace, EEXIST) sends it to the next.
 int XFirstFreeName(const std::function<std::string(int)>& nameOf, int first, int end);
 // Tests: how many times an output has decided what stands at its name.
 uint64_t XOutputNamesDecided();
