@@ -663,12 +663,7 @@ long TemporaryWriter(std::string_view name) {
   return value;
 }
 
-// Removes what a killed write left in the folder: a temporary file the game
-// names (nothing else) whose writer is gone, or that is older than a minute
-// (no write takes that long between naming its file and renaming it).
-// `names`, when given, gets every name the folder holds after the sweep, from
-// the same listing. A folder this thread swept for XFirstFreeName, and that
-// has not changed since, is not listed again by the write that follows.
+// The folder this thread last swept for XFirstFreeName, as it was then.
 struct SweptFolder {
   bool set = false;
   FileId folder;
@@ -676,6 +671,12 @@ struct SweptFolder {
 };
 thread_local SweptFolder tSwept;
 
+// Removes what a killed write left in the folder: a temporary file the game
+// names (nothing else) whose writer is gone, or that is older than a minute
+// (no write takes that long between naming its file and renaming it).
+// `names`, when given, gets every name the folder holds after the sweep, from
+// the same listing. A folder this thread swept for XFirstFreeName, and that
+// has not changed since, is not listed again by the write that follows.
 void SweepLeftovers(int dir, std::unordered_set<std::string>* names = nullptr) {
   struct stat folder;
   const bool known = ::fstat(dir, &folder) == 0;

@@ -193,8 +193,8 @@ void XDSPWriteDxInfo() {
   auto fail = [](int error, bool placed = false) {
     if (placed)
       XWarnWrite("display cache", XResolvePath(kCacheFile),
-                 "the display cache may not be saved whole: %s; a "
-                 "cache that does not read back whole is measured again on the next start",
+                 "the display cache may not be saved whole: %s; a cache that does not read back whole "
+                 "is measured again on the next start",
                  XFileFault(error).c_str());
     else
       XWarnWrite("display cache", XResolvePath(kCacheFile),
