@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -237,6 +239,24 @@ TEST_F(GameDisplayTest, AScreenshotGoesPastANameWithAnythingAtIt) {
       trace.mContains("dump0000.bmp: cannot be written: No such file or directory; the screenshot is "
                       "not saved"));
   EXPECT_EQ(display().miScreenshotCounter, 1);
+}
+
+// A press sweeps what a killed write of the game left beside the screenshots,
+// and nothing else: a player's file named like one stays.
+TEST_F(GameDisplayTest, APressSweepsOnlyTheGamesLeftovers) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::filesystem::path folder = game.dir.mPath();
+  const std::string leftover = ".zarbo-" + std::to_string(child) + "-00112233445566ff.tmp";
+  std::ofstream(folder / leftover) << "left by a killed write";
+  std::ofstream(folder / ".zarbo-999999-notes.tmp") << "the player's notes";
+  EXPECT_EQ(display().mSaveScreenshot(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / leftover));
+  EXPECT_EQ(ReadText(folder / ".zarbo-999999-notes.tmp"), "the player's notes");
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "dump0000.bmp"));
 }
 
 // A press decides one name however many screenshots lie in the folder: the
