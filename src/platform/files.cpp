@@ -22,6 +22,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -314,6 +315,11 @@ struct OutputFile {
 std::unordered_map<FileId, OutputFile, FileIdHash> gOutputs;
 std::shared_ptr<XOutputHook> gOutputHook;
 thread_local std::string tOutputWhy;  // why the last output of this thread was refused
+// The last output of this thread failed once its file was in place (its close
+// or its folder's sync): tOutputWhy says which.
+thread_local bool tOutputPlaced = false;
+// Tests: the error the next output's close or folder sync gets (0: none).
+std::atomic<int> gFaultClose{0}, gFaultFolderSync{0};
 
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -483,6 +489,8 @@ int KindOfOpened(int fd, uint64_t size) {
   return kKindUnknown;
 }
 
+std::atomic<uint64_t> gNamesDecided{0};
+
 // What an output finds at its name, and whether it may take it.
 struct Verdict {
   int error = 0;  // 0: it may; else an errno, with `why` when no errno says it
@@ -550,6 +558,7 @@ bool IsContentName(int dir, const FileId& folder, const std::string& name, std::
 // Decides, now, whether output `kind` may be written at `name` in the opened
 // folder `dir`.
 Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& name, bool ownName) {
+  gNamesDecided.fetch_add(1, std::memory_order_relaxed);
   struct stat folderStat;
   if (::fstat(dir, &folderStat) != 0) return Refuse(errno);
   const FileId folder = IdOf(folderStat);
@@ -560,10 +569,11 @@ Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& nam
     if (!ownName && IsContentName(dir, folder, name, &why)) return Refuse(EPERM, why);
     return Verdict{};
   }
+  // A name that is not free, whatever stands there, is taken for a new name.
+  if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
   if (S_ISLNK(st.st_mode)) return Refuse(ELOOP);
   if (S_ISDIR(st.st_mode)) return Refuse(EISDIR);
   if (!S_ISREG(st.st_mode)) return Refuse(ENODEV);
-  if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
   Verdict verdict;
   verdict.present = true;
   verdict.st = st;
@@ -629,33 +639,66 @@ std::string TemporaryName() {
   return name;
 }
 
-// Removes what a killed write left in the folder: a temporary file of ours
-// whose writer is gone, or that is older than a minute (no write takes that
-// long between naming its file and renaming it).
-void SweepLeftovers(int dir) {
+// The writer's process id in a name TemporaryName() makes (".zarbo-<pid>-"
+// and 16 lower-case hex digits, then ".tmp"), or 0 for any other name: a
+// player's file that only looks like one is none of the game's.
+long TemporaryWriter(std::string_view name) {
+  constexpr std::string_view kHead = ".zarbo-", kTail = ".tmp";
+  constexpr size_t kRandomDigits = 16;
+  if (name.size() <= kHead.size() + kRandomDigits + kTail.size() + 1 ||
+      name.substr(0, kHead.size()) != kHead || name.substr(name.size() - kTail.size()) != kTail)
+    return 0;
+  const std::string_view pid =
+      name.substr(kHead.size(), name.size() - kHead.size() - kTail.size() - kRandomDigits - 1);
+  const std::string_view random = name.substr(name.size() - kTail.size() - kRandomDigits, kRandomDigits);
+  if (name[kHead.size() + pid.size()] != '-' || pid.size() > 10 || pid[0] == '0') return 0;
+  long value = 0;
+  for (char c : pid) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT32_MAX) return 0;
+  for (char c : random)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+  return value;
+}
+
+// The folder this thread last swept for XFirstFreeName, as it was then.
+struct SweptFolder {
+  bool set = false;
+  FileId folder;
+  struct timespec changed {};
+};
+thread_local SweptFolder tSwept;
+
+// Removes what a killed write left in the folder: a temporary file the game
+// names (nothing else) whose writer is gone, or that is older than a minute
+// (no write takes that long between naming its file and renaming it).
+// `names`, when given, gets every name the folder holds after the sweep, from
+// the same listing. A folder this thread swept for XFirstFreeName, and that
+// has not changed since, is not listed again by the write that follows.
+void SweepLeftovers(int dir, std::unordered_set<std::string>* names = nullptr) {
+  struct stat folder;
+  const bool known = ::fstat(dir, &folder) == 0;
+  const SweptFolder swept = std::exchange(tSwept, SweptFolder{});
+  if (!names && known && swept.set && swept.folder == IdOf(folder) && sameTime(swept.changed, folder.st_mtim))
+    return;
   std::vector<std::string> gone;
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   ForEachEntry(dir, [&](int listed, const dirent& entry) {
-    const std::string_view name = entry.d_name;
-    if (name.size() < 11 || name.substr(0, 6) != ".zarbo" || name.substr(name.size() - 4) != ".tmp")
-      return true;
-    size_t at = 6;
-    if (name[at] == '-') ++at;
-    long pid = 0;
-    size_t digits = 0;
-    while (at < name.size() && name[at] >= '0' && name[at] <= '9' && digits < 10) {
-      pid = pid * 10 + (name[at++] - '0');
-      ++digits;
-    }
-    if (digits == 0 || at >= name.size() || name[at] != '-') return true;
+    if (names) names->emplace(entry.d_name);
+    const long pid = TemporaryWriter(entry.d_name);
+    if (pid <= 0) return true;
     struct stat st;
     if (::fstatat(listed, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return true;
     const bool writerGone = pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-    if (writerGone || now.tv_sec - st.st_ctim.tv_sec > 60) gone.emplace_back(name);
+    if (writerGone || now.tv_sec - st.st_ctim.tv_sec > 60) gone.emplace_back(entry.d_name);
     return true;
   });
-  for (const std::string& name : gone) ::unlinkat(dir, name.c_str(), 0);
+  for (const std::string& name : gone)
+    if (::unlinkat(dir, name.c_str(), 0) == 0 && names) names->erase(name);
+  if (names && ::fstat(dir, &folder) == 0) tSwept = SweptFolder{true, IdOf(folder), folder.st_mtim};
 }
 
 // Gives the file the owner, group and mode of the file it replaces, before
@@ -689,6 +732,7 @@ int LinkUnnamed(int fd, int dir, const std::string& name) {
 bool WriteOutput(XOutputKind kind, unsigned flags, const std::string& path, bool ownName, const void* data,
                  size_t size) {
   tOutputWhy.clear();
+  tOutputPlaced = false;
   const auto [folder, name] = SplitPath(path);
   if (name.empty() || name == "." || name == "..") {
     errno = EISDIR;
@@ -798,9 +842,24 @@ bool WriteOutput(XOutputKind kind, unsigned flags, const std::string& path, bool
     std::lock_guard<std::mutex> guard(gOutputLock);
     gOutputs[IdOf(written)] = OutputFile{kind, written.st_size, ModifiedNs(written)};
   }
-  ::close(fd);
-  if (flags & XOutputFlag_Lasting) ::fsync(dir);
+  // The file stands at its name now; a close or a folder sync that fails
+  // means its bytes or its name may not be on disk whole: the write failed.
+  int error = ::close(fd) == 0 ? 0 : errno;
+  if (const int fault = gFaultClose.exchange(0)) error = fault;
+  const char* step = "closing it";
+  if (!error && (flags & XOutputFlag_Lasting)) {
+    error = ::fsync(dir) == 0 ? 0 : errno;
+    if (const int fault = gFaultFolderSync.exchange(0)) error = fault;
+    step = "syncing its folder";
+  }
   ::close(dir);
+  if (error) {
+    tOutputPlaced = true;
+    tOutputWhy = std::string(step) + " failed (" + std::strerror(error) +
+                 ") once it was in place: it may not be whole on disk";
+    errno = error;
+    return false;
+  }
   return true;
 }
 }  // namespace
@@ -852,7 +911,7 @@ const char* XKindOfFile(unsigned type) {
 }
 
 std::string XFileFault(int error) {
-  if (!tOutputWhy.empty() && (error == EPERM || error == EAGAIN)) return tOutputWhy;
+  if (!tOutputWhy.empty() && (error == EPERM || error == EAGAIN || tOutputPlaced)) return tOutputWhy;
   if (error == ELOOP) return "it is a link, and no file is written through a link";
   if (error == ENODEV) return "it is not a plain file";
   return std::strerror(error);
@@ -879,20 +938,53 @@ bool XDeletePartialFile(std::string_view gamePath) {
   return DeletePartial(XResolvePath(gamePath));
 }
 
-bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* data, size_t size,
-                     unsigned flags) {
-  // The folder as the game finds it; the name as the game gives it.
+namespace {
+
+// The folder of a game path as the game finds it (only the folders are looked
+// up: the output's own folder is not listed for it), and its name as given.
+std::pair<std::string, std::string> OutputFolderAndName(std::string_view gamePath) {
   std::string given(gamePath);
   for (char& c : given)
     if (c == '\\') c = '/';
-  const std::string name = SplitPath(given).second;
-  const std::string folder = SplitPath(XResolvePath(gamePath)).first;
+  const size_t slash = given.rfind('/');
+  if (slash == std::string::npos) return {XResolvePath(""), given};
+  return {XResolvePath(given.substr(0, slash == 0 ? 1 : slash)), given.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* data, size_t size,
+                     unsigned flags) {
+  // The folder as the game finds it; the name as the game gives it.
+  const auto [folder, name] = OutputFolderAndName(gamePath);
   return WriteOutput(kind, flags, (folder == "/" ? "" : folder) + "/" + name, true, data, size);
+}
+
+int XFirstFreeName(const std::function<std::string(int)>& nameOf, int first, int end) {
+  if (first >= end) return end;
+  const std::string folder = OutputFolderAndName(nameOf(first)).first;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return first;  // the write decides, and says why it cannot
+  // The one listing the write would make to sweep the folder gives the names.
+  std::unordered_set<std::string> taken;
+  SweepLeftovers(dir, &taken);
+  ::close(dir);
+  for (int number = first; number < end; ++number) {
+    const std::string name = nameOf(number);
+    const size_t slash = name.find_last_of("\\/");
+    if (!taken.count(slash == std::string::npos ? name : name.substr(slash + 1))) return number;
+  }
+  return end;
+}
+
+uint64_t XOutputNamesDecided() {
+  return gNamesDecided.load(std::memory_order_relaxed);
 }
 
 bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, const void* data, size_t size,
                          unsigned flags) {
   tOutputWhy.clear();
+  tOutputPlaced = false;
   int error = 0;
   const std::string target = XFollowLinks(path, &error);
   if (error) {
@@ -946,6 +1038,14 @@ int XKindOfOutputFile(int fd) {
 void XSetOutputHook(XOutputHook hook) {
   std::lock_guard<std::mutex> guard(gOutputLock);
   gOutputHook = hook ? std::make_shared<XOutputHook>(std::move(hook)) : nullptr;
+}
+
+bool XOutputLeftInPlace() {
+  return tOutputPlaced;
+}
+
+void XSetOutputFault(XOutputStep step, int error) {
+  (step == XOutputStep_Close ? gFaultClose : gFaultFolderSync).store(error);
 }
 
 void XSetContentWalkBudget(size_t entries) {

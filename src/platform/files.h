@@ -85,17 +85,29 @@ enum XOutputKind : int {
   XOutput_DisplayCache,  // "dxinfo.bin"
 };
 enum XOutputFlags : unsigned {
-  XOutputFlag_NoReplace = 1,  // the name is taken only when nothing is there (EEXIST)
+  XOutputFlag_NoReplace = 1,  // taken only while nothing at all is at the name (else EEXIST)
   XOutputFlag_Lasting = 2,    // the file and its folder are synced before true is returned
 };
 
 // A name the game makes in the content folder, as output `kind`: the display
 // cache "dxinfo.bin" (a damaged one is replaced too), a frame, or a
-// screenshot (XOutputFlag_NoReplace: it never replaces anything). A link at
+// screenshot (XOutputFlag_NoReplace: it never replaces anything, and a name
+// with anything at it, a link or a folder too, is taken: EEXIST). A link at
 // the name is refused (ELOOP). True, or false with errno (and
 // XFileFault(errno) saying why).
 bool XWriteWholeFile(std::string_view gamePath, XOutputKind kind, const void* data, size_t size,
                      unsigned flags = 0);
+// The first number from `first` below `end` whose name (`nameOf(number)`, a
+// game path, each in one folder) has nothing standing at it, from one
+// listing of that folder, the one with which a write there sweeps what killed
+// writes left (the write that follows on this thread lists it no more while
+// it is unchanged): a series of names costs the same however many are taken.
+// `end` when every one is taken; `first` when the folder cannot be listed.
+// Nothing is decided: the write at that name decides it, and a name taken
+// meanwhile (XOutputFlag_NoReplace, EEXIST) sends it to the next.
+int XFirstFreeName(const std::function<std::string(int)>& nameOf, int first, int end);
+// Tests: how many times an output has decided what stands at its name.
+uint64_t XOutputNamesDecided();
 // A path a user gave (a capture, the settings), taken as given (relative to
 // the working directory): a link at it is followed at the moment of the
 // write, and the file it leads to replaced beside that file. There, a name
@@ -127,6 +139,14 @@ enum XOutputStage : int {
 };
 using XOutputHook = std::function<void(XOutputStage, const std::string& folder, const std::string& name)>;
 void XSetOutputHook(XOutputHook hook);
+// Whether the last output of this thread that failed had its file put in
+// place all the same: its close or its folder's sync failed, so it stands at
+// its name but may not be whole on disk (XFileFault says so).
+bool XOutputLeftInPlace();
+// Tests: the steps after a file is in place that can fail, and the error the
+// next output meets at one (0: none).
+enum XOutputStep : int { XOutputStep_Close = 0, XOutputStep_FolderSync = 1 };
+void XSetOutputFault(XOutputStep step, int error);
 // Tests: the most entries the content walk looks at (0: 200,000).
 void XSetContentWalkBudget(size_t entries);
 // Forgets what this run wrote and looked up (tests that start afresh).

@@ -569,6 +569,76 @@ TEST_F(OutputTest, AKilledWriteLeavesNothingBehind) {
   EXPECT_EQ(EntriesIn(mOutside), 1u) << "what the killed write left is gone";
 }
 
+// The sweep of what killed writes left takes only the names the game gives
+// its temporary files (".zarbo-<pid>-<16 hex digits>.tmp"): a player's files
+// that merely look like them stay, whoever their number names.
+TEST_F(OutputTest, TheSweepTakesOnlyTheGamesOwnTemporaryNames) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::string gone = std::to_string(child);  // a writer that is no more
+  const std::string kept[] = {
+      ".zarbo-" + gone + "-notes.tmp",
+      ".zarbo" + gone + "-1.tmp",
+      ".zarbo-" + gone + "-0123456789ABCDEF.tmp",
+      ".zarbo-" + gone + "-0123456789abcde.tmp",
+      ".zarbo-" + gone + "-0123456789abcdef0.tmp",
+      ".zarbo-0" + gone + "-0123456789abcdef.tmp",
+      ".zarbo-" + gone + "-0123456789abcdef.tmp.tmp",
+      ".zarbo-" + gone + "x-0123456789abcdef.tmp",
+      ".zarbo--0123456789abcdef.tmp",
+  };
+  for (const std::string& name : kept) Write(mOutside / name, "the player's " + name);
+  Write(mOutside / (".zarbo-" + gone + "-0123456789abcdef.tmp"), "left by a killed write");
+  const std::string sound = Sound(50);
+  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, (mOutside / "capture.wav").string(), sound.data(),
+                                  sound.size()));
+  for (const std::string& name : kept) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadAll(mOutside / name), "the player's " + name);
+  }
+  EXPECT_FALSE(std::filesystem::exists(mOutside / (".zarbo-" + gone + "-0123456789abcdef.tmp")))
+      << "the game's own leftover is removed";
+  EXPECT_EQ(EntriesIn(mOutside), std::size(kept) + 1);
+}
+
+// A write whose file is in place when its close or its folder's sync fails
+// is a failed write, said as such: the file stands at its name, but may not
+// be whole on disk.
+TEST_F(OutputTest, AFailureOnceTheFileIsInPlaceIsAFailedWrite) {
+  const struct {
+    const char* what;
+    XOutputStep step;
+    unsigned flags;
+    const char* why;
+  } cases[] = {
+      {"the close", XOutputStep_Close, 0,
+       "closing it failed (Input/output error) once it was in place: it may not be whole on disk"},
+      {"the folder's sync", XOutputStep_FolderSync, XOutputFlag_Lasting,
+       "syncing its folder failed (Input/output error) once it was in place: it may not be whole on disk"},
+  };
+  const std::filesystem::path path = mOutside / "settings.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = std::string("zarbo-settings 1\nkey user \"") + c.what + "\"\n";
+    XSetOutputFault(c.step, EIO);
+    errno = 0;
+    EXPECT_FALSE(XWriteOutputAsGiven(XOutput_Settings, path.string(), text.data(), text.size(), c.flags));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_TRUE(XOutputLeftInPlace());
+    EXPECT_EQ(XFileFault(EIO), c.why);
+    EXPECT_EQ(ReadAll(path), text);
+    EXPECT_EQ(EntriesIn(mOutside), 1u);
+    ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Settings, path.string(), text.data(), text.size(), c.flags))
+        << "the fault was one write's";
+  }
+  const std::string picture = Picture(64);
+  EXPECT_FALSE(XWriteWholeFile("Globals", XOutput_Picture, picture.data(), picture.size()));
+  EXPECT_FALSE(XOutputLeftInPlace()) << "a refused write leaves nothing in place";
+}
+
 // Content is decided by the lookup the game reads with: a name spelt
 // otherwise than a file of a content folder would be read in its place, and a
 // name the game looked up to read (found or not) would be read by the next

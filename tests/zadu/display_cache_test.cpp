@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "support/display_scope.h"
 
 namespace zarbo {
@@ -126,6 +127,44 @@ TEST_F(CacheTest, DamagedFilesAreRebuilt) {
     EXPECT_EQ(XDSPDevice().devices[0].modes.size(), 4u);
     EXPECT_EQ(mFile(), good);
   }
+}
+
+// The cache is found by the lookup, whatever its spelling, and a stale one
+// is rewritten where it was found: no second cache is made beside it. One
+// whose close fails once it is in place is said to be maybe not whole.
+TEST_F(CacheTest, AStaleCacheSpeltOtherwiseIsRewrittenWhereItIs) {
+  ASSERT_EQ(XDSPStartDeviceLayer(0), 0);
+  const std::vector<uint8_t> good = mFile();
+  const std::filesystem::path folder = mScope.mDir.mPath();
+  std::filesystem::rename(folder / "dxinfo.bin", folder / "DxInfo.bin");
+  mUse(7, 1);  // another display driver: the cache is stale
+  XDSPShutdownDeviceLayer();
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find((folder / "DxInfo.bin").string() + ": does not match"), std::string::npos) << said;
+  EXPECT_NE(said.find("the file rewritten"), std::string::npos) << said;
+  EXPECT_FALSE(std::filesystem::exists(folder / "dxinfo.bin"));
+  std::ifstream in(folder / "DxInfo.bin", std::ios::binary);
+  const std::vector<uint8_t> rewritten{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(rewritten.size(), good.size());
+  EXPECT_EQ(rewritten[4], 7) << "the new driver's cache";
+
+  mUse(9, 1);
+  XDSPShutdownDeviceLayer();
+  XWarnReset();
+  XSetOutputFault(XOutputStep_Close, EIO);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(XDSPLoadDisplayCaps(), 1);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find(
+          (folder / "DxInfo.bin").string() +
+          ": the display cache may not be saved whole: closing it failed (Input/output error) once it "
+          "was in place: it may not be whole on disk; a cache that does not read back whole is measured "
+          "again on the next start"),
+      std::string::npos);
+  XWarnReset();
 }
 
 TEST_F(CacheTest, CancellingTheQuestionLocksTo640x480) {

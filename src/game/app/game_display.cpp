@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/app/game_app.h"
 #include "game/app/game_state.h"
@@ -200,20 +201,33 @@ int32_t GameDisplay::mSetMousePointer(int32_t id) {
 int32_t GameDisplay::mSaveScreenshot() {
   // Older screenshots are kept: the next number whose name is free when the
   // file is put in place (a name taken meanwhile, by another run of the game
-  // say, is never replaced: the next one is tried).
-  char name[32];
+  // say, is never replaced: the next one is tried). The names taken already
+  // are skipped from one listing of the folder, so a press costs the same
+  // however many screenshots lie there.
+  const auto nameOf = [](int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "dump%04d.bmp", number);
+    return std::string(name);
+  };
   while (miScreenshotCounter < kScreenshotLimit) {
-    std::snprintf(name, sizeof name, "dump%04d.bmp", miScreenshotCounter);
+    miScreenshotCounter = XFirstFreeName(nameOf, miScreenshotCounter, kScreenshotLimit);
+    if (miScreenshotCounter >= kScreenshotLimit) break;
+    const std::string name = nameOf(miScreenshotCounter);
     ++miScreenshotCounter;
     errno = 0;
     const int32_t result = XDSPSaveImage(mpScreen, name, nullptr, XDSPSave_NewName);
     const int error = errno;
     if (result == 0) {
-      XTrace("GameDisplay: screenshot %s", name);
+      XTrace("GameDisplay: screenshot %s", name.c_str());
       ++gScreenshotsSaved;
       return 0;
     }
     if (error == EEXIST) continue;
+    if (XOutputLeftInPlace()) {
+      XWarnWrite("screenshot", XResolvePath(name), "the screenshot may not be saved whole: %s",
+                 XFileFault(error).c_str());
+      return result;
+    }
     XWarnWrite("screenshot", XResolvePath(name), "cannot be written: %s; the screenshot is not saved",
                error ? XFileFault(error).c_str() : "the screen cannot be read");
     return result;

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "sprite/draw_sprite.h"
@@ -9,6 +14,8 @@
 #include "content/bitmap_font.h"
 #include "support/display_scope.h"
 #include "content/game_content.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
 #include "support/game_scope.h"
 #include "zadu/font.h"
 #include "zadu/keyboard.h"
@@ -17,6 +24,11 @@
 
 namespace zarbo {
 namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 uint32_t PixelAt(XDSPSurface* surface, int32_t x, int32_t y) {
   uint32_t value = 0;
@@ -181,6 +193,108 @@ TEST_F(GameDisplayTest, ScreenshotsTakeTheNextFreeNumber) {
   std::string text;
   older >> text;
   EXPECT_EQ(text, "older");
+}
+
+// Whatever stands at a screenshot's name (a link, even one that leads
+// nowhere, a folder, a pipe) makes it taken: the next number is tried, and
+// what stood there is left as it was. A real failure stops the press.
+TEST_F(GameDisplayTest, AScreenshotGoesPastANameWithAnythingAtIt) {
+  const std::filesystem::path folder = game.dir.mPath();
+  std::ofstream(folder / "notes.txt") << "the player's notes";
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> plant;
+    std::filesystem::file_type type;
+  } cases[] = {
+      {"a link to a file", [&](const auto& at) { std::filesystem::create_symlink(folder / "notes.txt", at); },
+       std::filesystem::file_type::symlink},
+      {"a link that leads nowhere",
+       [&](const auto& at) { std::filesystem::create_symlink(folder / "gone", at); },
+       std::filesystem::file_type::symlink},
+      {"a folder", [](const auto& at) { std::filesystem::create_directory(at); },
+       std::filesystem::file_type::directory},
+      {"a pipe", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       std::filesystem::file_type::fifo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder / "dump0001.bmp");
+    c.plant(folder / "dump0000.bmp");
+    display().miScreenshotCounter = 0;
+    XTraceCapture trace;
+    EXPECT_EQ(display().mSaveScreenshot(), 0);
+    EXPECT_TRUE(trace.mNamedLines().empty());
+    EXPECT_EQ(std::filesystem::symlink_status(folder / "dump0000.bmp").type(), c.type);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "dump0001.bmp")));
+    EXPECT_EQ(ReadText(folder / "notes.txt"), "the player's notes");
+    std::filesystem::remove(folder / "dump0000.bmp");
+  }
+  // A real failure (here the folder is gone) is said, and no other name tried.
+  XWarnReset();
+  ContentRootScope gone((folder / "gone").string());
+  display().miScreenshotCounter = 0;
+  XTraceCapture trace;
+  EXPECT_NE(display().mSaveScreenshot(), 0);
+  EXPECT_TRUE(
+      trace.mContains("dump0000.bmp: cannot be written: No such file or directory; the screenshot is "
+                      "not saved"));
+  EXPECT_EQ(display().miScreenshotCounter, 1);
+}
+
+// A press sweeps what a killed write of the game left beside the screenshots,
+// and nothing else: a player's file named like one stays.
+TEST_F(GameDisplayTest, APressSweepsOnlyTheGamesLeftovers) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::filesystem::path folder = game.dir.mPath();
+  const std::string leftover = ".zarbo-" + std::to_string(child) + "-00112233445566ff.tmp";
+  std::ofstream(folder / leftover) << "left by a killed write";
+  std::ofstream(folder / ".zarbo-999999-notes.tmp") << "the player's notes";
+  EXPECT_EQ(display().mSaveScreenshot(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / leftover));
+  EXPECT_EQ(ReadText(folder / ".zarbo-999999-notes.tmp"), "the player's notes");
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "dump0000.bmp"));
+}
+
+// A press decides one name however many screenshots lie in the folder: the
+// earlier ones are skipped from one listing, none of them is looked at or
+// read in turn.
+TEST_F(GameDisplayTest, APressDecidesOneNameWhateverLiesInTheFolder) {
+  for (int earlier : {0, 300}) {
+    SCOPED_TRACE(earlier);
+    for (int i = 0; i < earlier; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "dump%04d.bmp", i);
+      std::ofstream(game.dir.mPath() / name) << "BM an earlier screenshot";
+    }
+    display().miScreenshotCounter = 0;
+    const uint64_t before = XOutputNamesDecided();
+    EXPECT_EQ(display().mSaveScreenshot(), 0);
+    EXPECT_EQ(XOutputNamesDecided() - before, 1u);
+    char name[32];
+    std::snprintf(name, sizeof name, "dump%04d.bmp", earlier);
+    EXPECT_TRUE(std::filesystem::is_regular_file(game.dir.mPath() / name));
+    std::filesystem::remove(game.dir.mPath() / name);
+  }
+}
+
+// A screenshot whose close fails once it is in place is not counted as
+// saved: the line says it may not be whole, and no other name is tried.
+TEST_F(GameDisplayTest, AScreenshotThatMayNotBeWholeIsSaidSo) {
+  XWarnReset();
+  const int32_t saved = XScreenshotsSaved();
+  XSetOutputFault(XOutputStep_Close, EIO);
+  XTraceCapture trace;
+  EXPECT_NE(display().mSaveScreenshot(), 0);
+  EXPECT_TRUE(
+      trace.mContains("dump0000.bmp: the screenshot may not be saved whole: closing it failed "
+                      "(Input/output error) once it was in place: it may not be whole on disk"));
+  EXPECT_EQ(XScreenshotsSaved(), saved);
+  EXPECT_TRUE(std::filesystem::exists(game.dir.mPath() / "dump0000.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(game.dir.mPath() / "dump0001.bmp"));
 }
 
 TEST_F(GameDisplayTest, SecondStartOnlyAppliesTheSoundFlag) {

@@ -5,10 +5,11 @@
 #    file; the display cache's place holds a folder; the first screenshot's
 #    name is a link into that file, the frame's name a link to a file outside
 #    the content, which must stay as it was (no picture is written through a
-#    link). Each of these stops root as well as anyone (a folder that is only
+#    link; a screenshot takes the next number, as a link makes a name taken).
+#    Each of these stops root as well as anyone (a folder that is only
 #    read-only does not stop root). The run must end with exit status 0, say
-#    each failed kind of file in one line on stderr (the second screenshot is
-#    written), and its closing line must count only what was written.
+#    each failed kind of file in one line on stderr, and its closing line must
+#    count only what was written.
 # 2. A settings file damaged early: after the run every line the player had
 #    is still on disk, in the new file or in the copy kept beside it, and the
 #    save is said when it is made. Made read-only, the damaged file is kept
@@ -42,22 +43,23 @@ file(MAKE_DIRECTORY "${WORK}/dxinfo.bin")
 file(CREATE_LINK "${WORK}/blocker/dump.bmp" "${WORK}/dump0000.bmp" SYMBOLIC)
 file(WRITE "${WORK}.outside" "a file outside the content")
 file(CREATE_LINK "${WORK}.outside" "${WORK}/frame2600.bmp" SYMBOLIC)
-# S on the title at 1 s and 2 s (the first to dump0000.bmp, the second to
-# dump0001.bmp), the frame at 2.6 s.
+# S on the title at 1 s and 2 s (dump0000.bmp is taken by the link: the first
+# goes to dump0001.bmp, the second to dump0002.bmp), the frame at 2.6 s.
 run(3000 "100:01,1000:1f,2000:1f,2600:frame" errors)
 said_once("${errors}" "settings.txt" "cannot be written: Not a directory; the settings of this run are not saved")
 said_once("${errors}" "dxinfo.bin" "a folder is there, not the display cache; it is left as it is")
-said_once("${errors}" "dump0000.bmp" "cannot be written: it is a link, and no file is written through a link; the screenshot is not saved")
 said_once("${errors}" "frame2600.bmp" "cannot be written: it is a link, and no file is written through a link; the frame is not saved")
 file(READ "${WORK}.outside" outside)
 if(NOT outside STREQUAL "a file outside the content" OR NOT IS_SYMLINK "${WORK}/frame2600.bmp")
   message(FATAL_ERROR "the frame was written through the link in its place:\n${errors}")
 endif()
-if(errors MATCHES "dump0001.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp" OR NOT IS_DIRECTORY "${WORK}/dxinfo.bin")
-  message(FATAL_ERROR "the second screenshot is not written, or the folder in the cache's place is not left:\n${errors}")
+if(errors MATCHES "dump000" OR NOT IS_SYMLINK "${WORK}/dump0000.bmp" OR IS_SYMLINK "${WORK}/dump0001.bmp" OR
+   IS_SYMLINK "${WORK}/dump0002.bmp" OR NOT EXISTS "${WORK}/dump0001.bmp" OR NOT EXISTS "${WORK}/dump0002.bmp" OR
+   NOT IS_DIRECTORY "${WORK}/dxinfo.bin")
+  message(FATAL_ERROR "a screenshot did not go past the link at dump0000.bmp to the next numbers, or the folder in the cache's place is not left:\n${errors}")
 endif()
 string(REGEX MATCH "[^\n]+\n?$" last "${errors}")
-if(NOT last MATCHES "ended with exit status 0; it saved no frames \\(frame<ms>.bmp\\) and 1 screenshot \\(dump<n>.bmp\\) in that folder")
+if(NOT last MATCHES "ended with exit status 0; it saved no frames \\(frame<ms>.bmp\\) and 2 screenshots \\(dump<n>.bmp\\) in that folder")
   message(FATAL_ERROR "the closing line does not count what was written:\n${last}")
 endif()
 
