@@ -25,18 +25,32 @@ foreach(ms -5 0 5s 1.5 2147483648 ten)
 endforeach()
 refused(3000 "100:wiggle,200:1f" "ZARBO_HEADLESS_KEYS: input entry \"100:wiggle\" is not a scan code")
 refused(3000 "@${WORK}/missing.txt,2600:frame" "ZARBO_HEADLESS_KEYS: the input list \"[^\"]*missing.txt\" cannot be read")
+# A list file's name is shown escaped: its line end and escape sequence
+# neither start a line nor reach the terminal.
+string(ASCII 10 newline)
+string(ASCII 27 escape)
+set(ENV{ZARBO_HEADLESS_MS} 3000)
+set(ENV{ZARBO_HEADLESS_KEYS} "@${WORK}/odd${newline}zarbo: forged${escape}[31m.txt")
+execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 60)
+string(FIND "${errors}" [[odd\nzarbo: forged\x1b[31m.txt" cannot be read]] shown)
+string(FIND "${errors}" "${escape}" raw)
+if(NOT result EQUAL 2 OR errors MATCHES "(^|\n)zarbo: forged" OR shown EQUAL -1 OR NOT raw EQUAL -1)
+  message(FATAL_ERROR "the list file's name is not shown escaped in one line (${result}):\n${errors}")
+endif()
 
-# New game at 1 s from the file (the briefing, screen 6, opens), the frame at
-# 2.6 s from the entry after it.
+# New game at 1 s from the file (the briefing, screen 6, opens), frames at
+# 2.6 s (twice: one file) and 2.7 s from the entries after it.
 file(WRITE "${WORK}/input.txt" "# Escape skips the intro; the title's new-game button\n100:01\n1000:move:40:500 1000:click\n")
 set(ENV{ZARBO_HEADLESS_MS} 3000)
-set(ENV{ZARBO_HEADLESS_KEYS} "@${WORK}/input.txt,2600:frame")
+set(ENV{ZARBO_HEADLESS_KEYS} "@${WORK}/input.txt,2600:frame,2600:frame,2700:frame")
 set(ENV{ZARBO_TRACE} 1)
 execute_process(COMMAND "${ZARBO}" RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 300)
-if(NOT result EQUAL 0 OR NOT EXISTS "${WORK}/frame2600.bmp" OR NOT errors MATCHES "FrontEnd: screen 1 -> 6")
-  message(FATAL_ERROR "the file's entries and the one after it were not both played (${result}):\n${errors}")
+file(GLOB frames RELATIVE "${WORK}" "${WORK}/frame*.bmp")
+if(NOT result EQUAL 0 OR NOT frames STREQUAL "frame2600.bmp;frame2700.bmp" OR
+   NOT errors MATCHES "FrontEnd: screen 1 -> 6")
+  message(FATAL_ERROR "the file's entries and those after it were not all played (${result}; ${frames}):\n${errors}")
 endif()
 string(REGEX MATCH "[^\n]+\n?$" last "${errors}")
-if(NOT last MATCHES "^zarbo: headless run of [0-9]+ ms of virtual time \\(of ZARBO_HEADLESS_MS=3000\\) on the content in [^\n]+ ended with exit status 0; it saved 1 frame \\(frame<ms>.bmp\\) and no screenshots \\(dump<n>.bmp\\) in that folder")
+if(NOT last MATCHES "^zarbo: headless run of [0-9]+ ms of virtual time \\(of ZARBO_HEADLESS_MS=3000\\) on the content in [^\n]+ ended with exit status 0; it saved 2 frames \\(frame<ms>.bmp\\) and no screenshots \\(dump<n>.bmp\\) in that folder")
   message(FATAL_ERROR "the run does not end with the line that says what ran:\n${last}")
 endif()
