@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
     };
     std::fprintf(stderr,
                  "zarbo: headless run of %llu ms of virtual time (of ZARBO_HEADLESS_MS=%llu) on the content in %s "
-                 "ended with exit status %d; it saved %s (frame<ms>.bmp) and %s (dump<n>.bmp) in that folder%s\n",
+                 "ended with exit status %d; it saved %s (frame<ms>.bmp) and %s (dump<n>.bmp) in that "
+                 "folder%s\n",
                  static_cast<unsigned long long>(ranMs), static_cast<unsigned long long>(headlessMs),
                  XPrintableName(folder).c_str(), int(exitCode),
                  count(XHeadlessFramesSaved(), "frame").c_str(),

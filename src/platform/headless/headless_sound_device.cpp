@@ -226,10 +226,10 @@ std::string HeadlessSoundDevice::mKeptWords() {
   mCatchUpLocked();
   const uint64_t kept = mKeptSamples / 2;
   if (kept == mTotalFrames) return "all of the " + Seconds(mTotalFrames) + " of sound mixed";
-  std::string words = mKeptFrom == 0 ? "the first " + Seconds(kept) + " of the " + Seconds(mTotalFrames) +
-                                           " of sound mixed"
-                                     : Seconds(kept) + " of the " + Seconds(mTotalFrames) +
-                                           " of sound mixed, from " + Seconds(mKeptFrom) + " on";
+  std::string words =
+      mKeptFrom == 0 ? "the first " + Seconds(kept) + " of the " + Seconds(mTotalFrames) + " of sound mixed"
+                     : Seconds(kept) + " of the " + Seconds(mTotalFrames) + " of sound mixed, from " +
+                           Seconds(mKeptFrom) + " on";
   if (kept == mLimit) words += " (a capture keeps at most " + Seconds(mLimit) + ")";
   return words;
 }
