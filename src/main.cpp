@@ -55,16 +55,22 @@ void XReportContentFolder() {
 
 // At the end of a headless run the trace gets one line on the sound mixed
 // on its virtual clock: the frames and a checksum of all of them, so two runs
-// can be compared. With ZARBO_HEADLESS_AUDIO=<file> the kept capture (its
-// last 60 seconds) is also saved there as a WAVE file: the path as given,
-// from the working directory, as XCheckHeadlessAudioPath tried it.
-void XReportHeadlessAudio(HeadlessSoundDevice& sound) {
+// can be compared. With ZARBO_HEADLESS_AUDIO=<file> the capture (the whole
+// run's sound from the moment the output opened, up to an hour) is also saved
+// there as a WAVE file: the path as given, from the working directory, as
+// XCheckHeadlessAudioPath tried it. -> what the run's closing line says of
+// the capture ("" without one).
+std::string XReportHeadlessAudio(HeadlessSoundDevice& sound) {
   XTrace("zarbo: audio capture of %llu frames, checksum %08x",
          static_cast<unsigned long long>(sound.mCapturedFrames()), sound.mCaptureChecksum());
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
-  if (path && *path && !sound.mSaveCapture(path))
+  if (!path || !*path) return "";
+  if (!sound.mSaveCapture(path)) {
     XWarnWrite("capture", path, "cannot be written: %s; the sound capture is not saved",
                XFileFault(errno).c_str());
+    return "; its sound capture (ZARBO_HEADLESS_AUDIO) is not saved";
+  }
+  return "; its sound capture (ZARBO_HEADLESS_AUDIO) holds " + sound.mKeptWords();
 }
 
 // ZARBO_HEADLESS_AUDIO is written at the end of the run, to where its links
@@ -147,8 +153,11 @@ int main(int argc, char** argv) {
     }
     auto headless = std::make_unique<HeadlessBackend>();
     XScriptHeadlessEnd(*headless, headlessMs);
-    // The run's flips keep no copy of the screen unless its input asks for one.
+    // The run's flips keep no copy of the screen unless its input asks for one,
+    // and its sound is kept only for a capture that is asked for.
     headless->mDisplay.mSetFramesKept(0);
+    if (const char* audio = std::getenv("ZARBO_HEADLESS_AUDIO"); !audio || !*audio)
+      headless->mSound.mSetCaptureLimit(0);
     // Keys and mouse for a headless run; the format is in headless_input.h.
     if (XScriptHeadlessInput(*headless, std::getenv("ZARBO_HEADLESS_KEYS"), &error) < 0) {
       std::fprintf(stderr, "zarbo: ZARBO_HEADLESS_KEYS: %s; the run does not start\n", error.c_str());
@@ -178,7 +187,7 @@ int main(int argc, char** argv) {
   int32_t exitCode = WinMain(instance, 0, commandLine.c_str(), 1);
   XAppReset();
   if (headlessBackend) {
-    XReportHeadlessAudio(headlessBackend->mSound);
+    const std::string capture = XReportHeadlessAudio(headlessBackend->mSound);
     // Nobody watched: the run's last line says what ran and where its
     // pictures went.
     const std::string root = XContentRoot();
@@ -192,11 +201,12 @@ int main(int argc, char** argv) {
     };
     std::fprintf(stderr,
                  "zarbo: headless run of %llu ms of virtual time (of ZARBO_HEADLESS_MS=%llu) on the content in %s "
-                 "ended with exit status %d; it saved %s (frame<ms>.bmp) and %s (dump<n>.bmp) in that folder\n",
+                 "ended with exit status %d; it saved %s (frame<ms>.bmp) and %s (dump<n>.bmp) in that "
+                 "folder%s\n",
                  static_cast<unsigned long long>(ranMs), static_cast<unsigned long long>(headlessMs),
                  XPrintableName(folder).c_str(), int(exitCode),
                  count(XHeadlessFramesSaved(), "frame").c_str(),
-                 count(XScreenshotsSaved(), "screenshot").c_str());
+                 count(XScreenshotsSaved(), "screenshot").c_str(), capture.c_str());
   }
   return exitCode;
 }

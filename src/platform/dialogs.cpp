@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <iterator>
 #include <set>
 
 #include "platform/environment.h"
@@ -134,22 +133,7 @@ std::string XPrintableStart(std::string_view text, size_t bytes, bool& whole) {
 }
 
 std::string XPrintableName(std::string_view name) {
-  std::string out;
-  std::vector<size_t> starts;  // where each unit of `out` starts
-  out.reserve(name.size());
-  for (size_t at = 0; at < name.size();) {
-    starts.push_back(out.size());
-    at = AppendPrintableUnit(name, at, out);
-  }
-  if (out.size() <= XPRINTABLE_NAME_CHARS) return out;
-  static constexpr std::string_view kGap = "\xe2\x80\xa6";  // "…" in UTF-8
-  const size_t room = XPRINTABLE_NAME_CHARS - kGap.size();
-  const size_t head = room / 2, tail = room - head;
-  // The whole units that fit in each part.
-  const size_t headEnd = *std::prev(std::upper_bound(starts.begin(), starts.end(), head));
-  const auto tailUnit = std::lower_bound(starts.begin(), starts.end(), out.size() - tail);
-  const size_t tailStart = tailUnit == starts.end() ? out.size() : *tailUnit;
-  return out.substr(0, headEnd) + std::string(kGap) + out.substr(tailStart);
+  return XPrintable(name);
 }
 
 namespace {

@@ -58,11 +58,9 @@ int XMessageBox(const std::string& text, const std::string& caption, int icon = 
 // byte that is not part of valid UTF-8 are shown as \xNN (two hex digits).
 // Everything else, the backslash included, is shown as it is.
 std::string XPrintable(std::string_view text);
-// A file name as a diagnostic line shows it: XPrintable, and when that is
-// longer than XPRINTABLE_NAME_CHARS bytes, its start and its end with "…"
-// between them in place of the middle, so that a long path still leaves
-// room for what the line goes on to say.
-constexpr size_t XPRINTABLE_NAME_CHARS = 400;
+// A file name as a diagnostic line shows it: XPrintable, whole however long
+// it is, so that the line names the very file (two long paths that differ
+// only in their middles are told apart).
 std::string XPrintableName(std::string_view name);
 // The start of XPrintable(text) that fits in `bytes`, never ending inside an
 // escape or a character; `whole` tells whether all of it fitted.

@@ -84,47 +84,43 @@ TEST(ContentFile, AFileReportedAgainIsSaidOnceInTheTraceToo) {
   XWarnReset();
 }
 
-// Names holding control characters, bytes that are no text, or too many
-// characters for a line, through every function that prints one: each gives
-// one line whose name is shown escaped (a long one shortened in its middle)
-// and which ends with what the game does, on stderr and in the trace alike.
+// Names holding control characters, bytes that are no text, or thousands of
+// characters, through every function that prints one: each gives one line
+// whose name is shown escaped and whole, however long, and which ends with
+// what the game does, on stderr and in the trace alike.
 TEST(WarningLines, NamesAreShownEscapedAndTheVerdictIsNeverCut) {
-  const std::string gap = "\xe2\x80\xa6";
   const std::string longPath = "/" + std::string(1990, 'a') + "/" + std::string(1995, 'b') + "/settings.txt";
   ASSERT_EQ(longPath.size(), 4000u);
   std::string ones;
-  for (int i = 0; i < 49; ++i) ones += "\\x01";
+  for (int i = 0; i < 2000; ++i) ones += "\\x01";
   struct Case {
     const char* what;
     std::string name;
-    std::string escaped;  // the whole name escaped
-    std::string shown;    // as the line's head shows it
+    std::string escaped;  // the whole name escaped: as the line shows it
   };
   const Case cases[] = {
-      {"newline", "dir\nzarbo: forged.txt", "dir\\nzarbo: forged.txt", ""},
-      {"tab and return", "a\tb\r", "a\\tb\\r", ""},
-      {"escape sequence", "\x1b[31mred", "\\x1b[31mred", ""},
-      {"delete", "del\x7f.bmp", "del\\x7f.bmp", ""},
-      {"backslash", "Vehicles\\new.zqv", "Vehicles\\new.zqv", ""},
-      {"text", "caf\xc3\xa9 \xe2\x82\xac.txt", "caf\xc3\xa9 \xe2\x82\xac.txt", ""},
-      {"no text", "bad\xff\xc3.txt\xe2\x82", "bad\\xff\\xc3.txt\\xe2\\x82", ""},
-      {"C1 control", "c1\xc2\x9b" "2J", "c1\\xc2\\x9b" "2J", ""},
-      {"4000 characters", longPath, longPath,
-       longPath.substr(0, 198) + gap + longPath.substr(longPath.size() - 199)},
-      // Escapes are never cut: 49 whole ones on either side.
-      {"2000 escapes", std::string(2000, '\x01'), "", ones + gap + ones},
+      {"newline", "dir\nzarbo: forged.txt", "dir\\nzarbo: forged.txt"},
+      {"tab and return", "a\tb\r", "a\\tb\\r"},
+      {"escape sequence", "\x1b[31mred", "\\x1b[31mred"},
+      {"delete", "del\x7f.bmp", "del\\x7f.bmp"},
+      {"backslash", "Vehicles\\new.zqv", "Vehicles\\new.zqv"},
+      {"text", "caf\xc3\xa9 \xe2\x82\xac.txt", "caf\xc3\xa9 \xe2\x82\xac.txt"},
+      {"no text", "bad\xff\xc3.txt\xe2\x82", "bad\\xff\\xc3.txt\\xe2\\x82"},
+      {"C1 control", "c1\xc2\x9b" "2J", "c1\\xc2\\x9b" "2J"},
+      {"4000 characters", longPath, longPath},
+      {"10,000 characters", longPath + "/" + std::string(5999, 'c'), longPath + "/" + std::string(5999, 'c')},
+      {"2000 escapes", std::string(2000, '\x01'), ones},
   };
   const std::string verdict = "the settings of this run are not saved";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string escaped = c.escaped.empty() ? XPrintable(c.name) : c.escaped;
-    const std::string shown = c.shown.empty() ? escaped : c.shown;
+    const std::string& escaped = c.escaped;
     EXPECT_EQ(XPrintable(c.name), escaped);
     EXPECT_EQ(XPrintable(escaped), escaped);  // shown twice, shown the same
-    EXPECT_EQ(XPrintableName(c.name), shown);
+    EXPECT_EQ(XPrintableName(c.name), escaped);
     // The name given as the file, and again inside what is said of it.
     const std::string expected = {
-        "zarbo: " + shown + ": cannot be written to " + escaped + ": Permission denied; " + verdict + "\n"};
+        "zarbo: " + escaped + ": cannot be written to " + escaped + ": Permission denied; " + verdict + "\n"};
     const auto say = [&](int how) {
       XWarnReset();
       XTraceCapture trace;

@@ -103,6 +103,50 @@ TEST_F(SoundDeviceTest, UnlockStoresWhatWasWritten) {
   EXPECT_EQ(left[499], 0x1234);
 }
 
+// The capture holds a run's sound from its start: past a minute nothing is
+// let go; a limit keeps the first frames and none after them.
+TEST_F(SoundDeviceTest, TheCaptureKeepsTheWholeRunFromItsStart) {
+  XSoundBuffer* buffer = Ramp(1000);
+  ASSERT_EQ(mDevice.mPlay(buffer, 0), XSound_Ok);
+  const uint64_t frames = 61 * uint64_t(XSOUND_OUTPUT_RATE) + 7;
+  mDevice.mMixFrames(frames);
+  std::vector<int16_t> left = Left();
+  ASSERT_EQ(left.size(), frames);
+  EXPECT_EQ(left[0], 1);
+  EXPECT_EQ(left[999], 1000);
+  EXPECT_EQ(left[1000], 0);
+  EXPECT_EQ(mDevice.mCapturedFrames(), frames);
+  struct Case {
+    uint64_t limit;
+    uint64_t mixed;  // after the limit is set
+    size_t kept;
+  };
+  for (const Case& c : {Case{100, 0, 100}, Case{100, 50, 100}, Case{0, 10, 0}}) {
+    SCOPED_TRACE(c.limit);
+    mDevice.mSetCaptureLimit(c.limit);
+    mDevice.mMixFrames(c.mixed);
+    left = Left();
+    ASSERT_EQ(left.size(), c.kept);
+    for (size_t i = 0; i < c.kept; ++i) EXPECT_EQ(left[i], int16_t(i + 1)) << i;
+  }
+  EXPECT_EQ(mDevice.mCapturedFrames(), frames + 60);
+}
+
+// What the capture holds is said as it is: all of the sound, or which part
+// of it and why.
+TEST_F(SoundDeviceTest, TheCaptureSaysWhatItHolds) {
+  mDevice.mMixFrames(3 * XSOUND_OUTPUT_RATE);
+  EXPECT_EQ(mDevice.mKeptFrames(), 3u * XSOUND_OUTPUT_RATE);
+  EXPECT_EQ(mDevice.mKeptWords(), "all of the 3.000 s of sound mixed");
+  mDevice.mSetCaptureLimit(XSOUND_OUTPUT_RATE + XSOUND_OUTPUT_RATE / 2);
+  EXPECT_EQ(mDevice.mKeptFrames(), XSOUND_OUTPUT_RATE + XSOUND_OUTPUT_RATE / 2);
+  EXPECT_EQ(mDevice.mKeptWords(),
+            "the first 1.500 s of the 3.000 s of sound mixed (a capture keeps at most 1.500 s)");
+  mDevice.mClearCapture();
+  mDevice.mMixFrames(XSOUND_OUTPUT_RATE / 4);
+  EXPECT_EQ(mDevice.mKeptWords(), "0.250 s of the 3.250 s of sound mixed, from 3.000 s on");
+}
+
 TEST_F(SoundDeviceTest, LockRangeIsChecked) {
   XSoundBuffer* buffer = Ramp(500);
   XSoundLockRegions regions;

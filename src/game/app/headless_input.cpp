@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -25,7 +26,9 @@ constexpr size_t kMaxListBytes = 1 << 20;
 constexpr long kScreenWidth = 800;
 constexpr long kScreenHeight = 600;
 
-int32_t gFramesSaved = 0;
+// The names of the frames this run saved: two entries at one time write one
+// file, and it is counted once.
+std::set<std::string> gFramesSaved;
 
 // A screen coordinate: decimal digits -> true, the number to value. A "-"
 // before digits that make more than 0 is a point off the screen, said as
@@ -103,7 +106,7 @@ std::string ParseAction(const std::string& action, XHeadlessInputEntry& entry) {
 // came from (no "@" items inside a file).
 bool ParseList(const std::string& list, const std::string& fromFile, const XHeadlessListReader& readFile,
                std::vector<XHeadlessInputEntry>& entries, std::string& error) {
-  const std::string where = fromFile.empty() ? "" : " in \"" + fromFile + "\"";
+  const std::string where = fromFile.empty() ? "" : " in \"" + XPrintableName(fromFile) + "\"";
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find(',', start);
@@ -113,13 +116,15 @@ bool ParseList(const std::string& list, const std::string& fromFile, const XHead
     if (item.empty()) continue;
     if (item[0] == '@') {
       if (!fromFile.empty()) {
-        error = "the list file \"" + fromFile + "\" names another list file (\"" + item + "\")";
+        error = "the list file \"" + XPrintableName(fromFile) + "\" names another list file (" +
+                XQuotedValue(item) + ")";
         return false;
       }
       const std::string path = item.substr(1);
       std::string text, why;
       if (path.empty() || !readFile || !readFile(path, text, why)) {
-        error = "the input list \"" + path + "\" cannot be read" + (why.empty() ? "" : " (" + why + ")");
+        error = "the input list \"" + XPrintableName(path) + "\" cannot be read" +
+                (why.empty() ? "" : " (" + XPrintable(why) + ")");
         return false;
       }
       if (!ParseList(text, path, readFile, entries, error)) return false;
@@ -178,7 +183,7 @@ void Schedule(HeadlessBackend& backend, const XHeadlessInputEntry& entry) {
         }
         errno = 0;
         if (frame.mSave(name)) {
-          ++gFramesSaved;
+          gFramesSaved.insert(name);
           XTrace("zarbo: the frame on the screen saved as %s", name.c_str());
           return;
         }
@@ -201,7 +206,7 @@ void Schedule(HeadlessBackend& backend, const XHeadlessInputEntry& entry) {
 }  // namespace
 
 int32_t XHeadlessFramesSaved() {
-  return gFramesSaved;
+  return int32_t(gFramesSaved.size());
 }
 
 std::string XHeadlessListFromFileText(const std::string& raw) {

@@ -26,9 +26,10 @@
 // A list is taken whole or not at all: an entry that is not understood (it is
 // named, cut to its first 40 characters), a move off the screen or a file
 // that cannot be read (larger than 1 MiB, or no plain file: a named pipe is
-// never waited on) refuses the list (the run does not start). Every number is
-// decimal digits alone (no sign, no blanks); a path is taken as given,
-// relative to the working directory.
+// never waited on) refuses the list (the run does not start); a file is named
+// as every diagnostic line names one, its control characters escaped. Every
+// number is decimal digits alone (no sign, no blanks); a path is taken as
+// given, relative to the working directory.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +71,9 @@ bool XParseHeadlessInput(const std::string& text, const XHeadlessListReader& rea
 // `error` when given) when the list is refused.
 int32_t XScriptHeadlessInput(HeadlessBackend& backend, const char* text, std::string* error = nullptr);
 
-// How many "frame" entries of this run saved their frame; one that cannot be
-// written is said on stderr (once a run).
+// How many frame files this run saved: entries at one time write one file
+// ("frame<ms>.bmp", the later replacing the earlier), counted once. A frame
+// that cannot be written is said on stderr (once a run) and not counted.
 int32_t XHeadlessFramesSaved();
 
 // The length of a headless run (ZARBO_HEADLESS_MS): unset or empty gives

@@ -115,48 +115,26 @@ void HeadlessSoundDevice::mMixLocked(uint64_t frames) {
 }
 
 void HeadlessSoundDevice::mKeepLocked(const int16_t* samples, size_t count) {
-  const size_t capacity = 2 * mLimit;
-  if (mRingCapacity != capacity) {
-    // Reserved, not filled: the memory is touched as samples arrive.
-    std::vector<int16_t> kept = mKeptLocked();
-    mRing = std::vector<int16_t>();
-    mRing.reserve(capacity);
-    mRingCapacity = capacity;
-    const size_t keep = std::min(kept.size(), capacity);
-    mRing.insert(mRing.end(), kept.end() - static_cast<std::ptrdiff_t>(keep), kept.end());
-    mRingFilled = keep;
-    mRingAt = keep % capacity;
-  }
-  if (count > capacity) {
-    samples += count - capacity;
-    count = capacity;
-  }
-  if (mRing.size() < capacity) {
-    // Still filling: appended, up to the ring's size.
-    const size_t take = std::min(count, capacity - mRing.size());
-    mRing.insert(mRing.end(), samples, samples + take);
+  const uint64_t room = 2 * mLimit - std::min(2 * mLimit, mKeptSamples);
+  count = static_cast<size_t>(std::min<uint64_t>(count, room));
+  while (count > 0) {
+    if (mKept.empty() || mKept.back().size() == kKeptBlockSamples) {
+      mKept.emplace_back();
+      mKept.back().reserve(kKeptBlockSamples);
+    }
+    std::vector<int16_t>& block = mKept.back();
+    const size_t take = std::min(count, kKeptBlockSamples - block.size());
+    block.insert(block.end(), samples, samples + take);
     samples += take;
     count -= take;
-    mRingFilled = mRing.size();
-    mRingAt = mRing.size() % capacity;
+    mKeptSamples += take;
   }
-  if (count == 0) return;
-  const size_t first = std::min(count, capacity - mRingAt);
-  std::copy_n(samples, first, mRing.data() + mRingAt);
-  std::copy_n(samples + first, count - first, mRing.data());
-  mRingAt = (mRingAt + count) % capacity;
-  mRingFilled = capacity;
 }
 
 std::vector<int16_t> HeadlessSoundDevice::mKeptLocked() const {
-  std::vector<int16_t> kept(mRingFilled);
-  if (mRingFilled == 0) return kept;
-  // Not yet full, the ring holds its samples in order from its start.
-  const size_t capacity = mRing.size();
-  const size_t start = mRingFilled < capacity ? 0 : mRingAt;
-  const size_t first = std::min(mRingFilled, capacity - start);
-  std::copy_n(mRing.data() + start, first, kept.data());
-  std::copy_n(mRing.data(), mRingFilled - first, kept.data() + first);
+  std::vector<int16_t> kept;
+  kept.reserve(static_cast<size_t>(mKeptSamples));
+  for (const std::vector<int16_t>& block : mKept) kept.insert(kept.end(), block.begin(), block.end());
   return kept;
 }
 
@@ -194,23 +172,66 @@ uint32_t HeadlessSoundDevice::mCaptureChecksum() {
   return mChecksum;
 }
 
+uint64_t HeadlessSoundDevice::mKeptFrames() {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  return mKeptSamples / 2;
+}
+
 void HeadlessSoundDevice::mClearCapture() {
   std::lock_guard<std::recursive_mutex> call(mCallMutex());
   std::lock_guard<std::mutex> output(mOutputLock);
   mCatchUpLocked();
-  mRing.clear();
-  mRingFilled = 0;
-  mRingAt = 0;
+  mKept.clear();
+  mKeptSamples = 0;
+  mKeptFrom = mTotalFrames;
 }
 
-void HeadlessSoundDevice::mSetCaptureLimit(size_t frames) {
+void HeadlessSoundDevice::mSetCaptureLimit(uint64_t frames) {
   std::lock_guard<std::recursive_mutex> call(mCallMutex());
   std::lock_guard<std::mutex> output(mOutputLock);
-  std::vector<int16_t> kept = mKeptLocked();
-  mLimit = std::max<size_t>(frames, 1);
-  mRing = std::vector<int16_t>();
-  mRingCapacity = mRingFilled = mRingAt = 0;
-  mKeepLocked(kept.data(), kept.size());
+  mCatchUpLocked();
+  mLimit = std::min(frames, kCaptureLimitFrames);
+  // What lies past the new limit is let go.
+  while (mKeptSamples > 2 * mLimit) {
+    std::vector<int16_t>& last = mKept.back();
+    const uint64_t over = mKeptSamples - 2 * mLimit;
+    if (over >= last.size()) {
+      mKeptSamples -= last.size();
+      mKept.pop_back();
+    } else {
+      last.resize(last.size() - static_cast<size_t>(over));
+      mKeptSamples -= over;
+    }
+  }
+}
+
+namespace {
+
+// Frames of output as seconds with three decimals: "100.000 s".
+std::string Seconds(uint64_t frames) {
+  const uint64_t ms = frames * 1000 / XSOUND_OUTPUT_RATE;
+  char text[48];
+  std::snprintf(text, sizeof text, "%llu.%03llu s", static_cast<unsigned long long>(ms / 1000),
+                static_cast<unsigned long long>(ms % 1000));
+  return text;
+}
+
+}  // namespace
+
+std::string HeadlessSoundDevice::mKeptWords() {
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  const uint64_t kept = mKeptSamples / 2;
+  if (kept == mTotalFrames) return "all of the " + Seconds(mTotalFrames) + " of sound mixed";
+  std::string words =
+      mKeptFrom == 0 ? "the first " + Seconds(kept) + " of the " + Seconds(mTotalFrames) + " of sound mixed"
+                     : Seconds(kept) + " of the " + Seconds(mTotalFrames) + " of sound mixed, from " +
+                           Seconds(mKeptFrom) + " on";
+  if (kept == mLimit) words += " (a capture keeps at most " + Seconds(mLimit) + ")";
+  return words;
 }
 
 void HeadlessSoundDevice::mSetChunk(uint32_t frames) {
@@ -220,23 +241,30 @@ void HeadlessSoundDevice::mSetChunk(uint32_t frames) {
 }
 
 bool HeadlessSoundDevice::mSaveCapture(const std::string& path) {
-  const std::vector<int16_t> samples = mCapture();
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> bytes;
-  bytes.reserve(44 + dataBytes);
-  bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-  Put32(bytes, 36 + dataBytes);
-  bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(bytes, 16);
-  Put16(bytes, XSOUND_FORMAT_PCM);
-  Put16(bytes, XSOUND_OUTPUT_CHANNELS);
-  Put32(bytes, XSOUND_OUTPUT_RATE);
-  Put32(bytes, XSOUND_OUTPUT_RATE * 4);
-  Put16(bytes, 4);
-  Put16(bytes, 16);
-  bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-  Put32(bytes, dataBytes);
-  for (int16_t s : samples) Put16(bytes, static_cast<uint16_t>(s));
+  {
+    std::lock_guard<std::recursive_mutex> call(mCallMutex());
+    std::lock_guard<std::mutex> output(mOutputLock);
+    mCatchUpLocked();
+    // The kept samples go straight into the file's bytes: the capture is
+    // not copied once more on the way.
+    const uint32_t dataBytes = static_cast<uint32_t>(mKeptSamples * 2);
+    bytes.reserve(44 + size_t(dataBytes));
+    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
+    Put32(bytes, 36 + dataBytes);
+    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(bytes, 16);
+    Put16(bytes, XSOUND_FORMAT_PCM);
+    Put16(bytes, XSOUND_OUTPUT_CHANNELS);
+    Put32(bytes, XSOUND_OUTPUT_RATE);
+    Put32(bytes, XSOUND_OUTPUT_RATE * 4);
+    Put16(bytes, 4);
+    Put16(bytes, 16);
+    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
+    Put32(bytes, dataBytes);
+    for (const std::vector<int16_t>& block : mKept)
+      for (int16_t s : block) Put16(bytes, static_cast<uint16_t>(s));
+  }
   return XWriteOutputAsGiven(XOutput_Capture, path, bytes.data(), bytes.size());
 }
 

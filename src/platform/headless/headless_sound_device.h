@@ -37,12 +37,24 @@ class HeadlessSoundDevice final : public SoundDevice {
   std::vector<int16_t> mCapture();
   // Every frame mixed so far, kept or not.
   uint64_t mCapturedFrames();
+  // The frames the capture holds: every frame mixed since it was last
+  // cleared, up to the limit.
+  uint64_t mKeptFrames();
   // A checksum of every frame mixed so far, kept or not (32-bit FNV-1a over
   // the samples' little-endian bytes): equal runs give equal checksums.
   uint32_t mCaptureChecksum();
   void mClearCapture();
-  // The most recent frames kept (60 seconds by default).
-  void mSetCaptureLimit(size_t frames);
+  // The capture keeps the first `frames` frames mixed since it was cleared
+  // and none after them: kCaptureLimitFrames (an hour) by default and at
+  // most; 0 keeps nothing. Frames kept past a lower limit are let go. The
+  // count and the checksum cover every frame whatever is kept.
+  static constexpr uint64_t kCaptureLimitFrames = uint64_t(3600) * XSOUND_OUTPUT_RATE;
+  void mSetCaptureLimit(uint64_t frames);
+  // What the capture holds, in words for a line: "all of the 100.000 s of
+  // sound mixed", or "the first 3600.000 s of the 5000.000 s of sound mixed
+  // (a capture keeps at most 3600.000 s)" (after a clear: "... of sound
+  // mixed, from 20.000 s on").
+  std::string mKeptWords();
   // The kept output as a 16-bit stereo 44100 Hz WAVE file at `path`, taken
   // as given (XWriteOutputAsGiven, as a sound capture): no part of it is
   // left when it fails, and it replaces only an earlier capture.
@@ -70,16 +82,17 @@ class HeadlessSoundDevice final : public SoundDevice {
   bool mFollowing = false;
   uint64_t mClockStart = 0;
   uint64_t mClockFrames = 0;  // mixed for the clock since the output opened
-  // The kept output is a ring of 2 * mLimit samples, reserved once: it fills
-  // up in place, then the newest samples overwrite the oldest; it never moves.
-  std::vector<int16_t> mRing;
-  size_t mRingCapacity = 0;
-  size_t mRingAt = 0;      // where the next sample goes, once full
-  size_t mRingFilled = 0;  // samples held
+  // The kept output, in blocks of kKeptBlockSamples samples (the last one
+  // filling up): the capture grows as the run goes on, and what it holds
+  // never moves.
+  static constexpr size_t kKeptBlockSamples = size_t(2) * 65536;
+  std::vector<std::vector<int16_t>> mKept;
+  uint64_t mKeptSamples = 0;
+  uint64_t mKeptFrom = 0;  // the frames mixed before the first one kept
+  uint64_t mLimit = kCaptureLimitFrames;
   std::vector<int16_t> mMixChunk;
   uint64_t mTotalFrames = 0;
   uint32_t mChecksum = 2166136261u;
-  size_t mLimit = 60 * XSOUND_OUTPUT_RATE;
 };
 
 }  // namespace zarbo

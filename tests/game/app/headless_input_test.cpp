@@ -160,6 +160,35 @@ TEST_F(HeadlessInputTest, AFileAndEntriesTogetherAreMergedByTime) {
   EXPECT_TRUE(fresh.mScript.mEmpty());
 }
 
+// A list file's name holding a line end or an escape sequence is shown
+// escaped wherever a refusal names it, so the refusal stays one line that
+// does nothing to the terminal.
+TEST_F(HeadlessInputTest, AListFileIsNamedEscaped) {
+  TempDir dir;
+  const std::string odd = dir.mFile("odd\nzarbo: forged\x1b[31m");
+  const std::string shown = XPrintable(odd);
+  ASSERT_NE(shown.find("odd\\nzarbo: forged\\x1b[31m"), std::string::npos) << shown;
+  std::ofstream(odd + "bad.txt") << "100:1f\n200:wiggle\n";
+  std::ofstream(odd + "nested.txt") << "@" << odd << "\x07other.txt\n";
+  struct Case {
+    std::string list;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"@" + odd + "missing.txt", "the input list \"" + shown + "missing.txt\" cannot be read (No such file"},
+      {"@" + odd + "bad.txt", "\"200:wiggle\" in \"" + shown + "bad.txt\" is not a scan code"},
+      {"@" + odd + "nested.txt", "the list file \"" + shown + "nested.txt\" names another list file (\"@"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::string error;
+    EXPECT_EQ(XScriptHeadlessInput(backend, c.list.c_str(), &error), -1);
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    EXPECT_EQ(error, XPrintable(error));  // nothing left to escape
+  }
+  EXPECT_TRUE(backend.mScript.mEmpty());
+}
+
 TEST(HeadlessRunLength, OnlyAPositiveWholeNumberOfMillisecondsIsTaken) {
   struct Case {
     const char* text;

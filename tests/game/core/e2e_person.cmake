@@ -180,8 +180,9 @@ if(NOT trace MATCHES "Headless sound: the output opens at ([0-9]+) ms")
   message(FATAL_ERROR "the sound output did not open:\n${trace}")
 endif()
 set(opened ${CMAKE_MATCH_1})
-# The capture keeps the run's last minute of sound: it starts where the sound
-# mixed in all, less what was kept, began.
+# The capture holds the sound mixed from the moment the output opened, all of
+# it up to an hour: it starts where the sound mixed in all, less what was
+# kept, began (where the output opened, for a run of this length).
 if(NOT trace MATCHES "audio capture of ([0-9]+) frames")
   message(FATAL_ERROR "the run reported no audio capture:\n${trace}")
 endif()
@@ -223,8 +224,8 @@ endfunction()
 
 # Walking: there is no footstep sound; what a walk order sounds like is the
 # crew member's spoken answer to it.
-# The order that sends both behind the bank (the capture keeps the run's
-# last minute; with the whole crew selected one of them always answers).
+# The order that sends both behind the bank (with the whole crew selected
+# one of them always answers).
 if(NOT trace MATCHES "posted, 2 crew members\n(Sound: [^\n]*\n)*Interface: order 1 posted \\(command mode 1\\)\nSound: object 2/[0-9]+ plays \"([A-Za-z0-9.]+)\" \\([^)]*\\) at ([0-9]+) ms")
   message(FATAL_ERROR "the walk order was not answered:\n${trace}")
 endif()

@@ -9,8 +9,7 @@
 #
 # Stderr must hold no line that begins "zarbo: forged"; the refusal must be
 # one line that shows the control characters escaped (\n, \t, \x1b, \x7f),
-# shows the settings' long name shortened in its middle ("…"), and ends by
-# saying what the game does.
+# shows the settings' long name whole, and ends by saying what the game does.
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK}")
 string(REPEAT "c" 250 long)
@@ -53,11 +52,13 @@ list(LENGTH starts count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "the settings are named in ${count} lines, not one:\n${errors}")
 endif()
-set(shown [[zarbo: names/odd\nzarbo: forged line\t\x1b[31mred\x7f/sss]])
+set(shown [[zarbo: names/odd\nzarbo: forged line\t\x1b[31mred\x7f]])
+string(REPEAT "/${part}" 15 parts)
+string(APPEND shown "${parts}/settings.txt: it (a link to ")
 string(FIND "${refusal}" "${shown}" at)
 string(FIND "${refusal}" "${escape}" raw)
-if(NOT at EQUAL 0 OR NOT raw EQUAL -1 OR NOT refusal MATCHES "s…s+/settings.txt: it \\(a link to ")
-  message(FATAL_ERROR "the settings' name is not shown escaped and shortened in its middle:\n${refusal}")
+if(NOT at EQUAL 0 OR NOT raw EQUAL -1)
+  message(FATAL_ERROR "the settings' name is not shown escaped and whole:\n${refusal}")
 endif()
 if(NOT refusal MATCHES "is a file of the game's content in [^\n]*/${long}, not a settings file; the settings start from their defaults and are not saved$")
   message(FATAL_ERROR "the refusal does not say what the game does:\n${refusal}")
