@@ -66,8 +66,13 @@ std::string XReportHeadlessAudio(HeadlessSoundDevice& sound) {
   const char* path = std::getenv("ZARBO_HEADLESS_AUDIO");
   if (!path || !*path) return "";
   if (!sound.mSaveCapture(path)) {
+    const int error = errno;
+    if (XOutputLeftInPlace()) {
+      XWarnWrite("capture", path, "the sound capture may not be saved whole: %s", XFileFault(error).c_str());
+      return "; its sound capture (ZARBO_HEADLESS_AUDIO) may not be saved whole";
+    }
     XWarnWrite("capture", path, "cannot be written: %s; the sound capture is not saved",
-               XFileFault(errno).c_str());
+               XFileFault(error).c_str());
     return "; its sound capture (ZARBO_HEADLESS_AUDIO) is not saved";
   }
   return "; its sound capture (ZARBO_HEADLESS_AUDIO) holds " + sound.mKeptWords();

@@ -742,8 +742,14 @@ bool FileSettingsStore::mSave() {
   // Written beside the file and put in place, synced; what stands at the
   // name is decided at that moment (links followed then).
   const std::string text = mSerialise();
-  if (!XWriteOutputAsGiven(XOutput_Settings, mFilePath, text.data(), text.size(), XOutputFlag_Lasting))
-    return fail("cannot be written: " + XFileFault(errno));
+  if (!XWriteOutputAsGiven(XOutput_Settings, mFilePath, text.data(), text.size(), XOutputFlag_Lasting)) {
+    const int error = errno;
+    if (!XOutputLeftInPlace()) return fail("cannot be written: " + XFileFault(error));
+    // In place, but perhaps not whole on disk: said so, and not tried again.
+    mNotWritten = XFileFault(error);
+    XWarnWrite("settings", mFilePath, "the settings may not be saved whole: %s", mNotWritten.c_str());
+    return false;
+  }
   mClearDirty();
   // A damaged file's line named its copy; this one says the save was made.
   if (mSayAnew) {

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;
@@ -168,6 +169,30 @@ TEST(FileSettingsStore, SaysOnceThatAFileCannotBeWritten) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "zarbo: " + path + ": cannot be written: " + std::strerror(ENOTDIR) +
                 "; the settings of this run are not saved\n");
+  XWarnReset();
+}
+
+// A save whose file is in place but whose close failed says it may not be
+// whole, not that it was not saved, and is not tried again in the run.
+TEST(FileSettingsStore, ASaveThatMayNotBeWholeIsSaidSo) {
+  TempDir dir;
+  const std::string path = dir.mFile("settings.txt");
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(path);
+    XSettingsKey key = openUserKey(store, "Software");
+    uint32_t one = 1;
+    ASSERT_EQ(store.mSetValue(key, "x", XSettingsType_Dword, &one, 4), XSettings_Ok);
+    XSetOutputFault(XOutputStep_Close, EIO);
+    EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Failed);
+    EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Failed);
+    store.mClose(key);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "zarbo: " + path + ": the settings may not be saved whole: closing it failed (" +
+                      std::strerror(EIO) + ") once it was in place: it may not be whole on disk\n");
+  EXPECT_TRUE(XIsSettingsText(readFile(path)));
   XWarnReset();
 }
 
