@@ -101,7 +101,7 @@ TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   char joined[128];
   EXPECT_EQ(data->mConcatStringGroup(joined, sizeof joined, StringTable_Level, 1), 0);
   EXPECT_STREQ(joined, "Welcome to the desert. ");
-  EXPECT_STREQ(data->mGetStringText(0x3002), "#001#01#1#Rob the bank.");
+  EXPECT_STREQ(data->mGetStringText(0x3002), "#001#01#1#Done.");
   EXPECT_TRUE(dialogs.mShown().empty());
 
   // The map: its events, lists and starts; the bank's footprint splits the
