@@ -22,6 +22,7 @@
 #include "game/graphics/level_block_graphics.h"
 #include "game/graphics/level_block_view.h"
 #include "game/objects/building.h"
+#include "game/objects/car.h"
 #include "game/objects/decor.h"
 #include "game/objects/equip_def.h"
 #include "game/objects/equipment.h"
@@ -70,6 +71,10 @@ TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   Object* car = objects.mGetObject(ObjectTypeCar, 0);
   Object* item = objects.mGetObject(ObjectTypeEquipment, 0);
   EXPECT_EQ(item->container, car);
+  // That car is the getaway car: a vehicle of the level's mission, which a
+  // click with crew selected has them get into, and not locked.
+  EXPECT_TRUE(static_cast<Car*>(car)->mIsMissionVehicle());
+  EXPECT_FALSE(car->flags & 0x10);
   EXPECT_FALSE(objects.mGetPool(ObjectTypeBuilding)->mIsFree(objects.mGetObject(ObjectTypeBuilding, 0)));
   // The one crew member standing in the level is the recruit (crew type 1)
   // with her offer's script and her paces from the file; the team itself
