@@ -639,9 +639,9 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   // (10 x 30 ticks) and asks again.
   map.scripts.push_back(Script("Recruit", {13, 43, 18, 2, 4}, {3, 0, 30, 5, 0x30, 6, 0x30, 7, 0x30, 3, 0, 10, 0}));
   // 4: the getaway: every crew member in play within two cells of the spot
-  // by the getaway car, on foot or in it. It switches itself off a few ticks after the crew
-  // leaves the spot, so that only standing there once the bank is robbed
-  // ends the level.
+  // by the getaway car, on foot or in it. It switches itself off a few ticks
+  // after the crew leaves the spot, so that only being there once the bank
+  // is robbed ends the level.
   LevelMapEventSpec getaway = Event("Getaway", 9, -1, uint32_t(kGetaway[0] | kGetaway[1] << 8 | 2 << 16));
   getaway.autoOff = true;
   map.events.push_back(getaway);
