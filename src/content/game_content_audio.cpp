@@ -136,6 +136,42 @@ Synth Notes(std::initializer_list<double> notes, uint32_t noteMs) {
   }
   return s;
 }
+// A tune: each note {start, length, Hz} struck softly (a 20 ms rise) and
+// ringing away (its strength falling by half every `halfLifeMs`, then a 40 ms
+// fade), a few overtones giving it the sound of a struck string.
+struct TuneNote {
+  uint32_t atMs;
+  uint32_t ms;
+  double hz;
+};
+Synth Tune(std::initializer_list<TuneNote> notes, double halfLifeMs) {
+  uint32_t total = 0;
+  for (const TuneNote& note : notes) total = std::max(total, note.atMs + note.ms);
+  Synth s(total);
+  for (const TuneNote& note : notes) {
+    const size_t first = s.mAt(note.atMs);
+    const size_t last = s.mAt(note.atMs + note.ms);
+    const double rise = kRate * 0.020, fade = kRate * 0.040;
+    for (size_t i = first; i < last; ++i) {
+      const double t = double(i - first) / kRate;
+      const double phase = 2 * kPi * note.hz * t;
+      const double value = std::sin(phase) + 0.35 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase);
+      const double envelope = std::min({1.0, double(i - first) / rise, double(last - i) / fade}) *
+                              std::exp2(-t * 1000.0 / halfLifeMs);
+      s.samples[i] += 0.4 * envelope * value;
+    }
+  }
+  return s;
+}
+// The level's end, about two and a half seconds: a win climbs a major chord
+// to its octave and rings there; a loss steps down a minor one and sinks to
+// a long low note.
+Synth LevelCompleteTune() {
+  return Tune({{0, 260, 262}, {220, 260, 330}, {440, 260, 392}, {660, 1840, 523}}, 700);
+}
+Synth LevelFailedTune() {
+  return Tune({{0, 330, 392}, {300, 330, 311}, {600, 330, 262}, {900, 1600, 196}}, 650);
+}
 Synth Siren(double lowHz, double highHz) {
   Synth s(600);
   s.mSweep(0, 300, lowHz, highHz, 0.4, 1);
@@ -303,8 +339,8 @@ std::vector<Effect> Effects() {
       {"IG.Next.Previous", Chirp(60, 900, 1400)},
       {"IG.Close.Window", Chirp(100, 800, 400)},
       {"IG.New.Message", Notes({880, 1320}, 90)},
-      {"IG.Level.Complete", Notes({523, 659, 784, 1047}, 150)},
-      {"IG.Level.Failed", Notes({392, 330, 262, 196}, 180)},
+      {"IG.Level.Complete", LevelCompleteTune()},
+      {"IG.Level.Failed", LevelFailedTune()},
       {"IG.Alarm.Bank.01", Siren(700, 1100)},
       {"IG.Alarm.Bank.02", Siren(900, 1300)},
       {"Enviromental.Desert.Day", Ambience(false)},

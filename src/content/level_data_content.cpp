@@ -99,10 +99,14 @@ constexpr BuildingSpot kHospital{22, 52, 27, 4, 3, 52, 29, 0, 4, Material_Hospit
 constexpr BuildingSpot kRestaurant{7, 54, 40, 3, 3, 53, 43, 800, 2, Material_Restaurant};
 constexpr BuildingSpot kBuildings[] = {kBank, kHouse, kPoliceStation, kShop, kHospital, kRestaurant};
 constexpr int32_t kBankHandle = (6 << 10) | 0;  // object type 6, pool entry 0
-// Where the recruit waits, and the getaway spot by the parked car that
-// the crew must reach with the money.
+// Where the recruit waits; the getaway car, parked on the sand east of the
+// bank, and the getaway spot by it that the crew must reach with the money:
+// a cell from the car, so that the crew inside it (who are where the car is)
+// count as there.
 constexpr int32_t kRecruitAt[2] = {31, 46};
-constexpr int32_t kGetaway[2] = {47, 46};
+constexpr int32_t kGetawayCarType = 40;
+constexpr int32_t kGetawayCarAt[2] = {48, 44};
+constexpr int32_t kGetaway[2] = {48, 45};
 // Where the pistol lies.
 constexpr int32_t kPistolAt[2] = {39, 47};
 // A lock's definition word: its Globals lock in bits 0-10, then whether it is
@@ -512,9 +516,14 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   AddBuilding(level, 3, kShop, -1, std::nullopt);
   AddBuilding(level, 4, kHospital, -1, std::nullopt);
   AddBuilding(level, 5, kRestaurant, -1, std::nullopt);
-  // A parked car on the sand east of the bank, a crowbar in it; a car on the
-  // road that drives off.
-  level.mObject(1, 1).mPoolIndex(0).mPosition(48 << 16, 44 << 16, 0).mFacing(2);
+  // The getaway car parked on the sand east of the bank, a crowbar in it: a
+  // silver saloon (vehicle type 40), one of the first level's mission
+  // vehicles, which a click with crew selected has them get into; a car on
+  // the road that drives off.
+  level.mObject(1, kGetawayCarType)
+      .mPoolIndex(0)
+      .mPosition(kGetawayCarAt[0] << 16, kGetawayCarAt[1] << 16, 0)
+      .mFacing(2);
   level.mObject(5, 2).mPoolIndex(0).mContainer((1 << 10) | 0);
   level.mObject(1, 1).mPoolIndex(1).mPosition(22 << 16, 50 << 16, 0).mFacing(2).script = Script_Drive;
   level.mObject(4, 1).mPoolIndex(0).mPosition(46 << 16, 46 << 16, 0).mFacing(6).script = Script_Stroll;
@@ -612,10 +621,12 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   // 5: time is short, at the minute the warning is due; the bank's script
   // then says so in the dialog panel, spoken, once it has opened.
   const LevelDeadlineWarning warning = FirstLevelDeadlineWarning(start, countdown);
+  // The bank's script first puts the job into the message log, which makes
+  // it the player's objective (the debriefing lists it, done or not).
   if (warning.due) {
-    map.scripts.push_back(Script("Bank", {2, 16, 12, 19}, {1, 3, 5, 0x08, 0x30, 1}));
+    map.scripts.push_back(Script("Bank", {19, 2, 16, 12, 19}, {0x01, 0x30, 0, 1, 3, 5, 0x08, 0x30, 1}));
   } else {
-    map.scripts.push_back(Script("Bank", {2, 16}, {1, 3}));
+    map.scripts.push_back(Script("Bank", {19, 2, 16}, {0x01, 0x30, 0, 1, 3}));
   }
   map.scripts.push_back(Script("Guard west", {1, 2, 1, 2, 4}, {34, 35, 2, 40, 35, 2, 0}));
   map.scripts.push_back(Script("Guard east", {1, 2, 1, 2, 4}, {45, 36, 2, 45, 32, 2, 0}));
@@ -628,9 +639,9 @@ LevelBuilder FirstLevel(LevelStartTime start, int32_t countdown) {
   // (10 x 30 ticks) and asks again.
   map.scripts.push_back(Script("Recruit", {13, 43, 18, 2, 4}, {3, 0, 30, 5, 0x30, 6, 0x30, 7, 0x30, 3, 0, 10, 0}));
   // 4: the getaway: every crew member in play within two cells of the spot
-  // by the parked car. It switches itself off a few ticks after the crew
-  // leaves the spot, so that only standing there once the bank is robbed
-  // ends the level.
+  // by the getaway car, on foot or in it. It switches itself off a few ticks
+  // after the crew leaves the spot, so that only being there once the bank
+  // is robbed ends the level.
   LevelMapEventSpec getaway = Event("Getaway", 9, -1, uint32_t(kGetaway[0] | kGetaway[1] << 8 | 2 << 16));
   getaway.autoOff = true;
   map.events.push_back(getaway);
@@ -1009,16 +1020,16 @@ LevelDeadlineWarning FirstLevelDeadlineWarning(LevelStartTime start, int32_t cou
 
 namespace {
 
-// The level's own texts (0x3000 + n): 1 adds the objective, 2 marks it done
-// (the briefing has made the objective already, so neither shows in the
-// message log), 3 ends the level, 4 the message the bank's opening posts,
-// 5 to 7 the recruit's offer and her answers to yes and no, 8 the warning
-// that time is short, spoken.
+// The level's own texts (0x3000 + n): 1 the objective, which the bank's
+// script posts at the start; 2 marks it done (the log's line of the
+// objective then ends in its "Done."), 3 ends the level, 4 the message the
+// bank's opening posts, 5 to 7 the recruit's offer and her answers to yes and
+// no, 8 the warning that time is short, spoken.
 std::string LevelStringsText(int32_t ticksLeft) {
   return "[StringLang] English\n"
          "[StringGroup] 1\n[StringText] Welcome to the desert. \n"
          "[StringText] #001#01#0#Rob the bank.\n"
-         "[StringText] #001#01#1#Rob the bank.\n"
+         "[StringText] #001#01#1#Done.\n"
          "[StringText] Time is up!\n"
          "[StringText] The bank is open: case it, rob it.\n"
          "[StringText] Sparks: I can handle alarms. $150 and I'm in.\n"
@@ -1031,7 +1042,7 @@ std::string LevelStringsText(int32_t ticksLeft) {
          "[StringLang] German\n"
          "[StringGroup] 1\n[StringText] Willkommen in der Wüste. \n"
          "[StringText] #001#01#0#Die Bank ausrauben.\n"
-         "[StringText] #001#01#1#Die Bank ausrauben.\n"
+         "[StringText] #001#01#1#Erledigt.\n"
          "[StringText] Die Zeit ist um!\n"
          "[StringText] Die Bank hat offen: erkunden, rauben.\n"
          "[StringText] Sparks: Alarme sind mein Fach. 150 $ und ich bin dabei.\n"
@@ -1163,6 +1174,7 @@ bool WriteLevelDataContent(const std::string& folder, LevelStartTime start, int3
   ok &= fs::exists(desert / "1_Desert.lvl");
   ok &= WriteLevelTiles(desert / "1_Desert");
   ok &= XTestWriteMesh(folder, "bmw", CarMesh(), "black", CarTexture({24, 24, 32}));
+  ok &= XTestWriteMesh(folder, "mercedes", CarMesh(), "silver", CarTexture({168, 172, 180}));
   ok &= XTestWriteMesh(folder, "saloon", CarMesh(), "police", CarTexture({232, 232, 240}));
   return ok;
 }

@@ -57,6 +57,13 @@ if(debriefAt EQUAL -1)
   message(FATAL_ERROR "the debriefing did not show the level's group-2 text \"${expected}\":\n${trace}")
 endif()
 
+# The level's script puts the job into the message log at the start, which
+# makes it the player's objective: the debriefing lists it, not done, with
+# the red cross before it (at 235, 393; stored blue first).
+if(NOT trace MATCHES "state LevelStart -> InGame.*Interface: message 12289 \\(kind 0\\) posted.*Debriefing: objective 1 \"Rob the bank\\.\" not done\n")
+  message(FATAL_ERROR "the debriefing does not list the level's objective, not done:\n${trace}")
+endif()
+
 # Screenshots: the title, the team screen, the level (the control panel along
 # the bottom: its clock strip at row 505; tiles above it), the debriefing (its
 # background's light strip under the level's name at row 100) last.
@@ -71,6 +78,10 @@ string(REGEX REPLACE ".* " "" lastShot "${lastShot}")
 zarbo_pixel("${RUN}/${lastShot}" 400 100 debriefBand)
 if(NOT debriefBand STREQUAL "b8d4d8")
   message(FATAL_ERROR "the debriefing is not on the last screenshot ${lastShot}: ${debriefBand}")
+endif()
+zarbo_pixel("${RUN}/${lastShot}" 236 394 objectiveMark)
+if(NOT objectiveMark STREQUAL "202cd0")
+  message(FATAL_ERROR "the debriefing ${lastShot} shows no objective not done: ${objectiveMark}")
 endif()
 zarbo_pixel("${RUN}/dump0002.bmp" 100 505 panelTop)
 zarbo_pixel("${RUN}/dump0002.bmp" 100 100 world)

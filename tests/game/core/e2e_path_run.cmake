@@ -101,7 +101,8 @@ endfunction()
 #                        <last frame variable>)
 #
 # finds in <trace> when the level that ended with <end code> drew the first
-# frame of its end wait and its last frame, runs the same input again in
+# frame of its end wait and its last frame (failing when the end shows less
+# than 2.3 s), runs the same input again in
 # <folder> with a "frame" entry halfway through the end wait (after its first
 # frame) and one just after the last frame, and sets the variables to the
 # saved frames' paths.
@@ -114,8 +115,11 @@ function(zarbo_e2e_end_frames trace code folder keys ms waitVar lastVar)
     message(FATAL_ERROR "the level's last frame was not traced:\n${trace}")
   endif()
   set(last "${CMAKE_MATCH_1}")
-  if(NOT first LESS last)
-    message(FATAL_ERROR "the level's end wait takes no time: its first frame at ${first} ms, its last at ${last} ms")
+  # The caption stands while the level's end sound plays: long enough to be
+  # read at a glance.
+  math(EXPR held "${last} - ${first}")
+  if(held LESS 2300)
+    message(FATAL_ERROR "the level's end shows only ${held} ms: its first frame at ${first} ms, its last at ${last} ms")
   endif()
   math(EXPR during "${first} + (${last} - ${first}) / 2")
   if(during EQUAL first)

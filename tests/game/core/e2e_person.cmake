@@ -8,9 +8,10 @@
 # frame and walked behind the bank, whose wall hides them; the recruit alone
 # (he is clicked out of the selection) robs it (the robbery panel opens again
 # and the lock work sounds); the robbery outlasts its time and the bank's
-# alarm rings, the police and a guard answer it, and while they come the two
-# walk to the parked car, where the level is complete (the message log opened
-# on the bank's opening message on the way); the debriefing shows.
+# alarm rings, the police and a guard answer it, and while they come a click
+# on the getaway car sends each of the two to it: the recruit gets in, and
+# the level is complete as the first crew member comes up to it (the message
+# log opened on the bank's opening message on the way); the debriefing shows.
 # Checked through the trace (each step in order), golden images of the moments
 # that matter, and the captured sound: the answer to the walk order, the lock
 # work and the alarm are each found in the capture at the time the trace
@@ -69,12 +70,13 @@ set(person_rows
     # robs the bank (the right button over it again, let go over Rob).
     "66000 click 767 52"
     "67500 menu 672 232 696 232"
-    # The alarm has rung and the bank is robbed: the recruit (still
-    # selected) leaves the bank for the parked car; then the first crew
-    # member, clicked alone, follows her while the police come.
-    "81000 click 688 437"
+    # The alarm has rung and the bank is robbed: a click on the getaway car
+    # (at the right edge) sends the recruit (still selected) out of the bank
+    # and into it; then the first crew member, clicked alone, follows her
+    # the same way while the police come.
+    "81000 click 775 410"
     "83000 click 767 52"
-    "84500 click 720 440"
+    "84500 click 775 410"
     # The message log's list button (MSG): the bank's opening message,
     # posted when it opened, shows in the log from now on. The hand leaves
     # the control panel at once: the view scrolls while the pointer is
@@ -162,7 +164,8 @@ set(steps
     "Officer 7/[0-9]+: answers the alarm of 6/0"
     "Officer 9/0: answers the alarm of 6/0"
     "Officer 9/1: answers the alarm of 6/0"
-    "Interface: order 1 posted \\(command mode 1\\)"
+    # A click on the getaway car: getting in.
+    "Interface: order 1 posted \\(command mode 4\\)"
     "Officer [0-9]+/[0-9]+: (at the alarm of 6/0|chases 2/[0-9]+)"
     "Map: the level's goals are met"
     "Interface: \"LEVEL COMPLETE\" shown"
@@ -246,8 +249,9 @@ person_expect_sound("the alarm" "Data/SFX/IG.Alarm.Bank.02.wav" ${alarmAt} 400)
 # The equip screen after the purchase, the crew member walking, the
 # recruit's offer, the robbery panel while casing, the two behind the bank
 # (one hidden by its wall, the other walking; the parked car at the edge),
-# the police come up to the crew at the car (the message log showing the
-# bank's message); then, from
+# the police come up while the recruit sits in the getaway car (her portrait
+# over it) and the first crew member is on his way to it (the message log
+# showing the bank's message); then, from
 # the trace's times, a frame while the alarm rings and the debriefing, taken
 # in a second run of the same input.
 zarbo_golden("${WORK}/run/frame12500.bmp" person_equip)

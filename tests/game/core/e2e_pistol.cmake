@@ -1,8 +1,9 @@
 # The pistol, end to end (e2e_pistol_keys.txt): into the level, the crew
 # member picks up the pistol lying on the sand south of the bank, readies it
 # in its panel out of every officer's sight and shoots the east guard, who
-# goes after it; Escape gives the level up and the debriefing's quit button
-# ends the game.
+# goes after it; with the pistol still ready, a click on the getaway car
+# sends it to get in (no second shot); Escape gives the level up and the
+# debriefing's quit button ends the game.
 # Checked through the trace (each step in order: the pick-up order, the
 # attack order with no officer chasing the armed crew member before it, the
 # shot heard from the pistol, the shot guard chasing the shooter, the level's
@@ -23,6 +24,9 @@ set(steps
     "saved as frame30000\\.bmp"
     "Sound: object 5/5 plays \"Weapon\\.Beretta\""
     "saved as frame32000\\.bmp"
+    # The click on the getaway car, the pistol ready: getting in, not an
+    # attack (mode 6).
+    "Interface: order 1 posted \\(command mode 4\\)"
     # The shot guard goes after the shooter.
     "Officer 9/1: chases 2/[0-9]+"
     "end code 13 \\(failed\\)"

@@ -5,14 +5,16 @@
 # button held over it and released over the case option), left through the
 # robbery panel's leave button (the suspicion the crew member raised shows
 # over it), robbed from the context menu's rob option (the panel, open
-# again, dragged off the bank's door), walked to the parked car (the
-# getaway), "LEVEL COMPLETE", the debriefing with the level's map, name, the
-# texts of group 1 and the objective marked done, its briefing, launch, the
-# outro, the title, and its quit button ending the program.
+# again, dragged off the bank's door), sent to the getaway car by a click on
+# it (the pointer over it, about to get in, on a frame), "LEVEL COMPLETE",
+# the debriefing with the level's map, name, the texts of group 1 and the
+# objective marked done, its briefing, launch, the outro, the title, and its
+# quit button ending the program.
 # Checked through the exit code, the trace (each step and state change in
 # order) and screenshots compared with the stored golden images of the
 # robbery panel open, the crew member outside with its suspicion icon, its
-# portrait over the bank's door while it robs the bank, a frame of the end
+# portrait over the bank's door while it robs the bank, the pointer over the
+# getaway car, a frame of the end
 # wait and the level's last frame, both showing "LEVEL COMPLETE", and the
 # debriefing.
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
@@ -20,7 +22,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
 set(keys "${CMAKE_CURRENT_LIST_DIR}/e2e_robbery_keys.txt")
 # Far past the last input: only the quit button ends the run in time.
 # A frame while the crew member robs the bank, the panel dragged off its door.
-zarbo_e2e_run("${WORK}/first" "${keys}" 600000 trace "29000:frame")
+# And one with the pointer over the getaway car, before the click.
+zarbo_e2e_run("${WORK}/first" "${keys}" 600000 trace "29000:frame" "33900:frame")
 
 # The steps in their order, each a line of the trace.
 set(steps
@@ -39,7 +42,8 @@ set(steps
     # crew member's locks skill (35) more: 105 ticks.
     "Lockable 6/0: lock broken after 105 ticks, its work time 105"
     "Lockable 6/0: robbed (in time|late), 50000 paid"
-    "Interface: order 1 posted \\(command mode 1\\)"
+    # The click on the getaway car: getting in (4), not an attack (6).
+    "Interface: order 1 posted \\(command mode 4\\)"
     "Map: the level's goals are met"
     "Interface: \"LEVEL COMPLETE\" shown"
     "state InGame -> MissionComplete"
@@ -67,6 +71,7 @@ zarbo_golden("${WORK}/first/dump0000.bmp" e2e_robbery_panel)
 zarbo_golden("${WORK}/first/dump0001.bmp" e2e_suspicion)
 zarbo_golden("${WORK}/first/dump0002.bmp" e2e_debriefing)
 zarbo_golden("${WORK}/first/frame29000.bmp" e2e_robbery_worker)
+zarbo_golden("${WORK}/first/frame33900.bmp" e2e_getaway_pointer)
 # The title's background after the outro: its second band (80, 0, 175) at row
 # 100, as the 16-bit screen keeps it, stored blue first.
 zarbo_pixel("${WORK}/first/dump0004.bmp" 400 100 titleBand)

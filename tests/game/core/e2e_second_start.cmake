@@ -7,7 +7,7 @@
 # control panel after each launch never scrolls the view.
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
-zarbo_e2e_run("${WORK}" "${CMAKE_CURRENT_LIST_DIR}/e2e_second_start_keys.txt" 15000 trace)
+zarbo_e2e_run("${WORK}" "${CMAKE_CURRENT_LIST_DIR}/e2e_second_start_keys.txt" 18000 trace)
 set(ambience "World: the day ambience Data\\\\SFX\\\\[^ ]+\\.wav plays")
 set(steps
     "state LevelStart -> InGame" "${ambience}" "GameDisplay: screenshot dump0000\\.bmp"

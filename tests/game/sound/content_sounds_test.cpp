@@ -178,5 +178,33 @@ TEST_F(ContentSoundsTest, VoiceLinesSoundLikeTheirSpeakers) {
   EXPECT_GT(*std::max_element(hurt.begin(), hurt.end()), median("Crew1.Answer1") * 1.7);
 }
 
+// The level's end sounds are tunes of about two and a half seconds (the level
+// holds its end while they play, so that its caption can be read), still
+// sounding near their end; the win's climbs and the loss's falls.
+TEST_F(ContentSoundsTest, TheLevelsEndTunesLastAboutTwoAndAHalfSecondsAndRiseOrFall) {
+  ASSERT_TRUE(WriteGameSounds(mDir.mPath().string()));
+  constexpr size_t kRate = 22050;
+  struct Case {
+    const char* name;
+    bool rises;
+  };
+  for (const Case& c : {Case{"IG.Level.Complete", true}, Case{"IG.Level.Failed", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int16_t> samples = mRead(std::string("Data\\SFX\\") + c.name + ".wav");
+    EXPECT_GE(samples.size(), kRate * 23 / 10);
+    EXPECT_LE(samples.size(), kRate * 28 / 10);
+    if (samples.size() < kRate * 21 / 10) continue;
+    EXPECT_GT(Peak({samples.begin() + kRate * 2, samples.begin() + kRate * 21 / 10}), 1500);
+    const double first = PitchOf(samples, kRate * 6 / 100, 660);
+    const double last = PitchOf(samples, kRate * 12 / 10, 660);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(last, 0);
+    if (c.rises)
+      EXPECT_GT(last, first * 1.5);
+    else
+      EXPECT_LT(last, first / 1.5);
+  }
+}
+
 }  // namespace
 }  // namespace zarbo

@@ -22,11 +22,13 @@
 #include "game/graphics/level_block_graphics.h"
 #include "game/graphics/level_block_view.h"
 #include "game/objects/building.h"
+#include "game/objects/car.h"
 #include "game/objects/decor.h"
 #include "game/objects/equip_def.h"
 #include "game/objects/equipment.h"
 #include "game/objects/person.h"
 #include "game/objects/weapon_def.h"
+#include "game/player/player.h"
 #include "game/sound/sound_effect.h"
 #include "game/world/level_record.h"
 #include "game/world/world_level_readers.h"
@@ -69,6 +71,10 @@ TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   Object* car = objects.mGetObject(ObjectTypeCar, 0);
   Object* item = objects.mGetObject(ObjectTypeEquipment, 0);
   EXPECT_EQ(item->container, car);
+  // That car is the getaway car: a vehicle of the level's mission, which a
+  // click with crew selected has them get into, and not locked.
+  EXPECT_TRUE(static_cast<Car*>(car)->mIsMissionVehicle());
+  EXPECT_FALSE(car->flags & 0x10);
   EXPECT_FALSE(objects.mGetPool(ObjectTypeBuilding)->mIsFree(objects.mGetObject(ObjectTypeBuilding, 0)));
   // The one crew member standing in the level is the recruit (crew type 1)
   // with her offer's script and her paces from the file; the team itself
@@ -101,7 +107,7 @@ TEST_F(LevelDataContent, LoadsAtStartUpAndLevelStart) {
   char joined[128];
   EXPECT_EQ(data->mConcatStringGroup(joined, sizeof joined, StringTable_Level, 1), 0);
   EXPECT_STREQ(joined, "Welcome to the desert. ");
-  EXPECT_STREQ(data->mGetStringText(0x3002), "#001#01#1#Rob the bank.");
+  EXPECT_STREQ(data->mGetStringText(0x3002), "#001#01#1#Done.");
   EXPECT_TRUE(dialogs.mShown().empty());
 
   // The map: its events, lists and starts; the bank's footprint splits the
@@ -804,4 +810,49 @@ TEST(LevelDataContentDeadline, TheBriefingGivesTheLimitAndTheLevelWarnsAtAFifthL
     EXPECT_STRNE(german->mGetStringEntry(posted)->macFileName, "");
     EXPECT_TRUE(dialogs.mShown().empty());
   }
+}
+
+// ---- the objective ---------------------------------------------------------------------------
+
+// The bank's script begins by posting the job to the message log, in either
+// language: the player's list then holds it, not done, for the debriefing to
+// show; the bank's robbery marks it done and keeps its words.
+TEST_F(LevelDataContent, TheBanksScriptGivesTheJobAsTheObjective) {
+  GlobalData english;
+  ASSERT_EQ(english.mLoad(), 1);
+  english.mLoadLevelStrings("Levels\\Desert\\1_Desert");
+  WorldLevelReaders readers(scope.objects(), scope.map(), &english);
+  ASSERT_EQ(LevelFileLoad(GetLevelRecord(0)->levelFile, nullptr, GetLevelRecord(0)->alphaPage, readers), 1);
+  const Script* bank = scope.map().mGetScript(0);
+  ASSERT_NE(bank, nullptr);
+  ASSERT_GT(bank->count, 0);
+  ASSERT_EQ(bank->mGetCommand(0), 19);  // a message, first of all
+  const int32_t at = bank->mGetOperandOffset(0);
+  const uint16_t posted = uint16_t(bank->mGetOperandByte(at) | bank->mGetOperandByte(at + 1) << 8);
+  EXPECT_EQ(bank->mGetOperandByte(at + 2), 0);  // to the message log
+
+  const struct {
+    StringLanguage language;
+    const char* job;
+  } cases[] = {{StringLanguage_English, "Rob the bank."}, {StringLanguage_German, "Die Bank ausrauben."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    GlobalData data;
+    data.mSetLanguage(c.language);
+    ASSERT_EQ(data.mLoad(), 1);
+    data.mLoadLevelStrings("Levels\\Desert\\1_Desert");
+    Player player;
+    player.mTrackObjectiveMessage(data.mGetStringText(posted), nullptr);
+    const Objective* objective = player.mGetFirstObjective();
+    ASSERT_NE(objective, nullptr);
+    EXPECT_STREQ(objective->text, c.job);
+    EXPECT_NE(objective->value, 1);
+    // The robbery's event posts 0x3002: the same objective, done.
+    player.mTrackObjectiveMessage(data.mGetStringText(0x3002), nullptr);
+    EXPECT_EQ(player.mGetFirstObjective(), objective);
+    EXPECT_EQ(objective->next, nullptr);
+    EXPECT_EQ(objective->value, 1);
+    EXPECT_STREQ(objective->text, c.job);
+  }
+  EXPECT_TRUE(dialogs.mShown().empty());
 }

@@ -4,8 +4,8 @@
 # only by real X input from the steps in window_steps.txt: the intro movie,
 # the title, new game, briefing, team selection, launch, the level (the
 # pointer resting on the control panel for five seconds), the bank
-# cased and robbed, the crew member walked to the parked car, "LEVEL
-# COMPLETE", the debriefing and quit. The steps wait
+# cased and robbed, the crew member sent to the getaway car by a click on
+# it, "LEVEL COMPLETE", the debriefing and quit. The steps wait
 # on the program's trace and its window, never on the clock alone.
 #
 # Checked: both the driver and the program end well, the trace holds the
