@@ -36,9 +36,18 @@ std::set<std::string>& AlsaSaid() {
 }
 
 const char* (*gAlsaStrerror)(int) = nullptr;
+// The library's own way to quiet a thread for a while (it does so while it
+// probes for outputs that may not be there): the handler that thread has.
+using AlsaLocalHandler = void (*)(const char*, int, const char*, int, const char*, va_list);
+AlsaLocalHandler (*gAlsaSetLocal)(AlsaLocalHandler) = nullptr;
 
 __attribute__((format(printf, 5, 6))) void AlsaSays(const char* file, int line, const char* function, int err,
                                                     const char* format, ...) {
+  if (gAlsaSetLocal) {
+    const AlsaLocalHandler local = gAlsaSetLocal(nullptr);
+    gAlsaSetLocal(local);
+    if (local) return;  // the library quiets this thread itself
+  }
   char message[512] = "";
   if (format) {
     va_list args;
@@ -66,6 +75,8 @@ void QuietAlsa() {
     if (!library) return;
     auto set = reinterpret_cast<int (*)(Handler)>(dlsym(library, "snd_lib_error_set_handler"));
     gAlsaStrerror = reinterpret_cast<const char* (*)(int)>(dlsym(library, "snd_strerror"));
+    gAlsaSetLocal =
+        reinterpret_cast<AlsaLocalHandler (*)(AlsaLocalHandler)>(dlsym(library, "snd_lib_error_set_local"));
     if (set) set(&AlsaSays);
   });
 }
