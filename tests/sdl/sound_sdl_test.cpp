@@ -4,12 +4,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/headless/headless_sound_device.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_sound_device.h"
@@ -108,6 +111,54 @@ TEST(SdlSound, NoAudioOutputIsAFailedCreation) {
   EXPECT_EQ(result, XSound_NoDriver);
   EXPECT_FALSE(device.mOutputOpen());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// Without a sound device (SDL's ALSA driver on a configuration that names
+// none, or a driver SDL does not have) every attempt to open the output
+// fails, as a start makes several (the driver test, the engine, each
+// movie): stderr holds one line that says so and that the game goes on
+// silent, and nothing of the sound library's own; the trace says nothing
+// twice.
+TEST(SdlSound, NoSoundDeviceIsSaidOnceAndTheLibraryKeepsQuiet) {
+  if (const char* trace = std::getenv("ZARBO_TRACE"); trace && std::string(trace) == "1")
+    GTEST_SKIP() << "with ZARBO_TRACE=1 the trace shares stderr with the lines checked here";
+  TempDir dir;
+  const std::string noCard = dir.mFile("no-card.conf");
+  std::fclose(std::fopen(noCard.c_str(), "wb"));  // an ALSA configuration without a default output
+  struct Case {
+    const char* driver;
+    const char* why;  // the start of SDL's reason, as the line quotes it
+  };
+  const Case cases[] = {{"alsa", "ALSA: "}, {"no-such-driver", "SDL audio does not start: "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    EnvScope driver("SDL_AUDIODRIVER", c.driver);
+    EnvScope config("ALSA_CONFIG_PATH", noCard);
+    XWarnReset();
+    XTraceCapture trace;
+    testing::internal::CaptureStderr();
+    {
+      SdlSoundDevice device;
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        device.mDrivers();
+        int32_t result = 0;
+        EXPECT_EQ(device.mCreate(nullptr, &result), nullptr);
+        EXPECT_EQ(result, XSound_NoDriver);
+      }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string head = std::string("zarbo: sound: no sound device (") + c.why;
+    const std::string tail = "); the game goes on silent\n";
+    EXPECT_EQ(err.rfind(head, 0), 0u) << err;
+    ASSERT_GE(err.size(), tail.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - tail.size()), tail) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    const std::vector<std::string> lines = trace.mLines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      for (size_t j = i + 1; j < lines.size(); ++j)
+        EXPECT_NE(lines[i], lines[j]) << "said twice in the trace";
+  }
+  XWarnReset();
 }
 
 TEST(SdlSound, BackendInstallsTheDeviceAndClosesItAtTheEnd) {

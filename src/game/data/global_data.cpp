@@ -240,7 +240,9 @@ int32_t GlobalData::mStopStringVoice(uint32_t id) {
 }
 
 int32_t GlobalData::mPlayEntryVoice(StringEntry* entry) {
-  if (!mbSoundOn || !entry) return 0;
+  // Without a running engine (no sound device, said where it failed) no
+  // voice plays, and no file is at fault.
+  if (!mbSoundOn || !entry || !SoundEngineIsRunning()) return 0;
   if (mIsEntryVoicePlaying(entry)) {
     SoundEngineStopVoice(entry->muVoiceId);
     entry->muVoiceId = 0;

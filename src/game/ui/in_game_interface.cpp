@@ -8,6 +8,7 @@
 #include "game/data/string_table.h"
 #include "game/graphics/draw_items.h"
 #include "game/graphics/draw_list.h"
+#include "game/sound/engine/sound_engine.h"
 #include "game/ui/context_menu.h"
 #include "game/ui/control_panel.h"
 #include "game/ui/dialog_panel.h"
@@ -101,8 +102,12 @@ int32_t InGameInterface::mLoadResources() {
     mapPalettes[i] = XDSPLoadJascPalette(kPaletteFiles[i]);
     TraceMissing(muMissingTraced, 8 + i, kPaletteFiles[i], mapPalettes[i] != nullptr);
   }
-  for (int32_t i = 0; i < 4; ++i)
-    TraceMissing(muMissingTraced, 12 + i, kSoundNames[i], maoSounds[i].mLoad(kSoundNames[i]));
+  // Without a running engine (sound off, or no sound device) no sound loads,
+  // and no file is at fault.
+  for (int32_t i = 0; i < 4; ++i) {
+    const bool loaded = maoSounds[i].mLoad(kSoundNames[i]);
+    TraceMissing(muMissingTraced, 12 + i, kSoundNames[i], loaded || !SoundEngineIsRunning());
+  }
   miLoaded = 1;
   return 1;
 }

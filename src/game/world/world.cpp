@@ -81,6 +81,7 @@ int32_t World::mReset() {
   // The level's sounds go with it, the ambience too: the level's end stopped
   // every voice, and the next level starts its own.
   mReleaseAmbience();
+  msAmbienceRefused.clear();
   mReleaseEndSound();
   SoundEffectFreeAll();
   moObjectManager.mFreeAllObjects();
@@ -280,11 +281,19 @@ void World::mUpdateAmbience() {
   miAmbienceDark = dark;
   if (!name || !XGameSettings().miSoundFlag) return;
   const std::string path = SoundEffectFilePath(name);
-  if (path.empty()) return;
+  // Without a running engine (no sound device, said where it failed) the
+  // game is silent: no file is at fault.
+  if (path.empty() || !SoundEngineIsRunning()) return;
   mpAmbience = SoundEngineLoadSound(path.c_str(), 1, 1);
-  if (mpAmbience) muAmbienceVoice = SoundEnginePlaySound(mpAmbience, 1, 1, 255, 0, 0);
-  XTrace("World: the %s ambience %s %s", dark ? "night" : "day", path.c_str(),
-         mpAmbience ? "plays" : "cannot be loaded");
+  if (mpAmbience) {
+    muAmbienceVoice = SoundEnginePlaySound(mpAmbience, 1, 1, 255, 0, 0);
+    msAmbienceRefused.clear();
+    XTrace("World: the %s ambience %s plays", dark ? "night" : "day", path.c_str());
+  } else if (path != msAmbienceRefused) {
+    // Tried again each tick; said once for the level and the time of day.
+    msAmbienceRefused = path;
+    XTrace("World: the %s ambience %s cannot be loaded", dark ? "night" : "day", path.c_str());
+  }
 }
 
 void World::mReleaseAmbience() {

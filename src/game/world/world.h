@@ -92,6 +92,7 @@ class World {
   SoundEngineSound* mpAmbience = nullptr;
   uint32_t muAmbienceVoice = 0;
   int32_t miAmbienceDark = 0;
+  std::string msAmbienceRefused;  // the ambience said not to load in this level (once)
   SoundEngineSound* mpEndSound = nullptr;
   uint32_t muEndVoice = 0;
 

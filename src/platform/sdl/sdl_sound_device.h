@@ -2,7 +2,10 @@
 // and opens an output (16-bit stereo, 44100 Hz, 1024 frames at a time) whose
 // callback runs the mixer on SDL's audio thread; the last release closes it.
 // Every call from the game holds the output's lock (SDL_LockAudioDevice).
-// A machine without sound output fails the device creation, nothing more.
+// A machine without sound output fails the device creation: the first
+// failure is said once on stderr ("no sound device ...; the game goes on
+// silent"), the same failure again is not said. The ALSA library's own
+// error lines go to the trace, each once, never to stderr.
 #pragma once
 
 #include <SDL.h>
@@ -17,7 +20,7 @@ namespace zarbo {
 
 class SdlSoundDevice final : public SoundDevice {
  public:
-  SdlSoundDevice() = default;
+  SdlSoundDevice();
   ~SdlSoundDevice() override;
 
   // The default output first, then every output SDL names.
@@ -36,9 +39,12 @@ class SdlSoundDevice final : public SoundDevice {
 
  private:
   static void mCallback(void* user, Uint8* stream, int bytes);
+  // Says why the output does not open, unless that was the last failure.
+  void mOutputFails(const XSoundDriverInfo& driver, const std::string& why);
 
   SDL_AudioDeviceID mDevice = 0;
   bool mSubsystem = false;
+  std::string mFailure;  // why the output last failed to open; empty once it opens
 };
 
 // The stable id of a named SDL output.

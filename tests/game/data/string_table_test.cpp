@@ -294,6 +294,27 @@ TEST_F(StringTableTest, VoiceOverPlaysThroughTheSoundEngine) {
   EXPECT_EQ(Loaded(), 0u);
 }
 
+// Without a sound device the engine does not run: a voice-over whose file is
+// there and whole is not played, and the trace does not blame its file.
+TEST_F(StringTableTest, WithoutASoundDeviceNoVoiceFileIsBlamed) {
+  std::filesystem::create_directories(dir.mPath() / "Data" / "VO");
+  WriteVoice("Data/VO/Hello.wav");
+  ReadGlobal("[StringFilename] Hello\n[StringText] hello\n");
+  SoundEngineShutdown();
+  engine.device.mRefuseCreate(XSound_NoDriver);
+  ASSERT_FALSE(engine.mStart());
+  XTraceCapture trace;
+  EXPECT_EQ(data->mPlayStringVoice(0x2000), 0);
+  EXPECT_EQ(data->mPlayStringVoice(0x2000), 0);
+  EXPECT_FALSE(trace.mContains("Hello.wav")) << "the voice's file is named for a missing sound device";
+  EXPECT_FALSE(trace.mContains("cannot be loaded"));
+  // With the device back the same file plays.
+  engine.device.mRefuseCreate(XSound_Ok);
+  ASSERT_TRUE(engine.mStart());
+  EXPECT_EQ(data->mPlayStringVoice(0x2000), 1);
+  EXPECT_TRUE(trace.mContains("Voice-over Data\\VO\\Hello.wav plays"));
+}
+
 TEST_F(StringTableTest, VoiceFolderSetting) {
   std::filesystem::create_directories(dir.mPath() / "Speech");
   WriteVoice("Speech/Hi.wav");

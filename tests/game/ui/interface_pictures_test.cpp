@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "game/ui/in_game_interface.h"
 #include "game/ui/player_messages.h"
 #include "support/game_scope.h"
+#include "support/sound_engine_scope.h"
 #include "zadu/primitives.h"
 
 namespace zarbo {
@@ -347,6 +350,33 @@ TEST_F(InterfaceSheets, EveryShownInGameElementTakesTheMouseOnTheScreen) {
     if (!e->miVisible) continue;
     EXPECT_TRUE(HitBox(*e).mInside(screen)) << typeid(*e).name() << " at " << e->miX << ", " << e->miY;
   }
+}
+
+// Without a sound device the engine does not run and the interface's sounds
+// do not load: the trace blames none of their files, which are there and
+// whole. With the device, a sound that is missing is named.
+TEST(InterfaceSounds, WithoutASoundDeviceNoSoundFileIsBlamed) {
+  GameScope game;
+  std::filesystem::create_directories(game.dir.mPath() / "Data" / "SFX");
+  for (const char* name : {"IG.Close.Window", "IG.Mouse.Click", "IG.New.Message", "IG.Next.Previous"})
+    XTestWritePatternWave(game.dir.mFile(std::string("Data/SFX/") + name + ".wav"), 22050, 1, 16, 2205);
+  game.backend.mSound.mRefuseCreate(XSound_NoDriver);
+  ASSERT_EQ(game.app->mDisplay().mInit(0, 0, 0, 800, 600), 1);
+  ASSERT_FALSE(SoundEngineIsRunning());
+  {
+    XTraceCapture trace;
+    ASSERT_EQ(game.interface.mLoadResources(), 1);
+    for (const std::string& line : trace.mLines())
+      EXPECT_EQ(line.find("did not load"), std::string::npos) << line;
+  }
+  game.backend.mSound.mRefuseCreate(XSound_Ok);
+  ASSERT_TRUE(SoundEngineInit(0, 1));
+  std::filesystem::remove(game.dir.mFile("Data/SFX/IG.Mouse.Click.wav"));
+  XTraceCapture trace;
+  ASSERT_EQ(game.interface.mLoadResources(), 1);
+  EXPECT_TRUE(trace.mContains("Interface: \"IG.Mouse.Click\" did not load"));
+  EXPECT_FALSE(trace.mContains("\"IG.New.Message\" did not load"));
+  game.interface.mFreeResources();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "game/app/game_display.h"
@@ -354,6 +355,66 @@ TEST_F(WorldTest, AMissingAmbienceIsTriedAgainEachFrameAndHoldsNothing) {
   world().mUpdate();  // the next frame finds it
   EXPECT_NE(world().mpAmbience, nullptr);
   EXPECT_TRUE(SoundEngineIsVoicePlaying(world().muAmbienceVoice));
+}
+
+// Without a sound device the engine does not run and the game is silent: no
+// ambience file is blamed for it, on any tick, by day or by night.
+TEST_F(WorldTest, WithoutASoundDeviceNoAmbienceFileIsBlamed) {
+  game.backend.mSound.mRefuseCreate(XSound_NoDriver);
+  ASSERT_FALSE(SoundEngineInit(0, 1));
+  ASSERT_NE(game.app->miSoundFlag, 0);
+  mStartAt(12, 0);
+  const LevelRecord* record = GetCurrentLevelRecord();
+  ASSERT_NE(record, nullptr);
+  std::filesystem::create_directories(game.dir.mPath() / "Data/SFX");
+  for (const char* name : {record->dayAmbience, record->nightAmbience})
+    XTestWritePatternWave(game.dir.mFile(std::string("Data/SFX/") + name + ".wav"), 22050, 1, 16, 22050);
+  XTraceCapture trace;
+  for (int i = 0; i < 100; ++i) {
+    if (i == 50) world().miDayPhase = 4;  // night falls
+    world().mUpdate();
+  }
+  EXPECT_EQ(world().mpAmbience, nullptr);
+  for (const std::string& line : trace.mLines()) {
+    EXPECT_EQ(line.find("mbience"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Enviromental"), std::string::npos) << line;
+  }
+}
+
+// An ambience that does not load is tried again each tick, but said once for
+// each level and time of day: the world's line and the file's own.
+TEST_F(WorldTest, AnAmbienceThatDoesNotLoadIsSaidOncePerLevelAndTimeOfDay) {
+  mSoundOn({});
+  XWarnReset();
+  XTraceCapture trace;
+  testing::internal::CaptureStderr();
+  struct Level {
+    int32_t hours;
+    const char* light;
+  };
+  const Level levels[] = {{12, "day"}, {23, "night"}, {12, "day"}};
+  for (const Level& level : levels) {
+    world().mReset();
+    crew = static_cast<Crew*>(world().moObjectManager.mCreateObject(ObjectTypeCrew, 0, CellPoint(5, 5)));
+    ASSERT_NE(crew, nullptr);
+    crew->muCrewFlags = 1;
+    mStartAt(level.hours, 0);
+    for (int i = 0; i < 100; ++i) world().mUpdate();
+    EXPECT_EQ(world().mpAmbience, nullptr);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  int day = 0, night = 0, before = 0;
+  for (const std::string& line : trace.mLines()) {
+    day += line.find("World: the day ambience") != std::string::npos ? 1 : 0;
+    night += line.find("World: the night ambience") != std::string::npos ? 1 : 0;
+    before += line.find("(reported before)") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(day, 2);  // once in each level by day
+  EXPECT_EQ(night, 1);
+  EXPECT_EQ(before, 0);
+  // The files are named once a run on stderr.
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  XWarnReset();
 }
 
 TEST_F(WorldTest, ResetUnlocksInputAndKeepsTheEndCode) {

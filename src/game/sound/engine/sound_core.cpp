@@ -411,6 +411,7 @@ bool SoundCoreInit(XWindowHandle window, uint8_t highQuality) {
   engine.playing.mClear();
   engine.nextId = 1;
   engine.sounds.mClear();
+  engine.refused.clear();
   if (!SoundMixCDInit()) SOUND_CORE_REPORT(kCoreSource, "SoundCore failed to initialise CD System");
   if (!SoundMixInit()) SOUND_CORE_REPORT(kCoreSource, "SoundCore failed to initialise Mixer");
   engine.finished.mClear();

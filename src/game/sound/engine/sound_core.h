@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "game/sound/engine/sound_engine.h"
 #include "game/sound/engine/sound_engine_lists.h"
@@ -43,6 +45,10 @@ struct SoundEngineState {
   SoundEngineList finished;
   SoundEngineList sounds;
   uint32_t nextId = 1;
+  // The files refused since the engine started, with why: a file asked for
+  // again (each tick, each play) and refused for the same reason is not said
+  // again.
+  std::set<std::string> refused;
 };
 SoundEngineState& XSoundEngineState();
 

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "game/sound/engine/sound_core.h"
 #include "game/sound/engine/sound_reader.h"
@@ -36,8 +37,10 @@ SoundEngineSound* SoundManagerLoadSound(const char* path, int32_t maxVoices, uin
     return nullptr;
   };
   // A file the game cannot play is reported once; the sound stays silent.
+  // Asked for again and refused for the same reason, it is not said again.
   auto refuse = [&](const char* why) {
-    XWarn(path, "%s; the sound stays silent", why);
+    if (XSoundEngineState().refused.insert(std::string(path) + '\n' + why).second)
+      XWarn(path, "%s; the sound stays silent", why);
     return fail();
   };
   if (!reader)
