@@ -8,6 +8,7 @@
 #include "game/objects/crew.h"
 #include "game/graphics/graphics_manager.h"
 #include "game/graphics/level_block_graphics.h"
+#include "game/sound/engine/wave_file.h"
 #include "game/sound/sound_effect.h"
 #include "game/world/world_link.h"
 #include "platform/dialogs.h"
@@ -212,6 +213,22 @@ void World::mTick() {
   moMap.mUpdatePathSearches();
 }
 
+namespace {
+
+// How many frames of 50 ms a WAVE file's sound lasts (0 when it cannot be
+// read), at most ten seconds' worth.
+int32_t SoundFrames(const std::string& path) {
+  std::unique_ptr<WaveFile> file;
+  XWaveFormat format;
+  WaveChunk riff, data;
+  if (!WaveFileOpen(path.c_str(), file, format, riff) || !WaveFileFindData(*file, riff, data)) return 0;
+  if (format.avgBytesPerSec == 0) return 0;
+  const uint64_t ms = uint64_t(data.remaining) * 1000 / format.avgBytesPerSec;
+  return int32_t(std::min<uint64_t>((ms + 49) / 50, 200));
+}
+
+}  // namespace
+
 void World::mEndLevel(int32_t code, int32_t wait, const char* movieName) {
   if (miEndCode == WorldEnd_Complete || miEndCode == WorldEnd_Failed) return;
   muFlags |= WorldFlag_Ending;
@@ -232,6 +249,9 @@ void World::mEndLevel(int32_t code, int32_t wait, const char* movieName) {
       muAmbienceVoice = 0;  // stopped with every other voice
       muEndVoice = SoundEnginePlaySound(mpEndSound, 1, 0, 255, 0, 0);
     }
+    // Unheard (sound off, no sound device), the end is held as long as its
+    // sound would have played, so that the result stands as long either way.
+    if (!muEndVoice && !path.empty()) miEndWait += SoundFrames(path);
   }
   msEndMovie = movieName ? movieName : "";
 }

@@ -217,6 +217,33 @@ TEST_F(WorldTest, EndWaitIsHeldWhileTheEndSoundPlays) {
   EXPECT_TRUE(SoundEngineSounds().empty());
 }
 
+// Unheard, the end sound holds the end as long as heard: the result stands
+// as long with the sound switched off or without a sound device.
+TEST_F(WorldTest, EndWaitHoldsAsLongWhenTheEndSoundIsNotHeard) {
+  for (const bool engine : {true, false}) {
+    SCOPED_TRACE(engine ? "sound switched off" : "no sound device");
+    world().mInit();
+    crew = static_cast<Crew*>(world().moObjectManager.mCreateObject(ObjectTypeCrew, 0, CellPoint(5, 5)));
+    ASSERT_NE(crew, nullptr);
+    crew->muCrewFlags = 1;
+    std::filesystem::create_directories(game.dir.mPath() / "Data/SFX");
+    XTestWritePatternWave(game.dir.mFile("Data/SFX/IG.Level.Failed.wav"), 22050, 1, 16, 22050);
+    if (engine) {
+      ASSERT_TRUE(SoundEngineInit(0, 1));
+      game.app->miSoundFlag = 0;
+    } else {
+      game.app->miSoundFlag = 1;
+      SoundEngineShutdown();
+    }
+    mStartAt(12, 0);
+    world().mEndLevel(WorldEnd_Failed, 2, "");
+    EXPECT_EQ(world().muEndVoice, 0u);
+    // One second of sound at 50 ms a frame, then the two frames of the wait.
+    EXPECT_EQ(mFramesToEnd(), 22);
+    if (engine) SoundEngineShutdown();
+  }
+}
+
 TEST_F(WorldTest, EndWaitWithoutAnEndSoundFileRunsAsWithoutSound) {
   mSoundOn({});
   mStartAt(12, 0);
