@@ -67,13 +67,9 @@ std::string XReportHeadlessAudio(HeadlessSoundDevice& sound) {
   if (!path || !*path) return "";
   if (!sound.mSaveCapture(path)) {
     const int error = errno;
-    if (XOutputLeftInPlace()) {
-      XWarnWrite("capture", path, "the sound capture may not be saved whole: %s", XFileFault(error).c_str());
-      return "; its sound capture (ZARBO_HEADLESS_AUDIO) may not be saved whole";
-    }
-    XWarnWrite("capture", path, "cannot be written: %s; the sound capture is not saved",
-               XFileFault(error).c_str());
-    return "; its sound capture (ZARBO_HEADLESS_AUDIO) is not saved";
+    return XWarnOutputFailed("capture", path, "sound capture", error, "the sound capture is not saved")
+               ? "; its sound capture (ZARBO_HEADLESS_AUDIO) may not be saved whole"
+               : "; its sound capture (ZARBO_HEADLESS_AUDIO) is not saved";
   }
   return "; its sound capture (ZARBO_HEADLESS_AUDIO) holds " + sound.mKeptWords();
 }

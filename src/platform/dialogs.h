@@ -83,7 +83,9 @@ void XWarn(const std::string& file, const char* format, ...) __attribute__((form
 // captured frame, the display cache) that could not be written: the same
 // "zarbo: <file>: <what>" line, said once per `kind` of file and run (a
 // folder that refuses one screenshot refuses the next ones too); later lines
-// of that kind go to the trace only.
+// of that kind go to the trace only. Other lines that are said once per run
+// whatever they name go through it too ("sound": no sound device; "settings
+// written anew").
 void XWarnWrite(const char* kind, const std::string& file, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // Forgets which files and kinds were reported (tests).

@@ -1044,6 +1044,21 @@ bool XOutputLeftInPlace() {
   return tOutputPlaced;
 }
 
+bool XWarnOutputFailed(const char* kind, const std::string& file, const char* what, int error,
+                       const char* lost, const std::string& why, const char* placedThen) {
+  // Taken as it is said: a later failure that never reached a write is not
+  // read as one left in place.
+  if (tOutputPlaced) {
+    XWarnWrite(kind, file, "the %s may not be saved whole: %s%s%s", what, XFileFault(error).c_str(),
+               placedThen ? "; " : "", placedThen ? placedThen : "");
+    tOutputPlaced = false;
+    return true;
+  }
+  XWarnWrite(kind, file, "cannot be written: %s; %s", why.empty() ? XFileFault(error).c_str() : why.c_str(),
+             lost);
+  return false;
+}
+
 void XSetOutputFault(XOutputStep step, int error) {
   (step == XOutputStep_Close ? gFaultClose : gFaultFolderSync).store(error);
 }

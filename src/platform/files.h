@@ -143,6 +143,14 @@ void XSetOutputHook(XOutputHook hook);
 // place all the same: its close or its folder's sync failed, so it stands at
 // its name but may not be whole on disk (XFileFault says so).
 bool XOutputLeftInPlace();
+// Says, once per `kind` of output and run, why output `what` ("screenshot",
+// "sound capture") at `file` failed: "the <what> may not be saved whole:
+// <XFileFault(error)>[; <placedThen>]" when its file was left in place, else
+// "cannot be written: <why>; <lost>" (`why` is XFileFault(error) unless
+// given). -> whether it was left in place (XOutputLeftInPlace(), which then
+// reads false until an output fails so again).
+bool XWarnOutputFailed(const char* kind, const std::string& file, const char* what, int error,
+                       const char* lost, const std::string& why = "", const char* placedThen = nullptr);
 // Tests: the steps after a file is in place that can fail, and the error the
 // next output meets at one (0: none).
 enum XOutputStep : int { XOutputStep_Close = 0, XOutputStep_FolderSync = 1 };

@@ -743,11 +743,10 @@ bool FileSettingsStore::mSave() {
   // name is decided at that moment (links followed then).
   const std::string text = mSerialise();
   if (!XWriteOutputAsGiven(XOutput_Settings, mFilePath, text.data(), text.size(), XOutputFlag_Lasting)) {
+    // Said once, and not tried again in the run (in place or not).
     const int error = errno;
-    if (!XOutputLeftInPlace()) return fail("cannot be written: " + XFileFault(error));
-    // In place, but perhaps not whole on disk: said so, and not tried again.
     mNotWritten = XFileFault(error);
-    XWarnWrite("settings", mFilePath, "the settings may not be saved whole: %s", mNotWritten.c_str());
+    XWarnOutputFailed("settings", mFilePath, "settings", error, kNotSaved);
     return false;
   }
   mClearDirty();

@@ -190,16 +190,10 @@ void XDSPWriteDeviceModes(FILE* file, const XDSPDeviceRecord& device) {
 }
 
 void XDSPWriteDxInfo() {
-  auto fail = [](int error, bool placed = false) {
-    if (placed)
-      XWarnWrite("display cache", XResolvePath(kCacheFile),
-                 "the display cache may not be saved whole: %s; a cache that does not read back whole "
-                 "is measured again on the next start",
-                 XFileFault(error).c_str());
-    else
-      XWarnWrite("display cache", XResolvePath(kCacheFile),
-                 "cannot be written: %s; the display's modes are measured again on the next start",
-                 XFileFault(error).c_str());
+  auto fail = [](int error) {
+    XWarnOutputFailed("display cache", XResolvePath(kCacheFile), "display cache", error,
+                      "the display's modes are measured again on the next start", "",
+                      "a cache that does not read back whole is measured again on the next start");
   };
   // Made in memory, then written whole beside the cache's name and put in
   // place: no half cache is ever left, nothing is written through a link at
@@ -224,13 +218,9 @@ void XDSPWriteDxInfo() {
   // ("DxInfo.bin") is found by the lookup, so it is the one rewritten.
   const std::string found = XResolvePath(kCacheFile);
   const std::string name = found.substr(found.rfind('/') + 1);
-  bool placed = false;
-  if (!error && !XWriteWholeFile(name, XOutput_DisplayCache, bytes, size)) {
-    error = errno ? errno : EIO;
-    placed = XOutputLeftInPlace();
-  }
+  if (!error && !XWriteWholeFile(name, XOutput_DisplayCache, bytes, size)) error = errno ? errno : EIO;
   std::free(bytes);
-  if (error) fail(error, placed);
+  if (error) fail(error);
 }
 
 void XDSPTakeRenderableModes() {

@@ -223,13 +223,8 @@ int32_t GameDisplay::mSaveScreenshot() {
       return 0;
     }
     if (error == EEXIST) continue;
-    if (XOutputLeftInPlace()) {
-      XWarnWrite("screenshot", XResolvePath(name), "the screenshot may not be saved whole: %s",
-                 XFileFault(error).c_str());
-      return result;
-    }
-    XWarnWrite("screenshot", XResolvePath(name), "cannot be written: %s; the screenshot is not saved",
-               error ? XFileFault(error).c_str() : "the screen cannot be read");
+    XWarnOutputFailed("screenshot", XResolvePath(name), "screenshot", error, "the screenshot is not saved",
+                      error ? "" : "the screen cannot be read");
     return result;
   }
   XWarnWrite("screenshot", XResolvePath("dump9999.bmp"),

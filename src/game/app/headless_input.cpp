@@ -188,13 +188,8 @@ void Schedule(HeadlessBackend& backend, const XHeadlessInputEntry& entry) {
           return;
         }
         const int error = errno;
-        if (XOutputLeftInPlace()) {
-          XWarnWrite("frame", XResolvePath(name), "the frame may not be saved whole: %s",
-                     XFileFault(error).c_str());
-          return;
-        }
-        XWarnWrite("frame", XResolvePath(name), "cannot be written: %s; the frame is not saved",
-                   error ? XFileFault(error).c_str() : "its pixel format cannot be saved");
+        XWarnOutputFailed("frame", XResolvePath(name), "frame", error, "the frame is not saved",
+                          error ? "" : "its pixel format cannot be saved");
       });
       break;
     }
