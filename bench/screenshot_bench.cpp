@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/files.h"
+#include "zadu/surface.h"
 #include "support/game_scope.h"
 #include "support/ratios.h"
 
@@ -38,18 +40,35 @@ void BM_ScreenshotPress(benchmark::State& state) {
   GameScope game;
   GameDisplay& display = game.app->mDisplay();
   if (display.mInit(1, 0, 0, 800, 600) != 1) return bench::Refuse(state, "the display does not start");
+  // The screen holds a picture of every byte value, not untouched memory.
+  XDSPSurface* screen = display.mScreen();
+  if (!screen || XDSPLockSurface(screen) != 0) return bench::Refuse(state, "the screen cannot be locked");
+  for (int32_t y = 0; y < screen->height; ++y)
+    for (int32_t x = 0; x < screen->width * screen->bytesPerPixel; ++x)
+      screen->pixels[size_t(y) * size_t(screen->pitch) + size_t(x)] = static_cast<uint8_t>(x * 7 + y * 13);
+  XDSPUnlockSurface(screen);
   const std::filesystem::path folder = game.dir.mPath();
   std::string picture = "BM";
   for (int shift = 0; shift < 32; shift += 8) picture.push_back(static_cast<char>((64u >> shift) & 0xff));
   picture.resize(64, 'p');
   for (int i = 0; i < earlier; ++i) std::ofstream(folder / DumpName(i), std::ios::binary) << picture;
   const std::filesystem::path taken = folder / DumpName(earlier);
+  bool checked = false;
   for (auto _ : state) {
     display.miScreenshotCounter = 0;  // a new run of the game, pressing S for its first screenshot
     if (display.mSaveScreenshot() != 0) return bench::Refuse(state, "the screenshot is not saved");
     state.PauseTiming();
     if (!std::filesystem::is_regular_file(taken) || std::filesystem::file_size(taken) < 800u * 600u * 3u)
       return bench::Refuse(state, "the screenshot is not at " + taken.string());
+    if (!checked) {
+      // Once: both cases save the very same picture.
+      static std::string first;
+      std::ifstream in(taken, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (first.empty()) first = bytes;
+      if (bytes != first) return bench::Refuse(state, "the two cases saved different pictures");
+      checked = true;
+    }
     std::filesystem::remove(taken);
     state.ResumeTiming();
   }
