@@ -172,30 +172,6 @@ TEST(FileSettingsStore, SaysOnceThatAFileCannotBeWritten) {
   XWarnReset();
 }
 
-// A save whose file is in place but whose close failed says it may not be
-// whole, not that it was not saved, and is not tried again in the run.
-TEST(FileSettingsStore, ASaveThatMayNotBeWholeIsSaidSo) {
-  TempDir dir;
-  const std::string path = dir.mFile("settings.txt");
-  XWarnReset();
-  testing::internal::CaptureStderr();
-  {
-    FileSettingsStore store(path);
-    XSettingsKey key = openUserKey(store, "Software");
-    uint32_t one = 1;
-    ASSERT_EQ(store.mSetValue(key, "x", XSettingsType_Dword, &one, 4), XSettings_Ok);
-    XSetOutputFault(XOutputStep_Close, EIO);
-    EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Failed);
-    EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Failed);
-    store.mClose(key);
-  }
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "zarbo: " + path + ": the settings may not be saved whole: closing it failed (" +
-                      std::strerror(EIO) + ") once it was in place: it may not be whole on disk\n");
-  EXPECT_TRUE(XIsSettingsText(readFile(path)));
-  XWarnReset();
-}
-
 namespace {
 
 const std::string kPlayersFile =
@@ -217,6 +193,26 @@ void saveOneValue(SettingsStore& store, int result = XSettings_Ok) {
 }
 
 }  // namespace
+
+// A save whose file is in place but whose close failed says it may not be
+// whole, not that it was not saved, and is not tried again in the run.
+TEST(FileSettingsStore, ASaveThatMayNotBeWholeIsSaidSo) {
+  TempDir dir;
+  const std::string path = dir.mFile("settings.txt");
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(path);
+    XSetOutputFault(XOutputStep_Close, EIO);
+    saveOneValue(store, XSettings_Failed);
+    EXPECT_EQ(store.mFlushRoot(XSettingsRoot_User), XSettings_Failed);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "zarbo: " + path + ": the settings may not be saved whole: closing it failed (" +
+                      std::strerror(EIO) + ") once it was in place: it may not be whole on disk\n");
+  EXPECT_TRUE(XIsSettingsText(readFile(path)));
+  XWarnReset();
+}
 
 // A file damaged early is read up to the damage; the save that replaces it
 // keeps the file as it was beside the new one, and says so when it is made;
