@@ -20,6 +20,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/outputs.h"
 #include "platform/settings_store.h"
 #include "zadu/app_shell.h"
 #ifdef ZARBO_HAVE_SDL
@@ -67,7 +68,7 @@ std::string XReportHeadlessAudio(HeadlessSoundDevice& sound) {
   if (!path || !*path) return "";
   if (!sound.mSaveCapture(path)) {
     const int error = errno;
-    return XWarnOutputFailed("capture", path, "sound capture", error, "the sound capture is not saved")
+    return XWarnOutputFailed({"sound capture", "the sound capture is not saved"}, path, error)
                ? "; its sound capture (ZARBO_HEADLESS_AUDIO) may not be saved whole"
                : "; its sound capture (ZARBO_HEADLESS_AUDIO) is not saved";
   }

@@ -14,6 +14,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 
 namespace zarbo {
 
@@ -746,7 +747,7 @@ bool FileSettingsStore::mSave() {
     // Said once, and not tried again in the run (in place or not).
     const int error = errno;
     mNotWritten = XFileFault(error);
-    XWarnOutputFailed("settings", mFilePath, "settings", error, kNotSaved);
+    XWarnOutputFailed({"settings", kNotSaved}, mFilePath, error);
     return false;
   }
   mClearDirty();

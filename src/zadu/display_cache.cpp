@@ -10,6 +10,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 
 namespace zarbo {
 
@@ -191,9 +192,9 @@ void XDSPWriteDeviceModes(FILE* file, const XDSPDeviceRecord& device) {
 
 void XDSPWriteDxInfo() {
   auto fail = [](int error) {
-    XWarnOutputFailed("display cache", XResolvePath(kCacheFile), "display cache", error,
-                      "the display's modes are measured again on the next start", "",
-                      "a cache that does not read back whole is measured again on the next start");
+    XWarnOutputFailed({"display cache", "the display's modes are measured again on the next start", nullptr,
+                       "a cache that does not read back whole is measured again on the next start"},
+                      XResolvePath(kCacheFile), error);
   };
   // Made in memory, then written whole beside the cache's name and put in
   // place: no half cache is ever left, nothing is written through a link at

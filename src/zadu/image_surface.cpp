@@ -7,6 +7,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 #include "zadu/display_device.h"
 #include "zadu/image_tga.h"
 #include "zadu/memory.h"

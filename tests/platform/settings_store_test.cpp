@@ -15,6 +15,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;

@@ -12,6 +12,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 #include "support/display_scope.h"
 
 namespace zarbo {

@@ -7,14 +7,15 @@
 
 #include "game/app/game_app.h"
 #include "game/app/game_state.h"
-#include "game/world/world.h"
 #include "game/data/global_data.h"
 #include "game/graphics/graphics_manager.h"
 #include "game/graphics/level_block_graphics.h"
 #include "game/sound/interface_sound.h"
 #include "game/sound/sound_effect.h"
+#include "game/world/world.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 #include "sprite/draw_sprite.h"
 #include "zadu/app_shell.h"
 #include "zadu/display.h"
@@ -223,8 +224,8 @@ int32_t GameDisplay::mSaveScreenshot() {
       return 0;
     }
     if (error == EEXIST) continue;
-    XWarnOutputFailed("screenshot", XResolvePath(name), "screenshot", error, "the screenshot is not saved",
-                      error ? "" : "the screen cannot be read");
+    XWarnOutputFailed({"screenshot", "the screenshot is not saved", "the screen cannot be read"},
+                      XResolvePath(name), error);
     return result;
   }
   XWarnWrite("screenshot", XResolvePath("dump9999.bmp"),

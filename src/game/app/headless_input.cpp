@@ -12,6 +12,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/outputs.h"
 #include "zadu/mouse.h"
 
 namespace zarbo {
@@ -188,8 +189,8 @@ void Schedule(HeadlessBackend& backend, const XHeadlessInputEntry& entry) {
           return;
         }
         const int error = errno;
-        XWarnOutputFailed("frame", XResolvePath(name), "frame", error, "the frame is not saved",
-                          error ? "" : "its pixel format cannot be saved");
+        XWarnOutputFailed({"frame", "the frame is not saved", "its pixel format cannot be saved"},
+                          XResolvePath(name), error);
       });
       break;
     }

@@ -16,6 +16,7 @@
 #include "content/game_content.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/outputs.h"
 #include "support/game_scope.h"
 #include "zadu/font.h"
 #include "zadu/keyboard.h"
