@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/headless_sound_device.h"
 #include "support/temp_dir.h"
@@ -521,6 +525,68 @@ TEST(SoundDevice, CaptureSavesAsWave) {
   EXPECT_EQ(bytes[24] | (bytes[25] << 8), 44100);  // rate
   EXPECT_EQ(bytes[34], 16);                        // bits
   EXPECT_EQ(bytes[40] | (bytes[41] << 8), 400);    // data bytes
+}
+
+// This process's resident memory in bytes as /proc/self/status gives it:
+// "VmRSS" now, "VmHWM" its peak since start or since the peak was reset.
+int64_t ResidentBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1)) * 1024;
+  return -1;
+}
+
+// A long capture is written from the blocks it is kept in: saving it raises
+// the process's peak memory by far less than the capture's own size (a copy
+// of it on the way would raise it by all of it), and the file holds every
+// kept sample in order.
+TEST(SoundDevice, LongCaptureIsSavedWithoutASecondCopy) {
+  TempDir dir;
+  HeadlessBackend backend;
+  SoundDevice& device = XSoundDevice();
+  XSoundObject* object = device.mCreate(nullptr);
+  ASSERT_NE(object, nullptr);
+  // A looped tone whose period does not divide a kept block, so that blocks
+  // out of order would show.
+  XSoundBuffer* buffer = Mono22050(device, object, 2206, [](uint32_t i) { return static_cast<uint8_t>(i * 7); });
+  ASSERT_NE(buffer, nullptr);
+  ASSERT_EQ(device.mPlay(buffer, XSoundPlay_Looping), XSound_Ok);
+  constexpr uint64_t kFrames = uint64_t(8) << 20;  // 32 MiB of samples, about 190 s
+  backend.mSound.mMixFrames(kFrames);
+  ASSERT_EQ(backend.mSound.mKeptFrames(), kFrames);
+  const std::string path = dir.mFile("long.wav");
+  // The content is elsewhere and small: the write's look at it costs little.
+  std::filesystem::create_directory(dir.mFile("content"));
+  XSetContentRoot(dir.mFile("content"));
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    reset.flush();
+    if (!reset) GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+  }
+  const int64_t before = ResidentBytes("VmRSS");
+  ASSERT_GT(before, 0);
+  ASSERT_TRUE(backend.mSound.mSaveCapture(path));
+  const int64_t growth = ResidentBytes("VmHWM") - before;
+  const int64_t capture = int64_t(kFrames) * 4;
+  EXPECT_LT(growth, capture / 4) << "the save raised the peak by " << growth << " bytes for a capture of "
+                                 << capture;
+  XSetContentRoot("");
+  device.mRelease(object);
+  // The file: the header, then every sample as it was kept.
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 44u + size_t(capture));
+  const std::vector<int16_t> kept = backend.mSound.mCapture();
+  ASSERT_EQ(kept.size() * 2, size_t(capture));
+  size_t differ = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const auto low = static_cast<uint8_t>(bytes[44 + 2 * i]), high = static_cast<uint8_t>(bytes[45 + 2 * i]);
+    differ += static_cast<uint16_t>(low | high << 8) != static_cast<uint16_t>(kept[i]);
+  }
+  EXPECT_EQ(differ, 0u);
+  EXPECT_NE(std::count(kept.begin(), kept.end(), int16_t(0)), std::ptrdiff_t(kept.size())) << "a tone was kept";
 }
 
 }  // namespace

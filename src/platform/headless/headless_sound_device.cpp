@@ -1,6 +1,7 @@
 #include "platform/headless/headless_sound_device.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "platform/dialogs.h"
@@ -242,31 +243,39 @@ void HeadlessSoundDevice::mSetChunk(uint32_t frames) {
 }
 
 bool HeadlessSoundDevice::mSaveCapture(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  {
-    std::lock_guard<std::recursive_mutex> call(mCallMutex());
-    std::lock_guard<std::mutex> output(mOutputLock);
-    mCatchUpLocked();
-    // The kept samples go straight into the file's bytes: the capture is
-    // not copied once more on the way.
-    const uint32_t dataBytes = static_cast<uint32_t>(mKeptSamples * 2);
-    bytes.reserve(44 + size_t(dataBytes));
-    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-    Put32(bytes, 36 + dataBytes);
-    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(bytes, 16);
-    Put16(bytes, XSOUND_FORMAT_PCM);
-    Put16(bytes, XSOUND_OUTPUT_CHANNELS);
-    Put32(bytes, XSOUND_OUTPUT_RATE);
-    Put32(bytes, XSOUND_OUTPUT_RATE * 4);
-    Put16(bytes, 4);
-    Put16(bytes, 16);
-    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-    Put32(bytes, dataBytes);
-    for (const std::vector<int16_t>& block : mKept)
-      for (int16_t s : block) Put16(bytes, static_cast<uint16_t>(s));
+  std::lock_guard<std::recursive_mutex> call(mCallMutex());
+  std::lock_guard<std::mutex> output(mOutputLock);
+  mCatchUpLocked();
+  const uint32_t dataBytes = static_cast<uint32_t>(mKeptSamples * 2);
+  std::vector<uint8_t> header;
+  header.insert(header.end(), {'R', 'I', 'F', 'F'});
+  Put32(header, 36 + dataBytes);
+  header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Put32(header, 16);
+  Put16(header, XSOUND_FORMAT_PCM);
+  Put16(header, XSOUND_OUTPUT_CHANNELS);
+  Put32(header, XSOUND_OUTPUT_RATE);
+  Put32(header, XSOUND_OUTPUT_RATE * 4);
+  Put16(header, 4);
+  Put16(header, 16);
+  header.insert(header.end(), {'d', 'a', 't', 'a'});
+  Put32(header, dataBytes);
+  // The kept blocks are written as they lie: a capture of an hour costs its
+  // own size and no copy of it. (A big-endian machine writes little-endian
+  // copies of them.)
+  std::vector<XOutputPiece> pieces{{header.data(), header.size()}};
+  std::vector<std::vector<uint8_t>> swapped;
+  for (const std::vector<int16_t>& block : mKept) {
+    if constexpr (std::endian::native == std::endian::little) {
+      pieces.push_back({block.data(), block.size() * sizeof(int16_t)});
+    } else {
+      std::vector<uint8_t>& bytes = swapped.emplace_back();
+      for (int16_t sample : block) Put16(bytes, static_cast<uint16_t>(sample));
+      pieces.push_back({bytes.data(), bytes.size()});
+    }
   }
-  return XWriteOutputAsGiven(XOutput_Capture, path, bytes.data(), bytes.size());
+  // Held while it is written, so that no block moves under the write.
+  return XWriteOutputAsGiven(XOutput_Capture, path, pieces);
 }
 
 }  // namespace zarbo
