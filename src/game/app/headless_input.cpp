@@ -117,8 +117,8 @@ bool ParseList(const std::string& list, const std::string& fromFile, const XHead
     if (item.empty()) continue;
     if (item[0] == '@') {
       if (!fromFile.empty()) {
-        error = "the list file \"" + XPrintableName(fromFile) + "\" names another list file (" +
-                XQuotedValue(item) + ")";
+        error = "the list file \"" + XPrintableName(fromFile) + "\" names another list file (\"" +
+                XPrintableName(item) + "\")";
         return false;
       }
       const std::string path = item.substr(1);

@@ -162,14 +162,17 @@ TEST_F(HeadlessInputTest, AFileAndEntriesTogetherAreMergedByTime) {
 
 // A list file's name holding a line end or an escape sequence is shown
 // escaped wherever a refusal names it, so the refusal stays one line that
-// does nothing to the terminal.
+// does nothing to the terminal; and whole, however long (the other list file
+// a list file names too).
 TEST_F(HeadlessInputTest, AListFileIsNamedEscaped) {
   TempDir dir;
   const std::string odd = dir.mFile("odd\nzarbo: forged\x1b[31m");
   const std::string shown = XPrintable(odd);
   ASSERT_NE(shown.find("odd\\nzarbo: forged\\x1b[31m"), std::string::npos) << shown;
   std::ofstream(odd + "bad.txt") << "100:1f\n200:wiggle\n";
-  std::ofstream(odd + "nested.txt") << "@" << odd << "\x07other.txt\n";
+  // The list file it names is long, and shown whole all the same.
+  const std::string other = dir.mFile("a-list-file-named-at-such-length-that-it-runs-past-forty\x07.txt");
+  std::ofstream(odd + "nested.txt") << "@" << other << "\n";
   struct Case {
     std::string list;
     std::string said;
@@ -177,7 +180,8 @@ TEST_F(HeadlessInputTest, AListFileIsNamedEscaped) {
   const Case cases[] = {
       {"@" + odd + "missing.txt", "the input list \"" + shown + "missing.txt\" cannot be read (No such file"},
       {"@" + odd + "bad.txt", "\"200:wiggle\" in \"" + shown + "bad.txt\" is not a scan code"},
-      {"@" + odd + "nested.txt", "the list file \"" + shown + "nested.txt\" names another list file (\"@"},
+      {"@" + odd + "nested.txt",
+       "the list file \"" + shown + "nested.txt\" names another list file (\"@" + XPrintable(other) + "\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
