@@ -191,7 +191,10 @@ void MiniMap::mDrawMap() {
                XDSPDraw_Filled | XDSPDraw_Half);
 
   // A crew member answers whether it is in the world by whether it lives, so
-  // one inside a building or a car keeps its dot at its own position.
+  // one inside a building or a car keeps its dot, drawn at its own position:
+  // inside a building that is the building's, taken again on each of its
+  // ticks, and inside a car the car's, which the car gives its passengers as
+  // it drives.
   Crew* crew[ControlPanel_CrewPanels] = {};
   const int32_t count = ui->mGetCrewMembers(crew);
   for (int32_t i = 0; i < count && i < ControlPanel_CrewPanels; ++i)

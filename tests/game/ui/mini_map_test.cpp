@@ -150,8 +150,10 @@ TEST_F(MiniMapTest, RectangleCrewMarkersAndPoliceOnTheScreen) {
 }
 
 // A crew member keeps its dot for as long as it lives, wherever it is: one
-// that goes into a building is drawn where it went in; one killed where it
-// stands, still lying in its cell, has none.
+// that goes into a building keeps it, drawn at the member's own position (in
+// play its ticks move that to the building's; this test runs none, so the
+// dot stays where it went in); one killed where it stands, still lying in
+// its cell, has none.
 TEST_F(MiniMapTest, ACrewDotStaysWhileTheMemberLivesInsideOrOut) {
   Crew* inside = mCrew();
   inside->position = CellPoint(40, 30, 0x8000, 0x8000);
@@ -177,7 +179,7 @@ TEST_F(MiniMapTest, ACrewDotStaysWhileTheMemberLivesInsideOrOut) {
 
   mDrawFrame();
   mExpectSquare(in, 2, dot);
-  EXPECT_NE(map().mProject(bank->position).x, in.x);  // at its own point, not the building's
+  EXPECT_NE(map().mProject(bank->position).x, in.x);  // its own position, which no tick has moved
   EXPECT_EQ(mPixel(dead.x, dead.y), 0);
   EXPECT_EQ(mPixel(dead.x + 1, dead.y + 1), 0);
 }
