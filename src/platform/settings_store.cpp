@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -24,11 +26,16 @@ namespace zarbo {
 //   value "<name>" <dword|binary|string> <hex>    (the data as hex digits, "-" when empty)
 // Paths and names escape '%', '"', spaces and every byte outside printable
 // ASCII as %XX, so every byte survives. Spaces and tabs before and after a
-// line are not part of it (the lines may be copied indented); blank lines and
-// lines starting with '#' are skipped.
+// line are not part of it (the lines may be copied indented), nor is the
+// carriage return of a line ended as "\r\n"; blank lines and lines starting
+// with '#' are skipped. A UTF-8 byte-order mark before the first line (some
+// editors save one) is no part of the text. The last line may end where the
+// file ends, without a newline, as editors save it: it is taken when it
+// reads whole (see wholeAtTheEnd), as a file cut short ends so too.
 namespace {
 
 constexpr std::string_view kHeader = "zarbo-settings 1";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kRootNames[2] = {"machine", "user"};
 
 char lowerAscii(char c) {
@@ -124,6 +131,23 @@ std::string_view trimBlanks(std::string_view line) {
   const size_t first = line.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
   return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The text without a byte-order mark before its first line.
+std::string_view withoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+// Whether a value read from a last line that no newline ends is as the game
+// writes it whole, so that the file was not cut inside it: a dword holds four
+// bytes, a string ends with its closing zero byte ("-", no bytes, is never
+// cut). A cut binary value cannot be told from a shorter one.
+bool wholeAtTheEnd(uint32_t type, std::string_view field, const std::vector<uint8_t>& data) {
+  if (field == "-") return true;
+  if (type == XSettingsType_Dword) return data.size() == 4;
+  if (type == XSettingsType_String) return !data.empty() && data.back() == 0;
+  return true;
 }
 
 // Splits at single spaces into exactly `count` fields.
@@ -298,8 +322,9 @@ std::string SettingsStore::mSerialise() const {
 }
 
 // One line after the header; `root` and `keyId` name the key that values go to
-// (root -1: none yet).
-bool SettingsStore::mParseLine(std::string_view line, int* root, std::string* keyId) {
+// (root -1: none yet). `atTheEnd`: the line ends the file without a newline,
+// and its value must read whole.
+bool SettingsStore::mParseLine(std::string_view line, int* root, std::string* keyId, bool atTheEnd) {
   if (line.empty() || line.front() == '#') return true;
   std::string_view fields[4];
   if (line.substr(0, 4) == "key ") {
@@ -325,6 +350,7 @@ bool SettingsStore::mParseLine(std::string_view line, int* root, std::string* ke
                                             : XSettingsType_None;
     Value value;
     if (type == XSettingsType_None || !decodeHex(fields[3], &value.data)) return false;
+    if (atTheEnd && !wholeAtTheEnd(type, fields[3], value.data)) return false;
     value.name = name;
     value.type = type;
     mKeys[KeyId{*root, *keyId}].values[lowerCopy(name)] = std::move(value);
@@ -339,18 +365,21 @@ bool SettingsStore::mDeserialise(std::string_view text) {
   std::string keyId;
   int number = 0;
   bool sound = true;
+  text = withoutByteOrderMark(text);
   while (!text.empty()) {
     ++number;
-    size_t end = text.find('\n');
-    if (end == std::string_view::npos) {
-      XTrace("Settings file: line %d is incomplete; it is ignored", number);
+    const size_t end = text.find('\n');
+    const bool atTheEnd = end == std::string_view::npos;
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(atTheEnd ? text.size() : end + 1);
+    line = trimBlanks(line);
+    bool ok = number == 1 ? line == kHeader : mParseLine(line, &root, &keyId, atTheEnd);
+    if (!ok && atTheEnd) {
+      XTrace("Settings file: line %d ends the file without a newline and does not read whole; it is ignored",
+             number);
       sound = false;
       break;
     }
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    line = trimBlanks(line);
-    bool ok = number == 1 ? line == kHeader : mParseLine(line, &root, &keyId);
     if (!ok) {
       XTrace("Settings file: line %d is damaged; it and the lines after it are ignored", number);
       sound = false;
@@ -482,11 +511,13 @@ void FileSettingsStore::mLoad() {
   char extra;
   const bool more = got == text.size() && ::read(fd, &extra, 1) == 1;
   text.resize(got);
-  // Only a settings file the game wrote (its whole first line says so) is
-  // surely one. Anything else may be a file the game reads, or another
-  // output's file, and is neither read as settings, kept as damaged, nor
-  // ever replaced.
-  if (!XIsSettingsText(text)) {
+  // Only a settings file the game wrote (its whole first line says so, after
+  // a byte-order mark an editor put before it, and with or without a newline
+  // after it) is surely one. Anything else may be a file the game reads, or
+  // another output's file, and is neither read as settings, kept as damaged,
+  // nor ever replaced.
+  const std::string_view body = withoutByteOrderMark(text);
+  if (!XIsSettingsText(std::string(body.substr(0, body.find('\n'))) + '\n')) {
     const int kind = XKindOfOutputFile(fd);
     std::string why;
     if (kind >= 0 && kind != XOutput_Settings) {
@@ -507,27 +538,32 @@ void FileSettingsStore::mLoad() {
       return;
     }
   }
-  ::close(fd);
   mReadDevice = static_cast<uint64_t>(st.st_dev);
   mReadInode = static_cast<uint64_t>(st.st_ino);
+  // Of a file larger than is read, the line the read cut is not read.
+  if (more) text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
   const bool sound = mDeserialise(text);
   if (sound && !more) {
+    ::close(fd);
     mNoteRead();
     return;
   }
-  // Read in part: the file as it is is kept beside it now, under the first
-  // name not taken (or the name of a copy that holds its bytes already), so
-  // that the line names the copy, and the settings are written anew at the
-  // end of the run whatever it changes; the save says so when it is made.
-  // When no copy can be made now, the first save tries again and is not made
-  // without it.
+  // Read in part: a copy of the file as it was read is kept beside it now,
+  // under the first name not taken (or the name of a copy that holds its
+  // bytes already), so that the line names the copy, and the settings are
+  // written anew at the end of the run whatever it changes; the save says so
+  // when it is made. When no copy can be made now, the first save tries
+  // again and is not made without it.
   mMarkDirty();
   mSayAnew = true;
   std::string kept;
-  if (mKeepDamaged()) {
+  const bool keptNow = mKeepDamaged(fd);
+  const int keepError = errno;
+  ::close(fd);
+  if (keptNow) {
     kept = mKeepAs.empty() ? "is gone" : "is kept as " + mKeepAs;
   } else {
-    kept = std::string("cannot be kept now (") + std::strerror(errno) +
+    kept = std::string("cannot be kept now (") + std::strerror(keepError) +
            "); the settings are saved only once a copy of it is kept";
     mKeepPending = true;
   }
@@ -586,49 +622,94 @@ int openPlain(const std::string& path, struct stat* st) {
   return -1;
 }
 
-// Whether the plain file `copy` holds the bytes of the plain file `file`.
-bool sameBytes(const std::string& file, const std::string& copy) {
-  struct stat fileStat, copyStat;
-  const int a = openPlain(file, &fileStat);
-  const int b = a < 0 ? -1 : openPlain(copy, &copyStat);
-  bool same = a >= 0 && b >= 0 && fileStat.st_size == copyStat.st_size;
-  if (same && (fileStat.st_dev != copyStat.st_dev || fileStat.st_ino != copyStat.st_ino)) {
-    std::vector<char> one(64 * 1024), two(64 * 1024);
-    for (off_t at = 0; same && at < fileStat.st_size;) {
-      const ssize_t got = ::pread(a, one.data(), one.size(), at);
-      same = got > 0 && ::pread(b, two.data(), static_cast<size_t>(got), at) == got &&
-             std::memcmp(one.data(), two.data(), static_cast<size_t>(got)) == 0;
-      at += got;
-    }
+// Whether the plain file at `copy` (no link followed) holds the bytes of the
+// opened plain file `file` (`st` its status). A second name of the file
+// itself is no copy of it: what is written into the one changes the other.
+bool sameBytes(int file, const struct stat& st, const std::string& copy) {
+  struct stat copyStat;
+  const int other = openPlain(copy, &copyStat);
+  if (other < 0) return false;
+  bool same =
+      copyStat.st_size == st.st_size && (copyStat.st_dev != st.st_dev || copyStat.st_ino != st.st_ino);
+  std::vector<char> one(64 * 1024), two(64 * 1024);
+  for (off_t at = 0; same && at < st.st_size;) {
+    const size_t want = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(one.size()), st.st_size - at));
+    const ssize_t got = ::pread(file, one.data(), want, at);
+    same = got > 0 && ::pread(other, two.data(), static_cast<size_t>(got), at) == got &&
+           std::memcmp(one.data(), two.data(), static_cast<size_t>(got)) == 0;
+    at += got;
   }
-  if (a >= 0) ::close(a);
-  if (b >= 0) ::close(b);
+  ::close(other);
   return same;
 }
 
-// Copies the plain file `file` to the free name `copy` -> 0, or an errno
-// (EEXIST when the name is taken). A copy that fails is removed: nothing
-// but a whole copy is left at the name.
-int copyToNewName(const std::string& file, const std::string& copy) {
-  struct stat st;
-  const int in = openPlain(file, &st);
-  if (in < 0) return errno;
-  const int out =
-      ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0666);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    return error;
-  }
+// The name a file is made under beside its own before it takes that name,
+// as every file the game writes is: ".zarbo-<pid>-<16 hex digits>.tmp", so
+// that one a kill leaves is swept by the next write in that folder.
+std::string temporaryName() {
+  uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+    random = static_cast<uint64_t>(::clock()) ^ reinterpret_cast<uintptr_t>(&random);
+  char name[64];
+  std::snprintf(name, sizeof name, ".zarbo-%d-%016llx.tmp", static_cast<int>(::getpid()),
+                static_cast<unsigned long long>(random));
+  return name;
+}
+
+bool unsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Names the unnamed file `fd` `name` in the folder `dir`, never replacing
+// anything -> 0 or an errno (EEXIST when the name is taken).
+int linkUnnamed(int fd, int dir, const std::string& name) {
+  if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, proc.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+// Copies the bytes of the opened plain file `file` (`st` its status, taken
+// when it was read: the bytes up to that size) to the free name `copy`, as a
+// file of its own with the file's mode, owner and group (where the process
+// may). The copy is made whole beside its name (an unnamed file where the
+// file system has them, else one with a temporary name), synced, and then
+// given the name without replacing anything -> 0, or an errno (EEXIST when
+// the name is taken). Nothing but a whole copy is ever at the name.
+int copyToNewName(int file, const struct stat& st, const std::string& copy) {
+  const size_t slash = copy.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : copy.substr(0, slash);
+  const std::string name = slash == std::string::npos ? copy : copy.substr(slash + 1);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  const mode_t mode = st.st_mode & 0777;
+  std::string temporary;  // the copy's name beside its own, while it has one
+  int out = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   int error = 0;
-  std::vector<char> buffer(64 * 1024);
-  while (!error) {
-    const ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      error = got < 0 ? errno : 0;
-      break;
+  for (int attempt = 0; out < 0 && !error && attempt < 100; ++attempt) {
+    temporary = temporaryName();
+    out = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (out < 0) {
+      temporary.clear();
+      if (errno != EEXIST) error = errno;
     }
+  }
+  if (out < 0) {
+    ::close(dir);
+    return error ? error : EAGAIN;
+  }
+  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+    if (::fchown(out, st.st_uid, st.st_gid) != 0) (void)!::fchown(out, static_cast<uid_t>(-1), st.st_gid);
+  ::fchmod(out, mode);
+  std::vector<char> buffer(64 * 1024);
+  for (off_t at = 0; !error && at < st.st_size;) {
+    const size_t want =
+        static_cast<size_t>(std::min<off_t>(static_cast<off_t>(buffer.size()), st.st_size - at));
+    const ssize_t got = ::pread(file, buffer.data(), want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;  // the file is shorter now: the copy holds what there is
     for (ssize_t done = 0; !error && done < got;) {
       const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
@@ -637,75 +718,162 @@ int copyToNewName(const std::string& file, const std::string& copy) {
       else
         done += put;
     }
+    at += got;
   }
   if (!error && ::fsync(out) != 0) error = errno;
-  struct stat made, there;
-  const bool known = ::fstat(out, &made) == 0;
-  if (::close(out) != 0 && !error) error = errno;
-  ::close(in);
-  if (error && known && ::lstat(copy.c_str(), &there) == 0 && there.st_dev == made.st_dev &&
-      there.st_ino == made.st_ino)
-    ::unlink(copy.c_str());
+  if (!error) {
+    if (temporary.empty()) {
+      error = linkUnnamed(out, dir, name);
+    } else if (::renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
+      temporary.clear();
+    } else if (unsupported(errno)) {
+      // No rename that never replaces here: a second name, which never does.
+      error = ::linkat(dir, temporary.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
+    } else {
+      error = errno;
+    }
+  }
+  if (!temporary.empty()) ::unlinkat(dir, temporary.c_str(), 0);
+  // The bytes are on disk already (synced above); the name is, once the
+  // folder is.
+  ::close(out);
+  if (!error) ::fsync(dir);
+  ::close(dir);
   return error;
+}
+
+// The folders to make for a file in `folder`, found as the system resolves
+// the path: each part is looked up in the folder the parts before it lead
+// to, a link followed there and ".." taken in the folder it leads to.
+struct FoldersToMake {
+  std::string parent;  // the folder that is there, below which they are made: its real path
+  // Each one's name, and the path up to it as given.
+  std::vector<std::pair<std::string, std::string>> folders;
+  std::string why;  // why none may be made; empty when they may
+};
+
+FoldersToMake foldersToMake(const std::string& folder) {
+  FoldersToMake plan;
+  for (size_t start = 0; start < folder.size();) {
+    const size_t end = std::min(folder.find('/', start), folder.size());
+    const std::string part = folder.substr(start, end - start);
+    const std::string upTo = folder.substr(0, end);
+    const size_t partStart = start;
+    start = end + 1;
+    if (part.empty()) continue;
+    if (!plan.folders.empty()) {
+      if (part == ".") continue;
+      // The system would need the folder made only to leave it again: the
+      // path names no folder there is, and nothing is made for it.
+      if (part == "..") {
+        plan.why = "the folder " + plan.folders.back().second +
+                   " is not made: it is not there, and the path leaves it again by \"..\"";
+        plan.folders.clear();
+        return plan;
+      }
+      plan.folders.emplace_back(part, upTo);
+      continue;
+    }
+    struct stat st;
+    if (::stat(upTo.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      return plan;  // no folder there: the write says what stands in its place
+    }
+    // A link that leads nowhere, or a part that cannot be looked at: nothing
+    // is made, and the write says why.
+    if (errno != ENOENT || ::lstat(upTo.c_str(), &st) == 0) return plan;
+    const std::string before = partStart == 0 ? "." : folder.substr(0, partStart);
+    char* real = ::realpath(before.c_str(), nullptr);
+    if (!real) return plan;
+    plan.parent = real;
+    std::free(real);
+    plan.folders.emplace_back(part, upTo);
+  }
+  return plan;
 }
 
 }  // namespace
 
-bool FileSettingsStore::mKeepDamaged() {
-  // A second name for the file itself; a copy where links cannot be made.
-  // Neither replaces a file that took the name meanwhile: the next is tried,
-  // unless that file holds the same bytes (a copy an earlier run kept of the
-  // file still damaged), which is named again and not made anew.
-  auto keepAs = [this](const std::string& name) -> int {
-    if (::link(mTarget.c_str(), name.c_str()) == 0) return 0;
-    if (errno == EEXIST) return EEXIST;
-    return copyToNewName(mTarget, name);
-  };
+bool FileSettingsStore::mKeepDamaged(int fd) {
+  // A copy of the bytes as they were read, of its own (not a second name of
+  // the file, which an edit in place would change too), under the first name
+  // free, or the first name of a copy that holds those bytes already (one an
+  // earlier run kept of the file still damaged), which is named again and not
+  // made anew. Nothing that took a name meanwhile is replaced.
+  struct stat st;
+  int own = -1;
+  if (fd < 0) {
+    own = fd = openPlain(mTarget, &st);
+    if (fd < 0 && errno == ENOENT) {
+      XTrace("Settings: the damaged %s is gone; there is nothing to keep", mTarget.c_str());
+      mKeepAs.clear();
+      return true;
+    }
+    if (fd < 0) return false;
+  } else if (::fstat(fd, &st) != 0) {
+    return false;
+  }
   int result = EEXIST;
   for (int n = 0; result == EEXIST && n < 1000; ++n) {
     mKeepAs = XDamagedCopyName(mTarget, n);
-    result = keepAs(mKeepAs);
-    if (result == EEXIST && sameBytes(mTarget, mKeepAs)) result = 0;
+    if (sameBytes(fd, st, mKeepAs)) {
+      result = 0;
+      break;
+    }
+    result = copyToNewName(fd, st, mKeepAs);
+    if (result == EEXIST && sameBytes(fd, st, mKeepAs)) result = 0;
   }
-  if (result == ENOENT && ::access(mTarget.c_str(), F_OK) != 0) {
-    XTrace("Settings: the damaged %s is gone; there is nothing to keep", mTarget.c_str());
-    mKeepAs.clear();
-    return true;
-  }
+  if (own >= 0) ::close(own);
   // The damaged file, kept, is the one the settings may replace.
   if (result == 0) mNoteRead();
   errno = result;
   return result == 0;
 }
 
-// Decides whether the folders `folder` needs may be made, before any is:
-// "" when they may (or none is missing), else why not.
-std::string FileSettingsStore::mCheckFolders(const std::string& folder) const {
-  // The folders missing, the deepest first, and the one that is there.
-  std::vector<std::filesystem::path> missing;
-  std::filesystem::path there(folder);
-  struct stat st;
-  while (!there.empty() && ::stat(there.c_str(), &st) != 0 && errno == ENOENT) {
-    missing.push_back(there);
-    there = there.parent_path();
-  }
-  if (missing.empty()) return "";
-  // The first folder to be made is a name there; so decided, the game would
-  // not read it in the place of one of its own.
-  const std::string first = missing.back().string();
-  if (const std::string why = XCheckOutputAsGiven(XOutput_Settings, first); !why.empty())
-    return "the folder " + first + " is not made: " + why;
+// Decides on the folders the file needs in `folder` and makes them once it
+// is decided that they may be: "" when they are made, or none is missing, or
+// what stands in the way is left for the write to name; else why none is made.
+std::string FileSettingsStore::mMakeFolders(const std::string& folder) {
+  const FoldersToMake plan = foldersToMake(folder);
+  if (plan.folders.empty()) return plan.why;
+  const std::string& spelt = plan.folders.front().second;
+  const int parent = ::open(plan.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return "the folder " + spelt + " is not made: " + std::strerror(errno);
+  auto refuse = [&](const std::string& why) {
+    ::close(parent);
+    return "the folder " + spelt + " is not made: " + why;
+  };
+  // The first folder made is a name in a folder that is there; so decided,
+  // the game would not read it in the place of one of its own.
+  const std::string first = (plan.parent == "/" ? "" : plan.parent) + "/" + plan.folders.front().first;
+  if (const std::string why = XCheckOutputAsGiven(XOutput_Settings, first); !why.empty()) return refuse(why);
   // No folder is made inside the content.
   std::error_code error;
   const std::filesystem::path content = std::filesystem::canonical(XContentRoot(), error);
-  const std::filesystem::path parent = std::filesystem::canonical(there.empty() ? "." : there, error);
-  if (!content.empty() && !parent.empty()) {
-    const auto [end, unused] = std::mismatch(content.begin(), content.end(), parent.begin(), parent.end());
+  const std::filesystem::path there(plan.parent);
+  if (!content.empty()) {
+    const auto [end, unused] = std::mismatch(content.begin(), content.end(), there.begin(), there.end());
     (void)unused;
-    if (end == content.end())
-      return "the folder " + first + " is not made: it would be inside the game's content in " +
-             XContentRoot();
+    if (end == content.end()) return refuse("it would be inside the game's content in " + XContentRoot());
   }
+  // Made in the folder decided on, each in the one made before it.
+  struct stat opened, now;
+  if (::fstat(parent, &opened) != 0 || ::stat(plan.parent.c_str(), &now) != 0 ||
+      opened.st_dev != now.st_dev || opened.st_ino != now.st_ino)
+    return refuse("the folder it goes in changed while it was decided");
+  int at = parent;
+  for (const auto& [name, upTo] : plan.folders) {
+    const bool made = ::mkdirat(at, name.c_str(), 0777) == 0;
+    const int below = made || errno == EEXIST
+                          ? ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                          : -1;
+    const int fault = errno;
+    if (made) ::fsync(at);
+    ::close(at);
+    if (below < 0) return "the folder " + upTo + " cannot be made: " + std::strerror(fault);
+    at = below;
+  }
+  ::close(at);
   return "";
 }
 
@@ -724,7 +892,7 @@ bool FileSettingsStore::mSave() {
   };
   // A damaged file is kept before anything replaces it.
   if (mKeepPending) {
-    if (!mKeepDamaged()) return fail("the damaged file cannot be kept: " + XFileFault(errno));
+    if (!mKeepDamaged(-1)) return fail("the damaged file cannot be kept: " + XFileFault(errno));
     if (!mKeepAs.empty()) XTrace("Settings: the damaged %s is kept as %s", mTarget.c_str(), mKeepAs.c_str());
     mKeepPending = false;
   }
@@ -736,9 +904,7 @@ bool FileSettingsStore::mSave() {
     return fail("cannot be written: it is a link to " + target + ", which names a folder");
   const std::string folder = std::filesystem::path(target).parent_path().string();
   if (!folder.empty()) {
-    if (const std::string why = mCheckFolders(folder); !why.empty()) return fail("cannot be written: " + why);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    if (const std::string why = mMakeFolders(folder); !why.empty()) return fail("cannot be written: " + why);
   }
   // Written beside the file and put in place, synced; what stands at the
   // name is decided at that moment (links followed then).

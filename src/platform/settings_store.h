@@ -69,7 +69,9 @@ class SettingsStore {
 
   // The whole tree as text, and back. Reading takes lines as long as they are
   // sound and stops at the first that is not, with a trace line; it returns
-  // whether the whole text was sound.
+  // whether the whole text was sound. Lines may end in "\r\n", a byte-order
+  // mark may come first, and the last line may end without a newline when it
+  // reads whole (a dword of four bytes, a string with its closing zero byte).
   std::string mSerialise() const;
   bool mDeserialise(std::string_view text);
 
@@ -103,7 +105,7 @@ class SettingsStore {
   // Joins `parent`'s path and `path`; false when a part or the whole is too long.
   bool mJoin(const Handle& parent, std::string_view path, std::string* shown, std::string* id) const;
   void mEnsureKey(int root, const std::string& shown, const std::string& id);
-  bool mParseLine(std::string_view line, int* root, std::string* keyId);
+  bool mParseLine(std::string_view line, int* root, std::string* keyId, bool atTheEnd);
 
   std::map<KeyId, Key> mKeys;
   std::map<XSettingsKey, Handle> mHandles;
@@ -145,7 +147,9 @@ class HeadlessSettingsStore final : public SettingsStore {
 // goes beside the target); a file that could not be read whole is kept beside
 // it as "<name>.damaged" (or "<name>.damaged.<n>" when that is taken by other
 // bytes: a copy that holds the file's bytes already is named again, not made
-// anew; a long name is cut to fit) when it is read, the line that reports it
+// anew; a long name is cut to fit) when it is read: a copy of its bytes that
+// is a file of its own (no edit of the file changes it), made whole beside
+// that name and given it without replacing anything. The line that reports it
 // names that copy, and the settings are written anew at the end of the run, a
 // second line saying so when they are (a copy that cannot be made then is
 // tried again before the first save). The file is opened once, without
@@ -154,8 +158,10 @@ class HeadlessSettingsStore final : public SettingsStore {
 // cannot be read, another output's file or a file of the game's content (one
 // that is not a settings file the game wrote) is never written. What stands
 // at the name when the settings are saved is decided then: only the file
-// read, or a settings file the game wrote, is replaced; the folders it needs
-// are made only after that is decided, and none inside the content. A save
+// read, or a settings file the game wrote, is replaced; the folders it needs,
+// found as the system resolves the path (links followed, ".." taken in the
+// folder it follows), are made only after that is decided, none inside the
+// content, and none only for the path to leave it again by "..". A save
 // that fails says so once on stderr, and no later save of the run is tried.
 class FileSettingsStore final : public SettingsStore {
  public:
@@ -170,12 +176,16 @@ class FileSettingsStore final : public SettingsStore {
 
  private:
   void mLoad();
-  // Keeps the text of `mTarget` under the first free XDamagedCopyName (or
-  // the first that holds its bytes already), named in `mKeepAs`; false with
-  // errno set when no copy could be made.
-  bool mKeepDamaged();
+  // Keeps a copy of the bytes of the damaged file (`fd`, opened when it was
+  // read; -1: `mTarget` as it is now) under the first free XDamagedCopyName
+  // (or the first that holds its bytes already), named in `mKeepAs`; false
+  // with errno set when no copy could be made.
+  bool mKeepDamaged(int fd);
   void mNoteRead();
-  std::string mCheckFolders(const std::string& folder) const;
+  // Makes the folders `folder` needs, as the system resolves it, once it is
+  // decided that they may be made; "" when they are (or need not be), else
+  // why none is made.
+  std::string mMakeFolders(const std::string& folder);
   std::string mFilePath;
   std::string mTarget;
   std::string mKeepAs;        // the name of the damaged file's copy; empty when none

@@ -817,3 +817,194 @@ TEST(FileSettingsStore, MakesNoFolderBeforeItIsDecided) {
   expectOnly(dir.mPath() / "player", {"link.txt", "new", "new/deeper", "new/deeper/settings.txt"});
   XWarnReset();
 }
+
+// The folders a save needs are found as the system resolves the path: a link
+// is followed where it stands and ".." goes up from the folder it leads to,
+// whatever the text before it says. A path that goes into a missing folder
+// and out of it again by ".." makes nothing (the system could not resolve it
+// without that folder, which the game does not make only to pass through);
+// one that leads into the content makes nothing there. Each refusal is one
+// line, and the content's "graphics" is left alone.
+TEST(FileSettingsStore, FoldersAreDecidedOnThePathAsTheSystemResolvesIt) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.mPath() / "content/graphics");
+  writeFile(dir.mFile("content/graphics/font.tga"), "a picture");
+  std::filesystem::create_directories(dir.mPath() / "player/sub");
+  std::filesystem::create_directory_symlink(dir.mPath() / "content/graphics", dir.mPath() / "pictures");
+  std::filesystem::create_directory_symlink("player/sub", dir.mPath() / "sublink");
+  ContentRootScope root(dir.mFile("content"));
+  const std::string notSaved = "; the settings of this run are not saved\n";
+  const std::string readInstead =
+      " is not made: the game would read it in the place of its \"graphics\" in " + dir.mFile("content");
+  const struct {
+    const char* path;
+    std::string said;  // the one line on stderr after the path; "" when it is saved
+  } cases[] = {
+      {"x/../content/GRAPHICS/settings.txt",
+       ": cannot be written: the folder " + dir.mFile("x") +
+           " is not made: it is not there, and the path leaves it again by \"..\"" + notSaved},
+      {"player/new/x/../settings.txt",
+       ": cannot be written: the folder " + dir.mFile("player/new/x") +
+           " is not made: it is not there, and the path leaves it again by \"..\"" + notSaved},
+      {"player/../content/GRAPHICS/settings.txt",
+       ": cannot be written: the folder " + dir.mFile("player/../content/GRAPHICS") + readInstead + notSaved},
+      // ".." after the link goes up from the content's "graphics", into the
+      // content, not back to where the link stands.
+      {"pictures/../GRAPHICS/settings.txt",
+       ": cannot be written: the folder " + dir.mFile("pictures/../GRAPHICS") + readInstead + notSaved},
+      {"pictures/../new/settings.txt", ": cannot be written: the folder " + dir.mFile("pictures/../new") +
+                                           " is not made: it would be inside the game's content in " +
+                                           dir.mFile("content") + notSaved},
+      // Up from "player/sub", where the link leads: the folders are made in
+      // "player".
+      {"sublink/../made/./deeper/settings.txt", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string path = dir.mFile(c.path);
+    XWarnReset();
+    testing::internal::CaptureStderr();
+    {
+      FileSettingsStore store(path);
+      saveOneValue(store, c.said.empty() ? XSettings_Ok : XSettings_Failed);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said.empty() ? "" : "zarbo: " + path + c.said);
+  }
+  expectOnly(dir.mPath(),
+             {"content", "content/graphics", "content/graphics/font.tga", "pictures", "player", "player/sub",
+              "player/made", "player/made/deeper", "player/made/deeper/settings.txt", "sublink"});
+  EXPECT_NE(readFile(dir.mFile("player/made/deeper/settings.txt")).find("\"Second\""), std::string::npos);
+  XWarnReset();
+}
+
+// The README's lines as editors save them: without a newline after the last
+// line, with "\r\n" line ends (and none after the last), or after a UTF-8
+// byte-order mark. Each is read whole: German, nothing said or kept, and the
+// save replaces it. A last line that does not read whole (a quote not
+// closed, an odd count of hex digits, a field missing, a value cut where a
+// newline was lost: a dword short of four bytes, a string without its zero
+// byte) is damaged still, and so is a byte-order mark anywhere but first.
+TEST(FileSettingsStore, ReadsTheLastLineAsEditorsSaveIt) {
+  const std::string header = "zarbo-settings 1";
+  const std::string key = "key user \"Software\\Morvelsoft\\Quorvex\\Zarbo\"";
+  const std::string german = "value \"GameLan\" string 4765726d616e00";
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string lines = header + "\n" + key + "\n" + german;
+  const std::string crlf = header + "\r\n" + key + "\r\n" + german;
+  const struct {
+    const char* what;
+    std::string text;
+    bool whole;
+    bool isGerman;
+  } cases[] = {
+      {"no newline after the last line", lines, true, true},
+      {"CRLF, none after the last line", crlf, true, true},
+      {"CRLF after every line", crlf + "\r\n", true, true},
+      {"a byte-order mark", bom + lines + "\n", true, true},
+      {"a byte-order mark, CRLF, none after the last line", bom + crlf, true, true},
+      {"a carriage return ends the file", crlf + "\r", true, true},
+      {"a dword at the end", lines + "\nvalue \"Volume\" dword 07000000", true, true},
+      {"an empty value at the end", lines + "\nvalue \"Empty\" string -", true, true},
+      {"a comment at the end", lines + "\n# the language", true, true},
+      {"a quote not closed at the end", lines + "\nkey user \"Software\\Other", false, true},
+      {"an odd count of hex digits at the end",
+       header + "\n" + key + "\nvalue \"GameLan\" string 4765726d616e0", false, false},
+      {"a field missing at the end", lines + "\nvalue \"Volume\" dword", false, true},
+      {"a string cut at the end", header + "\n" + key + "\nvalue \"GameLan\" string 4765726d", false, false},
+      {"a dword cut at the end", lines + "\nvalue \"Volume\" dword 0700", false, true},
+      {"a byte-order mark on the second line", header + "\n" + bom + key + "\n" + german + "\n", false,
+       false},
+      {"two byte-order marks", bom + bom + lines + "\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.mFile("settings.txt");
+    writeFile(path, c.text);
+    XWarnReset();
+    XTraceCapture trace;
+    {
+      FileSettingsStore store(path);
+      XSettingsKey zarbo = openUserKey(store, "Software\\Morvelsoft\\Quorvex\\Zarbo");
+      char language[16] = {};
+      uint32_t size = sizeof language;
+      const bool read = store.mQueryValue(zarbo, "GameLan", nullptr, language, &size) == XSettings_Ok;
+      EXPECT_EQ(read && std::string(language) == "German", c.isGerman) << language;
+      store.mClose(zarbo);
+      saveOneValue(store);
+    }
+    EXPECT_EQ(trace.mContains("zarbo: " + path + ": is damaged"), !c.whole);
+    EXPECT_EQ(trace.mContains("Settings file: line"), !c.whole);
+    EXPECT_EQ(std::filesystem::exists(path + ".damaged"), !c.whole);
+    if (!c.whole) {
+      EXPECT_EQ(readFile(path + ".damaged"), c.text) << "the file as it was is kept";
+    }
+    const std::string saved = readFile(path);
+    EXPECT_EQ(saved.rfind(header + "\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\"Second\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(german + "\n") != std::string::npos, c.isGerman) << saved;
+  }
+  XWarnReset();
+}
+
+// The copy kept of a damaged file is a file of its own with the bytes as they
+// were read: writing into the settings file in place, during the run or
+// after it, leaves the copy as it is. A second name of the file itself that
+// stands at the copy's name (as an earlier version kept them) is no copy: a
+// copy is made at the next name.
+TEST(FileSettingsStore, TheKeptCopyIsAFileOfItsOwn) {
+  enum Moment { kAfterTheRun, kDuringTheRun };
+  const struct {
+    const char* what;
+    bool readOnly;   // the damaged file cannot be replaced
+    bool linkFirst;  // a second name of it stands at "<name>.damaged"
+    Moment edited;
+    const char* kept;
+  } cases[] = {
+      {"read-only, not replaced", true, false, kAfterTheRun, ".damaged"},
+      {"edited in place before the save", false, false, kDuringTheRun, ".damaged"},
+      {"a second name of it at the copy's name", true, true, kAfterTheRun, ".damaged.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.mFile("settings.txt");
+    writeFile(path, kPlayersFile);
+    ::chmod(path.c_str(), c.readOnly ? 0444 : 0640);
+    if (c.linkFirst) std::filesystem::create_hard_link(path, path + ".damaged");
+    const std::string kept = path + c.kept;
+    auto editInPlace = [&path] {
+      ::chmod(path.c_str(), 0640);
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(0, std::ios::end);
+      file << "value \"Edited\" dword 05000000\n";
+    };
+    XWarnReset();
+    XTraceCapture trace;
+    {
+      FileSettingsStore store(path);
+      EXPECT_TRUE(trace.mContains("the file as it was is kept as " + kept));
+      if (c.edited == kDuringTheRun) editInPlace();
+      saveOneValue(store, c.readOnly ? XSettings_Failed : XSettings_Ok);
+    }
+    if (c.edited == kAfterTheRun) {
+      editInPlace();
+      EXPECT_NE(readFile(path).find("\"Edited\""), std::string::npos) << "the settings file is written into";
+    } else {
+      EXPECT_TRUE(trace.mContains("zarbo: " + path + ": the settings are saved anew"));
+    }
+    EXPECT_EQ(readFile(kept), kPlayersFile) << "the copy holds the bytes as they were read";
+    struct stat file {
+    }, copy{};
+    ASSERT_EQ(::stat(path.c_str(), &file), 0);
+    ASSERT_EQ(::stat(kept.c_str(), &copy), 0);
+    EXPECT_NE(file.st_ino, copy.st_ino);
+    EXPECT_EQ(copy.st_nlink, 1u);
+    EXPECT_EQ(copy.st_mode & 0777, c.readOnly ? 0444u : 0640u) << "the copy has the file's mode";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath()),
+                            std::filesystem::directory_iterator()),
+              c.linkFirst ? 3 : 2)
+        << "nothing else is left beside them";
+  }
+  XWarnReset();
+}
