@@ -340,10 +340,14 @@ class OutputWrite {
   OutputWrite(const OutputWrite&) = delete;
   OutputWrite& operator=(const OutputWrite&) = delete;
 
-  bool mRun(std::span<const XOutputPiece> pieces) {
+  // A new file that replaces nothing takes the mode, owner and group of
+  // `like` (a copy of it) rather than the defaults.
+  void mLike(const struct stat& like) { mpLike = &like; }
+
+  bool mRun(const XOutputFill& fill) {
     tOutputWhy.clear();
     tOutputPlaced = false;
-    return mOpenFolder() && mDecide() && mMakeFile() && mFill(pieces) && mPutInPlace() && mFinish();
+    return mOpenFolder() && mDecide() && mMakeFile() && mFill(fill) && mPutInPlace() && mFinish();
   }
 
  private:
@@ -364,7 +368,7 @@ class OutputWrite {
   // The new file, unnamed where the file system has them, else under a
   // temporary name beside the output's; with the mode of the file it replaces.
   bool mMakeFile() {
-    const mode_t mode = mVerdict.present ? (mVerdict.st.st_mode & 0777) : 0666;
+    const mode_t mode = mVerdict.present ? (mVerdict.st.st_mode & 0777) : mpLike ? (mpLike->st_mode & 0777) : 0666;
     mFd = ::openat(mDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     mUnnamed = mFd >= 0;
     for (int attempt = 0; mFd < 0 && attempt < 100; ++attempt) {
@@ -380,10 +384,16 @@ class OutputWrite {
   }
 
   // Owner and mode first, then every byte; synced when it must last.
-  bool mFill(std::span<const XOutputPiece> pieces) {
-    TakeOwnerAndMode(mFd, mVerdict);
-    for (const XOutputPiece& piece : pieces)
-      if (!WriteAll(mFd, piece.data, piece.size)) return mFail(errno);
+  bool mFill(const XOutputFill& fill) {
+    if (mVerdict.present || !mpLike) {
+      TakeOwnerAndMode(mFd, mVerdict);
+    } else {
+      Verdict like;
+      like.present = true;
+      like.st = *mpLike;
+      TakeOwnerAndMode(mFd, like);
+    }
+    if (const int error = fill(mFd)) return mFail(error);
     if ((mFlags & XOutputFlag_Lasting) && ::fsync(mFd) != 0) return mFail(errno);
     return true;
   }
@@ -526,6 +536,7 @@ class OutputWrite {
   const XOutputKind mKind;
   const unsigned mFlags;
   const bool mOwnName;
+  const struct stat* mpLike = nullptr;
   std::string mFolder, mName;
   int mDir = -1;
   int mFd = -1;
@@ -537,7 +548,11 @@ class OutputWrite {
 bool WriteOutput(XOutputKind kind, unsigned flags, const std::string& path, bool ownName,
                  std::span<const XOutputPiece> pieces) {
   OutputWrite write(kind, flags, path, ownName);
-  return write.mRun(pieces);
+  return write.mRun([pieces](int fd) {
+    for (const XOutputPiece& piece : pieces)
+      if (!WriteAll(fd, piece.data, piece.size)) return errno;
+    return 0;
+  });
 }
 
 }  // namespace
@@ -610,6 +625,12 @@ bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, std::span<co
     return false;
   }
   return WriteOutput(kind, flags, target, false, pieces);
+}
+
+bool XWriteCopyAsGiven(const std::string& path, const struct stat& like, const XOutputFill& fill) {
+  OutputWrite write(XOutput_Settings, XOutputFlag_NoReplace | XOutputFlag_Lasting, path, false);
+  write.mLike(like);
+  return write.mRun(fill);
 }
 
 std::string XCheckOutputAsGiven(XOutputKind kind, const std::string& path, bool ownName) {

@@ -1,7 +1,6 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -643,103 +642,32 @@ bool sameBytes(int file, const struct stat& st, const std::string& copy) {
   return same;
 }
 
-// The name a file is made under beside its own before it takes that name,
-// as every file the game writes is: ".zarbo-<pid>-<16 hex digits>.tmp", so
-// that one a kill leaves is swept by the next write in that folder.
-std::string temporaryName() {
-  uint64_t random = 0;
-  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
-    random = static_cast<uint64_t>(::clock()) ^ reinterpret_cast<uintptr_t>(&random);
-  char name[64];
-  std::snprintf(name, sizeof name, ".zarbo-%d-%016llx.tmp", static_cast<int>(::getpid()),
-                static_cast<unsigned long long>(random));
-  return name;
-}
-
-bool unsupported(int error) {
-  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
-
-// Names the unnamed file `fd` `name` in the folder `dir`, never replacing
-// anything -> 0 or an errno (EEXIST when the name is taken).
-int linkUnnamed(int fd, int dir, const std::string& name) {
-  if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-  if (errno == EEXIST) return EEXIST;
-  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, proc.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  return errno;
-}
-
 // Copies the bytes of the opened plain file `file` (`st` its status, taken
 // when it was read: the bytes up to that size) to the free name `copy`, as a
-// file of its own with the file's mode, owner and group (where the process
-// may). The copy is made whole beside its name (an unnamed file where the
-// file system has them, else one with a temporary name), synced, and then
-// given the name without replacing anything -> 0, or an errno (EEXIST when
-// the name is taken). Nothing but a whole copy is ever at the name.
+// file of its own with the file's mode, owner and group, written the way
+// every output is: whole beside its name, synced, then named without
+// replacing anything -> 0, or an errno (EEXIST when the name is taken).
 int copyToNewName(int file, const struct stat& st, const std::string& copy) {
-  const size_t slash = copy.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : copy.substr(0, slash);
-  const std::string name = slash == std::string::npos ? copy : copy.substr(slash + 1);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return errno;
-  const mode_t mode = st.st_mode & 0777;
-  std::string temporary;  // the copy's name beside its own, while it has one
-  int out = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  int error = 0;
-  for (int attempt = 0; out < 0 && !error && attempt < 100; ++attempt) {
-    temporary = temporaryName();
-    out = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (out < 0) {
-      temporary.clear();
-      if (errno != EEXIST) error = errno;
-    }
-  }
-  if (out < 0) {
-    ::close(dir);
-    return error ? error : EAGAIN;
-  }
-  if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-    if (::fchown(out, st.st_uid, st.st_gid) != 0) (void)!::fchown(out, static_cast<uid_t>(-1), st.st_gid);
-  ::fchmod(out, mode);
-  std::vector<char> buffer(64 * 1024);
-  for (off_t at = 0; !error && at < st.st_size;) {
-    const size_t want =
-        static_cast<size_t>(std::min<off_t>(static_cast<off_t>(buffer.size()), st.st_size - at));
-    const ssize_t got = ::pread(file, buffer.data(), want, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = errno;
-    if (got <= 0) break;  // the file is shorter now: the copy holds what there is
-    for (ssize_t done = 0; !error && done < got;) {
-      const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0)
-        error = put < 0 ? errno : EIO;
-      else
+  const bool copied = XWriteCopyAsGiven(copy, st, [file, &st](int out) {
+    std::vector<char> buffer(64 * 1024);
+    for (off_t at = 0; at < st.st_size;) {
+      const size_t want =
+          static_cast<size_t>(std::min<off_t>(static_cast<off_t>(buffer.size()), st.st_size - at));
+      const ssize_t got = ::pread(file, buffer.data(), want, at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return errno;
+      if (got == 0) break;  // the file is shorter now: the copy holds what there is
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : EIO;
         done += put;
+      }
+      at += got;
     }
-    at += got;
-  }
-  if (!error && ::fsync(out) != 0) error = errno;
-  if (!error) {
-    if (temporary.empty()) {
-      error = linkUnnamed(out, dir, name);
-    } else if (::renameat2(dir, temporary.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0) {
-      temporary.clear();
-    } else if (unsupported(errno)) {
-      // No rename that never replaces here: a second name, which never does.
-      error = ::linkat(dir, temporary.c_str(), dir, name.c_str(), 0) == 0 ? 0 : errno;
-    } else {
-      error = errno;
-    }
-  }
-  if (!temporary.empty()) ::unlinkat(dir, temporary.c_str(), 0);
-  // The bytes are on disk already (synced above); the name is, once the
-  // folder is.
-  ::close(out);
-  if (!error) ::fsync(dir);
-  ::close(dir);
-  return error;
+    return 0;
+  });
+  return copied ? 0 : errno;
 }
 
 // The folders to make for a file in `folder`, found as the system resolves
