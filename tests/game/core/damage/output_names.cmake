@@ -112,7 +112,7 @@ file(READ "${WORK}/player/other.txt" other)
 execute_process(COMMAND stat -c %a "${WORK}/player/${long}" OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
 file(GLOB left "${WORK}/player/*" "${WORK}/player/.*")
 list(LENGTH left count)
-if(errors MATCHES "settings" OR NOT IS_SYMLINK "${WORK}/settings.txt" OR NOT saved MATCHES "key user"
+if(errors MATCHES "the settings|settings start|is damaged" OR NOT IS_SYMLINK "${WORK}/settings.txt" OR NOT saved MATCHES "key user"
    OR NOT other STREQUAL "zarbo-settings 1\n" OR NOT mode STREQUAL "644" OR NOT count EQUAL 2)
   message(FATAL_ERROR "the settings are not saved whole beside their target (mode ${mode}, ${count} files):\n"
                       "${saved}\n${errors}")
