@@ -374,7 +374,6 @@ class GameDisplayPointerPictures : public ::testing::Test {
     ASSERT_EQ(display.mInit(1, 0, 0, 800, 600), 1);
     XDSPSurface* image = display.mPointerSurface();
     const uint32_t key = XDSPMakeColour(image, 255, 0, 255);
-    // Nothing of a pointer lies outside its cell.
     ASSERT_GE(image->width, kCell);
     ASSERT_GE(image->height, kCell);
     for (int32_t id = 1; id < MousePointer_Amount; ++id) {
@@ -401,6 +400,7 @@ class GameDisplayPointerPictures : public ::testing::Test {
             picture.dark[size_t(y * kCell + x)] = std::max({r, g, b}) <= 40;
           }
         XDSPUnlockSurface(image);
+        // Nothing of a pointer lies outside its cell.
         ASSERT_EQ(outside, 0) << "pointer " << id << " frame " << k;
         mFrames[size_t(id)].push_back(picture);
       }
