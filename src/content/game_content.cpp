@@ -1,9 +1,7 @@
 #include "content/game_content.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,96 +13,11 @@
 #include "content/interface_icons.h"
 #include "content/interface_portraits.h"
 #include "content/level_data_content.h"
+#include "content/mouse_pointers.h"
 
 namespace zarbo {
 
 namespace {
-
-// How the cells of a sheet are drawn.
-enum class CellStyle {
-  Block,    // solid in the cell's colour
-  Pointer,  // a pointer in the cell's colour with its tip at the frame's hot spot
-};
-
-// The hot spots of the pointer frames, as the game's pointer table gives them
-// (first frame, frames, hot spot x, y of pointers 1 to 26).
-constexpr struct {
-  int first, count, x, y;
-} kPointerHotSpots[] = {
-    {0, 1, 0, 0},     {4, 1, 22, 0},    {5, 1, 23, 0},    {6, 1, 4, 22},    {7, 1, 24, 24},  {8, 1, 22, 4},
-    {9, 1, 0, 24},    {10, 1, 0, 22},   {11, 1, 0, 0},    {13, 1, 15, 15},  {28, 4, 15, 15}, {14, 3, 15, 15},
-    {17, 3, 15, 15},  {20, 1, 15, 15},  {3, 1, 7, 11},    {14, 3, 15, 15},  {37, 1, 15, 15}, {1, 1, 5, 1},
-    {2, 1, 9, 12},    {27, 1, 15, 15},  {27, 1, 15, 15},  {21, 3, 3, 3},    {32, 3, 3, 3},   {24, 3, 3, 3},
-    {35, 3, 3, 3},    {38, 3, 3, 3},
-};
-
-// Pointer frame n in the given colour: for each hot spot a pointer with that
-// frame, a cross-hair centred on it when it lies well inside the cell, else an
-// arrow whose tip is on it, its body towards the cell's centre; outlined in
-// black but for the tip, which is in the colour. A frame no pointer uses gets
-// the arrow of the top left corner.
-ContentPicture PointerFrame(int n, int width, int height, uint8_t colour) {
-  ContentPicture cell(width, height, ContentClear);
-  std::vector<std::pair<int, int>> spots;
-  for (const auto& p : kPointerHotSpots)
-    if (n >= p.first && n < p.first + p.count &&
-        std::find(spots.begin(), spots.end(), std::make_pair(p.x, p.y)) == spots.end())
-      spots.emplace_back(p.x, p.y);
-  if (spots.empty()) spots.emplace_back(0, 0);
-  const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
-  for (const auto& [hx, hy] : spots) {
-    std::vector<uint8_t> inside(static_cast<size_t>(width * height), 0);
-    const bool cross = hx >= 8 && hx < width - 8 && hy >= 8 && hy < height - 8;
-    // Along the body from the tip (t) and across it (w).
-    double ux = hx - cx, uy = hy - cy;
-    const double length = std::sqrt(ux * ux + uy * uy);
-    ux = length > 0 ? ux / length : -1;
-    uy = length > 0 ? uy / length : 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const int dx = x - hx, dy = y - hy;
-        bool in;
-        if (cross) {
-          const int r2 = dx * dx + dy * dy;
-          in = (std::abs(dx) <= 1 && std::abs(dy) <= 8) || (std::abs(dy) <= 1 && std::abs(dx) <= 8) ||
-               (r2 >= 25 && r2 <= 42);
-        } else {
-          const double t = -(dx * ux + dy * uy), w = std::abs(dx * uy - dy * ux);
-          in = (t >= -0.5 && t <= 11 && w <= t * 0.5 + 0.6) || (t > 11 && t <= 17 && w <= 1.5);
-        }
-        inside[static_cast<size_t>(y * width + x)] = in ? 1 : 0;
-      }
-    auto at = [&](int x, int y) {
-      return x >= 0 && y >= 0 && x < width && y < height && inside[static_cast<size_t>(y * width + x)];
-    };
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        if (!at(x, y)) continue;
-        const bool edge = !at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1);
-        const bool tip = std::abs(x - hx) <= 1 && std::abs(y - hy) <= 1;
-        cell.mSet(x, y, edge && !tip ? uint8_t(ContentBlack) : colour);
-      }
-  }
-  // Where two pointers share a frame, neither outline covers the other's tip.
-  for (const auto& [hx, hy] : spots) cell.mSet(hx, hy, colour);
-  return cell;
-}
-
-// A sheet for the marked-rows cut: bands of perBand cells, cell n drawn in
-// GameContentCellColour(n) (a block's top left pixel, a pointer's tip).
-// Frames come out in reading order.
-bool WriteSheet(const std::filesystem::path& path, int count, int perBand, int cellWidth, int cellHeight,
-                CellStyle style) {
-  std::vector<ContentPicture> cells;
-  for (int n = 0; n < count; ++n) {
-    const auto colour = static_cast<uint8_t>(2 + n % 200);
-    ContentPicture cell = style == CellStyle::Pointer ? PointerFrame(n, cellWidth, cellHeight, colour)
-                                                      : ContentPicture(cellWidth, cellHeight, colour);
-    if (style == CellStyle::Pointer) cell.mSet(cellWidth - 1, cellHeight - 1, ContentClear);
-    cells.push_back(cell);
-  }
-  return WriteFrameSheet(path, cells, perBand * (cellWidth + 1) + 1);
-}
 
 // The top left pixel of frame n in GameContentCellColour(n), so that the
 // frame a screen drew can be told by that pixel.
@@ -486,7 +399,7 @@ bool WritePointerSheet(const std::string& folder, int frames) {
   const std::filesystem::path pictures = std::filesystem::path(folder) / "Graphics" / "Front End Interface";
   std::error_code error;
   std::filesystem::create_directories(pictures, error);
-  return WriteSheet(pictures / "Mouse Pointers.bmp", frames, 8, 32, 32, CellStyle::Pointer);
+  return WriteMousePointerSheet(pictures / "Mouse Pointers.bmp", frames);
 }
 
 bool WriteGameContent(const std::string& folder, LevelStartTime start, int32_t countdown) {

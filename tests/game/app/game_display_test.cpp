@@ -3,11 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sprite/draw_sprite.h"
 #include "sprite/sprite_reference.h"
@@ -347,6 +351,141 @@ TEST(GameDisplayPointerSheet, EachPointerPointsAtItsHotSpot) {
       EXPECT_EQ(PixelAt(display.mPointerSurface(), pointer.hotX, pointer.hotY),
                 XDSPMakeColour(display.mPointerSurface(), c[0], c[1], c[2]))
           << "pointer " << id << " frame " << k;
+    }
+  }
+}
+
+// The pointers as the game shows them: every frame of every pointer of the
+// table drawn from the generated sheet into the pointer's image, with which
+// of its pixels are drawn (opaque) and which of those are dark.
+class GameDisplayPointerPictures : public ::testing::Test {
+ protected:
+  static constexpr int kCell = 32;
+  struct Picture {
+    std::array<bool, kCell * kCell> opaque{};
+    std::array<bool, kCell * kCell> dark{};
+    bool mOpaque(int x, int y) const {
+      return x >= 0 && y >= 0 && x < kCell && y < kCell && opaque[size_t(y * kCell + x)];
+    }
+  };
+
+  void SetUp() override {
+    ASSERT_TRUE(WritePointerSheet(game.dir.mPath().string(), 48));
+    GameDisplay& display = game.app->mDisplay();
+    ASSERT_EQ(display.mInit(1, 0, 0, 800, 600), 1);
+    XDSPSurface* image = display.mPointerSurface();
+    const uint32_t key = XDSPMakeColour(image, 255, 0, 255);
+    ASSERT_GE(image->width, kCell);
+    ASSERT_GE(image->height, kCell);
+    for (int32_t id = 1; id < MousePointer_Amount; ++id) {
+      const MousePointerDef& pointer = display.mPointer(id);
+      ASSERT_EQ(display.mSetMousePointer(id), 1) << id;
+      for (int32_t k = 0; k < pointer.frameCount; ++k) {
+        for (int32_t calls = 0; calls < 8 && pointer.currentFrame != k; ++calls) display.mSetMousePointer(id);
+        ASSERT_EQ(pointer.currentFrame, k) << id;
+        Picture picture;
+        int outside = 0;
+        XDSPLockSurface(image);
+        for (int y = 0; y < image->height; ++y)
+          for (int x = 0; x < image->width; ++x) {
+            uint32_t value = 0;
+            XDSPGetPixel(image, x, y, &value);
+            if (value == key) continue;
+            if (x >= kCell || y >= kCell) {
+              ++outside;
+              continue;
+            }
+            uint8_t r = 0, g = 0, b = 0;
+            XDSPGetColourRGB(image, value, &r, &g, &b);
+            picture.opaque[size_t(y * kCell + x)] = true;
+            picture.dark[size_t(y * kCell + x)] = std::max({r, g, b}) <= 40;
+          }
+        XDSPUnlockSurface(image);
+        // Nothing of a pointer lies outside its cell.
+        ASSERT_EQ(outside, 0) << "pointer " << id << " frame " << k;
+        mFrames[size_t(id)].push_back(picture);
+      }
+    }
+  }
+
+  // How many pixels are drawn in one picture and not in the other.
+  static int Difference(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.opaque.size(); ++i) n += a.opaque[i] != b.opaque[i];
+    return n;
+  }
+  // The least difference between a frame of one pointer and a frame of the
+  // other.
+  int mLeastDifference(int32_t a, int32_t b) const {
+    int least = kCell * kCell;
+    for (const Picture& p : mFrames[size_t(a)])
+      for (const Picture& q : mFrames[size_t(b)]) least = std::min(least, Difference(p, q));
+    return least;
+  }
+
+  GameScope game;
+  std::array<std::vector<Picture>, MousePointer_Amount> mFrames;
+};
+
+// Every pointer a player meets over the town is told from every other by its
+// shape alone, colour aside: the ordinary arrow, walk, attack, go in, get
+// out, select, pick up, the pointing finger, busy, refused (20 and 21 are one
+// picture), the tools at work and unable, and the scroll arrows of the
+// screen's edges. Pointers 16 and 17 are never chosen; the scroll arrows
+// whose hot spots put them in nearly one place (up and up-right, down-left
+// and left) are alike.
+TEST_F(GameDisplayPointerPictures, PointersOverTheTownDifferInShape) {
+  const std::vector<int32_t> ids = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                    13, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26};
+  const std::vector<std::pair<int32_t, int32_t>> alike = {{2, 3}, {7, 8}};
+  for (size_t i = 0; i < ids.size(); ++i)
+    for (size_t j = i + 1; j < ids.size(); ++j) {
+      if (std::find(alike.begin(), alike.end(), std::make_pair(ids[i], ids[j])) != alike.end()) continue;
+      EXPECT_GT(mLeastDifference(ids[i], ids[j]), 60) << "pointers " << ids[i] << " and " << ids[j];
+    }
+}
+
+// Each frame of an animated pointer has a shape of its own.
+TEST_F(GameDisplayPointerPictures, AnimatedPointersMoveFromFrameToFrame) {
+  int animated = 0;
+  for (int32_t id = 1; id < MousePointer_Amount; ++id) {
+    const auto& frames = mFrames[size_t(id)];
+    animated += frames.size() > 1;
+    for (size_t i = 0; i < frames.size(); ++i)
+      for (size_t j = i + 1; j < frames.size(); ++j)
+        EXPECT_GE(Difference(frames[i], frames[j]), 10)
+            << "pointer " << id << " frames " << i << " and " << j;
+  }
+  EXPECT_EQ(animated, 9);  // 11, 12, 13, 16, 22 to 26
+}
+
+// Every picture is a light or coloured body rimmed in black: each drawn
+// pixel that borders an undrawn one (or the cell's edge) is dark, but for
+// the mark on the hot spot, and the hot spot lies on the shape (a drawn
+// pixel beside it).
+TEST_F(GameDisplayPointerPictures, EveryPointerIsALightShapeRimmedInBlackOnItsHotSpot) {
+  GameDisplay& display = game.app->mDisplay();
+  for (int32_t id = 1; id < MousePointer_Amount; ++id) {
+    const int hx = display.mPointer(id).hotX, hy = display.mPointer(id).hotY;
+    for (size_t k = 0; k < mFrames[size_t(id)].size(); ++k) {
+      const Picture& p = mFrames[size_t(id)][k];
+      int body = 0, rimless = 0;
+      for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+          if (!p.mOpaque(x, y) || (x == hx && y == hy)) continue;
+          const bool edge =
+              !p.mOpaque(x - 1, y) || !p.mOpaque(x + 1, y) || !p.mOpaque(x, y - 1) || !p.mOpaque(x, y + 1);
+          const bool dark = p.dark[size_t(y * kCell + x)];
+          rimless += edge && !dark;
+          body += !dark;
+        }
+      EXPECT_EQ(rimless, 0) << "pointer " << id << " frame " << k;
+      EXPECT_GE(body, 20) << "pointer " << id << " frame " << k;
+      int beside = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) beside += (dx != 0 || dy != 0) && p.mOpaque(hx + dx, hy + dy);
+      EXPECT_TRUE(p.mOpaque(hx, hy)) << "pointer " << id << " frame " << k;
+      EXPECT_GE(beside, 1) << "pointer " << id << " frame " << k;
     }
   }
 }
