@@ -323,17 +323,26 @@ void DrawRefused(ContentPicture& cell, int frame) {
   Paint(cell, Ring(c, inner, outer) | Segment({c.x - d, c.y - d}, {c.x + d, c.y + d}, 1.5), ContentRed);
 }
 
-// A scroll arrow: an arrow with its tip on the hot spot and its body towards
-// the cell's middle.
-void DrawScrollArrow(ContentPicture& cell, int hx, int hy) {
-  const double cx = (kSize - 1) / 2.0, cy = (kSize - 1) / 2.0;
-  double ux = hx - cx, uy = hy - cy;
+// A scroll arrow, pointing the way its edge of the screen scrolls (frames 4
+// to 11: up, up-right, right, down-right, down, down-left, left, up-left)
+// with its tip on the hot spot and its body behind it. The right and bottom
+// edges' hot spots lie a few pixels inside the cell's left and top sides, so
+// at those edges all but those few pixels of the cell are off the screen:
+// their arrows are short, wide heads across the hot spot, their tips a few
+// pixels past it, which show as a wedge at the edge.
+void DrawScrollArrow(ContentPicture& cell, int frame, int hx, int hy) {
+  constexpr double kWay[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+  const int way = frame - 4;
+  double ux = kWay[way][0], uy = kWay[way][1];
   const double length = std::sqrt(ux * ux + uy * uy);
-  ux = length > 0 ? ux / length : -1;
-  uy = length > 0 ? uy / length : 0;
+  ux /= length;
+  uy /= length;
+  const bool edgeWedge = way == 2 || way == 4;
+  const double tipX = hx + (edgeWedge ? 5 * ux : 0), tipY = hy + (edgeWedge ? 5 * uy : 0);
   const Shape arrow = Shape::Where([=](Point p) {
-    const double dx = p.x - hx, dy = p.y - hy;
+    const double dx = p.x - tipX, dy = p.y - tipY;
     const double t = -(dx * ux + dy * uy), w = std::abs(dx * uy - dy * ux);
+    if (edgeWedge) return t >= -0.5 && t <= 9.5 && w <= t + 0.6;
     return (t >= -0.5 && t <= 11 && w <= t * 0.5 + 0.6) || (t > 11 && t <= 17 && w <= 1.5);
   });
   Paint(cell, arrow, ContentYellow);
@@ -345,7 +354,7 @@ ContentPicture MousePointerFrame(int n, uint8_t mark) {
   ContentPicture cell(kSize, kSize, ContentClear);
   std::vector<std::pair<int, int>> spots = HotSpotsOf(n);
   if (n >= 4 && n <= 11) {
-    DrawScrollArrow(cell, spots.front().first, spots.front().second);
+    DrawScrollArrow(cell, n, spots.front().first, spots.front().second);
   } else if (n == 1) {
     DrawPointingHand(cell);
   } else if (n == 2) {

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -431,16 +433,13 @@ class GameDisplayPointerPictures : public ::testing::Test {
 // shape alone, colour aside: the ordinary arrow, walk, attack, go in, get
 // out, select, pick up, the pointing finger, busy, refused (20 and 21 are one
 // picture), the tools at work and unable, and the scroll arrows of the
-// screen's edges. Pointers 16 and 17 are never chosen; the scroll arrows
-// whose hot spots put them in nearly one place (up and up-right, down-left
-// and left) are alike.
+// screen's edges, each pointing its own way. Pointers 16 and 17 are never
+// chosen.
 TEST_F(GameDisplayPointerPictures, PointersOverTheTownDifferInShape) {
   const std::vector<int32_t> ids = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                     13, 14, 15, 18, 19, 20, 22, 23, 24, 25, 26};
-  const std::vector<std::pair<int32_t, int32_t>> alike = {{2, 3}, {7, 8}};
   for (size_t i = 0; i < ids.size(); ++i)
     for (size_t j = i + 1; j < ids.size(); ++j) {
-      if (std::find(alike.begin(), alike.end(), std::make_pair(ids[i], ids[j])) != alike.end()) continue;
       EXPECT_GT(mLeastDifference(ids[i], ids[j]), 60) << "pointers " << ids[i] << " and " << ids[j];
     }
 }
@@ -487,6 +486,44 @@ TEST_F(GameDisplayPointerPictures, EveryPointerIsALightShapeRimmedInBlackOnItsHo
       EXPECT_TRUE(p.mOpaque(hx, hy)) << "pointer " << id << " frame " << k;
       EXPECT_GE(beside, 1) << "pointer " << id << " frame " << k;
     }
+  }
+}
+
+// The scroll arrows show where they are shown: with the mouse at the far
+// side of its edge (the pointer is held inside the screen), each arrow still
+// has a good part of itself on the screen, and it points the way its edge
+// scrolls, its tip at (or, at the right and bottom edges, a few pixels past)
+// its hot spot and its body behind.
+TEST_F(GameDisplayPointerPictures, ScrollArrowsShowAtTheirEdgesPointingTheirWay) {
+  struct Edge {
+    int32_t id;
+    int mouseX, mouseY;  // on the 800 x 600 screen
+    int wayX, wayY;
+  };
+  const Edge edges[] = {{2, 400, 0, 0, -1},   {3, 799, 0, 1, -1},   {4, 799, 300, 1, 0},  {5, 799, 599, 1, 1},
+                        {6, 400, 599, 0, 1},  {7, 0, 599, -1, 1},   {8, 0, 300, -1, 0},   {9, 0, 0, -1, -1}};
+  GameDisplay& display = game.app->mDisplay();
+  for (const Edge& e : edges) {
+    SCOPED_TRACE("pointer " + std::to_string(e.id));
+    const int hx = display.mPointer(e.id).hotX, hy = display.mPointer(e.id).hotY;
+    const Picture& p = mFrames[size_t(e.id)].front();
+    int onScreen = 0, count = 0;
+    double tip = -1e9, tipX = 0, tipY = 0, along = 0;
+    const double length = std::sqrt(double(e.wayX * e.wayX + e.wayY * e.wayY));
+    for (int y = 0; y < kCell; ++y)
+      for (int x = 0; x < kCell; ++x) {
+        if (!p.mOpaque(x, y)) continue;
+        const int sx = e.mouseX - hx + x, sy = e.mouseY - hy + y;
+        onScreen += sx >= 0 && sy >= 0 && sx < 800 && sy < 600;
+        const double a = (x * e.wayX + y * e.wayY) / length;
+        if (a > tip) std::tie(tip, tipX, tipY) = std::make_tuple(a, double(x), double(y));
+        along += a;
+        ++count;
+      }
+    ASSERT_GT(count, 0);
+    EXPECT_GE(onScreen, 40);
+    EXPECT_LE(std::hypot(tipX - hx, tipY - hy), 6.0) << "its tip is at " << tipX << ", " << tipY;
+    EXPECT_LT(along / count, tip - 3) << "its body is not behind its tip";
   }
 }
 
