@@ -750,6 +750,18 @@ TEST(FileSettingsStore, ADamagedFileThatCannotBeWrittenIsKeptOnce) {
 
 namespace {
 
+// Saves one value in a store of the file at `path`: the one line said on
+// stderr after the path, or nothing when it is saved ("").
+void expectSaveSays(const std::string& path, const std::string& said) {
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(path);
+    saveOneValue(store, said.empty() ? XSettings_Ok : XSettings_Failed);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), said.empty() ? "" : "zarbo: " + path + said);
+}
+
 // Nothing in `folder` but `entries` (names relative to it).
 void expectOnly(const std::filesystem::path& folder, std::vector<std::string> entries) {
   std::vector<std::string> found;
@@ -805,13 +817,7 @@ TEST(FileSettingsStore, MakesNoFolderBeforeItIsDecided) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const std::string path = dir.mFile(c.path);
-    XWarnReset();
-    testing::internal::CaptureStderr();
-    {
-      FileSettingsStore store(path);
-      saveOneValue(store, c.said.empty() ? XSettings_Ok : XSettings_Failed);
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said.empty() ? "" : "zarbo: " + path + c.said);
+    expectSaveSays(path, c.said);
   }
   expectOnly(dir.mPath() / "content", {"graphics", "graphics/font.tga"});
   expectOnly(dir.mPath() / "player", {"link.txt", "new", "new/deeper", "new/deeper/settings.txt"});
@@ -862,13 +868,7 @@ TEST(FileSettingsStore, FoldersAreDecidedOnThePathAsTheSystemResolvesIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const std::string path = dir.mFile(c.path);
-    XWarnReset();
-    testing::internal::CaptureStderr();
-    {
-      FileSettingsStore store(path);
-      saveOneValue(store, c.said.empty() ? XSettings_Ok : XSettings_Failed);
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said.empty() ? "" : "zarbo: " + path + c.said);
+    expectSaveSays(path, c.said);
   }
   expectOnly(dir.mPath(),
              {"content", "content/graphics", "content/graphics/font.tga", "pictures", "player", "player/sub",

@@ -336,6 +336,23 @@ TEST(GameDisplayPointerSheet, FramesBeyondTheSheetAreNotDrawn) {
   EXPECT_TRUE(trace.mContains("not in the pointer sheet"));
 }
 
+// Shows every frame of every pointer of the table in turn (an animated one
+// stepped on by calls, as the game steps it) and calls `visit` with the
+// pointer's id, the frame and its definition while that frame is in the
+// pointer's image.
+void ForEachPointerFrame(GameDisplay& display,
+                         const std::function<void(int32_t, int32_t, const MousePointerDef&)>& visit) {
+  for (int32_t id = 1; id < MousePointer_Amount; ++id) {
+    const MousePointerDef& pointer = display.mPointer(id);
+    ASSERT_EQ(display.mSetMousePointer(id), 1) << id;
+    for (int32_t k = 0; k < pointer.frameCount; ++k) {
+      for (int32_t calls = 0; calls < 8 && pointer.currentFrame != k; ++calls) display.mSetMousePointer(id);
+      ASSERT_EQ(pointer.currentFrame, k) << id;
+      visit(id, k, pointer);
+    }
+  }
+}
+
 // Every pointer of the table, in each of its frames, has its tip (the
 // frame's colour) on the hot spot the table gives it.
 TEST(GameDisplayPointerSheet, EachPointerPointsAtItsHotSpot) {
@@ -343,18 +360,12 @@ TEST(GameDisplayPointerSheet, EachPointerPointsAtItsHotSpot) {
   ASSERT_TRUE(WritePointerSheet(game.dir.mPath().string(), 48));
   GameDisplay& display = game.app->mDisplay();
   ASSERT_EQ(display.mInit(1, 0, 0, 800, 600), 1);
-  for (int32_t id = 1; id < MousePointer_Amount; ++id) {
-    const MousePointerDef& pointer = display.mPointer(id);
-    ASSERT_EQ(display.mSetMousePointer(id), 1) << id;
-    for (int32_t k = 0; k < pointer.frameCount; ++k) {
-      for (int32_t calls = 0; calls < 8 && pointer.currentFrame != k; ++calls) display.mSetMousePointer(id);
-      ASSERT_EQ(pointer.currentFrame, k) << id;
-      const XTestRgb c = GameContentCellColour(pointer.firstFrame + k);
-      EXPECT_EQ(PixelAt(display.mPointerSurface(), pointer.hotX, pointer.hotY),
-                XDSPMakeColour(display.mPointerSurface(), c[0], c[1], c[2]))
-          << "pointer " << id << " frame " << k;
-    }
-  }
+  ForEachPointerFrame(display, [&](int32_t id, int32_t k, const MousePointerDef& pointer) {
+    const XTestRgb c = GameContentCellColour(pointer.firstFrame + k);
+    EXPECT_EQ(PixelAt(display.mPointerSurface(), pointer.hotX, pointer.hotY),
+              XDSPMakeColour(display.mPointerSurface(), c[0], c[1], c[2]))
+        << "pointer " << id << " frame " << k;
+  });
 }
 
 // The pointers as the game shows them: every frame of every pointer of the
@@ -379,35 +390,29 @@ class GameDisplayPointerPictures : public ::testing::Test {
     const uint32_t key = XDSPMakeColour(image, 255, 0, 255);
     ASSERT_GE(image->width, kCell);
     ASSERT_GE(image->height, kCell);
-    for (int32_t id = 1; id < MousePointer_Amount; ++id) {
-      const MousePointerDef& pointer = display.mPointer(id);
-      ASSERT_EQ(display.mSetMousePointer(id), 1) << id;
-      for (int32_t k = 0; k < pointer.frameCount; ++k) {
-        for (int32_t calls = 0; calls < 8 && pointer.currentFrame != k; ++calls) display.mSetMousePointer(id);
-        ASSERT_EQ(pointer.currentFrame, k) << id;
-        Picture picture;
-        int outside = 0;
-        XDSPLockSurface(image);
-        for (int y = 0; y < image->height; ++y)
-          for (int x = 0; x < image->width; ++x) {
-            uint32_t value = 0;
-            XDSPGetPixel(image, x, y, &value);
-            if (value == key) continue;
-            if (x >= kCell || y >= kCell) {
-              ++outside;
-              continue;
-            }
-            uint8_t r = 0, g = 0, b = 0;
-            XDSPGetColourRGB(image, value, &r, &g, &b);
-            picture.opaque[size_t(y * kCell + x)] = true;
-            picture.dark[size_t(y * kCell + x)] = std::max({r, g, b}) <= 40;
+    ForEachPointerFrame(display, [&](int32_t id, int32_t k, const MousePointerDef&) {
+      Picture picture;
+      int outside = 0;
+      XDSPLockSurface(image);
+      for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+          uint32_t value = 0;
+          XDSPGetPixel(image, x, y, &value);
+          if (value == key) continue;
+          if (x >= kCell || y >= kCell) {
+            ++outside;
+            continue;
           }
-        XDSPUnlockSurface(image);
-        // Nothing of a pointer lies outside its cell.
-        ASSERT_EQ(outside, 0) << "pointer " << id << " frame " << k;
-        mFrames[size_t(id)].push_back(picture);
-      }
-    }
+          uint8_t r = 0, g = 0, b = 0;
+          XDSPGetColourRGB(image, value, &r, &g, &b);
+          picture.opaque[size_t(y * kCell + x)] = true;
+          picture.dark[size_t(y * kCell + x)] = std::max({r, g, b}) <= 40;
+        }
+      XDSPUnlockSurface(image);
+      // Nothing of a pointer lies outside its cell.
+      ASSERT_EQ(outside, 0) << "pointer " << id << " frame " << k;
+      mFrames[size_t(id)].push_back(picture);
+    });
   }
 
   // How many pixels are drawn in one picture and not in the other.
