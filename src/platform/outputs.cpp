@@ -366,9 +366,14 @@ class OutputWrite {
   }
 
   // The new file, unnamed where the file system has them, else under a
-  // temporary name beside the output's; with the mode of the file it replaces.
+  // temporary name beside the output's; with the mode of the file it replaces
+  // (or of the one it copies).
   bool mMakeFile() {
-    const mode_t mode = mVerdict.present ? (mVerdict.st.st_mode & 0777) : mpLike ? (mpLike->st_mode & 0777) : 0666;
+    mode_t mode = 0666;
+    if (mVerdict.present)
+      mode = mVerdict.st.st_mode & 0777;
+    else if (mpLike)
+      mode = mpLike->st_mode & 0777;
     mFd = ::openat(mDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     mUnnamed = mFd >= 0;
     for (int attempt = 0; mFd < 0 && attempt < 100; ++attempt) {

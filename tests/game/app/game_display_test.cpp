@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "sprite/draw_sprite.h"
-#include "sprite/sprite_reference.h"
 #include "content/bitmap_font.h"
-#include "support/display_scope.h"
 #include "content/game_content.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/outputs.h"
+#include "sprite/draw_sprite.h"
+#include "sprite/sprite_reference.h"
+#include "support/display_scope.h"
 #include "support/game_scope.h"
 #include "zadu/font.h"
 #include "zadu/keyboard.h"
@@ -505,8 +505,8 @@ TEST_F(GameDisplayPointerPictures, ScrollArrowsShowAtTheirEdgesPointingTheirWay)
     int mouseX, mouseY;  // on the 800 x 600 screen
     int wayX, wayY;
   };
-  const Edge edges[] = {{2, 400, 0, 0, -1},   {3, 799, 0, 1, -1},   {4, 799, 300, 1, 0},  {5, 799, 599, 1, 1},
-                        {6, 400, 599, 0, 1},  {7, 0, 599, -1, 1},   {8, 0, 300, -1, 0},   {9, 0, 0, -1, -1}};
+  const Edge edges[] = {{2, 400, 0, 0, -1},  {3, 799, 0, 1, -1}, {4, 799, 300, 1, 0}, {5, 799, 599, 1, 1},
+                        {6, 400, 599, 0, 1}, {7, 0, 599, -1, 1}, {8, 0, 300, -1, 0},  {9, 0, 0, -1, -1}};
   GameDisplay& display = game.app->mDisplay();
   for (const Edge& e : edges) {
     SCOPED_TRACE("pointer " + std::to_string(e.id));
