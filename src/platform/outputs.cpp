@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <tuple>
@@ -283,14 +285,13 @@ void CallHook(XOutputStage stage, const std::string& folder, const std::string& 
   if (hook && *hook) (*hook)(stage, folder, name);
 }
 
-// Gives the file the owner, group and mode of the file it replaces, before
-// a byte of it is written; the owner only where the process may.
-void TakeOwnerAndMode(int fd, const Verdict& verdict) {
-  if (!verdict.present) return;
-  if (verdict.st.st_uid != ::geteuid() || verdict.st.st_gid != ::getegid())
-    if (::fchown(fd, verdict.st.st_uid, verdict.st.st_gid) != 0)
-      (void)!::fchown(fd, static_cast<uid_t>(-1), verdict.st.st_gid);
-  ::fchmod(fd, verdict.st.st_mode & 07777);
+// Gives the file the owner, group and mode of the file `model` (the one it
+// replaces, or copies), before a byte of it is written; the owner only where
+// the process may.
+void TakeOwnerAndMode(int fd, const struct stat& model) {
+  if (model.st_uid != ::geteuid() || model.st_gid != ::getegid())
+    if (::fchown(fd, model.st_uid, model.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  ::fchmod(fd, model.st_mode & 07777);
 }
 
 bool Unsupported(int error) {
@@ -344,7 +345,10 @@ class OutputWrite {
   // `like` (a copy of it) rather than the defaults.
   void mLike(const struct stat& like) { mpLike = &like; }
 
-  bool mRun(const XOutputFill& fill) {
+  // Writes the new file's bytes into its descriptor -> 0 or an errno.
+  using Fill = std::function<int(int fd)>;
+
+  bool mRun(const Fill& fill) {
     tOutputWhy.clear();
     tOutputPlaced = false;
     return mOpenFolder() && mDecide() && mMakeFile() && mFill(fill) && mPutInPlace() && mFinish();
@@ -369,11 +373,7 @@ class OutputWrite {
   // temporary name beside the output's; with the mode of the file it replaces
   // (or of the one it copies).
   bool mMakeFile() {
-    mode_t mode = 0666;
-    if (mVerdict.present)
-      mode = mVerdict.st.st_mode & 0777;
-    else if (mpLike)
-      mode = mpLike->st_mode & 0777;
+    const mode_t mode = mModel() ? (mModel()->st_mode & 0777) : 0666;
     mFd = ::openat(mDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     mUnnamed = mFd >= 0;
     for (int attempt = 0; mFd < 0 && attempt < 100; ++attempt) {
@@ -389,15 +389,8 @@ class OutputWrite {
   }
 
   // Owner and mode first, then every byte; synced when it must last.
-  bool mFill(const XOutputFill& fill) {
-    if (mVerdict.present || !mpLike) {
-      TakeOwnerAndMode(mFd, mVerdict);
-    } else {
-      Verdict like;
-      like.present = true;
-      like.st = *mpLike;
-      TakeOwnerAndMode(mFd, like);
-    }
+  bool mFill(const Fill& fill) {
+    if (mModel()) TakeOwnerAndMode(mFd, *mModel());
     if (const int error = fill(mFd)) return mFail(error);
     if ((mFlags & XOutputFlag_Lasting) && ::fsync(mFd) != 0) return mFail(errno);
     return true;
@@ -409,7 +402,7 @@ class OutputWrite {
     for (int attempt = 0;; ++attempt) {
       if (attempt > 0) {
         if (!mDecide()) return false;
-        TakeOwnerAndMode(mFd, mVerdict);
+        if (mVerdict.present) TakeOwnerAndMode(mFd, mVerdict.st);
       }
       if (attempt == 4) return mFail(EAGAIN, "it kept changing while it was written");
       CallHook(XOutputStage_Decided, mFolder, mName);
@@ -522,6 +515,10 @@ class OutputWrite {
     return false;
   }
 
+  // The file whose mode, owner and group the new one takes: the one it
+  // replaces, else the one it copies; none for a new file of its own.
+  const struct stat* mModel() const { return mVerdict.present ? &mVerdict.st : mpLike; }
+
   // Leaves nothing of ours but a file put in place; errno and the words of
   // the failure are kept for XFileFault.
   bool mFail(int error, const std::string& why = "") {
@@ -632,10 +629,22 @@ bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, std::span<co
   return WriteOutput(kind, flags, target, false, pieces);
 }
 
-bool XWriteCopyAsGiven(const std::string& path, const struct stat& like, const XOutputFill& fill) {
+bool XWriteCopyAsGiven(const std::string& path, int source, const struct stat& like) {
   OutputWrite write(XOutput_Settings, XOutputFlag_NoReplace | XOutputFlag_Lasting, path, false);
   write.mLike(like);
-  return write.mRun(fill);
+  return write.mRun([source, &like](int fd) {
+    std::vector<char> buffer(64 * 1024);
+    for (off_t at = 0; at < like.st_size;) {
+      const size_t want = static_cast<size_t>(std::min<off_t>(off_t(buffer.size()), like.st_size - at));
+      const ssize_t got = ::pread(source, buffer.data(), want, at);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return errno;
+      if (got == 0) break;  // the source is shorter now: the copy holds what there is
+      if (!WriteAll(fd, buffer.data(), size_t(got))) return errno;
+      at += got;
+    }
+    return 0;
+  });
 }
 
 std::string XCheckOutputAsGiven(XOutputKind kind, const std::string& path, bool ownName) {

@@ -75,15 +75,15 @@ bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, const void* 
 // nothing is copied on the way.
 bool XWriteOutputAsGiven(XOutputKind kind, const std::string& path, std::span<const XOutputPiece> pieces,
                          unsigned flags = 0);
-// Writes a new file's bytes into its descriptor -> 0 or an errno.
-using XOutputFill = std::function<int(int fd)>;
-// A copy the game keeps of a file it read (damaged settings), at `path` taken
-// as given (no link followed at its name): made whole beside it by `fill`,
-// synced, with the mode, owner and group of `like` (where the process may),
-// and named without replacing anything; from then on a settings file of this
-// run's, which no other output replaces. False with errno: EEXIST when
-// anything stands at the name, EPERM for a name the game reads.
-bool XWriteCopyAsGiven(const std::string& path, const struct stat& like, const XOutputFill& fill);
+// A copy the game keeps of a file it read (damaged settings): the first
+// `like.st_size` bytes of the opened file `source` (fewer when it has become
+// shorter), at `path` taken as given (no link followed at its name), made
+// whole beside it, synced, with the mode, owner and group of `like` (the
+// source's status; the owner where the process may), and named without
+// replacing anything; from then on a settings file of this run's, which no
+// other output replaces. False with errno: EEXIST when anything stands at the
+// name, EPERM for a name the game reads.
+bool XWriteCopyAsGiven(const std::string& path, int source, const struct stat& like);
 // The same decision without writing: "" when the output may be written at
 // the path now, else why not. `ownName`: the path is the output's own name in
 // the content folder (the display cache's), as XWriteWholeFile decides it.

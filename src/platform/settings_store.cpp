@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -516,7 +515,7 @@ void FileSettingsStore::mLoad() {
   // another output's file, and is neither read as settings, kept as damaged,
   // nor ever replaced.
   const std::string_view body = withoutByteOrderMark(text);
-  if (!XIsSettingsText(std::string(body.substr(0, body.find('\n'))) + '\n')) {
+  if (trimBlanks(body.substr(0, body.find('\n'))) != kHeader) {
     const int kind = XKindOfOutputFile(fd);
     std::string why;
     if (kind >= 0 && kind != XOutput_Settings) {
@@ -540,7 +539,10 @@ void FileSettingsStore::mLoad() {
   mReadDevice = static_cast<uint64_t>(st.st_dev);
   mReadInode = static_cast<uint64_t>(st.st_ino);
   // Of a file larger than is read, the line the read cut is not read.
-  if (more) text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  if (more) {
+    const size_t lastEnd = text.rfind('\n');
+    text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+  }
   const bool sound = mDeserialise(text);
   if (sound && !more) {
     ::close(fd);
@@ -642,34 +644,6 @@ bool sameBytes(int file, const struct stat& st, const std::string& copy) {
   return same;
 }
 
-// Copies the bytes of the opened plain file `file` (`st` its status, taken
-// when it was read: the bytes up to that size) to the free name `copy`, as a
-// file of its own with the file's mode, owner and group, written the way
-// every output is: whole beside its name, synced, then named without
-// replacing anything -> 0, or an errno (EEXIST when the name is taken).
-int copyToNewName(int file, const struct stat& st, const std::string& copy) {
-  const bool copied = XWriteCopyAsGiven(copy, st, [file, &st](int out) {
-    std::vector<char> buffer(64 * 1024);
-    for (off_t at = 0; at < st.st_size;) {
-      const size_t want =
-          static_cast<size_t>(std::min<off_t>(static_cast<off_t>(buffer.size()), st.st_size - at));
-      const ssize_t got = ::pread(file, buffer.data(), want, at);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return errno;
-      if (got == 0) break;  // the file is shorter now: the copy holds what there is
-      for (ssize_t done = 0; done < got;) {
-        const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return put < 0 ? errno : EIO;
-        done += put;
-      }
-      at += got;
-    }
-    return 0;
-  });
-  return copied ? 0 : errno;
-}
-
 // The folders to make for a file in `folder`, found as the system resolves
 // the path: each part is looked up in the folder the parts before it lead
 // to, a link followed there and ".." taken in the folder it leads to.
@@ -744,11 +718,8 @@ bool FileSettingsStore::mKeepDamaged(int fd) {
   int result = EEXIST;
   for (int n = 0; result == EEXIST && n < 1000; ++n) {
     mKeepAs = XDamagedCopyName(mTarget, n);
-    if (sameBytes(fd, st, mKeepAs)) {
-      result = 0;
-      break;
-    }
-    result = copyToNewName(fd, st, mKeepAs);
+    // Nothing is written at a name that is taken (EEXIST at once).
+    result = XWriteCopyAsGiven(mKeepAs, fd, st) ? 0 : errno;
     if (result == EEXIST && sameBytes(fd, st, mKeepAs)) result = 0;
   }
   if (own >= 0) ::close(own);

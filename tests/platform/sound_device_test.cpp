@@ -558,7 +558,7 @@ TEST(SoundDevice, LongCaptureIsSavedWithoutASecondCopy) {
   const std::string path = dir.mFile("long.wav");
   // The content is elsewhere and small: the write's look at it costs little.
   std::filesystem::create_directory(dir.mFile("content"));
-  XSetContentRoot(dir.mFile("content"));
+  ContentRootScope root(dir.mFile("content"));
   {
     std::ofstream reset("/proc/self/clear_refs");
     reset << "5";
@@ -572,7 +572,6 @@ TEST(SoundDevice, LongCaptureIsSavedWithoutASecondCopy) {
   const int64_t capture = int64_t(kFrames) * 4;
   EXPECT_LT(growth, capture / 4) << "the save raised the peak by " << growth << " bytes for a capture of "
                                  << capture;
-  XSetContentRoot("");
   device.mRelease(object);
   // The file: the header, then every sample as it was kept.
   std::ifstream in(path, std::ios::binary);
