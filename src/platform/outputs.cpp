@@ -290,7 +290,8 @@ void CallHook(XOutputStage stage, const std::string& folder, const std::string& 
 // the process may.
 void TakeOwnerAndMode(int fd, const struct stat& model) {
   if (model.st_uid != ::geteuid() || model.st_gid != ::getegid())
-    if (::fchown(fd, model.st_uid, model.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+    if (::fchown(fd, model.st_uid, model.st_gid) != 0)
+      (void)!::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
   ::fchmod(fd, model.st_mode & 07777);
 }
 
