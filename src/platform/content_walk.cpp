@@ -14,12 +14,18 @@
 
 namespace zarbo {
 
+namespace file_layer {
+
+namespace {
+
 std::string LowerAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
+
+}  // namespace
 
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -125,19 +131,29 @@ void NoteLookup(const std::string& resolved) {
   gLookedUp.emplace(st.st_dev, st.st_ino, LowerAscii(name));
 }
 
-bool LookedUp(const FileId& folder, const std::string& name) {
-  std::lock_guard<std::mutex> guard(gLookupLock);
-  return gLookedUp.count({folder.device, folder.inode, LowerAscii(name)}) != 0;
-}
-
 void ForgetLookups() {
   std::lock_guard<std::mutex> guard(gLookupLock);
   gLookedUp.clear();
 }
 
+namespace {
+
+bool LookedUp(const FileId& folder, const std::string& name) {
+  std::lock_guard<std::mutex> guard(gLookupLock);
+  return gLookedUp.count({folder.device, folder.inode, LowerAscii(name)}) != 0;
+}
+
 std::string ContentWords() {
   return "it is a file of the game's content in " + XContentRoot();
 }
+
+// Why a walk that stopped at its budget tells nothing of `what`.
+std::string CannotBeTold(const char* what) {
+  return std::string("whether ") + what + " cannot be told: the content in " + XContentRoot() +
+         " holds more than " + std::to_string(gWalkBudget.load()) + " entries";
+}
+
+}  // namespace
 
 bool IsContent(const FileId& folder, const std::string& name, const struct stat& st, bool ownName,
                std::string* why) {
@@ -151,8 +167,7 @@ bool IsContent(const FileId& folder, const std::string& name, const struct stat&
     return true;
   }
   if (!walk.complete) {
-    *why = "whether it is a file of the game's content cannot be told: the content in " + XContentRoot() +
-           " holds more than " + std::to_string(gWalkBudget.load()) + " entries";
+    *why = CannotBeTold("it is a file of the game's content");
     return true;
   }
   return false;
@@ -177,6 +192,18 @@ bool IsContentName(int dir, const FileId& folder, const std::string& name, std::
   });
   return found;
 }
+
+bool IsContentFolder(const FileId& folder, std::string* why) {
+  why->clear();
+  const ContentWalk walk = WalkContent(&folder, nullptr, std::string(), true);
+  if (walk.folderFound) return true;
+  if (!walk.complete) *why = CannotBeTold("it is inside the game's content");
+  return !walk.complete;
+}
+
+}  // namespace file_layer
+
+using namespace file_layer;
 
 void XSetContentWalkBudget(size_t entries) {
   gWalkBudget = entries ? entries : kWalkBudget;

@@ -1,6 +1,6 @@
 // What the files service knows of the game's content, for the outputs: the
 // names the game looked up to read, and the walk of the content's folders
-// that tells whether a file is part of it. Files of the platform alone use it.
+// that tells whether a file or a folder is part of it.
 #pragma once
 
 #include <dirent.h>
@@ -10,10 +10,23 @@
 #include <ctime>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 namespace zarbo {
+
+// Whether a path (its links followed) is a file of the game's content: a
+// plain file at a name the game reads, in a folder of the content (found from
+// the content root, links of folders followed), or one another entry of the
+// content leads to (a hard link, a link). The walk stops after 200,000
+// entries; a file it cannot tell about counts as content. `why` gets the words.
+bool XIsContentFile(const std::string& path, std::string* why = nullptr);
+
+// Tests: the most entries the content walk looks at (0: 200,000).
+void XSetContentWalkBudget(size_t entries);
+
+// The file layer's own helpers (files.cpp, outputs.cpp, the settings'
+// folders): no other part of the game uses them.
+namespace file_layer {
 
 // A file by its device and inode number.
 struct FileId {
@@ -48,8 +61,6 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
          ModifiedNs(a) == ModifiedNs(b);
 }
 
-std::string LowerAscii(std::string_view text);
-
 // A path's folder ("." for none) and last name.
 std::pair<std::string, std::string> SplitPath(const std::string& path);
 
@@ -60,11 +71,7 @@ void ForEachEntry(int dir, const std::function<bool(int, const dirent&)>& visit)
 // The names the game looked up to read this run, found or not, by folder and
 // lower-case name.
 void NoteLookup(const std::string& resolved);
-bool LookedUp(const FileId& folder, const std::string& name);
 void ForgetLookups();
-
-// "it is a file of the game's content in <root>".
-std::string ContentWords();
 
 // Whether the file `st` at `name` in `folder` is the game's content: a name
 // the game reads, any file in a folder of the content but at the output's own
@@ -76,5 +83,12 @@ bool IsContent(const FileId& folder, const std::string& name, const struct stat&
 // A missing name the game would read: one it looked up, or one that would
 // be found in the place of an entry of a content folder spelt otherwise.
 bool IsContentName(int dir, const FileId& folder, const std::string& name, std::string* why);
+
+// Whether `folder` is a folder of the content, as the walk finds them: the
+// content root or a folder below it, links of folders followed. A walk that
+// could not look at every entry counts it as one; `why` gets the words.
+bool IsContentFolder(const FileId& folder, std::string* why);
+
+}  // namespace file_layer
 
 }  // namespace zarbo

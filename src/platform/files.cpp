@@ -68,7 +68,7 @@ std::string matchComponent(const std::string& folder, const std::string& name) {
   if (::stat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return name;
   std::lock_guard<std::mutex> guard(gListingLock);
   FolderListing& listing = gListings[dirPath];
-  if (listing.names.empty() || !listing.settled || !SameTime(listing.changed, st.st_mtim)) {
+  if (listing.names.empty() || !listing.settled || !file_layer::SameTime(listing.changed, st.st_mtim)) {
     listing.names.clear();
     listing.changed = st.st_mtim;
     struct timespec now {};
@@ -241,7 +241,7 @@ bool DeletePartial(const std::string& path) {
 
 FILE* XOpenFile(std::string_view gamePath, const char* mode) {
   const std::string path = XResolvePath(gamePath);
-  if (!mode || mode[0] == 'r') NoteLookup(path);
+  if (!mode || mode[0] == 'r') file_layer::NoteLookup(path);
   mode_t type = 0;
   FILE* file = OpenStream(path, mode, true, type);
   // A folder opens for reading but reads as nothing, and a pipe or a device
@@ -287,7 +287,7 @@ const char* XKindOfFile(unsigned type) {
 
 bool XFileExists(std::string_view gamePath) {
   const std::string path = XResolvePath(gamePath);
-  NoteLookup(path);
+  file_layer::NoteLookup(path);
   return exists(path);
 }
 

@@ -37,7 +37,8 @@ uint64_t XResolverFolderReads();
 // fopen on the resolved path, never waiting on what is there: a pipe, a
 // device or a socket is refused at once (null, errno ENODEV), and so is a
 // folder where a file is read (errno EISDIR); either is named on stderr once
-// when the file is read. A link is followed.
+// when the file is read. A link is followed. XFileFault (outputs.h) says why
+// an open failed.
 FILE* XOpenFile(std::string_view gamePath, const char* mode);
 // The same for a path a user gave (a list file, a capture): taken as given,
 // relative to the working directory, with no case matched and nothing said.
@@ -47,10 +48,6 @@ FILE* XOpenFileAsGiven(const std::string& path, const char* mode);
 // a look and the open is refused too (ENODEV; EISDIR for a folder; `type`, when
 // given, gets what was there) -> a blocking descriptor of a plain file, or -1.
 int XOpenPlainFileAsGiven(const std::string& path, unsigned* type = nullptr);
-// The reason of a failed open or write of these functions, for a line:
-// strerror, but a link refused (ELOOP) and no plain file (ENODEV) are said
-// as such.
-std::string XFileFault(int error);
 // What is at a path when it is no plain file ("a pipe", "a folder", "a
 // socket", "a device"), from its stat type bits: the words every line uses.
 const char* XKindOfFile(unsigned type);
@@ -65,16 +62,8 @@ bool XDeleteFile(std::string_view gamePath);
 // device stays).
 bool XDeletePartialFile(std::string_view gamePath);
 
-// Tests: the most entries the content walk looks at (0: 200,000).
-void XSetContentWalkBudget(size_t entries);
 // The path with every link at its end followed (a link's relative target is
 // taken from the link's folder); `error` gets ELOOP after 40 links, else 0.
 std::string XFollowLinks(const std::string& path, int* error);
-// Whether a path (its links followed) is a file of the game's content: a
-// plain file at a name the game reads, in a folder of the content (found from
-// the content root, links of folders followed), or one another entry of the
-// content leads to (a hard link, a link). The walk stops after 200,000
-// entries; a file it cannot tell about counts as content. `why` gets the words.
-bool XIsContentFile(const std::string& path, std::string* why = nullptr);
 
 }  // namespace zarbo

@@ -24,8 +24,11 @@
 #include "platform/content_walk.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/settings_store.h"
 
 namespace zarbo {
+
+using namespace file_layer;
 
 namespace {
 
@@ -40,12 +43,15 @@ struct OutputFile {
 std::mutex gOutputLock;
 std::unordered_map<FileId, OutputFile, FileIdHash> gOutputs;
 std::shared_ptr<XOutputHook> gOutputHook;
-thread_local std::string tOutputWhy;  // why the last output of this thread was refused
+thread_local std::string tOutputWhy;   // why the last output of this thread was refused
+thread_local int tOutputWhyError = 0;  // the errno those words stand for
 // The last output of this thread failed once its file was in place (its close
 // or its folder's sync): tOutputWhy says which.
 thread_local bool tOutputPlaced = false;
 // Tests: the error the next output's close or folder sync gets (0: none).
 std::atomic<int> gFaultClose{0}, gFaultFolderSync{0};
+// Tests: false makes every new file under a temporary name from the start.
+std::atomic<bool> gUnnamedFiles{true};
 
 void NoteWritten(XOutputKind kind, const struct stat& st) {
   std::lock_guard<std::mutex> guard(gOutputLock);
@@ -109,7 +115,7 @@ int KindOfOpened(int fd, uint64_t size) {
   const ssize_t got = ::pread(fd, head, sizeof head, 0);
   if (got <= 0) return kKindUnknown;
   const std::string_view text(reinterpret_cast<const char*>(head), static_cast<size_t>(got));
-  if (XIsSettingsText(text)) return XOutput_Settings;
+  if (XIsSettingsText(text, static_cast<uint64_t>(got) == size)) return XOutput_Settings;
   if (got >= 12 && text.substr(0, 4) == "RIFF" && text.substr(8, 4) == "WAVE" &&
       Le32(head + 4) + 8ull == size)
     return XOutput_Capture;
@@ -126,6 +132,8 @@ struct Verdict {
   std::string why;
   bool present = false;  // a plain file is there, to be replaced
   struct stat st {};
+  bool ours = false;  // that file is one this run's output of this kind wrote or took
+  int found = 0;      // else its kind, as KindOfOpened tells it
 };
 
 Verdict Refuse(int error, std::string why = {}) {
@@ -135,48 +143,32 @@ Verdict Refuse(int error, std::string why = {}) {
   return verdict;
 }
 
-// Decides, now, whether output `kind` may be written at `name` in the opened
-// folder `dir`.
-Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& name, bool ownName) {
-  gNamesDecided.fetch_add(1, std::memory_order_relaxed);
-  struct stat folderStat;
-  if (::fstat(dir, &folderStat) != 0) return Refuse(errno);
-  const FileId folder = IdOf(folderStat);
-  struct stat st;
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) return Refuse(errno);
-    std::string why;
-    if (!ownName && IsContentName(dir, folder, name, &why)) return Refuse(EPERM, why);
-    return Verdict{};
-  }
-  // A name that is not free, whatever stands there, is taken for a new name.
-  if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
-  if (S_ISLNK(st.st_mode)) return Refuse(ELOOP);
-  if (S_ISDIR(st.st_mode)) return Refuse(EISDIR);
-  if (!S_ISREG(st.st_mode)) return Refuse(ENODEV);
-  Verdict verdict;
-  verdict.present = true;
-  verdict.st = st;
-  bool ours = false;
-  {
-    std::lock_guard<std::mutex> guard(gOutputLock);
-    auto known = gOutputs.find(IdOf(st));
-    if (known != gOutputs.end() && known->second.size == st.st_size &&
-        known->second.modified == ModifiedNs(st)) {
-      if (known->second.kind != kind)
-        return Refuse(EPERM, std::string("it is ") + XOutputKindWords(known->second.kind) +
-                                 " of this run, which no " + "other output replaces");
-      ours = true;
-    }
-  }
-  if (!ours) {
-    int found = kKindUnknown;
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      struct stat opened;
-      if (::fstat(fd, &opened) == 0 && SameFile(opened, st)) found = KindOfOpened(fd, opened.st_size);
-      ::close(fd);
-    }
+constexpr const char* kLinkWords = "it is a link, and no file is written through a link";
+
+// The words for an errno that has none of an output's own: a link at an
+// output's name is refused with words of its own (kLinkWords), so any other
+// ELOOP is a path whose links lead round and round, at a folder of it or at
+// the name that was to be followed.
+std::string FaultWords(int error) {
+  if (error == ELOOP) return "the links on its path go round in a loop";
+  if (error == ENODEV) return "it is not a plain file";
+  return std::strerror(error);
+}
+
+void CallHook(XOutputStage stage, const std::string& folder, const std::string& name);
+
+// How many times what stands at a name may change between a look and the
+// open that reads it, or between a decision and the step that takes the
+// name, before the output gives up.
+constexpr int kTries = 4;
+
+// The decision on the plain file at the name, once it is known what it
+// holds: whether the output may replace it.
+Verdict Judge(XOutputKind kind, int dir, const FileId& folder, const std::string& name, bool ownName,
+              Verdict verdict) {
+  const struct stat& st = verdict.st;
+  if (!verdict.ours) {
+    const int found = verdict.found;
     if (found >= 0 && found != kind)
       return Refuse(EPERM, std::string("it is ") + XOutputKindWords(static_cast<XOutputKind>(found)) +
                                " the game wrote, which no other output replaces");
@@ -196,6 +188,63 @@ Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& nam
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Refuse(EACCES);
   if (::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(errno);
   return verdict;
+}
+
+// Decides, now, whether output `kind` may be written at `name` in the opened
+// folder `dir` (`folderName` for the test hook).
+Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& folderName,
+               const std::string& name, bool ownName) {
+  gNamesDecided.fetch_add(1, std::memory_order_relaxed);
+  struct stat folderStat;
+  if (::fstat(dir, &folderStat) != 0) return Refuse(errno);
+  const FileId folder = IdOf(folderStat);
+  // What stands at the name is looked at, then opened to be read; when the
+  // file opened is not the one looked at (another was put there between the
+  // two), it is looked at again.
+  for (int look = 0;; ++look) {
+    if (look == kTries) return Refuse(EAGAIN, "it kept changing while the game looked at it");
+    struct stat st;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return Refuse(errno);
+      std::string why;
+      if (!ownName && IsContentName(dir, folder, name, &why)) return Refuse(EPERM, why);
+      return Verdict{};
+    }
+    // A name that is not free, whatever stands there, is taken for a new name.
+    if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
+    if (S_ISLNK(st.st_mode)) return Refuse(ELOOP, kLinkWords);
+    if (S_ISDIR(st.st_mode)) return Refuse(EISDIR);
+    if (!S_ISREG(st.st_mode)) return Refuse(ENODEV);
+    Verdict verdict;
+    verdict.present = true;
+    verdict.st = st;
+    {
+      std::lock_guard<std::mutex> guard(gOutputLock);
+      auto known = gOutputs.find(IdOf(st));
+      if (known != gOutputs.end() && known->second.size == st.st_size &&
+          known->second.modified == ModifiedNs(st)) {
+        if (known->second.kind != kind)
+          return Refuse(EPERM, std::string("it is ") + XOutputKindWords(known->second.kind) +
+                                   " of this run, which no " + "other output replaces");
+        verdict.ours = true;
+      }
+    }
+    if (!verdict.ours) {
+      CallHook(XOutputStage_Looked, folderName, name);
+      const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      // Gone, or a link or no plain file in its place: looked at again.
+      if (fd < 0 && (errno == ENOENT || errno == ELOOP || errno == ENXIO)) continue;
+      verdict.found = kKindUnknown;  // a file that cannot be read is told by nothing
+      if (fd >= 0) {
+        struct stat opened;
+        const bool same = ::fstat(fd, &opened) == 0 && SameFile(opened, st);
+        if (same) verdict.found = KindOfOpened(fd, static_cast<uint64_t>(opened.st_size));
+        ::close(fd);
+        if (!same) continue;
+      }
+    }
+    return Judge(kind, dir, folder, name, ownName, verdict);
+  }
 }
 
 // ---- Temporary names and the sweep of what killed writes left
@@ -366,7 +415,7 @@ class OutputWrite {
   }
 
   bool mDecide() {
-    mVerdict = Decide(mKind, mFlags, mDir, mName, mOwnName);
+    mVerdict = Decide(mKind, mFlags, mDir, mFolder, mName, mOwnName);
     return mVerdict.error ? mFail(mVerdict.error, mVerdict.why) : true;
   }
 
@@ -375,7 +424,7 @@ class OutputWrite {
   // (or of the one it copies).
   bool mMakeFile() {
     const mode_t mode = mModel() ? (mModel()->st_mode & 0777) : 0666;
-    mFd = ::openat(mDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (gUnnamedFiles.load()) mFd = ::openat(mDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     mUnnamed = mFd >= 0;
     for (int attempt = 0; mFd < 0 && attempt < 100; ++attempt) {
       mTemporary = TemporaryName();
@@ -405,7 +454,7 @@ class OutputWrite {
         if (!mDecide()) return false;
         if (mVerdict.present) TakeOwnerAndMode(mFd, mVerdict.st);
       }
-      if (attempt == 4) return mFail(EAGAIN, "it kept changing while it was written");
+      if (attempt == kTries) return mFail(EAGAIN, "it kept changing while it was written");
       CallHook(XOutputStage_Decided, mFolder, mName);
       const Step step = mVerdict.present ? mReplace() : mTakeFreeName();
       if (step == Step::Failed) return false;
@@ -452,16 +501,14 @@ class OutputWrite {
         mTemporary.clear();
         return Step::Done;
       }
-      // Something else had taken the name: it gets it back.
+      // Something else had taken the name: it gets it back, and ours keeps
+      // its temporary name for the next try (an unnamed file that was named
+      // once cannot be named again once that name is gone).
       if (::renameat2(mDir, mTemporary.c_str(), mDir, mName.c_str(), RENAME_EXCHANGE) != 0) {
         const int error = errno;
         mTemporary.clear();  // what is there now is not ours to remove
         mFail(error);
         return Step::Failed;
-      }
-      if (mUnnamed) {
-        ::unlinkat(mDir, mTemporary.c_str(), 0);
-        mTemporary.clear();
       }
       return Step::Again;
     }
@@ -482,12 +529,16 @@ class OutputWrite {
     return Step::Done;
   }
 
-  // An exchange needs two names: the unnamed file gets a temporary one.
+  // An exchange needs two names: the unnamed file gets a temporary one, and
+  // from then on it is a named file like one made under that name.
   bool mNameUnnamed() {
     for (int tries = 0; mTemporary.empty() && tries < 100; ++tries) {
       mTemporary = TemporaryName();
       const int error = LinkUnnamed(mFd, mDir, mTemporary);
-      if (error == 0) return true;
+      if (error == 0) {
+        mUnnamed = false;
+        return true;
+      }
       mTemporary.clear();
       if (error != EEXIST) return mFail(error);
     }
@@ -510,6 +561,7 @@ class OutputWrite {
     }
     if (!error) return true;
     tOutputPlaced = true;
+    tOutputWhyError = error;
     tOutputWhy = std::string(step) + " failed (" + std::strerror(error) +
                  ") once it was in place: it may not be whole on disk";
     errno = error;
@@ -525,6 +577,7 @@ class OutputWrite {
   bool mFail(int error, const std::string& why = "") {
     mRelease();
     tOutputWhy = why;
+    tOutputWhyError = error;
     errno = error;
     return false;
   }
@@ -561,10 +614,9 @@ bool WriteOutput(XOutputKind kind, unsigned flags, const std::string& path, bool
 }  // namespace
 
 std::string XFileFault(int error) {
-  if (!tOutputWhy.empty() && (error == EPERM || error == EAGAIN || tOutputPlaced)) return tOutputWhy;
-  if (error == ELOOP) return "it is a link, and no file is written through a link";
-  if (error == ENODEV) return "it is not a plain file";
-  return std::strerror(error);
+  // The words of this thread's last output that failed, for its own error.
+  if (!tOutputWhy.empty() && (error == tOutputWhyError || tOutputPlaced)) return tOutputWhy;
+  return FaultWords(error);
 }
 
 namespace {
@@ -651,18 +703,18 @@ bool XWriteCopyAsGiven(const std::string& path, int source, const struct stat& l
 std::string XCheckOutputAsGiven(XOutputKind kind, const std::string& path, bool ownName) {
   int error = 0;
   const std::string target = XFollowLinks(path, &error);
-  if (error) return std::strerror(error);
+  if (error) return FaultWords(error);
   const auto [folder, name] = SplitPath(target);
   if (name.empty()) return std::strerror(EISDIR);
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return std::strerror(errno);
-  const Verdict verdict = Decide(kind, 0, dir, name, ownName);
+  if (dir < 0) return FaultWords(errno);
+  const Verdict verdict = Decide(kind, 0, dir, folder, name, ownName);
   // The output is made beside its name: the folder must take a new file.
   const bool writable = ::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) == 0;
   const int folderError = errno;
   ::close(dir);
-  if (verdict.error) return verdict.why.empty() ? XFileFault(verdict.error) : verdict.why;
-  if (!writable) return std::strerror(folderError);
+  if (verdict.error) return verdict.why.empty() ? FaultWords(verdict.error) : verdict.why;
+  if (!writable) return FaultWords(folderError);
   return "";
 }
 
@@ -672,20 +724,14 @@ void XNoteOutput(XOutputKind kind, const std::string& path) {
   NoteWritten(kind, st);
 }
 
-bool XIsSettingsText(std::string_view text) {
-  const size_t end = text.find('\n');
-  if (end == std::string_view::npos) return false;
-  std::string_view line = text.substr(0, end);
-  // Spaces, tabs and a carriage return around the line are not part of it.
-  const size_t first = line.find_first_not_of(" \t\r");
-  return first != std::string_view::npos &&
-         line.substr(first, line.find_last_not_of(" \t\r") - first + 1) == "zarbo-settings 1";
-}
-
 int XKindOfOutputFile(int fd) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -2;
   return KindOfOpened(fd, static_cast<uint64_t>(st.st_size));
+}
+
+void XSetOutputUnnamedFiles(bool use) {
+  gUnnamedFiles = use;
 }
 
 void XSetOutputHook(XOutputHook hook) {

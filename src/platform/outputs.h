@@ -92,9 +92,6 @@ std::string XCheckOutputAsGiven(XOutputKind kind, const std::string& path, bool 
 // run (the settings it read): no other output replaces it, and that output
 // may, whatever its bytes.
 void XNoteOutput(XOutputKind kind, const std::string& path);
-// Whether a file's text is a settings file the game wrote: its whole first
-// line is "zarbo-settings 1" (spaces or tabs around it aside).
-bool XIsSettingsText(std::string_view text);
 // The output kind an opened plain file is by its bytes; -1 when it is empty,
 // -2 when it is of no output's kind.
 int XKindOfOutputFile(int fd);
@@ -104,9 +101,18 @@ const char* XOutputKindWords(XOutputKind kind);
 enum XOutputStage : int {
   XOutputStage_Decided = 0,         // decided; the name is taken next
   XOutputStage_TemporaryNamed = 1,  // the new file has a name beside the output's; the exchange is next
+  XOutputStage_Looked = 2,          // a plain file was seen at the name; it is opened to be read next
 };
 using XOutputHook = std::function<void(XOutputStage, const std::string& folder, const std::string& name)>;
 void XSetOutputHook(XOutputHook hook);
+// Tests: whether new files are made unnamed where the file system has them
+// (true, the default) or under a temporary name from the start.
+void XSetOutputUnnamedFiles(bool use);
+// The reason of a failed open or write, for a line: strerror, but a link
+// refused at an output's name, links that go round in a loop (ELOOP both),
+// no plain file (ENODEV) and an output's own refusal (EPERM, EAGAIN, or a
+// failure once in place) are said as such.
+std::string XFileFault(int error);
 // Whether the last output of this thread that failed had its file put in
 // place all the same: its close or its folder's sync failed, so it stands at
 // its name but may not be whole on disk (XFileFault says so).

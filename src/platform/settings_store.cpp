@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/content_walk.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/outputs.h"
@@ -165,6 +166,13 @@ bool splitFields(std::string_view line, std::string_view* fields, size_t count) 
 }
 
 }  // namespace
+
+bool XIsSettingsText(std::string_view text, bool whole) {
+  text = withoutByteOrderMark(text);
+  const size_t end = text.find('\n');
+  if (end == std::string_view::npos && !whole) return false;
+  return trimBlanks(text.substr(0, end)) == kHeader;
+}
 
 const SettingsStore::Handle* SettingsStore::mFind(XSettingsKey key) const {
   auto found = mHandles.find(key);
@@ -363,6 +371,7 @@ bool SettingsStore::mDeserialise(std::string_view text) {
   std::string keyId;
   int number = 0;
   bool sound = true;
+  const bool header = XIsSettingsText(text);
   text = withoutByteOrderMark(text);
   while (!text.empty()) {
     ++number;
@@ -371,7 +380,7 @@ bool SettingsStore::mDeserialise(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text.remove_prefix(atTheEnd ? text.size() : end + 1);
     line = trimBlanks(line);
-    bool ok = number == 1 ? line == kHeader : mParseLine(line, &root, &keyId, atTheEnd);
+    bool ok = number == 1 ? header : mParseLine(line, &root, &keyId, atTheEnd);
     if (!ok && atTheEnd) {
       XTrace("Settings file: line %d ends the file without a newline and does not read whole; it is ignored",
              number);
@@ -436,8 +445,8 @@ constexpr const char* kNotSaved = "the settings of this run are not saved";
 // as the path ends: "/", "." or ".."; else null.
 const char* folderEnding(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string_view last = slash == std::string::npos ? std::string_view(path)
-                                                           : std::string_view(path).substr(slash + 1);
+  const std::string_view last =
+      slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
   if (last.empty()) return "/";
   if (last == ".") return ".";
   if (last == "..") return "..";
@@ -472,7 +481,7 @@ void FileSettingsStore::mLoad() {
   // Said after the file's name when the name is a link.
   const std::string through = mTarget == mFilePath ? std::string() : " (a link to " + mTarget + ")";
   if (loop) {
-    mNotWritten = std::strerror(loop);
+    mNotWritten = XFileFault(loop);
     XWarn(mFilePath, "%s%s; the settings start from their defaults and are not saved", mNotWritten.c_str(),
           through.c_str());
     return;
@@ -483,8 +492,10 @@ void FileSettingsStore::mLoad() {
   const int fd = XOpenPlainFileAsGiven(mTarget, &type);
   if (fd < 0 && (errno == ENODEV || errno == EISDIR) && type != 0) {
     mNotWritten = XKindOfFile(type);
-    XWarn(mFilePath, "%s is %s, not a plain file; it is left as it is, the settings start from their defaults "
-          "and are not saved", mTarget == mFilePath ? "it" : mTarget.c_str(), mNotWritten.c_str());
+    XWarn(mFilePath,
+          "%s is %s, not a plain file; it is left as it is, the settings start from their defaults "
+          "and are not saved",
+          mTarget == mFilePath ? "it" : mTarget.c_str(), mNotWritten.c_str());
     return;
   }
   if (fd < 0) {
@@ -514,8 +525,7 @@ void FileSettingsStore::mLoad() {
   // after it) is surely one. Anything else may be a file the game reads, or
   // another output's file, and is neither read as settings, kept as damaged,
   // nor ever replaced.
-  const std::string_view body = withoutByteOrderMark(text);
-  if (trimBlanks(body.substr(0, body.find('\n'))) != kHeader) {
+  if (!XIsSettingsText(text, !more)) {
     const int kind = XKindOfOutputFile(fd);
     std::string why;
     if (kind >= 0 && kind != XOutput_Settings) {
@@ -572,8 +582,10 @@ void FileSettingsStore::mLoad() {
     XWarn(mFilePath, "is larger than %zu bytes; only its start is read, and the whole file %s",
           XSettingsMaxFileSize, kept.c_str());
   else
-    XWarn(mFilePath, "is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line), and the file "
-          "as it was %s", kept.c_str());
+    XWarn(mFilePath,
+          "is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line), and the file "
+          "as it was %s",
+          kept.c_str());
 }
 
 // The name of the n-th copy of a damaged file: "<name>.damaged", then
@@ -746,20 +758,26 @@ std::string FileSettingsStore::mMakeFolders(const std::string& folder) {
   // the game would not read it in the place of one of its own.
   const std::string first = (plan.parent == "/" ? "" : plan.parent) + "/" + plan.folders.front().first;
   if (const std::string why = XCheckOutputAsGiven(XOutput_Settings, first); !why.empty()) return refuse(why);
-  // No folder is made inside the content.
+  // Made in the folder decided on, each in the one made before it.
+  struct stat opened, now;
+  if (::fstat(parent, &opened) != 0 || ::stat(plan.parent.c_str(), &now) != 0 ||
+      opened.st_dev != now.st_dev || opened.st_ino != now.st_ino)
+    return refuse("the folder it goes in changed while it was decided");
+  // No folder is made inside the content: the opened folder is one of the
+  // content's as the game finds them (from the content root, links of
+  // folders followed), or it lies below the content root's real path.
+  const std::string inside = "it would be inside the game's content in " + XContentRoot();
+  std::string untold;
+  if (file_layer::IsContentFolder(file_layer::IdOf(opened), &untold))
+    return refuse(untold.empty() ? inside : untold);
   std::error_code error;
   const std::filesystem::path content = std::filesystem::canonical(XContentRoot(), error);
   const std::filesystem::path there(plan.parent);
   if (!content.empty()) {
     const auto [end, unused] = std::mismatch(content.begin(), content.end(), there.begin(), there.end());
     (void)unused;
-    if (end == content.end()) return refuse("it would be inside the game's content in " + XContentRoot());
+    if (end == content.end()) return refuse(inside);
   }
-  // Made in the folder decided on, each in the one made before it.
-  struct stat opened, now;
-  if (::fstat(parent, &opened) != 0 || ::stat(plan.parent.c_str(), &now) != 0 ||
-      opened.st_dev != now.st_dev || opened.st_ino != now.st_ino)
-    return refuse("the folder it goes in changed while it was decided");
   int at = parent;
   for (const auto& [name, upTo] : plan.folders) {
     const bool made = ::mkdirat(at, name.c_str(), 0777) == 0;

@@ -202,6 +202,13 @@ class FileSettingsStore final : public SettingsStore {
 // 255 bytes.
 std::string XDamagedCopyName(const std::string& target, int n);
 
+// Whether `text`, the bytes a file starts with (`whole`: all of them), opens
+// as a settings file: its first line, after a UTF-8 byte-order mark or not,
+// is "zarbo-settings 1" whole (spaces, tabs and a carriage return around it
+// aside), ended by a newline or, in a whole file, by the file's end. The
+// store reads a file so, and an output replaces one so as a settings file.
+bool XIsSettingsText(std::string_view text, bool whole = true);
+
 // Where the settings file lives: ZARBO_SETTINGS when set, else
 // "$XDG_CONFIG_HOME/zarbo/settings.txt", else "$HOME/.config/zarbo/settings.txt";
 // empty when none of them is known.

@@ -1,5 +1,4 @@
 #include "platform/files.h"
-#include "platform/outputs.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,7 +18,9 @@
 #include <iterator>
 #include <string>
 
+#include "platform/content_walk.h"
 #include "platform/dialogs.h"
+#include "platform/outputs.h"
 #include "support/temp_dir.h"
 
 using namespace zarbo;
@@ -137,9 +138,10 @@ TEST(Files, AFolderInPlaceOfAFileIsRefusedAndNamedOnce) {
   EXPECT_EQ(XOpenFile("levels\\desert\\1_desert.lvl", "rb"), nullptr);
   EXPECT_EQ(errno, EISDIR);
   EXPECT_EQ(XFileSize("Levels\\Desert\\1_Desert.lvl"), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "zarbo: levels\\desert\\1_desert.lvl: a folder is there, not a file; the game goes on as if it were "
-            "missing\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "zarbo: levels\\desert\\1_desert.lvl: a folder is there, not a file; the game goes on as if it were "
+      "missing\n");
   XWarnReset();
 }
 
@@ -185,6 +187,7 @@ TEST(Files, AWholeFileIsNeverWrittenThroughALinkOrIntoAPipe) {
   EXPECT_EQ(XFileFault(errno), "it is a link, and no file is written through a link");
   EXPECT_FALSE(XWriteWholeFile("frame3000.bmp", XOutput_Picture, picture.data(), picture.size()));
   EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(XFileFault(errno), "it is a link, and no file is written through a link");
   EXPECT_FALSE(std::filesystem::exists(dir.mPath() / "missing.txt"));
   EXPECT_FALSE(XWriteWholeFile("frame4000.bmp", XOutput_Picture, picture.data(), picture.size()));
   EXPECT_EQ(errno, ENODEV);
@@ -302,14 +305,14 @@ TEST(Files, AContentFileIsKnownByWhatItIsNotByItsName) {
     bool content;
   } cases[] = {
       {content / "Levels" / "LevelDefault.txt", true},
-      {dir.mPath() / "hl.wav", true},                            // a hard link to it
-      {dir.mPath() / "levels" / "LevelDefault.txt", true},       // through a link to its folder
-      {shared / "Globals", true},                                // the target of a content link
-      {content / "Data" / "SFX" / "FE.Select.wav", true},        // in a folder reached through a link
-      {shared / "SFX" / "FE.Select.wav", true},                  // the same file by its own path
+      {dir.mPath() / "hl.wav", true},                       // a hard link to it
+      {dir.mPath() / "levels" / "LevelDefault.txt", true},  // through a link to its folder
+      {shared / "Globals", true},                           // the target of a content link
+      {content / "Data" / "SFX" / "FE.Select.wav", true},   // in a folder reached through a link
+      {shared / "SFX" / "FE.Select.wav", true},             // the same file by its own path
       {dir.mPath() / "mine.wav", false},
-      {content / "new.wav", false},                              // nothing there yet
-      {content / "Levels", false},                               // a folder
+      {content / "new.wav", false},  // nothing there yet
+      {content / "Levels", false},   // a folder
   };
   for (const auto& c : cases) EXPECT_EQ(XIsContentFile(c.path.string()), c.content) << c.path;
 }
@@ -353,6 +356,7 @@ class OutputTest : public testing::Test {
   }
   void TearDown() override {
     XSetOutputHook(nullptr);
+    XSetOutputUnnamedFiles(true);
     XForgetOutputs();
   }
   void mHookAt(XOutputStage stage, std::function<void()> plant) {
@@ -405,6 +409,62 @@ TEST_F(OutputTest, ALinkPlantedDuringAWriteIsNeverFollowed) {
     EXPECT_TRUE(std::filesystem::is_symlink(capture));
     EXPECT_EQ(ReadAll(mContent / "Globals"), "the game's globals");
     EXPECT_EQ(EntriesIn(mOutside), 1u) << "no temporary file is left";
+  }
+}
+
+// A file the output may replace (a settings file another run saved) put at
+// its name while it is written, before the exchange or between the look at
+// the name and the open that reads what is there: it is decided on again, and
+// the write succeeds at its next try, with an unnamed new file and with one
+// named from the start, and leaves nothing of its own behind. When the name
+// changes at every try, the write gives up and says so, and what stands there
+// is left as it is.
+TEST_F(OutputTest, AWriteRacedByAnotherSaveIsDecidedAgain) {
+  const std::filesystem::path settings = mOutside / "settings.txt";
+  const struct {
+    const char* what;
+    XOutputStage stage;
+    bool everyTry;       // another save comes at every try, not once
+    const char* failed;  // the words of the failure; null when it is written
+  } cases[] = {
+      {"saved before the exchange", XOutputStage_TemporaryNamed, false, nullptr},
+      {"saved between the look and the open", XOutputStage_Looked, false, nullptr},
+      {"saved before every exchange", XOutputStage_TemporaryNamed, true,
+       "it kept changing while it was written"},
+      {"saved between every look and open", XOutputStage_Looked, true,
+       "it kept changing while the game looked at it"},
+  };
+  const std::string ours = "zarbo-settings 1\nkey user \"Ours\"\n";
+  for (bool unnamed : {true, false}) {
+    XSetOutputUnnamedFiles(unnamed);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", named from the start"));
+      Write(settings, "zarbo-settings 1\n");
+      int saves = 0;
+      std::string last;
+      XSetOutputHook([&](XOutputStage at, const std::string&, const std::string&) {
+        if (at != c.stage || (saves > 0 && !c.everyTry)) return;
+        // As an editor or another game saves: a new file renamed onto the name.
+        last = "zarbo-settings 1\n# save " + std::to_string(++saves) + "\n";
+        Write(mOutside / "other.tmp", last);
+        std::filesystem::rename(mOutside / "other.tmp", settings);
+      });
+      errno = 0;
+      const bool written = XWriteOutputAsGiven(XOutput_Settings, settings.string(), ours.data(), ours.size(),
+                                               XOutputFlag_Lasting);
+      XSetOutputHook(nullptr);
+      EXPECT_GE(saves, 1);
+      if (c.failed) {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(errno, EAGAIN);
+        EXPECT_EQ(XFileFault(errno), c.failed);
+        EXPECT_EQ(ReadAll(settings), last);
+      } else {
+        EXPECT_TRUE(written) << XFileFault(errno);
+        EXPECT_EQ(ReadAll(settings), ours);
+      }
+      EXPECT_EQ(EntriesIn(mOutside), 1u) << "nothing of the write is left beside the name";
+    }
   }
 }
 
@@ -594,8 +654,8 @@ TEST_F(OutputTest, TheSweepTakesOnlyTheGamesOwnTemporaryNames) {
   for (const std::string& name : kept) Write(mOutside / name, "the player's " + name);
   Write(mOutside / (".zarbo-" + gone + "-0123456789abcdef.tmp"), "left by a killed write");
   const std::string sound = Sound(50);
-  ASSERT_TRUE(XWriteOutputAsGiven(XOutput_Capture, (mOutside / "capture.wav").string(), sound.data(),
-                                  sound.size()));
+  ASSERT_TRUE(
+      XWriteOutputAsGiven(XOutput_Capture, (mOutside / "capture.wav").string(), sound.data(), sound.size()));
   for (const std::string& name : kept) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadAll(mOutside / name), "the player's " + name);

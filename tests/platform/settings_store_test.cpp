@@ -167,9 +167,9 @@ TEST(FileSettingsStore, SaysOnceThatAFileCannotBeWritten) {
     EXPECT_EQ(store.mFlushRoot(XSettingsRoot_Machine), XSettings_Failed);
     store.mClose(key);
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "zarbo: " + path + ": cannot be written: " + std::strerror(ENOTDIR) +
-                "; the settings of this run are not saved\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zarbo: " + path +
+                                                        ": cannot be written: " + std::strerror(ENOTDIR) +
+                                                        "; the settings of this run are not saved\n");
   XWarnReset();
 }
 
@@ -280,6 +280,22 @@ TEST(FileSettingsStore, TwoRunsOnOneDamagedFileShareOneCopy) {
   XWarnReset();
 }
 
+namespace {
+
+// A store of the file at `path` that cannot be read: the one line said on
+// stderr after the path, and its save refused.
+void expectSaveSaysOnRead(const std::string& path, const std::string& said) {
+  XWarnReset();
+  testing::internal::CaptureStderr();
+  {
+    FileSettingsStore store(path);
+    saveOneValue(store, XSettings_Failed);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zarbo: " + path + said);
+}
+
+}  // namespace
+
 // A name that is a link is followed: the settings are read from the target,
 // and the save goes to the target (its temporary file beside it), the link
 // staying a link. A link that leads nowhere yet gets its target made.
@@ -287,7 +303,8 @@ TEST(FileSettingsStore, WritesThroughALinkToItsTarget) {
   TempDir dir;
   std::filesystem::create_directories(dir.mPath() / "real");
   std::filesystem::create_directories(dir.mPath() / "links");
-  writeFile(dir.mFile("real/settings.txt"), "zarbo-settings 1\nkey user \"Software\\Game\"\nvalue \"First\" dword 01000000\n");
+  writeFile(dir.mFile("real/settings.txt"),
+            "zarbo-settings 1\nkey user \"Software\\Game\"\nvalue \"First\" dword 01000000\n");
   std::filesystem::create_symlink("../real/settings.txt", dir.mPath() / "links/settings.txt");
   std::filesystem::create_symlink(dir.mPath() / "real/new.txt", dir.mPath() / "links/dangling.txt");
   XTraceCapture trace;
@@ -305,11 +322,33 @@ TEST(FileSettingsStore, WritesThroughALinkToItsTarget) {
   EXPECT_NE(readFile(dir.mFile("real/settings.txt")).find("\"First\""), std::string::npos);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath() / "links"),
                           std::filesystem::directory_iterator()),
-            2) << "nothing is written beside the links";
+            2)
+      << "nothing is written beside the links";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath() / "real"),
                           std::filesystem::directory_iterator()),
-            2) << "no temporary file is left beside the targets";
+            2)
+      << "no temporary file is left beside the targets";
   EXPECT_FALSE(trace.mContains("zarbo:")) << "nothing is reported";
+}
+
+// Links that go round in a loop, at a folder of the settings' path or at
+// their name, are said to: one line, and nothing is read or made.
+TEST(FileSettingsStore, ALoopOfLinksIsSaidToBeOne) {
+  TempDir dir;
+  std::filesystem::create_symlink("loop", dir.mPath() / "loop");
+  std::filesystem::create_symlink("other", dir.mPath() / "round");
+  std::filesystem::create_symlink("round", dir.mPath() / "other");
+  for (const char* name : {"loop/s.txt", "round", "loop"}) {
+    SCOPED_TRACE(name);
+    expectSaveSaysOnRead(
+        dir.mFile(name),
+        ": the links on its path go round in a loop; the settings start from their defaults and "
+        "are not saved\n");
+  }
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(dir.mPath()), std::filesystem::directory_iterator()),
+      3);
+  XWarnReset();
 }
 
 namespace {
@@ -333,9 +372,15 @@ void expectLeftAsItIs(const std::string& path, const std::string& entry, const c
   XWarnReset();
 }
 
-bool isFifo(const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }
-bool isFolder(const std::filesystem::path& p) { return std::filesystem::is_directory(p); }
-bool isDevice(const std::filesystem::path& p) { return std::filesystem::is_character_file(p); }
+bool isFifo(const std::filesystem::path& p) {
+  return std::filesystem::is_fifo(p);
+}
+bool isFolder(const std::filesystem::path& p) {
+  return std::filesystem::is_directory(p);
+}
+bool isDevice(const std::filesystem::path& p) {
+  return std::filesystem::is_character_file(p);
+}
 
 }  // namespace
 
@@ -460,8 +505,10 @@ TEST(FileSettingsStore, TheFileReplacedKeepsItsPermissionsAndAnyNameIsSaved) {
   struct stat st {};
   ASSERT_EQ(::stat(shared.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath()), std::filesystem::directory_iterator()),
-            2) << "no temporary file is left";
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(dir.mPath()), std::filesystem::directory_iterator()),
+      2)
+      << "no temporary file is left";
   XWarnReset();
 }
 
@@ -492,7 +539,8 @@ TEST(FileSettingsStore, AFileOfTheContentIsNeverTheSettings) {
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.mPath() / "content"),
                           std::filesystem::directory_iterator()),
-            1) << "nothing is kept beside Globals";
+            1)
+      << "nothing is kept beside Globals";
   const std::string kept = dir.mFile("content/settings.txt");
   writeFile(kept, "zarbo-settings 1\n");
   XWarnReset();
@@ -591,12 +639,20 @@ TEST(FileSettingsStore, TheHeaderIsTheWholeFirstLine) {
       {"    zarbo-settings 1\n", true},
       {"\t zarbo-settings 1\t\r\n", true},
       {"zarbo-settings 10\n", false},
-      {"zarbo-settings 1", false},
+      {"zarbo-settings 1", true},
+      {"\xEF\xBB\xBFzarbo-settings 1\n", true},
+      {"\xEF\xBB\xBF  zarbo-settings 1\r\nkey user \"X\"", true},
+      {"\xEF\xBB\xBFzarbo-settings 1", true},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFzarbo-settings 1\n", false},
+      {" \xEF\xBB\xBFzarbo-settings 1\n", false},
       {"zarbo-settings 1x\nkey user \"X\"\n", false},
       {"zarbo-settings  1\n", false},
       {"\n zarbo-settings 1\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(XIsSettingsText(c.text), c.settings) << c.text;
+  // The start of a longer file: its first line must end within it.
+  EXPECT_FALSE(XIsSettingsText("zarbo-settings 1", false));
+  EXPECT_TRUE(XIsSettingsText("\xEF\xBB\xBFzarbo-settings 1\r\n", false));
 
   TempDir dir;
   std::filesystem::create_directories(dir.mPath() / "content");
@@ -646,6 +702,29 @@ TEST(FileSettingsStore, WhatStandsAtTheNameIsDecidedWhenSaved) {
                 "; the settings of this run are not saved\n");
   EXPECT_EQ(readFile(dir.mFile("content/Globals")), "the game's globals");
   EXPECT_EQ(readFile(dir.mFile("player/Globals")), "zarbo-settings 1\n") << "not saved after all at the end";
+  XWarnReset();
+}
+
+// The settings saved by an editor while the game runs, with a byte-order
+// mark or without a newline after the header, are a settings file when the
+// game saves: they are replaced, not refused as a file of another kind.
+TEST(FileSettingsStore, AFileAnEditorSavedMeanwhileIsReplaced) {
+  TempDir dir;
+  const std::string path = dir.mFile("settings.txt");
+  for (const char* edited : {"\xEF\xBB\xBFzarbo-settings 1\nkey user \"Edited\"\n", "zarbo-settings 1"}) {
+    SCOPED_TRACE(edited);
+    writeFile(path, "zarbo-settings 1\n");
+    XWarnReset();
+    testing::internal::CaptureStderr();
+    {
+      FileSettingsStore store(path);
+      writeFile(dir.mFile("edited.tmp"), edited);
+      std::filesystem::rename(dir.mFile("edited.tmp"), path);
+      saveOneValue(store);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(readFile(path).find("\"Second\""), std::string::npos) << readFile(path);
+  }
   XWarnReset();
 }
 
@@ -734,9 +813,9 @@ TEST(FileSettingsStore, ADamagedFileThatCannotBeWrittenIsKeptOnce) {
       const std::string err = testing::internal::GetCapturedStderr();
       EXPECT_EQ(err, "zarbo: " + path +
                          ": is damaged; what follows the damage is ignored (see ZARBO_TRACE for the line), "
-                         "and the file as it was is kept as " + path + c.kept + "\nzarbo: " + path +
-                         ": cannot be written: " + std::strerror(EACCES) +
-                         "; the settings of this run are not saved\n");
+                         "and the file as it was is kept as " +
+                         path + c.kept + "\nzarbo: " + path + ": cannot be written: " +
+                         std::strerror(EACCES) + "; the settings of this run are not saved\n");
     }
     EXPECT_EQ(readFile(path), kPlayersFile);
     EXPECT_EQ(readFile(path + c.kept), kPlayersFile);
@@ -786,6 +865,11 @@ TEST(FileSettingsStore, MakesNoFolderBeforeItIsDecided) {
   writeFile(dir.mFile("content/graphics/font.tga"), "a picture");
   std::filesystem::create_directories(dir.mPath() / "player");
   std::filesystem::create_symlink("new/", dir.mPath() / "player/link.txt");
+  // Folders of the content kept elsewhere, reached through links in it.
+  std::filesystem::create_directories(dir.mPath() / "elsewhere/levels/Desert");
+  std::filesystem::create_directories(dir.mPath() / "ext");
+  std::filesystem::create_directory_symlink("../elsewhere/levels", dir.mPath() / "content/Levels");
+  std::filesystem::create_directory_symlink("../ext", dir.mPath() / "content/Ext");
   ContentRootScope root(dir.mFile("content"));
   const struct {
     const char* path;
@@ -799,19 +883,29 @@ TEST(FileSettingsStore, MakesNoFolderBeforeItIsDecided) {
        ": cannot be written: the folder " + dir.mFile("content/graphics/new") +
            " is not made: it would be inside the game's content in " + dir.mFile("content") +
            "; the settings of this run are not saved\n"},
-      {"content/new/deeper/settings.txt",
-       ": cannot be written: the folder " + dir.mFile("content/new") +
+      {"content/new/deeper/settings.txt", ": cannot be written: the folder " + dir.mFile("content/new") +
+                                              " is not made: it would be inside the game's content in " +
+                                              dir.mFile("content") +
+                                              "; the settings of this run are not saved\n"},
+      {"content/Levels/Desert/New/settings.txt",
+       ": cannot be written: the folder " + dir.mFile("content/Levels/Desert/New") +
            " is not made: it would be inside the game's content in " + dir.mFile("content") +
            "; the settings of this run are not saved\n"},
+      {"elsewhere/levels/Desert/New/settings.txt",
+       ": cannot be written: the folder " + dir.mFile("elsewhere/levels/Desert/New") +
+           " is not made: it would be inside the game's content in " + dir.mFile("content") +
+           "; the settings of this run are not saved\n"},
+      {"ext/NEWDIR/settings.txt", ": cannot be written: the folder " + dir.mFile("ext/NEWDIR") +
+                                      " is not made: it would be inside the game's content in " +
+                                      dir.mFile("content") + "; the settings of this run are not saved\n"},
       {"player/new/settings.txt/",
        ": ends in \"/\" and so names a folder, not a settings file; nothing is made there, the "
        "settings start from their defaults and are not saved\n"},
       {"player/new/settings.txt/.",
        ": ends in \".\" and so names a folder, not a settings file; nothing is made there, the "
        "settings start from their defaults and are not saved\n"},
-      {"player/link.txt",
-       ": cannot be written: it is a link to " + dir.mFile("player/new/") +
-           ", which names a folder; the settings of this run are not saved\n"},
+      {"player/link.txt", ": cannot be written: it is a link to " + dir.mFile("player/new/") +
+                              ", which names a folder; the settings of this run are not saved\n"},
       {"player/new/deeper/settings.txt", ""},
   };
   for (const auto& c : cases) {
@@ -819,7 +913,9 @@ TEST(FileSettingsStore, MakesNoFolderBeforeItIsDecided) {
     const std::string path = dir.mFile(c.path);
     expectSaveSays(path, c.said);
   }
-  expectOnly(dir.mPath() / "content", {"graphics", "graphics/font.tga"});
+  expectOnly(dir.mPath() / "content", {"Ext", "Levels", "graphics", "graphics/font.tga"});
+  expectOnly(dir.mPath() / "elsewhere", {"levels", "levels/Desert"});
+  expectOnly(dir.mPath() / "ext", {});
   expectOnly(dir.mPath() / "player", {"link.txt", "new", "new/deeper", "new/deeper/settings.txt"});
   XWarnReset();
 }

@@ -7,6 +7,9 @@ file(MAKE_DIRECTORY "${WORK}/folder")
 # Not empty, so that no line about the content folder comes first.
 file(WRITE "${WORK}/content.txt" "")
 file(WRITE "${WORK}/file" "")
+# Links that go round in a loop: one at a list file's name, one a folder.
+file(CREATE_LINK selfl "${WORK}/selfl" SYMBOLIC)
+file(CREATE_LINK loop "${WORK}/loop" SYMBOLIC)
 execute_process(COMMAND mkfifo "${WORK}/pipe" RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
   message(FATAL_ERROR "mkfifo failed: ${made}")
@@ -33,6 +36,10 @@ set(cases
     "ZARBO_HEADLESS_AUDIO|@WORK@/pipe|2|pipe\" cannot be written: it is not a plain file"
     "ZARBO_HEADLESS_KEYS|@@WORK@/huge.txt|2|huge.txt\" cannot be read (larger than the limit of 1 MiB (1048576 bytes)"
     "ZARBO_HEADLESS_KEYS|@@WORK@/pipe|2|pipe\" cannot be read (it is not a plain file)"
+    "ZARBO_HEADLESS_KEYS|@@WORK@/selfl|2|selfl\" cannot be read (the links on its path go round in a loop)"
+    "ZARBO_HEADLESS_KEYS|@@WORK@/loop/keys.txt|2|keys.txt\" cannot be read (the links on its path go round in a loop)"
+    "ZARBO_HEADLESS_AUDIO|@WORK@/loop/audio.wav|2|audio.wav\" cannot be written: the links on its path go round in a loop"
+    "ZARBO_HEADLESS_AUDIO|@WORK@/selfl|2|selfl\" cannot be written: the links on its path go round in a loop"
     "ZARBO_HEADLESS_KEYS|+100:01|2|input entry \"+100:01\" does not start with <ms>:"
     "ZARBO_HEADLESS_KEYS| 100:01|2|input entry \" 100:01\" does not start with <ms>:"
     "ZARBO_HEADLESS_KEYS|100:move:+40:5|2|input entry \"100:move:+40:5\" is not a scan code"
