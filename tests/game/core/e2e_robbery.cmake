@@ -13,8 +13,8 @@
 # Checked through the exit code, the trace (each step and state change in
 # order) and screenshots compared with the stored golden images of the
 # robbery panel open, the crew member outside with its suspicion icon, its
-# portrait over the bank's door while it robs the bank, the pointer over the
-# getaway car, a frame of the end
+# portrait over the bank's door while it robs the bank, the get-in pointer
+# over the getaway car, a frame of the end
 # wait and the level's last frame, both showing "LEVEL COMPLETE", and the
 # debriefing.
 include("${CMAKE_CURRENT_LIST_DIR}/e2e_path_run.cmake")
@@ -22,8 +22,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/e2e_golden.cmake")
 set(keys "${CMAKE_CURRENT_LIST_DIR}/e2e_robbery_keys.txt")
 # Far past the last input: only the quit button ends the run in time.
 # A frame while the crew member robs the bank, the panel dragged off its door.
-# And one with the pointer over the getaway car, before the click.
-zarbo_e2e_run("${WORK}/first" "${keys}" 600000 trace "29000:frame" "33900:frame")
+# And one with the pointer over the getaway car before the click: from 33.95 s
+# on it is the doorway with its arrow going in (the click gets in), 25 ms
+# into it here.
+zarbo_e2e_run("${WORK}/first" "${keys}" 600000 trace "29000:frame" "33975:frame")
 
 # The steps in their order, each a line of the trace.
 set(steps
@@ -71,7 +73,7 @@ zarbo_golden("${WORK}/first/dump0000.bmp" e2e_robbery_panel)
 zarbo_golden("${WORK}/first/dump0001.bmp" e2e_suspicion)
 zarbo_golden("${WORK}/first/dump0002.bmp" e2e_debriefing)
 zarbo_golden("${WORK}/first/frame29000.bmp" e2e_robbery_worker)
-zarbo_golden("${WORK}/first/frame33900.bmp" e2e_getaway_pointer)
+zarbo_golden("${WORK}/first/frame33975.bmp" e2e_getaway_pointer)
 # The title's background after the outro: its second band (80, 0, 175) at row
 # 100, as the 16-bit screen keeps it, stored blue first.
 zarbo_pixel("${WORK}/first/dump0004.bmp" 400 100 titleBand)
