@@ -132,8 +132,6 @@ struct Verdict {
   std::string why;
   bool present = false;  // a plain file is there, to be replaced
   struct stat st {};
-  bool ours = false;  // that file is one this run's output of this kind wrote or took
-  int found = 0;      // else its kind, as KindOfOpened tells it
 };
 
 Verdict Refuse(int error, std::string why = {}) {
@@ -155,20 +153,69 @@ std::string FaultWords(int error) {
   return std::strerror(error);
 }
 
-void CallHook(XOutputStage stage, const std::string& folder, const std::string& name);
+void CallHook(XOutputStage stage, const std::string& folder, const std::string& name) {
+  std::shared_ptr<XOutputHook> hook;
+  {
+    std::lock_guard<std::mutex> guard(gOutputLock);
+    hook = gOutputHook;
+  }
+  if (hook && *hook) (*hook)(stage, folder, name);
+}
 
 // How many times what stands at a name may change between a look and the
 // open that reads it, or between a decision and the step that takes the
 // name, before the output gives up.
 constexpr int kTries = 4;
 
-// The decision on the plain file at the name, once it is known what it
-// holds: whether the output may replace it.
-Verdict Judge(XOutputKind kind, int dir, const FileId& folder, const std::string& name, bool ownName,
-              Verdict verdict) {
-  const struct stat& st = verdict.st;
-  if (!verdict.ours) {
-    const int found = verdict.found;
+// Decides, now, whether output `kind` may be written at `name` in the opened
+// folder `dir` (`folderName` for the test hook).
+Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& folderName,
+               const std::string& name, bool ownName) {
+  gNamesDecided.fetch_add(1, std::memory_order_relaxed);
+  struct stat folderStat;
+  if (::fstat(dir, &folderStat) != 0) return Refuse(errno);
+  const FileId folder = IdOf(folderStat);
+  // What stands at the name is looked at, then opened to be read; when the
+  // file opened is not the one looked at (another was put there between the
+  // two), it is looked at again.
+  struct stat st;
+  bool ours = false;         // a file this run's output of this kind wrote or took
+  int found = kKindUnknown;  // else its kind (a file that cannot be read is told by nothing)
+  for (int look = 0;; ++look) {
+    if (look == kTries) return Refuse(EAGAIN, "it kept changing while the game looked at it");
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return Refuse(errno);
+      std::string why;
+      if (!ownName && IsContentName(dir, folder, name, &why)) return Refuse(EPERM, why);
+      return Verdict{};
+    }
+    // A name that is not free, whatever stands there, is taken for a new name.
+    if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
+    if (S_ISLNK(st.st_mode)) return Refuse(ELOOP, kLinkWords);
+    if (S_ISDIR(st.st_mode)) return Refuse(EISDIR);
+    if (!S_ISREG(st.st_mode)) return Refuse(ENODEV);
+    {
+      std::lock_guard<std::mutex> guard(gOutputLock);
+      auto known = gOutputs.find(IdOf(st));
+      ours = known != gOutputs.end() && known->second.size == st.st_size &&
+             known->second.modified == ModifiedNs(st);
+      if (ours && known->second.kind != kind)
+        return Refuse(EPERM, std::string("it is ") + XOutputKindWords(known->second.kind) +
+                                 " of this run, which no " + "other output replaces");
+    }
+    if (ours) break;
+    CallHook(XOutputStage_Looked, folderName, name);
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Gone, or a link or no plain file in its place: looked at again.
+    if (fd < 0 && (errno == ENOENT || errno == ELOOP || errno == ENXIO)) continue;
+    if (fd < 0) break;
+    struct stat opened;
+    const bool same = ::fstat(fd, &opened) == 0 && SameFile(opened, st);
+    if (same) found = KindOfOpened(fd, static_cast<uint64_t>(opened.st_size));
+    ::close(fd);
+    if (same) break;
+  }
+  if (!ours) {
     if (found >= 0 && found != kind)
       return Refuse(EPERM, std::string("it is ") + XOutputKindWords(static_cast<XOutputKind>(found)) +
                                " the game wrote, which no other output replaces");
@@ -187,64 +234,10 @@ Verdict Judge(XOutputKind kind, int dir, const FileId& folder, const std::string
   // A file made read-only is left as it is, whoever runs the game.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Refuse(EACCES);
   if (::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(errno);
+  Verdict verdict;
+  verdict.present = true;
+  verdict.st = st;
   return verdict;
-}
-
-// Decides, now, whether output `kind` may be written at `name` in the opened
-// folder `dir` (`folderName` for the test hook).
-Verdict Decide(XOutputKind kind, unsigned flags, int dir, const std::string& folderName,
-               const std::string& name, bool ownName) {
-  gNamesDecided.fetch_add(1, std::memory_order_relaxed);
-  struct stat folderStat;
-  if (::fstat(dir, &folderStat) != 0) return Refuse(errno);
-  const FileId folder = IdOf(folderStat);
-  // What stands at the name is looked at, then opened to be read; when the
-  // file opened is not the one looked at (another was put there between the
-  // two), it is looked at again.
-  for (int look = 0;; ++look) {
-    if (look == kTries) return Refuse(EAGAIN, "it kept changing while the game looked at it");
-    struct stat st;
-    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return Refuse(errno);
-      std::string why;
-      if (!ownName && IsContentName(dir, folder, name, &why)) return Refuse(EPERM, why);
-      return Verdict{};
-    }
-    // A name that is not free, whatever stands there, is taken for a new name.
-    if (flags & XOutputFlag_NoReplace) return Refuse(EEXIST);
-    if (S_ISLNK(st.st_mode)) return Refuse(ELOOP, kLinkWords);
-    if (S_ISDIR(st.st_mode)) return Refuse(EISDIR);
-    if (!S_ISREG(st.st_mode)) return Refuse(ENODEV);
-    Verdict verdict;
-    verdict.present = true;
-    verdict.st = st;
-    {
-      std::lock_guard<std::mutex> guard(gOutputLock);
-      auto known = gOutputs.find(IdOf(st));
-      if (known != gOutputs.end() && known->second.size == st.st_size &&
-          known->second.modified == ModifiedNs(st)) {
-        if (known->second.kind != kind)
-          return Refuse(EPERM, std::string("it is ") + XOutputKindWords(known->second.kind) +
-                                   " of this run, which no " + "other output replaces");
-        verdict.ours = true;
-      }
-    }
-    if (!verdict.ours) {
-      CallHook(XOutputStage_Looked, folderName, name);
-      const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-      // Gone, or a link or no plain file in its place: looked at again.
-      if (fd < 0 && (errno == ENOENT || errno == ELOOP || errno == ENXIO)) continue;
-      verdict.found = kKindUnknown;  // a file that cannot be read is told by nothing
-      if (fd >= 0) {
-        struct stat opened;
-        const bool same = ::fstat(fd, &opened) == 0 && SameFile(opened, st);
-        if (same) verdict.found = KindOfOpened(fd, static_cast<uint64_t>(opened.st_size));
-        ::close(fd);
-        if (!same) continue;
-      }
-    }
-    return Judge(kind, dir, folder, name, ownName, verdict);
-  }
 }
 
 // ---- Temporary names and the sweep of what killed writes left
@@ -324,15 +317,6 @@ void SweepLeftovers(int dir, std::unordered_set<std::string>* names = nullptr) {
 }
 
 // ---- The write
-
-void CallHook(XOutputStage stage, const std::string& folder, const std::string& name) {
-  std::shared_ptr<XOutputHook> hook;
-  {
-    std::lock_guard<std::mutex> guard(gOutputLock);
-    hook = gOutputHook;
-  }
-  if (hook && *hook) (*hook)(stage, folder, name);
-}
 
 // Gives the file the owner, group and mode of the file `model` (the one it
 // replaces, or copies), before a byte of it is written; the owner only where
